@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, prepares the suite folder and starts a
+# program of the suite: ./run.sh [kestrion|falkett|mitglieder|sorvik|lundrik|novaport]
+set -euo pipefail
+cd "$(dirname "$0")"
+source scripts/common.sh
+
+program="${1:-kestrion}"
+suite_install_packages
+suite_build
+suite_prepare_folder
+shift || true
+exec "$SUITE_DIR/$program" "$@"

@@ -1,0 +1,51 @@
+#pragma once
+// Number rules of the original development system, reproduced by name so that
+// ring values, teilers, sums and amounts come out exactly as the system
+// defines them.
+//
+//  DelphiRound   rounds to the nearest integer, halves to even (Round).
+//  DelphiTrunc   cuts toward zero (Trunc).
+//  FormatFloat   formats with a picture such as "#,##0.00" or "0.0"
+//                (sections "pos;neg;zero", '0' and '#' digit places, first
+//                '.' the decimal point, ',' anywhere before it for grouping,
+//                quoted and other characters copied). Decimal rounding is
+//                halves away from zero on the value's exact decimal digits,
+//                as the original's float-to-decimal conversion does.
+//  FloatToStrF   fixed (ffFixed) and grouped (ffNumber) forms with a number
+//                of decimals.
+//  FloatToStr    the general form with 15 significant digits.
+//  FormatFixedC  printf-style "%W.Pf" with a point (machine files, SEPA).
+#include <QString>
+
+#include <cstdint>
+
+namespace orvo {
+
+struct NumberSeparators {
+    QChar decimal;
+    QChar thousands;
+};
+// German rules: decimal comma, point for thousands.
+inline constexpr NumberSeparators kGermanSeparators{QChar(u','), QChar(u'.')};
+// Machine rules: decimal point, no grouping in practice.
+inline constexpr NumberSeparators kPointSeparators{QChar(u'.'), QChar(u',')};
+
+int64_t DelphiRound(double value);
+int64_t DelphiTrunc(double value);
+
+QString FormatFloat(const QString &mask, double value,
+                    NumberSeparators sep = kGermanSeparators);
+
+enum class FloatFormat { Fixed, Number };
+QString FloatToStrF(double value, FloatFormat format, int precision, int digits,
+                    NumberSeparators sep = kGermanSeparators);
+QString FloatToStr(double value, NumberSeparators sep = kGermanSeparators);
+
+QString FormatFixedC(double value, int width, int decimals);
+
+// The decimal digits of |value| rounded half away from zero to `decimals`
+// places, as an integer digit string and a scale (value = digits * 10^-decimals).
+// Used by the formatters above; exposed for tests.
+QString RoundedDecimalDigits(double value, int decimals);
+
+} // namespace orvo

@@ -1,0 +1,273 @@
+#include "platform/inifile.h"
+
+#include "platform/legacytext.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace orvo {
+
+namespace {
+
+// The section name of a header line, or nullopt when the line is none.
+std::optional<QString> sectionOf(const QString &line)
+{
+    const QString t = line.trimmed();
+    if (!t.startsWith(QLatin1Char('[')))
+        return std::nullopt;
+    const qsizetype close = t.indexOf(QLatin1Char(']'));
+    if (close < 0)
+        return std::nullopt;
+    return t.mid(1, close - 1).trimmed();
+}
+
+struct KeyLine {
+    QString key;
+    QString value;
+};
+
+std::optional<KeyLine> keyOf(const QString &line)
+{
+    const QString t = line.trimmed();
+    if (t.isEmpty() || t.startsWith(QLatin1Char(';')) || t.startsWith(QLatin1Char('[')))
+        return std::nullopt;
+    const qsizetype eq = t.indexOf(QLatin1Char('='));
+    if (eq < 0)
+        return std::nullopt;
+    KeyLine k{t.left(eq).trimmed(), t.mid(eq + 1).trimmed()};
+    if (k.value.size() >= 2 && k.value.startsWith(QLatin1Char('"')) && k.value.endsWith(QLatin1Char('"')))
+        k.value = k.value.mid(1, k.value.size() - 2);
+    return k;
+}
+
+bool same(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// Index range [begin, end) of the body of the first section with that name;
+// begin is -1 when the section does not exist.
+std::pair<qsizetype, qsizetype> sectionRange(const QStringList &lines, const QString &section)
+{
+    qsizetype begin = -1;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const auto s = sectionOf(lines.at(i));
+        if (!s)
+            continue;
+        if (begin >= 0)
+            return {begin, i};
+        if (same(*s, section))
+            begin = i + 1;
+    }
+    return {begin, lines.size()};
+}
+
+} // namespace
+
+TIniFile::TIniFile(QString fileName) : m_fileName(std::move(fileName)) {}
+
+QStringList TIniFile::readLines() const
+{
+    QFile f(m_fileName);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray raw = f.readAll();
+    QList<QByteArray> parts = raw.split('\n');
+    if (!parts.isEmpty() && parts.last().isEmpty())
+        parts.removeLast();
+    QStringList lines;
+    lines.reserve(parts.size());
+    for (QByteArray &p : parts) {
+        if (p.endsWith('\r'))
+            p.chop(1);
+        lines.append(FromWindows1252(p));
+    }
+    return lines;
+}
+
+bool TIniFile::writeLines(const QStringList &lines) const
+{
+    QByteArray out;
+    for (const QString &l : lines) {
+        out.append(ToWindows1252(l));
+        out.append("\r\n");
+    }
+    QSaveFile f(m_fileName);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    if (f.write(out) != out.size())
+        return false;
+    return f.commit();
+}
+
+std::optional<QString> TIniFile::ValueIn(const QStringList &lines, const QString &section,
+                                         const QString &key)
+{
+    const auto [begin, end] = sectionRange(lines, section);
+    if (begin < 0)
+        return std::nullopt;
+    for (qsizetype i = begin; i < end; ++i) {
+        const auto k = keyOf(lines.at(i));
+        if (k && same(k->key, key))
+            return k->value;
+    }
+    return std::nullopt;
+}
+
+QString TIniFile::ReadString(const QString &section, const QString &key, const QString &def) const
+{
+    return ValueIn(readLines(), section, key).value_or(def);
+}
+
+int TIniFile::ReadInteger(const QString &section, const QString &key, int def) const
+{
+    const QString s = ReadString(section, key, QString());
+    if (s.isEmpty())
+        return def;
+    bool ok = false;
+    int v = 0;
+    if (s.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+        v = s.mid(2).toInt(&ok, 16);
+    else if (s.startsWith(QLatin1Char('$')))
+        v = s.mid(1).toInt(&ok, 16);
+    else
+        v = s.toInt(&ok, 10);
+    return ok ? v : def;
+}
+
+bool TIniFile::ReadBool(const QString &section, const QString &key, bool def) const
+{
+    return ReadInteger(section, key, def ? 1 : 0) != 0;
+}
+
+double TIniFile::ReadFloat(const QString &section, const QString &key, double def) const
+{
+    const QString s = ReadString(section, key, QString());
+    bool ok = false;
+    QString t = s;
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    const double v = t.toDouble(&ok);
+    return ok ? v : def;
+}
+
+bool TIniFile::WriteString(const QString &section, const QString &key, const QString &value)
+{
+    QStringList lines = readLines();
+    const auto [begin, end] = sectionRange(lines, section);
+    const QString newLine = key + QLatin1Char('=') + value;
+    if (begin < 0) {
+        lines.append(QLatin1Char('[') + section + QLatin1Char(']'));
+        lines.append(newLine);
+        return writeLines(lines);
+    }
+    qsizetype lastContent = begin - 1;
+    for (qsizetype i = begin; i < end; ++i) {
+        const auto k = keyOf(lines.at(i));
+        if (k && same(k->key, key)) {
+            if (lines.at(i) == newLine)
+                return true;
+            // Keep the stored spelling of the key.
+            lines[i] = k->key + QLatin1Char('=') + value;
+            return writeLines(lines);
+        }
+        if (!lines.at(i).trimmed().isEmpty())
+            lastContent = i;
+    }
+    lines.insert(lastContent + 1, newLine);
+    return writeLines(lines);
+}
+
+bool TIniFile::WriteInteger(const QString &section, const QString &key, int value)
+{
+    return WriteString(section, key, QString::number(value));
+}
+
+bool TIniFile::WriteBool(const QString &section, const QString &key, bool value)
+{
+    return WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+bool TIniFile::WriteFloat(const QString &section, const QString &key, double value)
+{
+    return WriteString(section, key, QString::number(value, 'g', 15));
+}
+
+bool TIniFile::SectionExists(const QString &section) const
+{
+    return sectionRange(readLines(), section).first >= 0;
+}
+
+bool TIniFile::ValueExists(const QString &section, const QString &key) const
+{
+    return ValueIn(readLines(), section, key).has_value();
+}
+
+QStringList TIniFile::ReadSections() const
+{
+    QStringList out;
+    for (const QString &l : readLines()) {
+        const auto s = sectionOf(l);
+        if (!s)
+            continue;
+        bool known = false;
+        for (const QString &o : out)
+            known = known || same(o, *s);
+        if (!known)
+            out.append(*s);
+    }
+    return out;
+}
+
+QStringList TIniFile::ReadSection(const QString &section) const
+{
+    const QStringList lines = readLines();
+    const auto [begin, end] = sectionRange(lines, section);
+    QStringList out;
+    if (begin < 0)
+        return out;
+    for (qsizetype i = begin; i < end; ++i)
+        if (const auto k = keyOf(lines.at(i)))
+            out.append(k->key);
+    return out;
+}
+
+QStringList TIniFile::ReadSectionValues(const QString &section) const
+{
+    const QStringList lines = readLines();
+    const auto [begin, end] = sectionRange(lines, section);
+    QStringList out;
+    if (begin < 0)
+        return out;
+    for (qsizetype i = begin; i < end; ++i)
+        if (const auto k = keyOf(lines.at(i)))
+            out.append(k->key + QLatin1Char('=') + k->value);
+    return out;
+}
+
+bool TIniFile::EraseSection(const QString &section)
+{
+    QStringList lines = readLines();
+    const auto [begin, end] = sectionRange(lines, section);
+    if (begin < 0)
+        return true;
+    lines.erase(lines.begin() + (begin - 1), lines.begin() + end);
+    return writeLines(lines);
+}
+
+bool TIniFile::DeleteKey(const QString &section, const QString &key)
+{
+    QStringList lines = readLines();
+    const auto [begin, end] = sectionRange(lines, section);
+    if (begin < 0)
+        return true;
+    for (qsizetype i = begin; i < end; ++i) {
+        const auto k = keyOf(lines.at(i));
+        if (k && same(k->key, key)) {
+            lines.removeAt(i);
+            return writeLines(lines);
+        }
+    }
+    return true;
+}
+
+} // namespace orvo

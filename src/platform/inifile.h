@@ -1,0 +1,52 @@
+#pragma once
+// Windows profile files (setup.ini, the league program's files, the update
+// list) with the rules of the Windows profile functions: sections and keys
+// without regard to case, values trimmed, a pair of enclosing double quotes
+// removed on reading, key-by-key update that keeps every other line, no
+// escaping (";" and "," are ordinary characters inside a value), CR LF line
+// ends and Windows-1252 on disk.
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace orvo {
+
+class TIniFile {
+public:
+    explicit TIniFile(QString fileName);
+
+    const QString &fileName() const { return m_fileName; }
+
+    QString ReadString(const QString &section, const QString &key, const QString &def) const;
+    int ReadInteger(const QString &section, const QString &key, int def) const;
+    bool ReadBool(const QString &section, const QString &key, bool def) const;
+    double ReadFloat(const QString &section, const QString &key, double def) const;
+
+    // Each write updates the file at once. Returns false when the file could
+    // not be written (read-only folder, full disk).
+    bool WriteString(const QString &section, const QString &key, const QString &value);
+    bool WriteInteger(const QString &section, const QString &key, int value);
+    bool WriteBool(const QString &section, const QString &key, bool value);
+    bool WriteFloat(const QString &section, const QString &key, double value);
+
+    bool SectionExists(const QString &section) const;
+    bool ValueExists(const QString &section, const QString &key) const;
+    QStringList ReadSections() const;
+    QStringList ReadSection(const QString &section) const;          // key names
+    QStringList ReadSectionValues(const QString &section) const;    // "key=value"
+    bool EraseSection(const QString &section);
+    bool DeleteKey(const QString &section, const QString &key);
+
+    // Parses text as the content of a profile file (for files already read).
+    static std::optional<QString> ValueIn(const QStringList &lines, const QString &section,
+                                          const QString &key);
+
+private:
+    QStringList readLines() const;
+    bool writeLines(const QStringList &lines) const;
+
+    QString m_fileName;
+};
+
+} // namespace orvo
