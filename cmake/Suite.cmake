@@ -49,3 +49,13 @@ function(suite_program name)
 endfunction()
 
 include(GoogleTest)
+
+# suite_embed_resources(<target> <prefix> <folder>): every file of the folder
+# (recursively) compiled into the target as ":/<prefix>/<relative path>".
+function(suite_embed_resources target prefix folder)
+  file(GLOB_RECURSE _files CONFIGURE_DEPENDS ${folder}/*)
+  list(FILTER _files EXCLUDE REGEX "/\\.")
+  if(_files)
+    qt_add_resources(${target} "${target}_${prefix}" PREFIX "/${prefix}" BASE ${folder} FILES ${_files})
+  endif()
+endfunction()

@@ -1,0 +1,1 @@
+namespace orvo { int CoreAreaAnchor() { return 0; } }

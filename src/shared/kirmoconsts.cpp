@@ -1,0 +1,1 @@
+namespace orvo { int SharedAreaAnchor() { return 0; } }
