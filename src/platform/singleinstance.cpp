@@ -81,7 +81,7 @@ bool TSingleInstance::NotifyRunning(int timeoutMs) const
         if (socket.waitForConnected(200)) {
             socket.write("raise\n");
             socket.flush();
-            const bool ok = socket.waitForBytesWritten(1000);
+            const bool ok = socket.bytesToWrite() == 0 || socket.waitForBytesWritten(1000);
             socket.waitForDisconnected(500);
             return ok;
         }

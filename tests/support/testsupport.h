@@ -48,3 +48,7 @@ QString FreshFolder(const QString &name);
 QString TestDataPath(const QString &relative);
 
 } // namespace testing_support
+
+// Readable QString output in test failures.
+#include <ostream>
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }

@@ -1,1 +1,0 @@
-namespace orvo { int CoreAreaAnchor() { return 0; } }

@@ -1,0 +1,24 @@
+#pragma once
+// The first start after installation: the installation leaves "NEU" in the
+// value "Status" of the product key; the first of the programs that carry
+// this check to start consumes it ("AKTUELL"), takes the install folder and
+// greets the user.
+#include <QString>
+
+namespace orvo {
+
+inline const QString kProductKey = QStringLiteral("SOFTWARE\\Orvo-Kalvo\\Orvo-Tirlandaen\\0.0");
+inline const QString kInstallKey = QStringLiteral("SOFTWARE\\Orvo-Kalvo\\Orvo-Tirlandaen\\Installationspfad");
+
+// The welcome text naming the database path that will really be used.
+QString WelcomeText(const QString &databasePath);
+
+// The database path the competition program will open: [FILENAMES]
+// DATENPFAD of "setup.ini" when set, otherwise the delivered default.
+QString ConfiguredCompetitionDatabasePath();
+
+// Runs the check once; true when this run consumed the marker. Sets
+// ErsterStart and InstallVerzeichnis and shows the welcome message.
+bool CheckFirstStart();
+
+} // namespace orvo

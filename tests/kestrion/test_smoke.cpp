@@ -1,0 +1,73 @@
+// Starts the real program offscreen in an empty suite folder.
+#include "platform/registrystore.h"
+#include "platform/singleinstance.h"
+#include "support/testsupport.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QProcessEnvironment environmentFor(const QString &root)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("ORVO_HOME", root + "/suite");
+    env.insert("XDG_DATA_HOME", root + "/data");
+    env.insert("XDG_CONFIG_HOME", root + "/config");
+    env.insert("XDG_RUNTIME_DIR", root + "/runtime");
+    QDir().mkpath(root + "/runtime");
+    QFile::setPermissions(root + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return env;
+}
+
+} // namespace
+
+TEST(KestrionSmoke, StartsAndEndsCleanlyInAnEmptySuite)
+{
+    const QString root = testing_support::FreshFolder("smoke");
+    QProcess p;
+    p.setProcessEnvironment(environmentFor(root));
+    p.setWorkingDirectory(root);
+    p.start(KESTRION_EXE, {"--quit-after-start"});
+    ASSERT_TRUE(p.waitForFinished(30000)) << p.readAllStandardError().toStdString();
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    EXPECT_TRUE(QDir(root + "/data/Orvo").exists()) << "the work folder is created at start";
+}
+
+TEST(KestrionSmoke, SecondStartEndsBeforeAnyStartUpStep)
+{
+    const QString root = testing_support::FreshFolder("second");
+    const QProcessEnvironment env = environmentFor(root);
+    QProcess first;
+    first.setProcessEnvironment(env);
+    first.start(KESTRION_EXE, {});
+    ASSERT_TRUE(first.waitForStarted(10000));
+    // Wait until the first one holds the guard.
+    qputenv("XDG_RUNTIME_DIR", (root + "/runtime").toLocal8Bit());
+    for (int i = 0; i < 300 && !orvo::TSingleInstance::IsRunning("Kestrion"); ++i)
+        QThread::msleep(100);
+    ASSERT_TRUE(orvo::TSingleInstance::IsRunning("Kestrion"));
+
+    // A first-start marker set now must not be consumed by the second start.
+    orvo::TRegistryStore reg(root + "/config/Orvo-Kalvo/registry.ini");
+    ASSERT_TRUE(reg.OpenKey("SOFTWARE\\Orvo-Kalvo\\Orvo-Tirlandaen\\0.0", true));
+    ASSERT_TRUE(reg.WriteString("Status", "NEU"));
+
+    QProcess second;
+    second.setProcessEnvironment(env);
+    second.start(KESTRION_EXE, {});
+    ASSERT_TRUE(second.waitForFinished(15000));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(reg.ReadString("Status"), "NEU");
+    EXPECT_EQ(first.state(), QProcess::Running);
+    first.terminate();
+    first.waitForFinished(5000);
+    if (first.state() != QProcess::NotRunning)
+        first.kill();
+}

@@ -1,0 +1,46 @@
+#include "platform/german.h"
+
+#include <gtest/gtest.h>
+
+using namespace orvo;
+
+TEST(German, NumbersIndependentOfSystemLocale)
+{
+    EXPECT_EQ(GermanNumber(1234.5, 2), "1234,50");
+    EXPECT_EQ(GermanNumber(-0.25, 1), "-0,3");
+    struct Case { const char *in; std::optional<double> out; };
+    const Case cases[] = {{"12,5", 12.5}, {" 7 ", 7.0}, {"-0,25", -0.25}, {",5", 0.5}, {"12.5", std::nullopt},
+                          {"1.234,5", std::nullopt}, {"", std::nullopt}, {"abc", std::nullopt}, {"1,2,3", std::nullopt}};
+    for (const Case &c : cases)
+        EXPECT_EQ(ParseGermanNumber(c.in), c.out) << c.in;
+    EXPECT_EQ(ParseInteger(" 42"), 42);
+    EXPECT_EQ(ParseInteger("99999999999"), std::nullopt) << "out of range is no number";
+    EXPECT_EQ(ParseInteger("4a"), std::nullopt);
+}
+
+TEST(German, DatesWithTwoDigitYearWindow)
+{
+    const QDate today(2026, 12, 13);
+    EXPECT_EQ(ParseGermanDate("24.12.2015", 50, today), QDate(2015, 12, 24));
+    EXPECT_EQ(ParseGermanDate("1.2.15", 50, today), QDate(2015, 2, 1));
+    EXPECT_EQ(ParseGermanDate("1.2.80", 50, today), QDate(1980, 2, 1));
+    EXPECT_EQ(ParseGermanDate("1.2.76", 50, today), QDate(1976, 2, 1));
+    EXPECT_EQ(ParseGermanDate("1.2.75", 50, today), QDate(2075, 2, 1));
+    EXPECT_EQ(ParseGermanDate("30.02.2020", 50, today), std::nullopt);
+    EXPECT_EQ(ParseGermanDate("2020-02-01", 50, today), std::nullopt);
+    EXPECT_EQ(GermanDate(QDate(2026, 3, 4)), "04.03.2026");
+    EXPECT_EQ(ParseTime("18:30"), QTime(18, 30));
+    EXPECT_EQ(ParseTime("25:00"), std::nullopt);
+    EXPECT_TRUE(ParseGermanDateTime("24.12.2015 18:30").has_value());
+    EXPECT_FALSE(ParseGermanDateTime("24.12.2015 18.30").has_value());
+}
+
+TEST(German, IsoStorage)
+{
+    EXPECT_EQ(IsoDate(QDate(2026, 1, 2)), "2026-01-02");
+    EXPECT_EQ(FromIsoDate("2026-01-02"), QDate(2026, 1, 2));
+    EXPECT_EQ(FromIsoDate(""), std::nullopt);
+    EXPECT_EQ(IsoDateTime(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5))), "2026-01-02T03:04:05");
+    EXPECT_EQ(FromIsoDateTime("2026-01-02T03:04:05"), QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)));
+    EXPECT_EQ(FromIsoDateTime("2026-01-02"), QDateTime(QDate(2026, 1, 2), QTime(0, 0)));
+}

@@ -1,0 +1,123 @@
+#include "platform/inifile.h"
+#include "platform/legacytext.h"
+#include "support/testsupport.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace orvo;
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+void writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// A setup file as an old installation leaves it: mixed case, comments,
+// ';' and ',' inside values, umlauts in Windows-1252, blanks around '='.
+const QByteArray kHandWritten =
+    "; Einstellungen\r\n"
+    "[DRUCKOPT]\r\n"
+    "Drucker1=HP LaserJet 4, Schacht 2; rechts\r\n"
+    "  Kopien = 2  \r\n"
+    "\r\n"
+    "[Filenames]\r\n"
+    "DatenPfad=C:\\Programme\\Orvo\\daten\\sport.mdb\r\n"
+    "Titel=\"  Sch\xFCtzenfest M\xFCllheim  \"\r\n"
+    "Verein=Sch\xFCtzengilde \xE4\xF6\xFC\xDF e.V.\r\n"
+    "\r\n"
+    "[Leer]\r\n";
+
+} // namespace
+
+TEST(IniFile, ReadsWithWindowsRules)
+{
+    const QString path = testing_support::FreshFolder("ini") + "/setup.ini";
+    writeAll(path, kHandWritten);
+    TIniFile ini(path);
+    struct Case { const char *section, *key, *expected; };
+    const Case cases[] = {
+        {"druckopt", "DRUCKER1", "HP LaserJet 4, Schacht 2; rechts"},
+        {"DRUCKOPT", "kopien", "2"},
+        {"FILENAMES", "datenpfad", "C:\\Programme\\Orvo\\daten\\sport.mdb"},
+        {"FILENAMES", "Titel", "  Schützenfest Müllheim  "},
+        {"FILENAMES", "Verein", "Schützengilde äöüß e.V."},
+        {"FILENAMES", "fehlt", "<default>"},
+        {"Unbekannt", "x", "<default>"},
+        {"Einstellungen", "x", "<default>"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ini.ReadString(QString::fromUtf8(c.section), QString::fromUtf8(c.key), QStringLiteral("<default>")),
+                  QString::fromUtf8(c.expected))
+            << c.section << "/" << c.key;
+    EXPECT_EQ(ini.ReadInteger("DRUCKOPT", "Kopien", 0), 2);
+    EXPECT_EQ(ini.ReadInteger("DRUCKOPT", "Drucker1", 7), 7);
+    EXPECT_TRUE(ini.SectionExists("leer"));
+    EXPECT_EQ(ini.ReadSection("druckopt"), (QStringList{"Drucker1", "Kopien"}));
+}
+
+TEST(IniFile, UpdatesOneKeyAndKeepsEveryOtherByte)
+{
+    const QString path = testing_support::FreshFolder("ini") + "/setup.ini";
+    writeAll(path, kHandWritten);
+    TIniFile ini(path);
+    ASSERT_TRUE(ini.WriteString("filenames", "DATENPFAD", "/srv/daten/sport.mdb"));
+    QByteArray expected = kHandWritten;
+    expected.replace("DatenPfad=C:\\Programme\\Orvo\\daten\\sport.mdb", "DatenPfad=/srv/daten/sport.mdb");
+    EXPECT_EQ(readAll(path), expected);
+
+    // A new key goes to the end of its section, before the blank line.
+    ASSERT_TRUE(ini.WriteString("DRUCKOPT", "Schacht", "Upper"));
+    expected.replace("  Kopien = 2  \r\n", "  Kopien = 2  \r\nSchacht=Upper\r\n");
+    EXPECT_EQ(readAll(path), expected);
+
+    // A new section is appended; umlauts are written in Windows-1252.
+    ASSERT_TRUE(ini.WriteString("Rangliste", "Überschrift", "Größte Ringzahl"));
+    expected += "[Rangliste]\r\n\xDC" "berschrift=Gr\xF6\xDF" "te Ringzahl\r\n";
+    EXPECT_EQ(readAll(path), expected);
+    EXPECT_EQ(ini.ReadString("RANGLISTE", "überschrift", ""), QStringLiteral("Größte Ringzahl"));
+}
+
+TEST(IniFile, MissingFileReadsDefaultsAndIsCreatedOnWrite)
+{
+    const QString path = testing_support::FreshFolder("ini") + "/neu.ini";
+    TIniFile ini(path);
+    EXPECT_EQ(ini.ReadString("A", "b", "d"), "d");
+    EXPECT_FALSE(ini.SectionExists("A"));
+    ASSERT_TRUE(ini.WriteBool("A", "b", true));
+    ASSERT_TRUE(ini.WriteInteger("A", "c", -5));
+    EXPECT_EQ(readAll(path), QByteArray("[A]\r\nb=1\r\nc=-5\r\n"));
+    EXPECT_TRUE(ini.ReadBool("a", "B", false));
+    ASSERT_TRUE(ini.DeleteKey("a", "b"));
+    EXPECT_FALSE(ini.ValueExists("A", "b"));
+    ASSERT_TRUE(ini.EraseSection("a"));
+    EXPECT_EQ(readAll(path), QByteArray());
+}
+
+TEST(IniFile, WriteToUnwritableFolderReportsFailure)
+{
+    TIniFile ini("/proc/orvo-nicht-schreibbar/setup.ini");
+    EXPECT_FALSE(ini.WriteString("A", "b", "c"));
+}
+
+TEST(LegacyText, CodePagesRoundTrip)
+{
+    EXPECT_EQ(FromWindows1252("\x80 \xE4\xF6\xFC\xC4\xD6\xDC\xDF"), QStringLiteral("€ äöüÄÖÜß"));
+    EXPECT_EQ(ToWindows1252(QStringLiteral("€ äß")), QByteArray("\x80 \xE4\xDF"));
+    EXPECT_EQ(FromCp850("\x84\x94\x81\x8E\x99\x9A\xE1"), QStringLiteral("äöüÄÖÜß"));
+    EXPECT_EQ(ToCp850(QStringLiteral("Müller")), QByteArray("M\x81ller"));
+    // Characters a code page lacks become '?', nothing is dropped silently.
+    EXPECT_EQ(ToWindows1252(QStringLiteral("a\u4E2Db")), QByteArray("a?b"));
+    EXPECT_EQ(ToCp850(QStringLiteral("5 €")), QByteArray("5 ?"));
+}

@@ -1,0 +1,188 @@
+#include "core/startup/aboutbox.h"
+#include "core/startup/startupsequence.h"
+#include "platform/inifile.h"
+#include "platform/paths.h"
+#include "platform/registrystore.h"
+#include "shared/erststart.h"
+#include "shared/help.h"
+#include "shared/kirmoconsts.h"
+#include "support/testsupport.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+using namespace orvo;
+
+namespace {
+
+void resetRegistry()
+{
+    QFile::remove(TRegistryStore::DefaultFileName());
+    ErsterStart = false;
+    InstallVerzeichnis.clear();
+}
+
+void setValue(const QString &key, const QString &name, const QString &value)
+{
+    TRegistryStore reg;
+    ASSERT_TRUE(reg.OpenKey(key, true));
+    ASSERT_TRUE(reg.WriteString(name, value));
+}
+
+} // namespace
+
+TEST(FirstStart, Table)
+{
+    struct Case {
+        const char *label;
+        bool productKey;
+        const char *status;      // nullptr: value missing
+        const char *installPath; // nullptr: key missing
+        bool first;
+        const char *install;
+    };
+    const Case cases[] = {
+        {"no key", false, nullptr, nullptr, false, ""},
+        {"no value", true, nullptr, "/opt/orvo", false, ""},
+        {"NEU with path", true, "NEU", "/opt/orvo", true, "/opt/orvo/"},
+        {"NEU trailing separator", true, "NEU", "/opt/orvo/", true, "/opt/orvo/"},
+        {"NEU windows separator", true, "NEU", "C:\\Orvo\\", true, "C:\\Orvo\\"},
+        {"NEU without install key", true, "NEU", nullptr, true, ""},
+        {"NEU with empty path", true, "NEU", "", true, ""},
+        {"lower case neu", true, "neu", "/opt/orvo", false, ""},
+        {"AKTUELL", true, "AKTUELL", "/opt/orvo", false, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        resetRegistry();
+        if (c.productKey) { // the key, with or without the value
+            TRegistryStore reg;
+            ASSERT_TRUE(reg.OpenKey(kProductKey, true));
+            if (c.status) {
+                ASSERT_TRUE(reg.WriteString("Status", c.status));
+            }
+        }
+        if (c.installPath)
+            setValue(kInstallKey, "Path", c.installPath);
+        testing_support::ScriptedMessages messages;
+        EXPECT_EQ(CheckFirstStart(), c.first);
+        EXPECT_EQ(ErsterStart, c.first);
+        EXPECT_EQ(InstallVerzeichnis, QString::fromUtf8(c.install));
+        EXPECT_EQ(messages.texts.size(), c.first ? 1 : 0);
+        if (c.first) {
+            TRegistryStore reg;
+            ASSERT_TRUE(reg.OpenKey(kProductKey, false));
+            EXPECT_EQ(reg.ReadString("Status"), "AKTUELL");
+            // Consumed exactly once.
+            testing_support::ScriptedMessages again;
+            EXPECT_FALSE(CheckFirstStart());
+            EXPECT_TRUE(again.texts.isEmpty());
+        }
+    }
+    resetRegistry();
+}
+
+TEST(FirstStart, WelcomeNamesTheDatabaseReallyUsed)
+{
+    resetRegistry();
+    QFile::remove(SetupIniPath());
+    setValue(kProductKey, "Status", "NEU");
+    {
+        testing_support::ScriptedMessages messages;
+        ASSERT_TRUE(CheckFirstStart());
+        ASSERT_EQ(messages.texts.size(), 1);
+        EXPECT_EQ(messages.texts.at(0),
+                  QStringLiteral("Herzlichwillkommen beim Orvo Tirlandaprogramm!\r\n Der Datenpfad wurde auf \"") +
+                      SuiteFolder() + "/daten/sport.mdb\" geändert");
+    }
+    TIniFile(SetupIniPath()).WriteString("FILENAMES", "DATENPFAD", "/srv/fest/sport.mdb");
+    setValue(kProductKey, "Status", "NEU");
+    {
+        testing_support::ScriptedMessages messages;
+        ASSERT_TRUE(CheckFirstStart());
+        EXPECT_TRUE(messages.texts.at(0).contains("\"/srv/fest/sport.mdb\""));
+    }
+    QFile::remove(SetupIniPath());
+    resetRegistry();
+}
+
+TEST(Help, DebugSwitch)
+{
+    resetRegistry();
+    EXPECT_FALSE(IsHelpDebugMode());
+    setValue("SOFTWARE\\Velmora", "Debug", "zoxa");
+    EXPECT_FALSE(IsHelpDebugMode()) << "the word is compared with its letter case";
+    setValue("SOFTWARE\\Velmora", "Debug", "Zoxa");
+    EXPECT_TRUE(IsHelpDebugMode());
+    {
+        testing_support::ScriptedMessages messages;
+        ShowHelpTopic("Willkommen");
+        EXPECT_EQ(messages.texts, QStringList{"Willkommen"});
+        EXPECT_EQ(TFHilfe::Instance()->CurrentTopic(), "Willkommen");
+    }
+    resetRegistry();
+    testing_support::ScriptedMessages messages;
+    ShowHelpTopic("Setup_Passwort");
+    EXPECT_TRUE(messages.texts.isEmpty());
+    EXPECT_EQ(TFHilfe::Instance()->CurrentTopic(), "Setup_Passwort");
+}
+
+// Every topic id that the code passes to ShowHelpTopic (or names with
+// HelpId) has its page.
+TEST(Help, EveryTopicInTheCodeHasAPage)
+{
+    static const QRegularExpression call(
+        QStringLiteral("(?:ShowHelpTopic|HelpId)\\(\\s*(?:QStringLiteral\\()?\\s*\"([^\"]+)\""));
+    QStringList missing;
+    int found = 0;
+    for (const char *root : {"/src", "/apps"}) {
+        QDirIterator it(QStringLiteral(SUITE_SOURCE_DIR) + root, {"*.cpp", "*.h"}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile f(it.next());
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            const QString text = QString::fromUtf8(f.readAll());
+            for (auto m = call.globalMatch(text); m.hasNext();) {
+                const QString id = m.next().captured(1);
+                ++found;
+                if (!HelpTopicExists(id))
+                    missing << id + " (" + f.fileName() + ")";
+            }
+        }
+    }
+    EXPECT_GT(found, 0) << "the scan must see the calls";
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(", ").toStdString();
+}
+
+TEST(Splash, ProgressClimbsByThreeAndStartsAgainAbove100)
+{
+    TAboutBox box;
+    EXPECT_EQ(box.windowTitle(), "Infos");
+    std::vector<int> positions;
+    for (int i = 0; i < 40; ++i) {
+        box.SplashProgress(QString("Schritt %1").arg(i), 31);
+        positions.push_back(box.ProgressPosition());
+    }
+    EXPECT_EQ(positions[0], 0);
+    EXPECT_EQ(positions[1], 3);
+    EXPECT_EQ(positions[33], 99);
+    EXPECT_EQ(positions[34], 0) << "the counter passed 100 (102) and starts again";
+    EXPECT_EQ(positions[35], 3);
+    EXPECT_EQ(box.ProgressText(), "Schritt 39" + QString(14, ' '));
+}
+
+TEST(Splash, SequenceRunsRowsInOrderAndSkipsMissingWindows)
+{
+    QStringList log;
+    std::vector<TStartupStep> steps = {
+        {"TDMWK", {}, [&] { log << "create TDMWK"; }},
+        {"TFehlt", {"fehlt"}, {}},
+        {"TDam1", {"TDAM", "THauptmenu"}, [&] { log << "create TDam1"; }},
+    };
+    RunStartupSequence(steps, [&](const QString &t) { log << "text " + t; });
+    EXPECT_EQ(log, (QStringList{"create TDMWK", "text fehlt", "create TDam1", "text TDAM", "text THauptmenu"}));
+}
