@@ -1,0 +1,81 @@
+#pragma once
+// "Grundeinstellungen": the settings window with its six tabs. It binds the
+// controls to Setupdat and Setupdatausw; loading and saving are the plain
+// routines of setupdat.h.
+#include "core/settings/setupdat.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QTabWidget;
+class QButtonGroup;
+
+namespace orvo {
+
+class TColorBox;
+
+class TFormsetupAuswertung : public QDialog {
+    Q_OBJECT
+public:
+    enum Tab { TabSchussbild = 0, TabRinglesegeraete, TabMeisterschaft, TabAnmeldung, TabBank, TabSortierung };
+
+    // `database` gives the open competition database (closed when none).
+    explicit TFormsetupAuswertung(std::function<QSqlDatabase()> database, QWidget *parent = nullptr);
+
+    // Shows the window modally on a tab.
+    int ShowTab(Tab tab);
+
+    // Controls from the settings objects (on every activation).
+    void FillFromSettings();
+    // "&Alles übenehmen": controls to the settings, "setup.ini" and the event
+    // options; true when everything was stored.
+    bool TakeOver();
+    // The help topic of the shown tab.
+    QString HelpTopic() const;
+
+    QTabWidget *Tabs() const { return m_tabs; }
+
+private:
+    void buildSchussbild(QWidget *page);
+    void buildRinglesegeraete(QWidget *page);
+    void buildMeisterschaft(QWidget *page);
+    void buildAnmeldung(QWidget *page);
+    void buildBank(QWidget *page);
+    void buildSortierung(QWidget *page);
+    void pickColour(TColorBox *box, const QList<TColorBox *> &alsoSet = {});
+
+    std::function<QSqlDatabase()> m_database;
+    QTabWidget *m_tabs;
+    // Schussbilddruck
+    TColorBox *m_spiegel, *m_schuss, *m_balken1, *m_balken2, *m_balken3, *m_balken10;
+    QSpinBox *m_strichbreite;
+    QCheckBox *m_schusswerte;
+    // Ringlesegeräte
+    QButtonGroup *m_geraet;
+    QComboBox *m_port;
+    QCheckBox *m_langsam;
+    QButtonGroup *m_kennbuchstaben;
+    // Meisterschaft
+    QLineEdit *m_titel;
+    QLabel *m_datenpfad;
+    QLineEdit *m_export;
+    QButtonGroup *m_restriktion;
+    // Anmeldung
+    QComboBox *m_ergHeft, *m_vms, *m_gms, *m_startnrModus;
+    QLineEdit *m_sportjahr, *m_vereinsnr, *m_plz;
+    QCheckBox *m_gebdat, *m_bankAus;
+    // Bankverbindung
+    QLineEdit *m_inhaber, *m_bic, *m_iban;
+    // Sortiereinstellungen
+    QButtonGroup *m_ringGleich;
+};
+
+} // namespace orvo

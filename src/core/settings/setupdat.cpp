@@ -1,0 +1,422 @@
+#include "core/settings/setupdat.h"
+
+#include "platform/dialogs.h"
+#include "platform/german.h"
+#include "platform/inifile.h"
+#include "platform/paths.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace orvo {
+
+TSetupdat Setupdat;
+std::unique_ptr<tSetupdatausw> Setupdatausw;
+
+namespace {
+
+const QString kDruck = QStringLiteral("DRUCKOPT");
+const QString kFiles = QStringLiteral("FILENAMES");
+const QString kBank = QStringLiteral("BANKVERBINDUNG");
+
+// Default colours of the desktop scheme by their index, for the negative
+// colour values of old settings files.
+QColor systemColor(int index)
+{
+    switch (index) {
+    case 0: return QColor(200, 200, 200);   // scroll bar
+    case 1: return QColor(58, 110, 165);    // background
+    case 2: return QColor(10, 36, 106);     // active caption
+    case 3: return QColor(128, 128, 128);   // inactive caption
+    case 4: return QColor(212, 208, 200);   // menu
+    case 5: return QColor(255, 255, 255);   // window
+    case 6: return QColor(0, 0, 0);         // window frame
+    case 7: return QColor(0, 0, 0);         // menu text
+    case 8: return QColor(0, 0, 0);         // window text
+    case 9: return QColor(255, 255, 255);   // caption text
+    case 13: return QColor(10, 36, 106);    // highlight
+    case 14: return QColor(255, 255, 255);  // highlight text
+    case 15: return QColor(212, 208, 200);  // button face
+    case 16: return QColor(128, 128, 128);  // button shadow
+    case 17: return QColor(128, 128, 128);  // grey text
+    case 18: return QColor(0, 0, 0);        // button text
+    case 20: return QColor(255, 255, 255);  // button highlight
+    case 24: return QColor(255, 255, 225);  // info background
+    default: return QColor(212, 208, 200);
+    }
+}
+
+} // namespace
+
+QColor ToQColor(TColor color)
+{
+    if (color < 0)
+        return systemColor(color & 0xFF);
+    return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
+}
+
+TColor FromQColor(const QColor &color)
+{
+    return RgbColor(color.red(), color.green(), color.blue());
+}
+
+QString tSetupdatausw::ComPortEinstellung() const
+{
+    return ComPortPfad.isEmpty() ? QString::number(ComPortNummer) : ComPortPfad;
+}
+
+QString ExportFile(const QString &fileName)
+{
+    return JoinPath(NativeStoredPath(Setupdat.Exportverzeichnis), fileName);
+}
+
+QString SettingsFileName()
+{
+    return SetupIniPath();
+}
+
+const QStringList &GeraeteNamen()
+{
+    static const QStringList names = {QStringLiteral("KR20/KR30"), QStringLiteral("KR30U"),
+                                      QStringLiteral("KR20Alt"),   QStringLiteral("TQ/RIKA"),
+                                      QStringLiteral("RIKA"),      QStringLiteral("KR40")};
+    return names;
+}
+
+int GeraeteIndex(const QString &name)
+{
+    const int i = static_cast<int>(GeraeteNamen().indexOf(name));
+    return i < 0 ? 1 : i;
+}
+
+QString GeraeteName(int index)
+{
+    if (index < 0 || index >= GeraeteNamen().size())
+        return GeraeteNamen().at(1);
+    return GeraeteNamen().at(index);
+}
+
+void LoadIniSettings(TSetupdat &s)
+{
+    const TIniFile ini(SettingsFileName());
+    s.BoletteDrucker = ini.ReadString(kDruck, QStringLiteral("DRUCKERNAME1"), QString());
+    s.KartenDrucker = ini.ReadString(kDruck, QStringLiteral("DRUCKERNAME2"), QString());
+    s.BoletteSchacht = ini.ReadString(kDruck, QStringLiteral("DRUCKERZUFUHR1"), QString());
+    s.KartenSchacht = ini.ReadString(kDruck, QStringLiteral("DRUCKERZUFUHR2"), QString());
+    s.AktuellesSportjahr = 2001;
+    s.Exportverzeichnis = ini.ReadString(kFiles, QStringLiteral("EXPPFAD"), SuiteFolder());
+    s.ExportOeffnen = ini.ReadString(kFiles, QStringLiteral("OPENEXP"), QStringLiteral("1")).left(1);
+    s.Mitgliederdatei = ini.ReadString(kFiles, QStringLiteral("MITGLPFAD"), QString());
+    s.Datenbankdatei = ini.ReadString(kFiles, QStringLiteral("DATENPFAD"), QStringLiteral("?"));
+    s.KontoInhaber = ini.ReadString(kBank, QStringLiteral("INHABER"), QString());
+    s.KontoIban = ini.ReadString(kBank, QStringLiteral("IBAN"), QString());
+    s.KontoBic = ini.ReadString(kBank, QStringLiteral("BIC"), QString());
+}
+
+bool SaveIniSettings(const TSetupdat &s)
+{
+    TIniFile ini(SettingsFileName());
+    bool ok = true;
+    ok &= ini.WriteString(kDruck, QStringLiteral("DRUCKERNAME1"), s.BoletteDrucker);
+    ok &= ini.WriteString(kDruck, QStringLiteral("DRUCKERNAME2"), s.KartenDrucker);
+    ok &= ini.WriteString(kDruck, QStringLiteral("DRUCKERZUFUHR1"), s.BoletteSchacht);
+    ok &= ini.WriteString(kDruck, QStringLiteral("DRUCKERZUFUHR2"), s.KartenSchacht);
+    ok &= ini.WriteString(kFiles, QStringLiteral("EXPPFAD"), s.Exportverzeichnis);
+    ok &= ini.WriteString(kFiles, QStringLiteral("OPENEXP"), s.ExportOeffnen);
+    ok &= ini.WriteString(kBank, QStringLiteral("INHABER"), s.KontoInhaber);
+    ok &= ini.WriteString(kBank, QStringLiteral("IBAN"), s.KontoIban);
+    ok &= ini.WriteString(kBank, QStringLiteral("BIC"), s.KontoBic);
+    return ok;
+}
+
+void LoadDisplaySettings(tSetupdatausw &d)
+{
+    const TIniFile ini(SettingsFileName());
+    const tSetupdatausw def;
+    d.FarbeBalken = ini.ReadInteger(QStringLiteral("Diagramm"), QStringLiteral("Balken"), def.FarbeBalken);
+    d.FarbeBalken10 = ini.ReadInteger(QStringLiteral("Diagramm"), QStringLiteral("Balken10"), def.FarbeBalken10);
+    d.SchusswerteZeigen = ini.ReadBool(QStringLiteral("Diagramm"), QStringLiteral("Schusswerte"), def.SchusswerteZeigen);
+    d.FarbeSpiegel = ini.ReadInteger(QStringLiteral("Schussbild"), QStringLiteral("Farbe_Spiegel"), def.FarbeSpiegel);
+    d.FarbeSchuss = ini.ReadInteger(QStringLiteral("Schussbild"), QStringLiteral("Farbe_Schuss"), def.FarbeSchuss);
+    d.BildStrichbreite = ini.ReadInteger(QStringLiteral("Schussbild"), QStringLiteral("Strichbreite"), def.BildStrichbreite);
+    d.ZeilenHervorheben = ini.ReadBool(QStringLiteral("Rangliste"), QStringLiteral("Zeilenhervorhebung"), def.ZeilenHervorheben);
+    d.FarbeHintergrund = ini.ReadInteger(QStringLiteral("Rangliste"), QStringLiteral("Farbe_Hintergrund"), def.FarbeHintergrund);
+    d.FarbeSchrift = ini.ReadInteger(QStringLiteral("Rangliste"), QStringLiteral("Farbe_Schrift"), def.FarbeSchrift);
+    d.Geraetetyp = static_cast<uint8_t>(
+        GeraeteIndex(ini.ReadString(QStringLiteral("Hardware"), QStringLiteral("Ringlesegeraete"), GeraeteName(1))));
+    // The port is either the old number or a device path.
+    const QString port = ini.ReadString(QStringLiteral("Hardware"), QStringLiteral("Comport"), QStringLiteral("2"));
+    if (const auto n = ParseInteger(port)) {
+        d.ComPortNummer = *n;
+        d.ComPortPfad.clear();
+    } else if (port.startsWith(QLatin1Char('/'))) {
+        d.ComPortPfad = port;
+    } else {
+        d.ComPortNummer = def.ComPortNummer;
+        d.ComPortPfad.clear();
+    }
+    d.LangsameUebertragung =
+        ini.ReadString(QStringLiteral("Hardware"), QStringLiteral("Comport9600"), QStringLiteral("N")) == QLatin1String("J")
+            ? QStringLiteral("J")
+            : QStringLiteral("N");
+    d.Restriktionsstufe = ini.ReadInteger(QStringLiteral("Restriktion"), QStringLiteral("Stufe"), def.Restriktionsstufe);
+}
+
+bool SaveDisplaySettings(const tSetupdatausw &d)
+{
+    TIniFile ini(SettingsFileName());
+    bool ok = true;
+    ok &= ini.WriteInteger(QStringLiteral("Rangliste"), QStringLiteral("Farbe_Hintergrund"), d.FarbeHintergrund);
+    ok &= ini.WriteInteger(QStringLiteral("Rangliste"), QStringLiteral("Farbe_Schrift"), d.FarbeSchrift);
+    ok &= ini.WriteBool(QStringLiteral("Rangliste"), QStringLiteral("Zeilenhervorhebung"), d.ZeilenHervorheben);
+    ok &= ini.WriteInteger(QStringLiteral("Schussbild"), QStringLiteral("Farbe_Spiegel"), d.FarbeSpiegel);
+    ok &= ini.WriteInteger(QStringLiteral("Schussbild"), QStringLiteral("Farbe_Schuss"), d.FarbeSchuss);
+    ok &= ini.WriteInteger(QStringLiteral("Schussbild"), QStringLiteral("Strichbreite"), d.BildStrichbreite);
+    ok &= ini.WriteInteger(QStringLiteral("Diagramm"), QStringLiteral("Balken"), d.FarbeBalken);
+    ok &= ini.WriteInteger(QStringLiteral("Diagramm"), QStringLiteral("Balken10"), d.FarbeBalken10);
+    ok &= ini.WriteBool(QStringLiteral("Diagramm"), QStringLiteral("Schusswerte"), d.SchusswerteZeigen);
+    ok &= ini.WriteInteger(QStringLiteral("Restriktion"), QStringLiteral("Stufe"), d.Restriktionsstufe);
+    ok &= ini.WriteString(QStringLiteral("Hardware"), QStringLiteral("Ringlesegeraete"), GeraeteName(d.Geraetetyp));
+    ok &= ini.WriteString(QStringLiteral("Hardware"), QStringLiteral("Comport"), d.ComPortEinstellung());
+    ok &= ini.WriteString(QStringLiteral("Hardware"), QStringLiteral("Comport9600"), d.LangsameUebertragung);
+    return ok;
+}
+
+namespace {
+
+enum class Column { Str, Int, Float, Other };
+
+Column columnOf(const QString &name)
+{
+    const QString n = name.toUpper();
+    if (n == QLatin1String("WERT_STR")) return Column::Str;
+    if (n == QLatin1String("WERT_INT")) return Column::Int;
+    if (n == QLatin1String("WERT_FLOAT")) return Column::Float;
+    return Column::Other;
+}
+
+bool isPasswordOption(const QString &option)
+{
+    return option.left(5).compare(QLatin1String("PASSW"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+QString TEventOptions::ReadEventOption(const QString &option, const QString &column, const QString &def) const
+{
+    if (isPasswordOption(option) || !m_db.isOpen())
+        return def;
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("SELECT Wert_str, Wert_int, Wert_float, typeof(Wert_int) FROM Veranstaltung "
+                             "WHERE Option = :opt ORDER BY rowid LIMIT 1"));
+    q.bindValue(QStringLiteral(":opt"), option);
+    if (!q.exec() || !q.next())
+        return def;
+    switch (columnOf(column)) {
+    case Column::Str:
+        return q.value(0).isNull() ? QString() : q.value(0).toString();
+    case Column::Int: {
+        if (q.value(1).isNull())
+            return def;
+        const QString type = q.value(3).toString();
+        if (type == QLatin1String("integer"))
+            return QString::number(q.value(1).toLongLong());
+        if (type == QLatin1String("real"))
+            return QString::number(static_cast<long long>(q.value(1).toDouble()));
+        // Text in an integer column: a number counts, anything else is the default.
+        const auto n = ParseInteger(q.value(1).toString());
+        return n ? QString::number(*n) : def;
+    }
+    case Column::Float:
+        return q.value(2).isNull() ? def : QString::number(q.value(2).toDouble(), 'g', 15);
+    case Column::Other:
+        break;
+    }
+    return QString();
+}
+
+bool TEventOptions::WriteEventOption(const QString &option, const QString &column, const QString &value)
+{
+    m_error.clear();
+    if (isPasswordOption(option)) {
+        m_error = QStringLiteral("Die Option %1 wird hier nicht geschrieben.").arg(option);
+        return false;
+    }
+    if (!m_db.isOpen()) {
+        m_error = QStringLiteral("Keine Datenbank geöffnet.");
+        return false;
+    }
+    const Column col = columnOf(column);
+    QSqlQuery find(m_db);
+    find.prepare(QStringLiteral("SELECT rowid FROM Veranstaltung WHERE Option = :opt ORDER BY rowid LIMIT 1"));
+    find.bindValue(QStringLiteral(":opt"), option);
+    if (!find.exec()) {
+        m_error = find.lastError().text();
+        return false;
+    }
+    qlonglong rowid = -1;
+    if (find.next()) {
+        rowid = find.value(0).toLongLong();
+    } else {
+        QSqlQuery ins(m_db);
+        ins.prepare(QStringLiteral("INSERT INTO Veranstaltung (Option) VALUES (:opt)"));
+        ins.bindValue(QStringLiteral(":opt"), option);
+        if (!ins.exec()) {
+            m_error = ins.lastError().text();
+            return false;
+        }
+        rowid = ins.lastInsertId().toLongLong();
+    }
+    QVariant v;
+    QString columnName;
+    switch (col) {
+    case Column::Str:
+        v = value;
+        columnName = QStringLiteral("Wert_str");
+        break;
+    case Column::Int: {
+        const auto n = ParseInteger(value);
+        if (!n)
+            return true; // no number: the column keeps its value
+        v = *n;
+        columnName = QStringLiteral("Wert_int");
+        break;
+    }
+    case Column::Float: {
+        const auto f = ParseGermanNumber(value);
+        if (!f)
+            return true;
+        v = *f;
+        columnName = QStringLiteral("Wert_float");
+        break;
+    }
+    case Column::Other:
+        return true;
+    }
+    QSqlQuery upd(m_db);
+    upd.prepare(QStringLiteral("UPDATE Veranstaltung SET %1 = :v WHERE rowid = :id").arg(columnName));
+    upd.bindValue(QStringLiteral(":v"), v);
+    upd.bindValue(QStringLiteral(":id"), rowid);
+    if (!upd.exec()) {
+        m_error = upd.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+void LoadEventSettings(TSetupdat &s, const TEventOptions &o, int calendarYear)
+{
+    const QString str = QStringLiteral("Wert_str");
+    const QString in = QStringLiteral("Wert_int");
+    auto integer = [&](const char *option, int def) {
+        return ParseInteger(o.ReadEventOption(QString::fromLatin1(option), in, QString::number(def))).value_or(def);
+    };
+    s.Kirmofestmodus = o.ReadEventOption(QStringLiteral("KIRMOFEST"), str, QStringLiteral("?")) != QLatin1String("?");
+    s.VeranstaltungsTitel = o.ReadEventOption(QStringLiteral("TITEL"), str, QStringLiteral("DemoTitel")).left(80);
+    s.VereinsMeisterschaft = o.ReadEventOption(QStringLiteral("VMS"), str, QStringLiteral("N")).left(1);
+    s.GauMeisterschaft = o.ReadEventOption(QStringLiteral("GMS"), str, QStringLiteral("N")).left(1);
+    s.SchemaEingabe = o.ReadEventOption(QStringLiteral("SCHEMA"), str, QStringLiteral("N")).left(1);
+    s.ErgebnisheftVorgabe = o.ReadEventOption(QStringLiteral("ERGHFTDEF"), str, QStringLiteral("N")).left(1);
+    s.StartnummernModus = static_cast<uint8_t>(integer("STARTNRMOD", 0));
+    s.KennbuchstabenAnzahl = static_cast<uint8_t>(integer("KB_ANZAHL", 1));
+    s.AktuellesSportjahr = integer("SPORTJAHR", calendarYear);
+    s.EigeneVereinsnr = o.ReadEventOption(QStringLiteral("VNR"), str, QString());
+    s.RingGleichheitModus = static_cast<uint8_t>(integer("RINGSMODE", 0));
+    s.GeburtsdatumPflicht = o.ReadEventOption(QStringLiteral("GEBDAT_ERF"), str, QStringLiteral("J"));
+    s.BankdatenAusblenden = o.ReadEventOption(QStringLiteral("BANKV_AUSB"), str, QStringLiteral("N"));
+    s.LaenderkennzeichenVorgabe = o.ReadEventOption(QStringLiteral("PLZ_VORG"), str, QStringLiteral("D"));
+}
+
+bool SaveEventSettings(const TSetupdat &s, TEventOptions &o, QSqlDatabase db)
+{
+    if (!db.isOpen() || !db.transaction())
+        return false;
+    const QString str = QStringLiteral("wert_str");
+    const QString in = QStringLiteral("Wert_Int");
+    const std::pair<const char *, std::pair<QString, QString>> rows[] = {
+        {"TITEL", {str, s.VeranstaltungsTitel.left(80)}},
+        {"VMS", {str, s.VereinsMeisterschaft}},
+        {"GMS", {str, s.GauMeisterschaft}},
+        {"SCHEMA", {str, s.SchemaEingabe}},
+        {"ERGHFTDEF", {str, s.ErgebnisheftVorgabe}},
+        {"STARTNRMOD", {QStringLiteral("wert_int"), QString::number(s.StartnummernModus)}},
+        {"KB_ANZAHL", {in, QString::number(s.KennbuchstabenAnzahl)}},
+        {"RINGSMODE", {in, QString::number(s.RingGleichheitModus)}},
+        {"SPORTJAHR", {in, QString::number(s.AktuellesSportjahr)}},
+        {"VNR", {QStringLiteral("Wert_Str"), s.EigeneVereinsnr}},
+        {"GEBDAT_ERF", {QStringLiteral("Wert_Str"), s.GeburtsdatumPflicht}},
+        {"BANKV_AUSB", {QStringLiteral("Wert_Str"), s.BankdatenAusblenden}},
+        {"PLZ_VORG", {QStringLiteral("Wert_Str"), s.LaenderkennzeichenVorgabe}},
+    };
+    for (const auto &[option, cv] : rows) {
+        if (!o.WriteEventOption(QString::fromLatin1(option), cv.first, cv.second)) {
+            db.rollback();
+            return false;
+        }
+    }
+    return db.commit();
+}
+
+TSettingsLoadResult LoadSettings(const std::function<bool(const QString &, bool)> &open,
+                                 const std::function<QSqlDatabase()> &db, bool firstStart,
+                                 const QString &installFolder, int calendarYear)
+{
+    TSettingsLoadResult result;
+    LoadIniSettings(Setupdat);
+    const QString configured =
+        Setupdat.Datenbankdatei == QLatin1String("?") ? QStringLiteral("?") : NativeStoredPath(Setupdat.Datenbankdatei);
+    result.databaseOpen = open(configured, !firstStart);
+    if (!result.databaseOpen && !installFolder.isEmpty()) {
+        const QString fallback = JoinPath(installFolder, QStringLiteral("daten/sport.mdb"));
+        result.databaseOpen = open(fallback, true);
+        if (result.databaseOpen) {
+            Setupdat.Datenbankdatei = fallback;
+            TIniFile(SettingsFileName()).WriteString(kFiles, QStringLiteral("DATENPFAD"), fallback);
+        } else {
+            MessageDlg(QStringLiteral("Keine Datenbank gefunden"), MsgType::Error, mbOK);
+        }
+    }
+    if (!result.databaseOpen)
+        return result;
+    const TEventOptions options(db());
+    LoadEventSettings(Setupdat, options, calendarYear);
+    const QString warning = SportjahrWarnung(Setupdat.AktuellesSportjahr, calendarYear);
+    if (!warning.isEmpty())
+        MessageDlg(warning, MsgType::Warning, mbOK);
+    return result;
+}
+
+bool SaveSettings(const TSetupdat &s, QSqlDatabase db)
+{
+    const bool iniOk = SaveIniSettings(s);
+    if (!iniOk)
+        MessageDlg(QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden.").arg(SettingsFileName()),
+                   MsgType::Error, mbOK);
+    if (!db.isOpen()) {
+        MessageDlg(QStringLiteral("Es ist keine Datenbank geöffnet: Die Einstellungen der Veranstaltung "
+                                  "(Titel, Sportjahr, Anmeldung, Sortierung) konnten nicht gespeichert werden. "
+                                  "Die übrigen Einstellungen sind gespeichert."),
+                   MsgType::Warning, mbOK);
+        return false;
+    }
+    TEventOptions options(db);
+    if (!SaveEventSettings(s, options, db)) {
+        MessageDlg(QStringLiteral("Die Einstellungen der Veranstaltung konnten nicht gespeichert werden: %1")
+                       .arg(options.LastError()),
+                   MsgType::Error, mbOK);
+        return false;
+    }
+    return iniOk;
+}
+
+QString SportjahrWarnung(int sportYear, int calendarYear)
+{
+    if (sportYear == calendarYear)
+        return {};
+    return QStringLiteral("ACHTUNG! Eingestelltes Sportjahr %1 stimmt nicht mit aktuellem Jahr %2 laut Computerdatum überein!")
+        .arg(sportYear)
+        .arg(calendarYear);
+}
+
+} // namespace orvo

@@ -1,0 +1,144 @@
+#pragma once
+// The settings of the competition program: program settings of this PC in
+// "setup.ini" and event settings as option rows of the table Veranstaltung,
+// held in the two global objects that most windows read.
+#include <QColor>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace orvo {
+
+// A colour as the settings store it: red + 256 * green + 65536 * blue;
+// negative values name a colour of the desktop scheme (the low byte is its
+// index).
+using TColor = int32_t;
+constexpr TColor RgbColor(int r, int g, int b) { return r + 256 * g + 65536 * b; }
+QColor ToQColor(TColor color);
+TColor FromQColor(const QColor &color);
+
+struct TSetupdat {
+    QString BoletteDrucker;
+    QString KartenDrucker;
+    QString BoletteSchacht;
+    QString KartenSchacht;
+    QString VereinsMeisterschaft = QStringLiteral("N");
+    QString GauMeisterschaft = QStringLiteral("N");
+    QString ErgebnisheftVorgabe = QStringLiteral("N");
+    QString SchemaEingabe = QStringLiteral("N");
+    QString VeranstaltungsTitel = QStringLiteral("DemoTitel");
+    int AktuellesSportjahr = 2001;
+    QString Datenbankdatei = QStringLiteral("?");
+    QString Mitgliederdatei;
+    QString Exportverzeichnis;          // folder of exports; join names with ExportFile()
+    QString ExportOeffnen = QStringLiteral("1");
+    bool Kirmofestmodus = false;
+    uint8_t StartnummernModus = 0;      // 0 one number for all weapons, 1 one per weapon
+    QString KontoInhaber;
+    QString KontoBic;
+    QString KontoIban;
+    uint8_t KennbuchstabenAnzahl = 1;   // 1 or 2
+    QString EigeneVereinsnr;
+    uint8_t RingGleichheitModus = 0;
+    QString GeburtsdatumPflicht = QStringLiteral("J");
+    QString BankdatenAusblenden = QStringLiteral("N");
+    QString LaenderkennzeichenVorgabe = QStringLiteral("D");
+};
+
+extern TSetupdat Setupdat;
+
+// A file in the export folder.
+QString ExportFile(const QString &fileName);
+
+class tSetupdatausw {
+public:
+    TColor FarbeBalken = RgbColor(255, 0, 0);
+    TColor FarbeBalken10 = RgbColor(0, 128, 0);
+    bool SchusswerteZeigen = true;
+    TColor FarbeSpiegel = RgbColor(192, 192, 192);
+    TColor FarbeSchuss = RgbColor(255, 0, 0);
+    int BildStrichbreite = 2;
+    bool ZeilenHervorheben = true;
+    TColor FarbeHintergrund = RgbColor(255, 255, 255);
+    TColor FarbeSchrift = RgbColor(255, 255, 255);
+    uint8_t Geraetetyp = 1;             // index into GeraeteNamen()
+    int ComPortNummer = 2;              // the old port number (COMn)
+    QString ComPortPfad;                // a device path, when chosen instead of a number
+    QString LangsameUebertragung = QStringLiteral("N");
+    int Restriktionsstufe = 1;          // 0 only warn, 1 refuse
+
+    // The port as stored: the device path when one is chosen, else the number.
+    QString ComPortEinstellung() const;
+};
+
+// Created by the settings form; nullptr before.
+extern std::unique_ptr<tSetupdatausw> Setupdatausw;
+
+// "setup.ini" in the suite folder.
+QString SettingsFileName();
+
+// The six device names in index order.
+const QStringList &GeraeteNamen();
+// Index of a stored device name; 1 for a name that is none of them.
+int GeraeteIndex(const QString &name);
+QString GeraeteName(int index);
+
+// "setup.ini" parts of the settings.
+void LoadIniSettings(TSetupdat &s);                 // printers, files, bank account
+bool SaveIniSettings(const TSetupdat &s);
+void LoadDisplaySettings(tSetupdatausw &d);
+bool SaveDisplaySettings(const tSetupdatausw &d);
+
+// The event option rows of Veranstaltung. Rows whose option begins with
+// "PASSW" are never read or written here.
+class TEventOptions {
+public:
+    explicit TEventOptions(QSqlDatabase db) : m_db(std::move(db)) {}
+
+    // The value of a column ("Wert_str", "Wert_int", "Wert_float", any
+    // letter case) of the row with that option; the default when the row is
+    // missing, the column is NULL or an integer column holds no number.
+    QString ReadEventOption(const QString &option, const QString &column, const QString &def) const;
+    // Sets the column of the row, appending the row when it is missing. An
+    // integer or float column keeps its value when the text is no number.
+    bool WriteEventOption(const QString &option, const QString &column, const QString &value);
+
+    QString LastError() const { return m_error; }
+
+private:
+    QSqlDatabase m_db;
+    QString m_error;
+};
+
+// Reads the event options into the settings record. A value that is no
+// number falls back to the option's default.
+void LoadEventSettings(TSetupdat &s, const TEventOptions &options, int calendarYear);
+// Writes the thirteen event options in one transaction; false (nothing
+// written) on any failure.
+bool SaveEventSettings(const TSetupdat &s, TEventOptions &options, QSqlDatabase db);
+
+// Loads everything at start: "setup.ini", then the database through `open`
+// (path, report errors) with the fallback to the install folder, then the
+// event options from `db` when it is open. Messages go to the user.
+struct TSettingsLoadResult {
+    bool databaseOpen = false;
+};
+TSettingsLoadResult LoadSettings(const std::function<bool(const QString &, bool)> &open,
+                                 const std::function<QSqlDatabase()> &db, bool firstStart,
+                                 const QString &installFolder, int calendarYear);
+
+// Saves "setup.ini" and, when a database is open, the event options.
+// Returns false with a message to the user when the event options could not
+// be stored; "setup.ini" is written either way.
+bool SaveSettings(const TSetupdat &s, QSqlDatabase db);
+
+// The warning about a sport year that is not the calendar year; empty when
+// they agree.
+QString SportjahrWarnung(int sportYear, int calendarYear);
+
+} // namespace orvo

@@ -1,0 +1,294 @@
+#include "core/settings/comports.h"
+#include "core/settings/formsetupauswertung.h"
+#include "core/settings/setupdat.h"
+#include "platform/inifile.h"
+#include "platform/paths.h"
+#include "support/testsupport.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+using namespace orvo;
+
+namespace {
+
+class SettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QFile::remove(SettingsFileName());
+        Setupdat = TSetupdat();
+        Setupdatausw.reset();
+        m_name = QUuid::createUuid().toString();
+        m_db = QSqlDatabase::addDatabase("QSQLITE", m_name);
+        m_db.setDatabaseName(testing_support::FreshFolder("settings") + "/sport.mdb");
+        ASSERT_TRUE(m_db.open());
+        QSqlQuery q(m_db);
+        ASSERT_TRUE(q.exec("CREATE TABLE Veranstaltung (Option TEXT COLLATE NOCASE, Wert_str TEXT COLLATE NOCASE, "
+                           "Wert_int INTEGER, Wert_float REAL)"));
+    }
+    void TearDown() override
+    {
+        m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    int rows(const QString &where = "1=1")
+    {
+        QSqlQuery q(m_db);
+        EXPECT_TRUE(q.exec("SELECT count(*) FROM Veranstaltung WHERE " + where));
+        q.next();
+        return q.value(0).toInt();
+    }
+    void exec(const QString &sql)
+    {
+        QSqlQuery q(m_db);
+        ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
+    }
+    static QByteArray fileBytes(const QString &path)
+    {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }
+
+    QString m_name;
+    QSqlDatabase m_db;
+};
+
+} // namespace
+
+TEST_F(SettingsTest, DefaultsFromEmptySuiteFolderAndEmptyDatabase)
+{
+    TSetupdat s;
+    LoadIniSettings(s);
+    TEventOptions options(m_db);
+    LoadEventSettings(s, options, 2026);
+    EXPECT_EQ(s.VeranstaltungsTitel, "DemoTitel");
+    EXPECT_EQ(s.AktuellesSportjahr, 2026);
+    for (const QString &jn : {s.VereinsMeisterschaft, s.GauMeisterschaft, s.ErgebnisheftVorgabe, s.SchemaEingabe,
+                              s.BankdatenAusblenden})
+        EXPECT_EQ(jn, "N");
+    EXPECT_EQ(s.GeburtsdatumPflicht, "J");
+    EXPECT_EQ(s.LaenderkennzeichenVorgabe, "D");
+    EXPECT_EQ(s.Datenbankdatei, "?");
+    EXPECT_EQ(s.ExportOeffnen, "1");
+    EXPECT_EQ(s.Exportverzeichnis, SuiteFolder());
+    EXPECT_EQ(s.KennbuchstabenAnzahl, 1);
+    EXPECT_EQ(s.StartnummernModus, 0);
+    EXPECT_FALSE(s.Kirmofestmodus);
+    EXPECT_TRUE(s.BoletteDrucker.isEmpty() && s.KontoIban.isEmpty() && s.Mitgliederdatei.isEmpty());
+
+    tSetupdatausw d;
+    LoadDisplaySettings(d);
+    EXPECT_EQ(d.FarbeBalken, 255);
+    EXPECT_EQ(d.FarbeBalken10, 128 * 256);
+    EXPECT_EQ(d.FarbeSpiegel, 0xC0C0C0);
+    EXPECT_EQ(d.FarbeHintergrund, 0xFFFFFF);
+    EXPECT_EQ(d.Geraetetyp, 1);
+    EXPECT_EQ(d.ComPortNummer, 2);
+    EXPECT_EQ(d.LangsameUebertragung, "N");
+    EXPECT_EQ(d.Restriktionsstufe, 1);
+    EXPECT_TRUE(d.SchusswerteZeigen);
+    EXPECT_EQ(rows(), 0) << "loading writes nothing";
+}
+
+TEST_F(SettingsTest, GoldenSetupIniFromDefaults)
+{
+    TSetupdat s;
+    s.Exportverzeichnis = "/home/verein/export";
+    ASSERT_TRUE(SaveDisplaySettings(tSetupdatausw()));
+    ASSERT_TRUE(SaveIniSettings(s));
+    const QByteArray expected =
+        "[Rangliste]\r\nFarbe_Hintergrund=16777215\r\nFarbe_Schrift=16777215\r\nZeilenhervorhebung=1\r\n"
+        "[Schussbild]\r\nFarbe_Spiegel=12632256\r\nFarbe_Schuss=255\r\nStrichbreite=2\r\n"
+        "[Diagramm]\r\nBalken=255\r\nBalken10=32768\r\nSchusswerte=1\r\n"
+        "[Restriktion]\r\nStufe=1\r\n"
+        "[Hardware]\r\nRinglesegeraete=KR30U\r\nComport=2\r\nComport9600=N\r\n"
+        "[DRUCKOPT]\r\nDRUCKERNAME1=\r\nDRUCKERNAME2=\r\nDRUCKERZUFUHR1=\r\nDRUCKERZUFUHR2=\r\n"
+        "[FILENAMES]\r\nEXPPFAD=/home/verein/export\r\nOPENEXP=1\r\n"
+        "[BANKVERBINDUNG]\r\nINHABER=\r\nIBAN=\r\nBIC=\r\n";
+    EXPECT_EQ(fileBytes(SettingsFileName()), expected);
+    // Umlauts reach the file in Windows-1252.
+    s.KontoInhaber = "Schützenverein Grün";
+    ASSERT_TRUE(SaveIniSettings(s));
+    EXPECT_TRUE(fileBytes(SettingsFileName()).contains("INHABER=Sch\xFCtzenverein Gr\xFCn\r\n"));
+}
+
+TEST_F(SettingsTest, ReadsAHandWrittenOldSetupIni)
+{
+    QFile f(SettingsFileName());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[druckopt]\r\nDruckerName1=Kasse Bon\r\ndruckerzufuhr1=Upper\r\n"
+            "[FileNames]\r\nDatenPfad=C:\\Orvo\\daten\\sport.mdb\r\nExpPfad=C:\\Orvo\\Export\\\r\nOpenExp=0abc\r\n"
+            "[Schussbild]\r\nfarbe_spiegel=-16777201\r\nFARBE_SCHUSS=-2147483643\r\n"
+            "[hardware]\r\nringlesegeraete=KR40\r\ncomport=3\r\ncomport9600=J\r\n"
+            "[Restriktion]\r\nstufe=0\r\n");
+    f.close();
+    TSetupdat s;
+    LoadIniSettings(s);
+    EXPECT_EQ(s.BoletteDrucker, "Kasse Bon");
+    EXPECT_EQ(s.BoletteSchacht, "Upper");
+    EXPECT_EQ(s.Datenbankdatei, "C:\\Orvo\\daten\\sport.mdb");
+    EXPECT_EQ(s.ExportOeffnen, "0");
+    Setupdat.Exportverzeichnis = s.Exportverzeichnis;
+    EXPECT_EQ(ExportFile("liste.pdf"), SuiteFolder() + "/Orvo/Export/liste.pdf") << "no doubled separator";
+    tSetupdatausw d;
+    LoadDisplaySettings(d);
+    EXPECT_EQ(d.FarbeSpiegel, -16777201);
+    EXPECT_EQ(ToQColor(d.FarbeSpiegel), QColor(212, 208, 200)) << "button face of the desktop scheme";
+    EXPECT_EQ(ToQColor(d.FarbeSchuss), QColor(255, 255, 255)) << "window colour";
+    EXPECT_EQ(d.Geraetetyp, 5);
+    EXPECT_EQ(d.ComPortNummer, 3);
+    EXPECT_EQ(d.LangsameUebertragung, "J");
+    EXPECT_EQ(d.Restriktionsstufe, 0);
+    // A negative colour is written back as it was read.
+    ASSERT_TRUE(SaveDisplaySettings(d));
+    EXPECT_EQ(TIniFile(SettingsFileName()).ReadString("Schussbild", "Farbe_Spiegel", ""), "-16777201");
+}
+
+TEST_F(SettingsTest, DeviceNamesAndPorts)
+{
+    struct Case { const char *name; int index; };
+    const Case cases[] = {{"KR20/KR30", 0}, {"KR30U", 1}, {"KR20Alt", 2}, {"TQ/RIKA", 3}, {"RIKA", 4}, {"KR40", 5},
+                          {"kr40", 1}, {"KR99", 1}, {"", 1}};
+    for (const Case &c : cases)
+        EXPECT_EQ(GeraeteIndex(c.name), c.index) << c.name;
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(GeraeteIndex(GeraeteName(i)), i);
+    EXPECT_EQ(GeraeteName(9), "KR30U");
+
+    // A device path is stored as it is; the old number form still reads.
+    tSetupdatausw d;
+    d.ComPortPfad = "/dev/ttyUSB0";
+    ASSERT_TRUE(SaveDisplaySettings(d));
+    tSetupdatausw back;
+    LoadDisplaySettings(back);
+    EXPECT_EQ(back.ComPortPfad, "/dev/ttyUSB0");
+    EXPECT_EQ(back.ComPortEinstellung(), "/dev/ttyUSB0");
+
+    EXPECT_EQ(PortDisplayName("/dev/ttyS0"), "COM1");
+    EXPECT_EQ(PortDisplayName("/dev/ttyS14"), "COM15");
+    EXPECT_EQ(PortDisplayName("/dev/ttyUSB1"), "/dev/ttyUSB1");
+    EXPECT_EQ(ListComPorts({"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyUSB0"},
+                           [](const QString &p) { return p != "/dev/ttyS0"; }),
+              "Verfügbare Schnittstellen:  COM2 /dev/ttyUSB0");
+    EXPECT_EQ(ListComPorts({"/dev/ttyS0"}, [](const QString &) { return false; }), "Keine COM-Schnittstellen verfügbar");
+}
+
+TEST_F(SettingsTest, SaveCreatesTheThirteenRowsAndUpdatesWithoutDuplicates)
+{
+    exec("INSERT INTO Veranstaltung (Option, Wert_str) VALUES ('PASSWORT', 'geheim')");
+    exec("INSERT INTO Veranstaltung (Option, Wert_str) VALUES ('KIRMOFEST', 'J')");
+    TSetupdat s;
+    s.VeranstaltungsTitel = "Königsschießen 2026";
+    s.AktuellesSportjahr = 2027;
+    s.KennbuchstabenAnzahl = 2;
+    testing_support::ScriptedMessages messages;
+    ASSERT_TRUE(SaveSettings(s, m_db));
+    EXPECT_TRUE(messages.texts.isEmpty());
+    EXPECT_EQ(rows(), 15);
+    for (const char *option : {"TITEL", "VMS", "GMS", "SCHEMA", "ERGHFTDEF", "STARTNRMOD", "KB_ANZAHL", "RINGSMODE",
+                               "SPORTJAHR", "VNR", "GEBDAT_ERF", "BANKV_AUSB", "PLZ_VORG"})
+        EXPECT_EQ(rows(QString("Option = '%1'").arg(option)), 1) << option;
+    s.VeranstaltungsTitel = "Neuer Titel";
+    ASSERT_TRUE(SaveSettings(s, m_db));
+    EXPECT_EQ(rows(), 15) << "a second save updates the rows";
+
+    TSetupdat back;
+    TEventOptions options(m_db);
+    LoadEventSettings(back, options, 2026);
+    EXPECT_EQ(back.VeranstaltungsTitel, "Neuer Titel");
+    EXPECT_EQ(back.AktuellesSportjahr, 2027);
+    EXPECT_EQ(back.KennbuchstabenAnzahl, 2);
+    EXPECT_TRUE(back.Kirmofestmodus);
+    // The password row is neither read nor overwritten.
+    EXPECT_EQ(rows("Option = 'PASSWORT' AND Wert_str = 'geheim'"), 1);
+    EXPECT_EQ(options.ReadEventOption("PASSWORT", "Wert_str", "<nicht>"), "<nicht>");
+    EXPECT_FALSE(options.WriteEventOption("passwort", "Wert_str", "x"));
+}
+
+TEST_F(SettingsTest, OptionValuesThatAreNoNumbersFallBack)
+{
+    exec("INSERT INTO Veranstaltung (Option, Wert_int) VALUES ('SPORTJAHR', 'zweitausend')");
+    exec("INSERT INTO Veranstaltung (Option, Wert_int) VALUES ('KB_ANZAHL', NULL)");
+    exec("INSERT INTO Veranstaltung (Option, Wert_str) VALUES ('titel', 'klein geschrieben')");
+    TSetupdat s;
+    TEventOptions options(m_db);
+    LoadEventSettings(s, options, 2026);
+    EXPECT_EQ(s.AktuellesSportjahr, 2026);
+    EXPECT_EQ(s.KennbuchstabenAnzahl, 1);
+    EXPECT_EQ(s.VeranstaltungsTitel, "klein geschrieben") << "option names ignore letter case";
+    // Writing a text that is no number into an integer column keeps the value.
+    ASSERT_TRUE(options.WriteEventOption("RINGSMODE", "Wert_int", "1"));
+    ASSERT_TRUE(options.WriteEventOption("RINGSMODE", "WERT_INT", "x"));
+    EXPECT_EQ(options.ReadEventOption("RINGSMODE", "wert_int", "9"), "1");
+    EXPECT_EQ(options.ReadEventOption("RINGSMODE", "Bezeichnung", "9"), "");
+}
+
+TEST_F(SettingsTest, SaveWithoutDatabaseKeepsSetupIniAndSaysSo)
+{
+    TSetupdat s;
+    s.KontoIban = "DE02120300000000202051";
+    testing_support::ScriptedMessages messages;
+    EXPECT_FALSE(SaveSettings(s, QSqlDatabase()));
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.texts.at(0).contains("konnten nicht gespeichert werden"));
+    EXPECT_EQ(TIniFile(SettingsFileName()).ReadString("BANKVERBINDUNG", "IBAN", ""), "DE02120300000000202051");
+}
+
+TEST_F(SettingsTest, LoadSettingsOpensConfiguredPathThenInstallFallback)
+{
+    TIniFile(SettingsFileName()).WriteString("FILENAMES", "DATENPFAD", "/srv/fehlt/sport.mdb");
+    QStringList tried;
+    auto open = [&](const QString &path, bool report) {
+        tried << path + (report ? " (melden)" : " (still)");
+        return path.startsWith("/opt/orvo/");
+    };
+    testing_support::ScriptedMessages messages;
+    const auto result = LoadSettings(open, [this] { return m_db; }, true, "/opt/orvo/", 2026);
+    EXPECT_TRUE(result.databaseOpen);
+    EXPECT_EQ(tried, (QStringList{"/srv/fehlt/sport.mdb (still)", "/opt/orvo/daten/sport.mdb (melden)"}));
+    EXPECT_EQ(Setupdat.Datenbankdatei, "/opt/orvo/daten/sport.mdb");
+    EXPECT_EQ(TIniFile(SettingsFileName()).ReadString("FILENAMES", "DATENPFAD", ""), "/opt/orvo/daten/sport.mdb");
+
+    // Without a fallback that opens: "Keine Datenbank gefunden".
+    messages.texts.clear();
+    const auto none = LoadSettings([](const QString &, bool) { return false; }, [this] { return m_db; }, false,
+                                   "/opt/leer/", 2026);
+    EXPECT_FALSE(none.databaseOpen);
+    EXPECT_EQ(messages.texts, QStringList{"Keine Datenbank gefunden"});
+    EXPECT_EQ(Setupdat.AktuellesSportjahr, 2001) << "event fields keep their empty values";
+}
+
+TEST_F(SettingsTest, SportYearWarning)
+{
+    EXPECT_EQ(SportjahrWarnung(2026, 2026), "");
+    EXPECT_EQ(SportjahrWarnung(2025, 2026),
+              "ACHTUNG! Eingestelltes Sportjahr 2025 stimmt nicht mit aktuellem Jahr 2026 laut Computerdatum überein!");
+}
+
+TEST_F(SettingsTest, WindowTakesOverAndRefusesANonNumericSportYear)
+{
+    TFormsetupAuswertung form([this] { return m_db; });
+    form.FillFromSettings();
+    EXPECT_EQ(form.windowTitle(), "Grundeinstellungen");
+    EXPECT_EQ(form.Tabs()->count(), 6);
+    EXPECT_EQ(form.HelpTopic(), "Setup_Schussbild");
+    form.Tabs()->setCurrentIndex(TFormsetupAuswertung::TabBank);
+    EXPECT_EQ(form.HelpTopic(), "Setup_Bankverbindung");
+    auto *year = form.findChild<QWidget *>("Setupanm")->findChildren<QLineEdit *>().at(0);
+    year->setText("zwanzig");
+    testing_support::ScriptedMessages messages;
+    EXPECT_TRUE(form.TakeOver());
+    EXPECT_EQ(messages.texts, QStringList{"Sportjahr ist keine Zahl!"});
+    EXPECT_EQ(Setupdat.AktuellesSportjahr, QDate::currentDate().year());
+    EXPECT_EQ(rows(), 13);
+    EXPECT_EQ(TIniFile(SettingsFileName()).ReadString("Hardware", "Ringlesegeraete", ""), "KR30U");
+}
