@@ -44,3 +44,19 @@ TEST(German, IsoStorage)
     EXPECT_EQ(FromIsoDateTime("2026-01-02T03:04:05"), QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)));
     EXPECT_EQ(FromIsoDateTime("2026-01-02"), QDateTime(QDate(2026, 1, 2), QTime(0, 0)));
 }
+
+#include "platform/password.h"
+
+TEST(Password, HashVerifyAndOldClearText)
+{
+    const QString hash = HashPassword("Schütze");
+    ASSERT_TRUE(IsPasswordHash(hash));
+    EXPECT_FALSE(hash.contains("Schütze"));
+    EXPECT_TRUE(VerifyPassword(hash, "Schütze"));
+    EXPECT_FALSE(VerifyPassword(hash, "schütze"));
+    EXPECT_FALSE(VerifyPassword(hash, ""));
+    EXPECT_NE(HashPassword("Schütze"), hash) << "salted";
+    EXPECT_TRUE(VerifyPassword("alt", "alt")) << "an old clear-text row still verifies";
+    EXPECT_FALSE(IsPasswordHash("alt"));
+    EXPECT_TRUE(VerifyPassword(HashPassword(""), ""));
+}
