@@ -1,0 +1,63 @@
+#include "core/database/abfrage.h"
+
+namespace orvo {
+
+TAbfrage::TAbfrage(QString name, std::function<QSqlDatabase()> verbindung, QString sql)
+    : m_name(std::move(name)), m_verbindung(std::move(verbindung)), m_sql(std::move(sql))
+{
+}
+
+void TAbfrage::SetSql(const QString &sql)
+{
+    Schliessen();
+    m_sql = sql;
+}
+
+void TAbfrage::SetParameter(const QString &name, const QVariant &wert)
+{
+    const QString key = name.startsWith(u':') ? name : u':' + name;
+    for (auto &[n, w] : m_parameter) {
+        if (n.compare(key, Qt::CaseInsensitive) == 0) {
+            w = wert;
+            return;
+        }
+    }
+    m_parameter.emplace_back(key, wert);
+}
+
+void TAbfrage::Oeffnen()
+{
+    Schliessen();
+    m_zeilen = db::Zeilen(m_verbindung(), m_sql, m_parameter);
+    m_aktiv = true;
+}
+
+void TAbfrage::Schliessen()
+{
+    m_zeilen.clear();
+    m_aktiv = false;
+}
+
+std::optional<int> TAbfrage::Suchen(const QString &spalte, const QVariant &wert) const
+{
+    for (std::size_t i = 0; i < m_zeilen.size(); ++i) {
+        const QVariant v = m_zeilen[i].value(spalte);
+        if (v.isNull() || wert.isNull())
+            continue;
+        bool gleich = false;
+        if (wert.typeId() == QMetaType::QString || v.typeId() == QMetaType::QString) {
+            gleich = v.toString().compare(wert.toString(), Qt::CaseInsensitive) == 0;
+        } else {
+            bool zahlA = false;
+            bool zahlB = false;
+            const double a = v.toDouble(&zahlA);
+            const double b = wert.toDouble(&zahlB);
+            gleich = zahlA && zahlB && a == b;
+        }
+        if (gleich)
+            return static_cast<int>(i);
+    }
+    return std::nullopt;
+}
+
+} // namespace orvo

@@ -1,0 +1,51 @@
+#pragma once
+// The competition database file ("sport.mdb", an SQLite 3 file): creating the
+// delivered database, recognising files that are no such database, opening a
+// connection with the rules every connection needs, and the schema upgrade
+// that brings an older file up to date.
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+namespace orvo {
+
+// Schema version recorded in PRAGMA user_version once a file is up to date.
+inline constexpr int kWettkampfSchemaVersion = 1;
+
+// Creates the delivered competition database (schema, relations, saved
+// queries, seed rows) at `path`. Refuses an existing file and a missing
+// folder; on failure nothing is left at `path` and `error` gets a German text.
+bool CreateCompetitionDatabase(const QString &path, QString *error);
+
+enum class TDateiArt { Fehlt, Leer, SQLite, Access, Fremd, NichtLesbar };
+
+// What the file at `path` is, from its first bytes only (nothing is written).
+TDateiArt DateiArtPruefen(const QString &path);
+
+// The German message for a file that cannot be opened as competition
+// database (empty for an SQLite file).
+QString DateiArtMeldung(TDateiArt art, const QString &path);
+
+// Opens an SQLite connection with the name `verbindungsName` to an existing
+// SQLite file: foreign keys on, a busy timeout. Returns an open database or
+// an invalid one with `error` set. The file is checked first: an Access file
+// or any other file is refused and not touched.
+// `sperrWartezeitMs`: how long a statement waits for a lock held by another
+// program before it fails.
+QSqlDatabase VerbindungOeffnen(const QString &path, const QString &verbindungsName, QString *error,
+                               int sperrWartezeitMs = 5000);
+
+// Closes and removes a connection opened by VerbindungOeffnen.
+void VerbindungEntfernen(const QString &verbindungsName);
+
+// Brings the schema of an open competition database up to date: the tables
+// Starter_option, ScheibenAusg, BLZ (with its indexes and BIC), tblMitglieder
+// (with its index), the columns Starter.BIC, Starter.IBAN, Wettb_def.selekt,
+// and the width 10 of Starter.Kontonr. Each step is skipped when already
+// done, so a second run changes nothing. All steps run in one transaction;
+// a real failure (read-only or locked file) is returned as false with a
+// German text and leaves the file as it was. `schritte` receives a short
+// name of every step that changed something.
+bool SchemaAktualisieren(const QSqlDatabase &db, QString *error, QStringList *schritte = nullptr);
+
+} // namespace orvo
