@@ -1,15 +1,32 @@
 #include "kestrionapp.h"
 
+#include "core/database/datamodules.h"
+#include "core/database/dmwk.h"
+#include "core/database/sql.h"
+#include "core/mainmenu/fhaupt.h"
+#include "core/settings/formsetupauswertung.h"
+#include "core/settings/setupdat.h"
 #include "core/startup/aboutbox.h"
+#include "shared/kirmoconsts.h"
 #include "platform/singleinstance.h"
 #include "shared/erststart.h"
 
 #include <QApplication>
+#include <QDate>
 
 namespace orvo {
 
 TKestrionApp::TKestrionApp() = default;
-TKestrionApp::~TKestrionApp() = default;
+
+TKestrionApp::~TKestrionApp()
+{
+    // Windows first, then the data modules, the connection last.
+    m_settings.reset();
+    m_haupt.reset();
+    m_dmreport.reset();
+    m_dam1.reset();
+    m_dmwk.reset();
+}
 
 bool TKestrionApp::AcquireInstance()
 {
@@ -32,9 +49,77 @@ bool TKestrionApp::AcquireInstance()
 
 QWidget *TKestrionApp::FrontWindow() const
 {
-    if (m_mainWindow)
-        return m_mainWindow;
+    if (m_haupt)
+        return m_haupt.get();
     return m_splash.get();
+}
+
+void TKestrionApp::createDMWK()
+{
+    m_dmwk = std::make_unique<TDMWK>();
+}
+
+void TKestrionApp::createFHaupt()
+{
+    m_haupt = std::make_unique<TFHaupt>([this] { return m_dmwk->Verbindung(); });
+    m_haupt->EventTitle = [] { return Setupdat.VeranstaltungsTitel; };
+    m_haupt->DataSource = [this] { return m_dmwk->DatenQuelle(); };
+    m_haupt->EngineVersion = [this] {
+        if (!m_dmwk->Verbunden())
+            return QString();
+        try {
+            const auto v = db::Wert(m_dmwk->Verbindung(), QStringLiteral("SELECT sqlite_version()"));
+            return v ? v->toString() : QString();
+        } catch (const db::TDatenbankFehler &) {
+            return QString();
+        }
+    };
+    m_haupt->OnVersionsinfo = [this] {
+        m_splash->show();
+        m_splash->raise();
+    };
+    QObject::connect(m_dmwk.get(), &TDMWK::DatenNeuLaden, m_haupt.get(), [this] { m_haupt->MenueAufbauen(); });
+    wireMenu();
+}
+
+void TKestrionApp::createDam1()
+{
+    m_dam1 = std::make_unique<TDam1>(*m_dmwk);
+}
+
+void TKestrionApp::createSettings()
+{
+    m_settings = std::make_unique<TFormsetupAuswertung>([this] { return m_dmwk->Verbindung(); }, m_haupt.get());
+    LoadSettings([this](const QString &path, bool report) { return m_dmwk->DatenbankOeffnen(path, report); },
+                 [this] { return m_dmwk->Verbindung(); }, ErsterStart, InstallVerzeichnis,
+                 QDate::currentDate().year());
+    if (!Setupdatausw)
+        Setupdatausw = std::make_unique<tSetupdatausw>();
+    LoadDisplaySettings(*Setupdatausw);
+}
+
+void TKestrionApp::createDMReport()
+{
+    m_dmreport = std::make_unique<TDMReport>(*m_dmwk);
+}
+
+void TKestrionApp::wireMenu()
+{
+    TMenuModel &menu = m_haupt->Model();
+    auto settingsTab = [this](TFormsetupAuswertung::Tab tab) {
+        return [this, tab] {
+            m_settings->ShowTab(tab);
+            m_haupt->RebuildTree(); // the title may have changed
+        };
+    };
+    menu.SetHandler(QStringLiteral("TreeNodeShape63"), settingsTab(TFormsetupAuswertung::TabMeisterschaft));
+    menu.SetHandler(QStringLiteral("TreeNodeShapeSetupRingl"), settingsTab(TFormsetupAuswertung::TabRinglesegeraete));
+    menu.SetHandler(QStringLiteral("TreeNodeShape48"), settingsTab(TFormsetupAuswertung::TabSchussbild));
+    menu.SetHandler(QStringLiteral("TreeNodeShape53"), settingsTab(TFormsetupAuswertung::TabMeisterschaft));
+    menu.SetHandler(QStringLiteral("TreeNodeShape54"), settingsTab(TFormsetupAuswertung::TabSortierung));
+    menu.SetHandler(QStringLiteral("TreeNodeShape60"), settingsTab(TFormsetupAuswertung::TabMeisterschaft));
+    menu.SetHandler(QStringLiteral("TNSSetupAnm"), settingsTab(TFormsetupAuswertung::TabAnmeldung));
+    m_haupt->RebuildTree();
 }
 
 void TKestrionApp::Start()
@@ -47,6 +132,10 @@ void TKestrionApp::Start()
     RunStartupSequence(StartupTable(), [this](const QString &text) {
         m_splash->SplashProgress(text);
     });
+    // The main window is shown when the message loop starts, covering the splash.
+    m_haupt->MenueAufbauen();
+    m_haupt->showMaximized();
+    m_haupt->ApplyLockAtStart(Setupdat.Kirmofestmodus);
 }
 
 } // namespace orvo

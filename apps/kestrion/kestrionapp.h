@@ -13,6 +13,11 @@
 namespace orvo {
 
 class TAboutBox;
+class TDam1;
+class TDMReport;
+class TDMWK;
+class TFHaupt;
+class TFormsetupAuswertung;
 class TSingleInstance;
 
 class TKestrionApp {
@@ -34,12 +39,25 @@ public:
     // The table of the creation sequence (startuptable.cpp).
     std::vector<TStartupStep> StartupTable();
 
+    TDMWK *DMWK() const { return m_dmwk.get(); }
+    TFHaupt *FHaupt() const { return m_haupt.get(); }
+
 private:
+    // Creators of the rows of the sequence.
+    void createDMWK();
+    void createFHaupt();
+    void createDam1();
+    void createSettings();
+    void createDMReport();
+    void wireMenu();
+
     std::unique_ptr<TSingleInstance> m_guard;
     std::unique_ptr<TAboutBox> m_splash;
-    // Windows created by the sequence, kept for the program's life.
-    std::vector<std::unique_ptr<QObject>> m_created;
-    QPointer<QWidget> m_mainWindow;
+    std::unique_ptr<TDMWK> m_dmwk;
+    std::unique_ptr<TFHaupt> m_haupt;
+    std::unique_ptr<TDam1> m_dam1;
+    std::unique_ptr<TFormsetupAuswertung> m_settings;
+    std::unique_ptr<TDMReport> m_dmreport;
 };
 
 } // namespace orvo

@@ -364,8 +364,11 @@ TSettingsLoadResult LoadSettings(const std::function<bool(const QString &, bool)
 {
     TSettingsLoadResult result;
     LoadIniSettings(Setupdat);
-    const QString configured =
-        Setupdat.Datenbankdatei == QLatin1String("?") ? QStringLiteral("?") : NativeStoredPath(Setupdat.Datenbankdatei);
+    // Without a configured path the database is looked for at its delivered
+    // place in the suite folder.
+    const QString configured = Setupdat.Datenbankdatei == QLatin1String("?")
+                                   ? DefaultCompetitionDatabasePath()
+                                   : NativeStoredPath(Setupdat.Datenbankdatei);
     result.databaseOpen = open(configured, !firstStart);
     if (!result.databaseOpen && !installFolder.isEmpty()) {
         const QString fallback = JoinPath(installFolder, QStringLiteral("daten/sport.mdb"));
