@@ -288,10 +288,14 @@ bool SchemaAktualisieren(const QSqlDatabase &db, QString *error, QStringList *sc
         }
         {
             db::TTransaktion transaktion(db);
-            for (const TSchritt *schritt : noetig) {
-                schritt->ausfuehren(db);
+            // Each step is checked again right before it runs: an earlier
+            // step may make it needed (a new BLZ table still lacks BIC).
+            for (const TSchritt &schritt : kSchritte) {
+                if (!schritt.noetig(db))
+                    continue;
+                schritt.ausfuehren(db);
                 if (schritte)
-                    *schritte << QString::fromLatin1(schritt->name);
+                    *schritte << QString::fromLatin1(schritt.name);
             }
             if (version < kWettkampfSchemaVersion)
                 Pragma(db, QStringLiteral("user_version = %1").arg(kWettkampfSchemaVersion));
