@@ -220,7 +220,7 @@ TEST_F(SchemaTest, NewWettkRowGetsItsDefaults)
     EXPECT_EQ(r[0].value("Teilergrenze").toInt(), 0);
 }
 
-TEST(CreateDatabase, RefusesAnExistingFileAndAMissingFolder)
+TEST(CreateDatabase, RefusesAnExistingFileAndCreatesAMissingFolder)
 {
     const QString ordner = testing_support::FreshFolder(QStringLiteral("create_refuse"));
     const QString pfad = ordner + QStringLiteral("/sport.mdb");
@@ -235,9 +235,10 @@ TEST(CreateDatabase, RefusesAnExistingFileAndAMissingFolder)
     QFile f(pfad);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("nicht ueberschreiben"));
+    EXPECT_EQ(QDir(ordner).entryList(QDir::Files), QStringList{QStringLiteral("sport.mdb")});
 
-    fehler.clear();
-    EXPECT_FALSE(CreateCompetitionDatabase(ordner + QStringLiteral("/fehlt/sport.mdb"), &fehler));
-    EXPECT_FALSE(fehler.isEmpty());
-    EXPECT_EQ(QDir(ordner).entryList(QDir::Files).size(), 1);
+    const QString neu = ordner + QStringLiteral("/daten/sport.mdb");
+    EXPECT_TRUE(CreateCompetitionDatabase(neu, &fehler)) << fehler.toStdString();
+    EXPECT_EQ(DateiArtPruefen(neu), TDateiArt::SQLite);
+    EXPECT_EQ(QDir(ordner + QStringLiteral("/daten")).entryList(QDir::Files), QStringList{QStringLiteral("sport.mdb")});
 }

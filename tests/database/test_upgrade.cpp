@@ -110,6 +110,7 @@ TEST_F(UpgradeTest, OldFileGainsTablesColumnsAndKeepsEveryRow)
         EXPECT_EQ(db::Wert(db, "SELECT count(*) FROM Zuordnung")->toInt(), 1);
         EXPECT_EQ(db::Wert(db, "SELECT count(*) FROM BLZ")->toInt(), mitBlz ? 2 : 0);
         EXPECT_TRUE(db::Zeilen(db, "PRAGMA foreign_key_check").empty());
+        EXPECT_EQ(db::Wert(db, "SELECT count(*) FROM it_starter")->toInt(), 2);
 
         // The rebuilt Starter table still cascades to its results.
         db::Ausfuehren(db, "DELETE FROM Starter WHERE Startnr = 1");
