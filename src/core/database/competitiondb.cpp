@@ -259,23 +259,21 @@ void VerbindungEntfernen(const QString &verbindungsName)
 
 bool SchemaAktualisieren(const QSqlDatabase &db, QString *error, QStringList *schritte)
 {
-    std::vector<const TSchritt *> noetig;
+    bool etwasZuTun = false;
     bool umbau = false;
     int version = 0;
     try {
-        for (const TSchritt &schritt : kSchritte) {
-            if (schritt.noetig(db)) {
-                noetig.push_back(&schritt);
-                umbau = umbau || QLatin1String(schritt.name) == QLatin1String("Starter.Kontonr");
-            }
-        }
+        for (const TSchritt &schritt : kSchritte)
+            etwasZuTun = etwasZuTun || schritt.noetig(db);
+        umbau = db::SpalteVorhanden(db, QStringLiteral("Starter"), QStringLiteral("Kontonr")) &&
+                !KontonrBreiteStimmt(db);
         version = UserVersion(db);
     } catch (const db::TDatenbankFehler &fehler) {
         if (error)
             *error = fehler.Text();
         return false;
     }
-    if (noetig.empty() && version >= kWettkampfSchemaVersion)
+    if (!etwasZuTun && version >= kWettkampfSchemaVersion)
         return true;
 
     // Rebuilding a table needs foreign keys off (a PRAGMA that only works
@@ -288,10 +286,14 @@ bool SchemaAktualisieren(const QSqlDatabase &db, QString *error, QStringList *sc
         }
         {
             db::TTransaktion transaktion(db);
-            for (const TSchritt *schritt : noetig) {
-                schritt->ausfuehren(db);
+            // Each step is checked again right before it runs: an earlier
+            // step may make it needed (a new BLZ table still lacks BIC).
+            for (const TSchritt &schritt : kSchritte) {
+                if (!schritt.noetig(db))
+                    continue;
+                schritt.ausfuehren(db);
                 if (schritte)
-                    *schritte << QString::fromLatin1(schritt->name);
+                    *schritte << QString::fromLatin1(schritt.name);
             }
             if (version < kWettkampfSchemaVersion)
                 Pragma(db, QStringLiteral("user_version = %1").arg(kWettkampfSchemaVersion));
@@ -327,9 +329,9 @@ bool CreateCompetitionDatabase(const QString &path, QString *error)
                          .arg(QDir::toNativeSeparators(path));
         return false;
     }
-    if (!ziel.absoluteDir().exists()) {
+    if (!QDir().mkpath(ziel.absolutePath())) {
         if (error)
-            *error = QStringLiteral("Der Ordner \"%1\" existiert nicht.")
+            *error = QStringLiteral("Der Ordner \"%1\" kann nicht angelegt werden.")
                          .arg(QDir::toNativeSeparators(ziel.absolutePath()));
         return false;
     }

@@ -13,8 +13,9 @@ namespace orvo {
 inline constexpr int kWettkampfSchemaVersion = 1;
 
 // Creates the delivered competition database (schema, relations, saved
-// queries, seed rows) at `path`. Refuses an existing file and a missing
-// folder; on failure nothing is left at `path` and `error` gets a German text.
+// queries, seed rows) at `path`, creating its folder when missing. Refuses
+// an existing file; on failure nothing is left at `path` and `error` gets a
+// German text.
 bool CreateCompetitionDatabase(const QString &path, QString *error);
 
 enum class TDateiArt { Fehlt, Leer, SQLite, Access, Fremd, NichtLesbar };

@@ -114,15 +114,18 @@ bool TDMWK::DatenbankOeffnen(const QString &pfad, bool fehlerMelden)
         return scheitern(fehler.isEmpty() ? kVerbindungFehlgeschlagen : kVerbindungFehlgeschlagen + u'\n' + fehler);
     m_pfad = pfad;
 
+    // An SQLite file of another program is no competition database.
+    bool wettkampfDatei = true;
     try {
-        const QSqlDatabase db = Verbindung();
-        for (const char *tabelle : {"Starter", "Verein", "Wettk", "Ergebnis", "Wettb_def"}) {
-            if (!db::TabelleVorhanden(db, QString::fromLatin1(tabelle)))
-                return scheitern(DateiArtMeldung(TDateiArt::Fremd, pfad));
-        }
+        for (const char *tabelle : {"Starter", "Verein", "Wettk", "Ergebnis", "Wettb_def"})
+            wettkampfDatei = wettkampfDatei && db::TabelleVorhanden(Verbindung(), QString::fromLatin1(tabelle));
     } catch (const db::TDatenbankFehler &f) {
-        return scheitern(kVerbindungFehlgeschlagen + u'\n' + f.Text());
+        fehler = f.Text();
     }
+    if (!fehler.isEmpty())
+        return scheitern(kVerbindungFehlgeschlagen + u'\n' + fehler);
+    if (!wettkampfDatei)
+        return scheitern(DateiArtMeldung(TDateiArt::Fremd, pfad));
 
     if (!SchemaAktualisieren(Verbindung(), &fehler, &m_aktualisierung))
         return scheitern(fehler);
