@@ -334,6 +334,13 @@ TEST(MakeIbanMitRegel, BanksWithARuleOfTheirOwnNeedACheck)
     EXPECT_EQ(IbanZumSpeichern(QStringLiteral("DE02120300000000202051"), unbekannt), std::nullopt);
 
     EXPECT_THROW(MakeIbanMitRegel(db, QStringLiteral("3704004"), QStringLiteral("1")), EIbanFehler);
+
+    // Rows without known rules (imported before the rules were kept).
+    QSqlQuery q(db);
+    ASSERT_TRUE(q.exec(QStringLiteral("DROP TABLE BLZ_IbanRegel")));
+    const TIbanVorschlag ohneRegel = MakeIbanMitRegel(db, QStringLiteral("10010010"), QStringLiteral("2"));
+    EXPECT_TRUE(ohneRegel.PruefungNoetig);
+    EXPECT_EQ(ohneRegel.IBAN, postbank.IBAN);
 }
 
 TEST(BlzAlleLoeschen, EmptiesTheTable)

@@ -279,7 +279,13 @@ TIbanVorschlag MakeIbanMitRegel(QSqlDatabase db, const QString &blz, const QStri
         v.PruefungNoetig = true;
         v.Hinweis = QStringLiteral("Die Bankleitzahl %1 steht nicht in der Bankleitzahlen-Tabelle. "
                                    "Die IBAN %2 muss manuell überprüft werden.").arg(blz, v.IBAN);
-    } else if (!regel.isEmpty() && regel != QStringLiteral("000000")) {
+    } else if (regel.isEmpty()) {
+        // Imported before the rules were kept: the rule is not known.
+        v.PruefungNoetig = true;
+        v.Hinweis = QStringLiteral("Die IBAN-Regel der Bankleitzahl %1 ist nicht bekannt; bitte die "
+                                   "Bankleitzahlen neu importieren. Die IBAN %2 muss manuell überprüft werden.")
+                        .arg(blz, v.IBAN);
+    } else if (regel != QStringLiteral("000000")) {
         v.PruefungNoetig = true;
         v.Hinweis = QStringLiteral("Für die Bankleitzahl %1 gilt die IBAN-Regel %2 der Bank. "
                                    "Die berechnete IBAN %3 muss manuell überprüft werden.")

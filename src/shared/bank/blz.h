@@ -85,8 +85,9 @@ struct TIbanVorschlag {
 };
 
 // MakeIban of bank code and account number, marked as needing a check when
-// the bank-code file gives the bank an IBAN rule other than 000000 or the
-// bank code is not in the table. Raises EIbanFehler as MakeIban does.
+// the bank-code file gives the bank an IBAN rule other than 000000, when the
+// bank code is not in the table or when its rule is not known (rows imported
+// before the rules were kept). Raises EIbanFehler as MakeIban does.
 TIbanVorschlag MakeIbanMitRegel(QSqlDatabase db, const QString &blz, const QString &konto);
 
 // The IBAN to store after a computation: a computed IBAN that needs a check
