@@ -1,0 +1,281 @@
+#include "shared/bank/sepa.h"
+
+#include "platform/dialogs.h"
+#include "shared/bank/iban.h"
+
+#include <QSaveFile>
+#include <QUuid>
+
+namespace orvo {
+
+namespace {
+
+const qint64 kHoechstbetragCent = 99999999999;   // 999999999.99 euro
+
+bool IstSepaZeichen(QChar c)
+{
+    const char16_t u = c.unicode();
+    if ((u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9'))
+        return true;
+    switch (u) {
+    case u'(': case u')': case u'+': case u',': case u'-': case u'.': case u'/':
+    case u':': case u'?': case u' ':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Escapes the XML markup characters. Cleaned texts contain none, but no
+// value reaches the file without passing here.
+QString XmlText(const QString &text)
+{
+    return text.toHtmlEscaped().replace(u'\'', QStringLiteral("&apos;"));
+}
+
+// An identifier of the document: cleaned, without blanks, at most 35 characters.
+QString Kennung(const QString &raw)
+{
+    QString id = SepaCleanText(raw);
+    id.remove(u' ');
+    return id.left(35);
+}
+
+QString NeueGuid()
+{
+    return QUuid::createUuid().toString(QUuid::Id128).toUpper();
+}
+
+void Ablehnen(QStringList &liste, const TSepaTransfer &t, const QString &grund)
+{
+    liste << QStringLiteral("%1 (%2, %3 EUR): %4")
+                 .arg(t.Name.trimmed().isEmpty() ? QStringLiteral("ohne Namen") : t.Name.trimmed(),
+                      t.IBAN.isEmpty() ? QStringLiteral("ohne IBAN") : t.IBAN,
+                      SepaBetragText(t.Betrag), grund);
+}
+
+} // namespace
+
+QString SepaCleanText(const QString &text)
+{
+    QString s = text;
+    s.replace(QStringLiteral("ß"), QStringLiteral("ss"));
+    s.replace(QStringLiteral("Ä"), QStringLiteral("Ae"));
+    s.replace(QStringLiteral("Ü"), QStringLiteral("Ue"));
+    s.replace(QStringLiteral("Ö"), QStringLiteral("Oe"));
+    s.replace(QStringLiteral("ä"), QStringLiteral("ae"));
+    s.replace(QStringLiteral("ü"), QStringLiteral("ue"));
+    s.replace(QStringLiteral("ö"), QStringLiteral("oe"));
+    for (qsizetype i = 0; i < s.size(); ++i)
+        if (!IstSepaZeichen(s[i]))
+            s[i] = u' ';
+    return s;
+}
+
+QString SepaBetragText(qint64 cent)
+{
+    const bool negativ = cent < 0;
+    const quint64 betrag = negativ ? quint64(-(cent + 1)) + 1 : quint64(cent);
+    return QStringLiteral("%1%2.%3")
+        .arg(negativ ? QStringLiteral("-") : QString())
+        .arg(betrag / 100)
+        .arg(betrag % 100, 2, 10, QChar(u'0'));
+}
+
+TSepaUeberweisungen::TSepaUeberweisungen()
+    : Jetzt([] { return QDateTime::currentDateTime(); }), NeueId(&NeueGuid)
+{
+}
+
+void SepaClearTransfer(TSepaTransfer &transfer, const QDate &heute)
+{
+    transfer.BIC.clear();
+    transfer.IBAN.clear();
+    transfer.Name.clear();
+    transfer.Verwendungszweck.clear();
+    transfer.Betrag = 0;
+    transfer.Datum = heute;
+}
+
+void SepaSetTransfer(TSepaTransfer &transfer, const QString &bic, const QString &iban,
+                     const QDate & /*datum*/, const QString &verwendungszweck, const QString &name,
+                     qint64 betragCent, const QDate &heute)
+{
+    transfer.BIC = bic.trimmed().left(11);
+    transfer.IBAN = iban.trimmed();
+    transfer.Betrag = betragCent;
+    transfer.Name = SepaCleanText(name).left(70).trimmed().toUpper().left(27);
+    transfer.Verwendungszweck = SepaCleanText(verwendungszweck).left(140).trimmed();
+    transfer.Datum = heute;
+}
+
+void SepaWriteTransferHeader(TSepaUeberweisungen &doc, const QString &eigeneIban,
+                             const QString &eigeneBic, const QDate &ausfuehrung, int anzahl,
+                             qint64 kontrollsummeCent, const QString &kontoinhaber)
+{
+    doc.Zeilen.clear();
+    doc.m_anzahl = 0;
+    doc.m_summe = 0;
+    doc.m_abgelehnt.clear();
+    doc.m_anzahlZeilen.clear();
+    doc.m_summenZeilen.clear();
+    doc.m_abgeschlossen = false;
+
+    // The schema allows 70 characters for a name.
+    const QString inhaber = SepaCleanText(kontoinhaber).trimmed().left(70).trimmed();
+    const QString iban = eigeneIban.trimmed();
+    const QString bic = eigeneBic.trimmed();
+    QStringList fehler;
+    if (!CheckIban(iban))
+        fehler << QStringLiteral("Die eigene IBAN \"%1\" ist nicht gültig.").arg(iban);
+    if (!CheckBic(bic))
+        fehler << QStringLiteral("Die eigene BIC \"%1\" ist nicht gültig.").arg(bic);
+    if (!ausfuehrung.isValid())
+        fehler << QStringLiteral("Das Ausführungsdatum ist nicht gültig.");
+    if (inhaber.isEmpty())
+        fehler << QStringLiteral("Der Kontoinhaber fehlt.");
+    doc.m_kopfGueltig = fehler.isEmpty();
+    if (!doc.m_kopfGueltig)
+        MessageDlg(QStringLiteral("Die SEPA-Datei kann nicht erstellt werden:\n") + fehler.join(u'\n'),
+                   MsgType::Error, mbOK);
+
+    const QString menge = QString::number(anzahl);
+    const QString summe = SepaBetragText(kontrollsummeCent);
+    const QString jetzt = doc.Jetzt().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss"));
+    QStringList &z = doc.Zeilen;
+    z << QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")
+      << QStringLiteral("<Document xmlns=\"urn:iso:std:iso:20022:tech:xsd:pain.001.003.03\" "
+                        "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                        "xsi:schemaLocation=\"urn:iso:std:iso:20022:tech:xsd:pain.001.003.03 "
+                        "pain.001.003.03.xsd\">")
+      << QStringLiteral("<CstmrCdtTrfInitn>")
+      << QStringLiteral("  <GrpHdr>")
+      << QStringLiteral("    <MsgId>%1</MsgId>").arg(XmlText(Kennung(doc.NeueId())))
+      << QStringLiteral("    <CreDtTm>%1</CreDtTm>").arg(jetzt);
+    doc.m_anzahlZeilen << z.size();
+    z << QStringLiteral("    <NbOfTxs>%1</NbOfTxs>").arg(menge);
+    doc.m_summenZeilen << z.size();
+    z << QStringLiteral("    <CtrlSum>%1</CtrlSum>").arg(summe)
+      << QStringLiteral("    <InitgPty>")
+      << QStringLiteral("      <Nm>%1</Nm>").arg(XmlText(inhaber))
+      << QStringLiteral("    </InitgPty>")
+      << QStringLiteral("  </GrpHdr>")
+      << QStringLiteral("  <PmtInf>")
+      << QStringLiteral("    <PmtInfId>%1</PmtInfId>").arg(XmlText(Kennung(doc.NeueId())))
+      << QStringLiteral("    <PmtMtd>TRF</PmtMtd>")
+      << QStringLiteral("    <BtchBookg>true</BtchBookg>");
+    doc.m_anzahlZeilen << z.size();
+    z << QStringLiteral("    <NbOfTxs>%1</NbOfTxs>").arg(menge);
+    doc.m_summenZeilen << z.size();
+    z << QStringLiteral("    <CtrlSum>%1</CtrlSum>").arg(summe)
+      << QStringLiteral("    <PmtTpInf>")
+      << QStringLiteral("      <SvcLvl><Cd>SEPA</Cd></SvcLvl>")
+      << QStringLiteral("    </PmtTpInf>")
+      << QStringLiteral("    <ReqdExctnDt>%1</ReqdExctnDt>")
+             .arg(ausfuehrung.toString(QStringLiteral("yyyy-MM-dd")))
+      << QStringLiteral("    <Dbtr><Nm>%1</Nm></Dbtr>").arg(XmlText(inhaber))
+      << QStringLiteral("    <DbtrAcct><Id><IBAN>%1</IBAN></Id></DbtrAcct>").arg(XmlText(iban))
+      << QStringLiteral("    <DbtrAgt><FinInstnId><BIC>%1</BIC></FinInstnId></DbtrAgt>").arg(XmlText(bic))
+      << QStringLiteral("    <ChrgBr>SLEV</ChrgBr>");
+}
+
+bool SepaWriteTransfer(TSepaUeberweisungen &doc, TSepaTransfer t)
+{
+    t.Name = SepaCleanText(t.Name).trimmed().left(27).trimmed();
+    t.Verwendungszweck = SepaCleanText(t.Verwendungszweck).left(140).trimmed();
+    t.IBAN = t.IBAN.trimmed();
+    t.BIC = t.BIC.trimmed();
+
+    QString grund;
+    if (doc.m_abgeschlossen)
+        grund = QStringLiteral("die Datei ist bereits abgeschlossen");
+    else if (!CheckIban(t.IBAN))
+        grund = QStringLiteral("IBAN ungültig");
+    else if (!t.BIC.isEmpty() && !CheckBic(t.BIC))
+        grund = QStringLiteral("BIC ungültig");
+    else if (t.Betrag < 1 || t.Betrag > kHoechstbetragCent)
+        grund = QStringLiteral("Betrag ungültig");
+    else if (t.Name.isEmpty())
+        grund = QStringLiteral("Name fehlt");
+    if (!grund.isEmpty()) {
+        Ablehnen(doc.m_abgelehnt, t, grund);
+        return false;
+    }
+
+    QStringList &z = doc.Zeilen;
+    z << QStringLiteral("  <CdtTrfTxInf>")
+      << QStringLiteral("    <PmtId>")
+      << QStringLiteral("      <EndToEndId>NOTPROVIDED</EndToEndId>")
+      << QStringLiteral("    </PmtId>")
+      << QStringLiteral("    <Amt>")
+      << QStringLiteral("      <InstdAmt Ccy=\"EUR\">%1</InstdAmt>").arg(SepaBetragText(t.Betrag))
+      << QStringLiteral("    </Amt>");
+    if (!t.BIC.isEmpty())
+        z << QStringLiteral("    <CdtrAgt>")
+          << QStringLiteral("      <FinInstnId>")
+          << QStringLiteral("        <BIC>%1</BIC>").arg(XmlText(t.BIC))
+          << QStringLiteral("      </FinInstnId>")
+          << QStringLiteral("    </CdtrAgt>");
+    z << QStringLiteral("    <Cdtr>")
+      << QStringLiteral("      <Nm>%1</Nm>").arg(XmlText(t.Name))
+      << QStringLiteral("    </Cdtr>")
+      << QStringLiteral("    <CdtrAcct>")
+      << QStringLiteral("      <Id>")
+      << QStringLiteral("        <IBAN>%1</IBAN>").arg(XmlText(t.IBAN))
+      << QStringLiteral("      </Id>")
+      << QStringLiteral("    </CdtrAcct>");
+    if (!t.Verwendungszweck.isEmpty())
+        z << QStringLiteral("    <RmtInf>")
+          << QStringLiteral("      <Ustrd>%1</Ustrd>").arg(XmlText(t.Verwendungszweck))
+          << QStringLiteral("    </RmtInf>");
+    z << QStringLiteral("  </CdtTrfTxInf>");
+    ++doc.m_anzahl;
+    doc.m_summe += t.Betrag;
+    return true;
+}
+
+bool SepaWriteTransferFooter(TSepaUeberweisungen &doc, const QString &dateiname)
+{
+    if (!doc.m_abgelehnt.isEmpty())
+        MessageDlg(QStringLiteral("Folgende Überweisungen wurden nicht in die SEPA-Datei geschrieben:\n")
+                       + doc.m_abgelehnt.join(u'\n'),
+                   MsgType::Warning, mbOK);
+    if (!doc.m_kopfGueltig || doc.m_abgeschlossen) {
+        MessageDlg(QStringLiteral("Die SEPA-Datei %1 wurde nicht geschrieben.").arg(dateiname),
+                   MsgType::Error, mbOK);
+        return false;
+    }
+    if (doc.m_anzahl == 0) {
+        MessageDlg(QStringLiteral("Die SEPA-Datei %1 wurde nicht geschrieben: "
+                                  "sie enthält keine gültige Überweisung.").arg(dateiname),
+                   MsgType::Error, mbOK);
+        return false;
+    }
+
+    // The totals are those of the transactions written, whatever was announced.
+    for (int i : doc.m_anzahlZeilen)
+        doc.Zeilen[i] = QStringLiteral("    <NbOfTxs>%1</NbOfTxs>").arg(doc.m_anzahl);
+    for (int i : doc.m_summenZeilen)
+        doc.Zeilen[i] = QStringLiteral("    <CtrlSum>%1</CtrlSum>").arg(SepaBetragText(doc.m_summe));
+    doc.Zeilen << QStringLiteral("  </PmtInf>")
+               << QStringLiteral("</CstmrCdtTrfInitn>")
+               << QStringLiteral("</Document>");
+    doc.m_abgeschlossen = true;
+
+    QByteArray bytes;
+    for (const QString &zeile : std::as_const(doc.Zeilen)) {
+        bytes += zeile.toUtf8();
+        bytes += "\r\n";
+    }
+    QSaveFile datei(dateiname);
+    if (!datei.open(QIODevice::WriteOnly) || datei.write(bytes) != bytes.size() || !datei.commit()) {
+        MessageDlg(QStringLiteral("Die SEPA-Datei %1 konnte nicht gespeichert werden: %2")
+                       .arg(dateiname, datei.errorString()),
+                   MsgType::Error, mbOK);
+        return false;
+    }
+    ShowMessage(dateiname + QStringLiteral(" wurde erfolgreich gespeichert"));
+    return true;
+}
+
+} // namespace orvo

@@ -1,0 +1,78 @@
+#pragma once
+// The bank-code window "Bankverbindungen": search by postal code, place or
+// bank code, delete rows, import the central bank's bank-code file.
+#include <QDialog>
+#include <QSqlDatabase>
+#include <QSqlQueryModel>
+
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+class QAction;
+
+namespace orvo {
+
+// Shows the bank-code rows; main records (eb = 1) in bold.
+class TBlzModell : public QSqlQueryModel {
+    Q_OBJECT
+public:
+    using QSqlQueryModel::QSqlQueryModel;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+};
+
+class TFBLZ : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFBLZ(QSqlDatabase db, QWidget *parent = nullptr);
+
+    // Opens the dataset when it is closed (also done when the window shows).
+    void FormActivate();
+    bool DatensatzOffen() const { return m_offen; }
+
+    // Runs the search of the one filled search field.
+    void Suchen();
+    // Deletes the current row (no question).
+    void AktuelleZeileLoeschen();
+    // "Alle Löschen": asks, then empties the table.
+    void AlleLoeschen();
+    // "Importieren": asks, takes a postal-code filter and a file, imports.
+    void Importieren();
+    // Imports a bank-code file; closes the window afterwards when asked.
+    bool ImportBlzFile(const QString &dateiname, bool schliessen, const QString &plzFilter = QString());
+    // The BIC of a bank code, empty when it is not in the table.
+    QString BicSuchen(const QString &blz);
+    // The bank code of the current row, 0 when there is none.
+    qint64 AktuelleBlz() const;
+
+    // Chooses the file to import; the default shows a file dialog. Returns an
+    // empty text when the user cancels.
+    void SetDateiAuswahl(std::function<QString()> auswahl) { m_dateiAuswahl = std::move(auswahl); }
+
+    QLineEdit *Edit1 = nullptr;   // Ort
+    QLineEdit *Edit2 = nullptr;   // PLZ
+    QLineEdit *Edit3 = nullptr;   // BLZ
+    QTableView *Grid = nullptr;
+    QLabel *Panel = nullptr;      // import progress
+    QPushButton *SuchenButton = nullptr;
+    QAction *LoeschenAktion = nullptr;
+    QAction *AlleLoeschenAktion = nullptr;
+    QAction *ImportierenAktion = nullptr;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void Oeffnen(const QString &sql, const QVariantList &werte);
+    void FeldBearbeitet(QLineEdit *feld);
+    QString DateiWaehlen();
+
+    QSqlDatabase m_db;
+    TBlzModell *m_modell = nullptr;
+    bool m_offen = false;
+    std::function<QString()> m_dateiAuswahl;
+};
+
+} // namespace orvo

@@ -1,0 +1,98 @@
+#include "bankhelpers.h"
+
+#include "support/testsupport.h"
+
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+#include <libxml/xmlschemas.h>
+
+namespace bank_test {
+
+QSqlDatabase NeueBlzDatenbank(const QString &name)
+{
+    const QString verbindung = QStringLiteral("bank-") + name + QUuid::createUuid().toString(QUuid::Id128);
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), verbindung);
+    db.setDatabaseName(testing_support::FreshFolder(verbindung) + QStringLiteral("/sport.mdb"));
+    EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
+    QSqlQuery q(db);
+    const char *schema[] = {
+        "CREATE TABLE BLZ (BLZ INTEGER, Name TEXT(27) COLLATE NOCASE, PLZ TEXT(5) COLLATE NOCASE, "
+        "Ort TEXT(17) COLLATE NOCASE, PZM TEXT(2) COLLATE NOCASE, eb INTEGER, BIC TEXT(11) COLLATE NOCASE)",
+        // SQLite keeps index names beside table names, so an index cannot be
+        // called "blz" as the table is.
+        "CREATE INDEX BLZ_blz ON BLZ (BLZ)",
+        "CREATE INDEX BLZ_PLZ ON BLZ (PLZ)",
+        "CREATE INDEX BLZ_Ort ON BLZ (Ort)",
+    };
+    for (const char *sql : schema)
+        EXPECT_TRUE(q.exec(QString::fromLatin1(sql))) << q.lastError().text().toStdString();
+    return db;
+}
+
+int BlzZeilen(QSqlDatabase db)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM blz")) || !q.next())
+        return -1;
+    return q.value(0).toInt();
+}
+
+namespace {
+void SammleFehler(void *ctx, const xmlError *e)
+{
+    auto *liste = static_cast<QStringList *>(ctx);
+    liste->append(QStringLiteral("Zeile %1: %2").arg(e->line).arg(QString::fromUtf8(e->message).trimmed()));
+}
+} // namespace
+
+QStringList SchemaFehler(const QString &xsdPfad, const QString &xmlPfad)
+{
+    QStringList fehler;
+    if (!QFile::exists(xsdPfad))
+        return {QStringLiteral("Schema fehlt: ") + xsdPfad};
+    xmlSchemaParserCtxtPtr pctx = xmlSchemaNewParserCtxt(QFile::encodeName(xsdPfad).constData());
+    xmlSchemaSetParserStructuredErrors(pctx, reinterpret_cast<xmlStructuredErrorFunc>(&SammleFehler), &fehler);
+    xmlSchemaPtr schema = xmlSchemaParse(pctx);
+    xmlSchemaFreeParserCtxt(pctx);
+    if (!schema)
+        return fehler << QStringLiteral("Schema nicht lesbar: ") + xsdPfad;
+    xmlSchemaValidCtxtPtr vctx = xmlSchemaNewValidCtxt(schema);
+    xmlSchemaSetValidStructuredErrors(vctx, reinterpret_cast<xmlStructuredErrorFunc>(&SammleFehler), &fehler);
+    const int rc = xmlSchemaValidateFile(vctx, QFile::encodeName(xmlPfad).constData(), 0);
+    xmlSchemaFreeValidCtxt(vctx);
+    xmlSchemaFree(schema);
+    if (rc != 0 && fehler.isEmpty())
+        fehler << QStringLiteral("Validierung fehlgeschlagen (%1)").arg(rc);
+    return fehler;
+}
+
+QString UeberweisungsSchema()
+{
+    return testing_support::TestDataPath(QStringLiteral("sepa/pain.001.003.03.xsd"));
+}
+
+void SchreibeLatin1(const QString &pfad, const QStringList &zeilen)
+{
+    QFile f(pfad);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    for (const QString &z : zeilen)
+        f.write(z.toLatin1() + '\n');
+}
+
+QString BlzZeile(const QString &blz, char eb, const QString &plz, const QString &ort,
+                 const QString &name, const QString &bic, const QString &pzm, const QString &regel)
+{
+    QString z = blz.leftJustified(8, u' ', true) + QChar::fromLatin1(eb)
+        + QStringLiteral("Langer Name").leftJustified(58, u' ', true)
+        + plz.leftJustified(5, u' ', true) + ort.leftJustified(35, u' ', true)
+        + name.leftJustified(27, u' ', true) + QStringLiteral("12345")
+        + bic.leftJustified(11, u' ', true) + pzm.leftJustified(2, u' ', true)
+        + QStringLiteral("000001U000000000") + regel.leftJustified(6, u' ', true);
+    return z;
+}
+
+} // namespace bank_test

@@ -1,0 +1,30 @@
+#pragma once
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+namespace bank_test {
+
+// A fresh SQLite database file with the table BLZ as the competition
+// database has it (text columns without regard to case).
+QSqlDatabase NeueBlzDatenbank(const QString &name);
+
+// Number of rows of the table blz.
+int BlzZeilen(QSqlDatabase db);
+
+// Errors of validating an XML file against an XML schema with libxml2; empty
+// when the file is valid. A missing or unreadable schema is an error too.
+QStringList SchemaFehler(const QString &xsdPfad, const QString &xmlPfad);
+
+// Path of the credit-transfer schema in the shared test data.
+QString UeberweisungsSchema();
+
+// Writes lines of Latin-1 text to a file (LF line ends).
+void SchreibeLatin1(const QString &pfad, const QStringList &zeilen);
+
+// A record line of the bank-code file (174 characters).
+QString BlzZeile(const QString &blz, char eb, const QString &plz, const QString &ort,
+                 const QString &name, const QString &bic, const QString &pzm = "09",
+                 const QString &regel = "000000");
+
+} // namespace bank_test

@@ -1,0 +1,306 @@
+#include "shared/bank/iban.h"
+#include "shared/bank/sepa.h"
+
+#include "bankhelpers.h"
+#include "support/testsupport.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace orvo;
+using testing_support::FreshFolder;
+using testing_support::ScriptedMessages;
+
+namespace {
+
+QString Lesen(const QString &pfad)
+{
+    QFile f(pfad);
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(f.readAll());
+}
+
+// A document with a fixed clock and fixed identifiers.
+void Festlegen(TSepaUeberweisungen &doc)
+{
+    doc.Jetzt = [] { return QDateTime(QDate(2026, 5, 1), QTime(10, 15, 0)); };
+    auto zaehler = std::make_shared<int>(0);
+    doc.NeueId = [zaehler] {
+        return ++*zaehler == 1 ? QStringLiteral("0123456789ABCDEF0123456789ABCDEF")
+                               : QStringLiteral("FEDCBA9876543210FEDCBA9876543210");
+    };
+}
+
+void ErwarteSchemaGueltig(const QString &datei)
+{
+    const QStringList fehler = bank_test::SchemaFehler(bank_test::UeberweisungsSchema(), datei);
+    EXPECT_TRUE(fehler.isEmpty()) << datei.toStdString() << "\n" << fehler.join(u'\n').toStdString();
+}
+
+void Ueberweisung(TSepaUeberweisungen &doc, const QString &bic, const QString &iban, const QString &name,
+                  const QString &zweck, qint64 cent, bool erwartet = true)
+{
+    TSepaTransfer t;
+    SepaClearTransfer(t);
+    SepaSetTransfer(t, bic, iban, QDate(), zweck, name, cent);
+    EXPECT_EQ(SepaWriteTransfer(doc, t), erwartet) << name.toStdString();
+}
+
+} // namespace
+
+TEST(SepaSchema, SchemaOfTheTestDataIsThere)
+{
+    // Without the schema every validation below would be meaningless.
+    ASSERT_TRUE(QFile::exists(bank_test::UeberweisungsSchema()))
+        << "missing schema " << bank_test::UeberweisungsSchema().toStdString();
+    const QStringList fehler = bank_test::SchemaFehler(
+        bank_test::UeberweisungsSchema(), testing_support::TestDataPath(QStringLiteral("sepa/pain.001.003.03.xml")));
+    ASSERT_TRUE(fehler.isEmpty()) << fehler.join(u'\n').toStdString();
+}
+
+TEST(SepaCleanText, TransliteratesAndBlanksTheRest)
+{
+    EXPECT_EQ(SepaCleanText(QStringLiteral("Müller & Söhne")), QStringLiteral("Mueller   Soehne"));
+    EXPECT_EQ(SepaCleanText(QStringLiteral("Straße ÄÖÜ äöü")), QStringLiteral("Strasse AeOeUe aeoeue"));
+    EXPECT_EQ(SepaCleanText(QStringLiteral("O'Neil <a href=\"x\">;é€\t")), QStringLiteral("O Neil  a href  x      "));
+    EXPECT_EQ(SepaCleanText(QStringLiteral("(+,-./:?) 09 AZ az")), QStringLiteral("(+,-./:?) 09 AZ az"));
+}
+
+TEST(SepaBetragText, CentsWithPoint)
+{
+    EXPECT_EQ(SepaBetragText(50), QStringLiteral("0.50"));
+    EXPECT_EQ(SepaBetragText(125000), QStringLiteral("1250.00"));
+    EXPECT_EQ(SepaBetragText(7), QStringLiteral("0.07"));
+    EXPECT_EQ(SepaBetragText(0), QStringLiteral("0.00"));
+    EXPECT_EQ(SepaBetragText(99999999999), QStringLiteral("999999999.99"));
+    EXPECT_EQ(SepaBetragText(-305), QStringLiteral("-3.05"));
+}
+
+TEST(SepaSetTransfer, CleansCutsAndKeepsTheIban)
+{
+    TSepaTransfer t;
+    SepaClearTransfer(t, QDate(2026, 1, 2));
+    EXPECT_TRUE(t.IBAN.isEmpty() && t.BIC.isEmpty() && t.Name.isEmpty() && t.Verwendungszweck.isEmpty());
+    EXPECT_EQ(t.Betrag, 0);
+    EXPECT_EQ(t.Datum, QDate(2026, 1, 2));
+
+    SepaSetTransfer(t, QStringLiteral("COBADEFFXXX"), QStringLiteral("FR1420041010050500013M02606"),
+                    QDate(2000, 1, 1), QString(200, u'x'),
+                    QStringLiteral("  Schützengesellschaft Grünwald von 1888 e.V."), 12345, QDate(2026, 3, 4));
+    EXPECT_EQ(t.IBAN, QStringLiteral("FR1420041010050500013M02606"));   // never cut to 22
+    EXPECT_EQ(t.Name, QStringLiteral("SCHUETZENGESELLSCHAFT GRUEN"));
+    EXPECT_EQ(t.Name.size(), 27);
+    EXPECT_EQ(t.Verwendungszweck, QString(140, u'x'));
+    EXPECT_EQ(t.Betrag, 12345);
+    EXPECT_EQ(t.Datum, QDate(2026, 3, 4));
+}
+
+TEST(SepaWriter, GoldenFileOfOnePayout)
+{
+    ScriptedMessages messages;
+    TSepaUeberweisungen doc;
+    Festlegen(doc);
+    SepaWriteTransferHeader(doc, QStringLiteral("DE89370400440532013000"), QStringLiteral("COBADEFFXXX"),
+                            QDate(2026, 5, 4), 2, 17550, QStringLiteral("Schützenverein Tell Ölbach e.V."));
+    Ueberweisung(doc, QStringLiteral("PBNKDEFFXXX"), QStringLiteral("DE09100100100000000002"),
+                 QStringLiteral("Müller, Jörg"), QStringLiteral("1. Preis Königsscheibe"), 12500);
+    Ueberweisung(doc, QStringLiteral("MARKDEF1"), QStringLiteral("DE02120300000000202051"),
+                 QStringLiteral("Anna-Lena Weiß"), QStringLiteral("Preisgeld Meistbl. 3/2026 (Rang 2)"), 5050);
+    const QString datei = FreshFolder(QStringLiteral("golden")) + QStringLiteral("/auszahlung.xml");
+    ASSERT_TRUE(SepaWriteTransferFooter(doc, datei));
+    EXPECT_EQ(messages.texts, QStringList{datei + QStringLiteral(" wurde erfolgreich gespeichert")});
+
+    QFile erwartet(QStringLiteral(SUITE_SOURCE_DIR "/tests/bank/golden/auszahlung.xml"));
+    ASSERT_TRUE(erwartet.open(QIODevice::ReadOnly));
+    QFile geschrieben(datei);
+    ASSERT_TRUE(geschrieben.open(QIODevice::ReadOnly));
+    EXPECT_EQ(geschrieben.readAll(), erwartet.readAll());
+    ErwarteSchemaGueltig(datei);
+}
+
+TEST(SepaWriter, ControlSumIsTheExactSumOfTheWrittenAmounts)
+{
+    ScriptedMessages messages;
+    TSepaUeberweisungen doc;
+    // The caller announces one transaction too many and a sum in floating
+    // point error; the file carries what was written.
+    SepaWriteTransferHeader(doc, QStringLiteral("DE89370400440532013000"), QStringLiteral("COBADEFF"),
+                            QDate(2026, 5, 4), 11, 330, QStringLiteral("Verein"));
+    for (int i = 0; i < 10; ++i)
+        Ueberweisung(doc, QString(), QStringLiteral("DE02120300000000202051"), QStringLiteral("Schuetze %1").arg(i),
+                     QStringLiteral("Preis"), 10 + i * 10);   // 0.10, 0.20, ... 1.00
+    Ueberweisung(doc, QString(), QStringLiteral("DE02120300000000202052"), QStringLiteral("Falsch"),
+                 QStringLiteral("Preis"), 999, false);
+    EXPECT_EQ(doc.Anzahl(), 10);
+    EXPECT_EQ(doc.Summe(), 550);
+    const QString datei = FreshFolder(QStringLiteral("summe")) + QStringLiteral("/summe.xml");
+    ASSERT_TRUE(SepaWriteTransferFooter(doc, datei));
+    const QString text = Lesen(datei);
+    EXPECT_EQ(text.count(QStringLiteral("<NbOfTxs>10</NbOfTxs>")), 2);
+    EXPECT_EQ(text.count(QStringLiteral("<CtrlSum>5.50</CtrlSum>")), 2);
+    EXPECT_EQ(text.count(QStringLiteral("<CdtTrfTxInf>")), 10);
+    EXPECT_FALSE(text.contains(QStringLiteral("<CdtrAgt>")));   // IBAN only without BIC
+    // The refused payee is named before the success message.
+    ASSERT_EQ(messages.texts.size(), 2);
+    EXPECT_TRUE(messages.texts[0].contains(QStringLiteral("FALSCH")));
+    EXPECT_TRUE(messages.texts[0].contains(QStringLiteral("IBAN ungültig")));
+    EXPECT_EQ(messages.texts[1], datei + QStringLiteral(" wurde erfolgreich gespeichert"));
+    ErwarteSchemaGueltig(datei);
+}
+
+TEST(SepaWriter, EachRefusedTransferIsLeftOut)
+{
+    ScriptedMessages messages;
+    TSepaUeberweisungen doc;
+    SepaWriteTransferHeader(doc, QStringLiteral("DE89370400440532013000"), QStringLiteral("COBADEFFXXX"),
+                            QDate(2026, 5, 4), 0, 0, QStringLiteral("Verein"));
+    struct Case { const char *bic; const char *iban; const char *name; qint64 cent; bool gut; };
+    const Case cases[] = {
+        {"COBADEFFXXX", "DE89370400440532013000", "Gut", 1, true},
+        {"MARKDEF1   ", "DE02120300000000202051", "Acht Zeichen BIC", 100, true},
+        {"", "FR1420041010050500013M02606", "Frankreich", 100, true},
+        {"BNPAFRPP", "FR1420041010050500013M02606", "Frankreich mit BIC", 100, true},
+        {"COBADEFFXXX", "DE89370400440532013000", "Null", 0, false},
+        {"COBADEFFXXX", "DE89370400440532013000", "Negativ", -100, false},
+        {"COBADEFFXXX", "DE89370400440532013000", "Zu viel", 100000000000, false},
+        {"COBA<EFF", "DE89370400440532013000", "BIC mit Zeichen", 100, false},
+        {"cobadeff", "DE89370400440532013000", "BIC klein", 100, false},
+        {"COBADEFFXXX", "DE89370400440532013000</IBAN>", "IBAN mit Markup", 100, false},
+        {"COBADEFFXXX", "de89370400440532013000", "IBAN klein", 100, false},
+        {"COBADEFFXXX", "DE89370400440532013000", "&<>'\"", 100, false},   // nothing left of the name
+    };
+    for (const Case &c : cases)
+        Ueberweisung(doc, QString::fromLatin1(c.bic), QString::fromLatin1(c.iban), QString::fromLatin1(c.name),
+                     QStringLiteral("Preis"), c.cent, c.gut);
+    EXPECT_EQ(doc.Anzahl(), 4);
+    EXPECT_EQ(doc.Abgelehnt().size(), 8);
+    const QString datei = FreshFolder(QStringLiteral("abgelehnt")) + QStringLiteral("/a.xml");
+    ASSERT_TRUE(SepaWriteTransferFooter(doc, datei));
+    const QString text = Lesen(datei);
+    EXPECT_TRUE(text.contains(QStringLiteral("<BIC>MARKDEF1</BIC>")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<IBAN>FR1420041010050500013M02606</IBAN>")));
+    ErwarteSchemaGueltig(datei);
+}
+
+TEST(SepaWriter, MarkupNeverReachesTheFile)
+{
+    ScriptedMessages messages;
+    TSepaUeberweisungen doc;
+    doc.NeueId = [] { return QStringLiteral("<id>&\"'x"); };
+    SepaWriteTransferHeader(doc, QStringLiteral("DE89370400440532013000"), QStringLiteral("COBADEFFXXX"),
+                            QDate(2026, 5, 4), 1, 100, QStringLiteral("Verein <b>&amp;</b> \"Tell\" 'X'"));
+    Ueberweisung(doc, QStringLiteral("COBADEFFXXX"), QStringLiteral("DE89370400440532013000"),
+                 QStringLiteral("A&B <C>"), QStringLiteral("Preis ]]> <!-- & \"x\" 'y'"), 100);
+    const QString datei = FreshFolder(QStringLiteral("markup")) + QStringLiteral("/m.xml");
+    ASSERT_TRUE(SepaWriteTransferFooter(doc, datei));
+    const QString text = Lesen(datei);
+    EXPECT_FALSE(text.contains(u'&'));
+    EXPECT_FALSE(text.contains(u'\''));
+    EXPECT_TRUE(text.contains(QStringLiteral("<MsgId>idx</MsgId>")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<Nm>A B  C</Nm>")));
+    const QString zweck = SepaCleanText(QStringLiteral("Preis ]]> <!-- & \"x\" 'y'")).trimmed();
+    EXPECT_EQ(zweck, QStringLiteral("Preis       --    x   y"));
+    EXPECT_TRUE(text.contains(QStringLiteral("<Ustrd>") + zweck + QStringLiteral("</Ustrd>")));
+    ErwarteSchemaGueltig(datei);
+}
+
+TEST(SepaWriter, LongTextsAreCutAndEmptyRemittanceLeftOut)
+{
+    ScriptedMessages messages;
+    TSepaUeberweisungen doc;
+    SepaWriteTransferHeader(doc, QStringLiteral("DE89370400440532013000"), QStringLiteral("COBADEFFXXX"),
+                            QDate(2026, 5, 4), 2, 0, QString(100, u'k'));
+    Ueberweisung(doc, QStringLiteral("COBADEFFXXX"), QStringLiteral("DE89370400440532013000"),
+                 QString(40, u'n'), QString(300, u'v'), 1);
+    Ueberweisung(doc, QStringLiteral("COBADEFFXXX"), QStringLiteral("DE89370400440532013000"),
+                 QStringLiteral("Ohne Zweck"), QStringLiteral("  &&  "), 2);
+    const QString datei = FreshFolder(QStringLiteral("lang")) + QStringLiteral("/l.xml");
+    ASSERT_TRUE(SepaWriteTransferFooter(doc, datei));
+    const QString text = Lesen(datei);
+    EXPECT_TRUE(text.contains(QStringLiteral("<Nm>") + QString(70, u'k') + QStringLiteral("</Nm>")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<Nm>") + QString(27, u'N') + QStringLiteral("</Nm>")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<Ustrd>") + QString(140, u'v') + QStringLiteral("</Ustrd>")));
+    EXPECT_EQ(text.count(QStringLiteral("<RmtInf>")), 1);
+    EXPECT_TRUE(text.contains(QStringLiteral("<InstdAmt Ccy=\"EUR\">0.01</InstdAmt>")));
+    ErwarteSchemaGueltig(datei);
+}
+
+TEST(SepaWriter, NoValidTransferMeansNoFile)
+{
+    ScriptedMessages messages;
+    TSepaUeberweisungen doc;
+    SepaWriteTransferHeader(doc, QStringLiteral("DE89370400440532013000"), QStringLiteral("COBADEFFXXX"),
+                            QDate(2026, 5, 4), 1, 100, QStringLiteral("Verein"));
+    Ueberweisung(doc, QStringLiteral("COBADEFFXXX"), QStringLiteral("DE00370400440532013000"),
+                 QStringLiteral("Falsch"), QStringLiteral("Preis"), 100, false);
+    const QString datei = FreshFolder(QStringLiteral("leer")) + QStringLiteral("/leer.xml");
+    EXPECT_FALSE(SepaWriteTransferFooter(doc, datei));
+    EXPECT_FALSE(QFile::exists(datei));
+    for (const QString &t : messages.texts)
+        EXPECT_FALSE(t.contains(QStringLiteral("erfolgreich"))) << t.toStdString();
+    EXPECT_TRUE(messages.texts.last().contains(QStringLiteral("keine gültige Überweisung")));
+}
+
+TEST(SepaWriter, InvalidOwnAccountRefusesTheDocument)
+{
+    struct Case { const char *iban; const char *bic; QDate datum; const char *inhaber; };
+    const Case cases[] = {
+        {"DE88370400440532013000", "COBADEFFXXX", QDate(2026, 5, 4), "Verein"},
+        {"DE89370400440532013000", "COBADEFFXX", QDate(2026, 5, 4), "Verein"},
+        {"DE89370400440532013000", "COBADEFFXXX", QDate(), "Verein"},
+        {"DE89370400440532013000", "COBADEFFXXX", QDate(2026, 5, 4), " & "},
+    };
+    for (const Case &c : cases) {
+        ScriptedMessages messages;
+        TSepaUeberweisungen doc;
+        SepaWriteTransferHeader(doc, QString::fromLatin1(c.iban), QString::fromLatin1(c.bic), c.datum, 1, 100,
+                                QString::fromLatin1(c.inhaber));
+        EXPECT_FALSE(doc.KopfGueltig());
+        Ueberweisung(doc, QStringLiteral("COBADEFFXXX"), QStringLiteral("DE89370400440532013000"),
+                     QStringLiteral("Gut"), QStringLiteral("Preis"), 100);
+        const QString datei = FreshFolder(QStringLiteral("kopf")) + QStringLiteral("/k.xml");
+        EXPECT_FALSE(SepaWriteTransferFooter(doc, datei));
+        EXPECT_FALSE(QFile::exists(datei));
+        EXPECT_FALSE(messages.texts.join(u'\n').contains(QStringLiteral("erfolgreich")));
+    }
+}
+
+TEST(SepaWriter, UnwritableFileIsReportedNotSaved)
+{
+    ScriptedMessages messages;
+    TSepaUeberweisungen doc;
+    SepaWriteTransferHeader(doc, QStringLiteral("DE89370400440532013000"), QStringLiteral("COBADEFFXXX"),
+                            QDate(2026, 5, 4), 1, 100, QStringLiteral("Verein"));
+    Ueberweisung(doc, QStringLiteral("COBADEFFXXX"), QStringLiteral("DE89370400440532013000"),
+                 QStringLiteral("Gut"), QStringLiteral("Preis"), 100);
+    const QString datei = FreshFolder(QStringLiteral("fehlt")) + QStringLiteral("/gibt/es/nicht/x.xml");
+    EXPECT_FALSE(SepaWriteTransferFooter(doc, datei));
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.texts[0].contains(QStringLiteral("konnte nicht gespeichert werden")));
+}
+
+TEST(SepaWriter, DocumentIsReusedBetweenPayouts)
+{
+    ScriptedMessages messages;
+    TSepaUeberweisungen doc;
+    Festlegen(doc);
+    for (int lauf = 0; lauf < 2; ++lauf) {
+        SepaWriteTransferHeader(doc, QStringLiteral("DE89370400440532013000"), QStringLiteral("COBADEFFXXX"),
+                                QDate(2026, 5, 4), 1, 100, QStringLiteral("Verein"));
+        Ueberweisung(doc, QStringLiteral("COBADEFFXXX"), QStringLiteral("DE89370400440532013000"),
+                     QStringLiteral("Gut"), QStringLiteral("Preis"), 100 + lauf);
+        const QString datei = FreshFolder(QStringLiteral("lauf")) + QStringLiteral("/x.xml");
+        ASSERT_TRUE(SepaWriteTransferFooter(doc, datei));
+        EXPECT_EQ(doc.Anzahl(), 1);
+        EXPECT_EQ(Lesen(datei).count(QStringLiteral("<CdtTrfTxInf>")), 1);
+        ErwarteSchemaGueltig(datei);
+    }
+    // A closed document takes no further transfer.
+    TSepaTransfer t;
+    SepaSetTransfer(t, QStringLiteral("COBADEFFXXX"), QStringLiteral("DE89370400440532013000"), QDate(),
+                    QStringLiteral("x"), QStringLiteral("Spaet"), 100);
+    EXPECT_FALSE(SepaWriteTransfer(doc, t));
+}
