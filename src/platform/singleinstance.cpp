@@ -7,6 +7,8 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <cerrno>
+#include <csignal>
 #include <unistd.h>
 
 namespace orvo {
@@ -92,13 +94,14 @@ bool TSingleInstance::NotifyRunning(int timeoutMs) const
 
 bool TSingleInstance::IsRunning(const QString &title)
 {
+    // Only looks: taking the lock for a moment could make a program that
+    // starts at that instant believe it is the second one.
     QLockFile probe(LockFileName(title));
-    probe.setStaleLockTime(0);
-    if (probe.tryLock(0)) {
-        probe.unlock();
+    qint64 pid = 0;
+    QString host, app;
+    if (!probe.getLockInfo(&pid, &host, &app) || pid <= 0)
         return false;
-    }
-    return true;
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
 } // namespace orvo
