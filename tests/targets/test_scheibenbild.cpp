@@ -14,10 +14,15 @@
 
 #include <gtest/gtest.h>
 
+#include "support/testsupport.h"
+
 #include <QDir>
+#include <QFile>
+#include <QPdfWriter>
 #include <QImage>
 #include <QPainter>
 
+#include <cmath>
 #include <cstdlib>
 
 using namespace orvo;
@@ -91,6 +96,9 @@ std::vector<Fall> Faelle()
     lp.SetZoom(11);
     f.push_back({QStringLiteral("druck_lp"), StilDruckbild(), lp});
     f.push_back({QStringLiteral("liga_lges"), StilLiga(), BeispielScheibe(Sch_LGES)});
+    TZielscheibe blatt = BeispielScheibe(Sch_LGES);
+    blatt.SetZoom(5);
+    f.push_back({QStringLiteral("blatt_lges"), StilSchussblatt(), blatt});
     TZielscheibe kk = BeispielScheibe(Sch_KK50);
     kk.SetZoom(3);
     f.push_back({QStringLiteral("zoom3_kk50"), bildschirm, kk});
@@ -174,6 +182,24 @@ TEST(Scheibenbild, WhatCannotBeDrawnIsReported)
     EXPECT_TRUE(TScheibenMaler().Zeichne(p, QRectF(0, 0, 4, 100).adjusted(0, 0, 50, 0), z.Ansicht()));
 }
 
+TEST(Scheibenbild, DrawsIntoPdf)
+{
+    const QString datei = testing_support::FreshFolder(QStringLiteral("pdf")) + QStringLiteral("/scheibe.pdf");
+    {
+        QPdfWriter pdf(datei);
+        pdf.setResolution(300);
+        QPainter p(&pdf);
+        const TZielscheibe z = BeispielScheibe(Sch_LP);
+        const QRectF rechteck(0, 0, 1200, 1200);   // 4 inches at 300 dpi
+        TScheibenStil druck = StilDruckbild();
+        EXPECT_TRUE(TScheibenMaler(druck).Zeichne(p, rechteck, z.Ansicht()));
+    }
+    QFile f(datei);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.read(5).startsWith("%PDF-"));
+    EXPECT_GT(f.size(), 1000);
+}
+
 TEST(Scheibenbild, ShotsDrawnPerStyle)
 {
     const TSchuss ohneTeiler{0.0f, 0, 10, 1};
@@ -189,6 +215,7 @@ TEST(Scheibenbild, ShotsDrawnPerStyle)
     EXPECT_TRUE(liga.WirdGezeichnet(manuell));
     EXPECT_FALSE(druck.WirdGezeichnet(manuell));
     EXPECT_TRUE(druck.WirdGezeichnet(erkannt));
+    EXPECT_FALSE(bildschirm.WirdGezeichnet(TSchuss{std::nanf(""), 0, 10, 1}));
 }
 
 TEST(Scheibenbild, RingNumbersPerType)

@@ -120,6 +120,10 @@ TEST(Zielscheibe, ShotsAreCappedAndNumbered)
     EXPECT_EQ(z.GetSchuss(1).Teiler, 2825.0f);   // (25.25 + 3.0) x 100
     EXPECT_TRUE(z.SetSchuss(120, TSchuss{123.4f, 10.0f, 10.2f, 1}));
     EXPECT_EQ(z.GetSchuss(120).Teiler, 123.4f);
+    // Values that are not numbers cannot reach the drawing.
+    EXPECT_TRUE(z.SetSchuss(2, TSchuss{std::nanf(""), std::nanf(""), 9.0f, 1}));
+    EXPECT_EQ(z.GetSchuss(2).Teiler, 2825.0f);
+    EXPECT_EQ(z.GetSchuss(2).Winkel, 0.0f);
     EXPECT_FALSE(z.SetSchuss(0, TSchuss{1, 1, 1, 1}));
     EXPECT_FALSE(z.SetSchuss(121, TSchuss{1, 1, 1, 1}));
     EXPECT_EQ(z.GetSchuss(0), TSchuss{});

@@ -65,6 +65,17 @@ TScheibenStil StilLiga()
     return s;
 }
 
+TScheibenStil StilSchussblatt()
+{
+    TScheibenStil s = StilDruckbild();
+    s.schriftfamilie = QStringLiteral("Liberation Mono");
+    s.schriftPunkte = 5;
+    s.strichbreiteProMm = 1.0 / 8;
+    s.mittelStrichbreiteProMm = 1.0 / 4;
+    s.ringlinienFarbe = QColor(Qt::black);
+    return s;
+}
+
 bool TScheibenMaler::RingzahlAufKreis(TRingzahlen regel, int typ, int p)
 {
     if (p < 2 || regel == TRingzahlen::Keine)
@@ -85,6 +96,8 @@ bool TScheibenMaler::WirdGezeichnet(const TSchuss &s) const
 {
     if (s.Teiler == 0.0f)
         return false;   // a shot without position is never drawn
+    if (!std::isfinite(s.Teiler) || !std::isfinite(s.Winkel))
+        return false;   // nor one whose position is not a number
     switch (m_stil.auswahl) {
     case TSchussAuswahl::MitTeiler:
         return true;
@@ -164,6 +177,13 @@ void Kreis(QPainter &painter, QPointF mitte, double radius)
 
 } // namespace
 
+double TScheibenMaler::Linienbreite(const TScheibenLayout &l) const
+{
+    if (m_stil.strichbreiteProMm > 0)
+        return static_cast<double>(DelphiRound(l.Massstab * m_stil.strichbreiteProMm));   // rounded
+    return m_stil.strichbreite;
+}
+
 void TScheibenMaler::ZeichneZielscheibe(QPainter &painter, const TScheibenLayout &l,
                                         const TScheibenAnsicht &a) const
 {
@@ -185,8 +205,8 @@ void TScheibenMaler::ZeichneZielscheibe(QPainter &painter, const TScheibenLayout
         const int wert = a.Ringanzahl - p + 1;   // ring whose outer edge is circle p
         const bool imSpiegel = !(wert < a.Spiegelbeginn);
         const QColor fuellung = imSpiegel ? spiegel : karton;
-        const QColor linie = imSpiegel ? karton : spiegel;
-        painter.setPen(QPen(linie, m_stil.strichbreite));
+        const QColor linie = m_stil.ringlinienFarbe.value_or(imSpiegel ? karton : spiegel);
+        painter.setPen(QPen(linie, Linienbreite(l)));
         painter.setBrush(fuellung);
         const double radius = a.masse[static_cast<size_t>(p)];
         // On the small-bore target the black reaches 3 mm beyond the ring in
@@ -225,7 +245,7 @@ void TScheibenMaler::ZeichneSchuss(QPainter &painter, const TScheibenLayout &l, 
             fuellung = zehn ? f.Colorschuss : f.Colorschuss9;
     }
     painter.save();
-    painter.setPen(QPen(f.Colorschuss_rand, m_stil.strichbreite));
+    painter.setPen(QPen(f.Colorschuss_rand, Linienbreite(l)));
     painter.setBrush(fuellung);
     const double radius = std::max(0.5, l.LochradiusPix + m_stil.lochradiusKorrektur);
     Kreis(painter, SchussPixel(s, l.mitte, l.Massstab), radius);
@@ -238,7 +258,7 @@ void TScheibenMaler::ZeichneInnenringe(QPainter &painter, const TScheibenLayout 
     const QColor karton = a.Invertiert ? (a.aktiv ? m_stil.farben.Colorspiegel : m_stil.farben.ColorInaktiv)
                                        : m_stil.farben.ColorKarton;
     painter.save();
-    painter.setPen(QPen(karton, m_stil.strichbreite));
+    painter.setPen(QPen(m_stil.ringlinienFarbe.value_or(karton), Linienbreite(l)));
     painter.setBrush(Qt::NoBrush);
     for (int p : {1, 0}) {
         const double radius = a.masse[static_cast<size_t>(p)];
@@ -280,7 +300,9 @@ void TScheibenMaler::Durchschnittzeichnen(QPainter &painter, const TScheibenLayo
         break;
     }
     case TMittelMarke::KreuzMitRand: {
-        const double b = std::max(1.0, m_stil.strichbreite);
+        const double b = m_stil.mittelStrichbreiteProMm > 0
+            ? std::max(1.0, l.Massstab * m_stil.mittelStrichbreiteProMm)
+            : std::max(1.0, m_stil.strichbreite);
         painter.setPen(QPen(Qt::white, b));
         for (double d : {-b, b}) {
             painter.drawLine(QPointF(p.x() - r, p.y() + d), QPointF(p.x() + r, p.y() + d));

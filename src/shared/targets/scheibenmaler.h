@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 class QPainter;
 
@@ -60,6 +61,13 @@ struct TScheibenStil {
     bool hintergrundFuellen = true;
     QColor rahmen = QColor(240, 240, 240);        // frame pen (blue when selected)
     double strichbreite = 1.0;                    // pen width of frame, rings and shot outlines
+    // > 0: pen width of rings and shot outlines = scale (pixels per mm) x
+    // this, rounded (the shot sheet draws with an eighth of a millimetre).
+    double strichbreiteProMm = 0;
+    // > 0: pen width of the printed mean cross = scale x this (shot sheet: 1/4).
+    double mittelStrichbreiteProMm = 0;
+    // Set: every ring outline and number in this colour (shot sheet: black).
+    std::optional<QColor> ringlinienFarbe;
     TRingzahlen ringzahlen = TRingzahlen::Bildschirm;
     QString schriftfamilie = QStringLiteral("DejaVu Sans");
     double schriftPunkte = 0;                     // > 0: fixed point size instead of the pixel formula
@@ -80,6 +88,7 @@ struct TScheibenStil {
 TScheibenStil StilBildschirm();   // the on-screen target
 TScheibenStil StilDruckbild();    // the target-picture report element on paper
 TScheibenStil StilLiga();         // the league program's target
+TScheibenStil StilSchussblatt();  // one picture of the printed shot sheet
 
 class TScheibenMaler {
 public:
@@ -110,6 +119,9 @@ public:
     bool WirdGezeichnet(const TSchuss &schuss) const;
     // Whether ring numbers go on circle p of a target type.
     static bool RingzahlAufKreis(TRingzahlen regel, int typ, int p);
+
+    // Pen width of rings and shot outlines in this layout.
+    double Linienbreite(const TScheibenLayout &l) const;
 
 private:
     TScheibenStil m_stil;

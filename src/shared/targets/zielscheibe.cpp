@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace orvo {
 
@@ -124,7 +125,10 @@ bool TZielscheibe::SetSchuss(int n, const TSchuss &schuss)
     if (!GueltigeSchussnummer(n))
         return false;
     TSchuss s = schuss;
-    s.Teiler = TeilerKappe(s.Teiler);
+    // A teiler that is not a number counts as far out: it is capped like one.
+    s.Teiler = std::isnan(s.Teiler) ? TeilerKappe(std::numeric_limits<float>::infinity()) : TeilerKappe(s.Teiler);
+    if (!std::isfinite(s.Winkel))
+        s.Winkel = 0.0f;
     m_schuesse[n] = s;
     return true;
 }

@@ -19,9 +19,12 @@
 
 namespace orvo {
 
+// Texts for the caller to show (error icon; the shot-number message with
+// the caption kMeldungTitelFehler, the calibre message without caption).
 inline const QString kMeldungSchussnummer = QStringLiteral("Schussnummer außerhalb von 1..120");
 inline const QString kMeldungKaliberFest =
     QStringLiteral("Kaliber kann bei dieser Scheibe nicht geändert werden");
+inline const QString kMeldungTitelFehler = QStringLiteral("Error");
 
 // Drawing layout for one area: centre, scale and hole radius in pixels.
 struct TScheibenLayout {
