@@ -111,21 +111,7 @@ bool TScheibenMaler::WirdGezeichnet(const TSchuss &s) const
 
 TScheibenLayout TScheibenMaler::Layout(const TScheibenAnsicht &a, const QRectF &r) const
 {
-    TScheibenLayout l;
-    const double w = r.width(), h = r.height();
-    l.mitte = QPointF(r.left() + std::floor(w / 2), r.top() + std::floor(h / 2));
-    const int zoom = std::clamp(a.Zoom, 0, 20);
-    double radius = a.masse[static_cast<size_t>(zoom)];
-    if (m_stil.kaliberRand)
-        radius += a.KaliberMm;
-    l.Massstab = (std::min(w, h) - 5) / radius / 2;
-    l.gueltig = radius > 0 && l.Massstab > 0 && std::isfinite(l.Massstab);
-    if (!l.gueltig)
-        l.Massstab = 0;
-    l.LochradiusPix = a.KaliberMm / 2 * l.Massstab;
-    const double basis = w >= h ? h / 300.0 : w / 400.0;
-    l.Schrifthoehe = static_cast<int>(DelphiRound(basis * (18 - zoom))) + 3;   // rounded
-    return l;
+    return BerechneLayout(a.masse, a.Zoom, a.KaliberMm, r, m_stil.kaliberRand);
 }
 
 bool TScheibenMaler::Zeichne(QPainter &painter, const QRectF &rechteck, const TScheibenAnsicht &a) const

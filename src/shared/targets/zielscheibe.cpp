@@ -147,21 +147,30 @@ bool TZielscheibe::SchussNrBereich(int von, int bis)
     return true;
 }
 
-TScheibenLayout TZielscheibe::Layout() const
+TScheibenLayout BerechneLayout(const TScheibenmasse &masse, int zoom, double kaliberMm, const QRectF &r,
+                               bool kaliberRand)
 {
     TScheibenLayout l;
-    const int w = m_groesse.width();
-    const int h = m_groesse.height();
-    l.mitte = QPointF(w / 2, h / 2);   // integer halves
-    const double radius = m_masse[static_cast<size_t>(m_zoom)];
-    l.Massstab = (std::min(w, h) - 5) / radius / 2;
+    const double w = r.width(), h = r.height();
+    l.mitte = QPointF(r.left() + std::floor(w / 2), r.top() + std::floor(h / 2));   // integer halves
+    zoom = std::clamp(zoom, 0, 20);
+    Ext radius = masse[static_cast<size_t>(zoom)];
+    if (kaliberRand)
+        radius += Ext(kaliberMm);
+    // Pixels per mm, on the 80-bit intermediate and held as a double.
+    l.Massstab = static_cast<double>((Ext(std::min(w, h)) - 5) / radius / 2);
     l.gueltig = radius > 0 && l.Massstab > 0 && std::isfinite(l.Massstab);
     if (!l.gueltig)
         l.Massstab = 0;
-    l.LochradiusPix = m_kaliberMm / 2 * l.Massstab;
+    l.LochradiusPix = kaliberMm / 2 * l.Massstab;
     const double basis = w >= h ? h / 300.0 : w / 400.0;
-    l.Schrifthoehe = static_cast<int>(DelphiRound(basis * (18 - m_zoom))) + 3;   // rounded
+    l.Schrifthoehe = static_cast<int>(DelphiRound(basis * (18 - zoom))) + 3;   // rounded
     return l;
+}
+
+TScheibenLayout TZielscheibe::Layout() const
+{
+    return BerechneLayout(m_masse, m_zoom, m_kaliberMm, QRectF(QPointF(0, 0), QSizeF(m_groesse)));
 }
 
 TScheibenAnsicht TZielscheibe::Ansicht(bool aktiv) const

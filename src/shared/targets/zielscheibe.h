@@ -12,6 +12,7 @@
 
 #include <QPoint>
 #include <QPointF>
+#include <QRectF>
 #include <QSize>
 #include <QString>
 
@@ -34,6 +35,13 @@ struct TScheibenLayout {
     int Schrifthoehe = 0;         // pixel height of the ring numbers
     bool gueltig = false;         // false: the area is too small or the zoom circle has no radius
 };
+
+// Layout of a target of these radii in a rectangle: centre at the integer
+// halves of its size, radius [zoom] (plus the calibre when `kaliberRand`)
+// spanning the shorter side less 5 pixels; the ring-number height from the
+// size and the zoom step, rounded.
+TScheibenLayout BerechneLayout(const TScheibenmasse &masse, int zoom, double kaliberMm, const QRectF &rechteck,
+                               bool kaliberRand = false);
 
 // Everything a drawing of a target needs (filled by TZielscheibe, or by a
 // report element that keeps its own state).
