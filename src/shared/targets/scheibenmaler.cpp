@@ -130,14 +130,14 @@ bool TScheibenMaler::Zeichne(QPainter &painter, const QRectF &rechteck, const TS
     if (a.schuesse && a.von > 0 && a.bis >= a.von) {
         const int bis = std::min(a.bis, kLetzterSchuss);
         for (int n = a.von; n <= bis; ++n)
-            ZeichneSchuss(painter, l, a, (*a.schuesse)[n], n == a.markiert);
+            ZeichneSchuss(painter, l, (*a.schuesse)[n], n == a.markiert);
     }
     if (m_stil.innenringeNachzeichnen)
         ZeichneInnenringe(painter, l, a);
     Durchschnittzeichnen(painter, l, a);
     // The marked shot among the first ten stays on top, also outside the range.
     if (a.schuesse && a.markiert >= 1 && a.markiert <= 10)
-        ZeichneSchuss(painter, l, a, (*a.schuesse)[a.markiert], true);
+        ZeichneSchuss(painter, l, (*a.schuesse)[a.markiert], true);
     painter.restore();
     return true;
 }
@@ -214,10 +214,9 @@ void TScheibenMaler::ZeichneZielscheibe(QPainter &painter, const TScheibenLayout
     }
 }
 
-void TScheibenMaler::ZeichneSchuss(QPainter &painter, const TScheibenLayout &l, const TScheibenAnsicht &a,
-                                   const TSchuss &s, bool hervorgehoben) const
+void TScheibenMaler::ZeichneSchuss(QPainter &painter, const TScheibenLayout &l, const TSchuss &s,
+                                   bool hervorgehoben) const
 {
-    (void)a;
     if (!WirdGezeichnet(s))
         return;
     const TScheibenFarben &f = m_stil.farben;

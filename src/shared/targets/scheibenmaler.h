@@ -110,8 +110,10 @@ public:
     // The steps, for callers that compose their own picture.
     void ZeichneHintergrund(QPainter &painter, const QRectF &rechteck) const;
     void ZeichneZielscheibe(QPainter &painter, const TScheibenLayout &l, const TScheibenAnsicht &a) const;
-    void ZeichneSchuss(QPainter &painter, const TScheibenLayout &l, const TScheibenAnsicht &a,
-                       const TSchuss &schuss, bool hervorgehoben) const;
+    // One hole: fill by ring (10 or more / below) and by check state (flags
+    // bit 2, or highlighted), outlined in Colorschuss_rand.
+    void ZeichneSchuss(QPainter &painter, const TScheibenLayout &l, const TSchuss &schuss,
+                       bool hervorgehoben) const;
     void ZeichneInnenringe(QPainter &painter, const TScheibenLayout &l, const TScheibenAnsicht &a) const;
     void Durchschnittzeichnen(QPainter &painter, const TScheibenLayout &l, const TScheibenAnsicht &a) const;
 
