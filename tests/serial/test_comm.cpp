@@ -219,12 +219,11 @@ TEST_F(CommOnPty, CloseDropsPendingEventsAndReopenWorks)
 {
     comm.Open();
     pty.writeMaster("xyz");
-    // Let the port take the bytes in (the event is queued, not yet raised).
-    QByteArray peekNothing;
-    ASSERT_TRUE(WaitFor([&] { return comm.OutQueCount() == 0; }));
     ::usleep(20000);
-    comm.Read(peekNothing, 0);
-    QCoreApplication::sendPostedEvents();   // nothing raised synchronously
+    // Reading one byte pulls all three in and queues the receive event.
+    QByteArray one;
+    ASSERT_EQ(comm.Read(one, 1), 1);
+    EXPECT_TRUE(rxEvents.empty());
     comm.Close();
     Spin(100);
     EXPECT_TRUE(rxEvents.empty()) << "event of a closed port raised";
