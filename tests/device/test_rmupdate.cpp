@@ -55,6 +55,15 @@ TEST(RMUpdate, Rules)
              EXPECT_EQ(r.Anzeige.Teilergrenze, QStringLiteral("250"));
              EXPECT_TRUE(r.Fehler.isEmpty());
          }},
+        {"a limit above 25000 is capped", 0, [](auto &e) { e.Teilerauswertung = 1; },
+         [](auto &a) { a.Teilergrenze = QStringLiteral("99999"); },
+         [](const TRMUpdateErgebnis &r) { EXPECT_EQ(r.Einstellung.Teilergrenze, 25000); }},
+        {"a limit below 1 is raised to 1", 0, [](auto &e) { e.Teilerauswertung = 2; },
+         [](auto &a) { a.Teilergrenze = QStringLiteral("0"); },
+         [](const TRMUpdateErgebnis &r) {
+             EXPECT_EQ(r.Einstellung.Teilergrenze, 1);
+             EXPECT_EQ(r.Anzeige.Teilergrenze, QStringLiteral("1"));
+         }},
         {"air pistol 15 per target to air rifle resets to 1", 1,
          [](auto &e) { e.Scheibe = 3; e.SchussProScheibe = 15; }, [](auto &a) { a.Scheibe = 0; },
          [](const TRMUpdateErgebnis &r) {

@@ -5,6 +5,7 @@
 #include "shared/serial/commchannel.h"
 #include "support/testsupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 
@@ -283,4 +284,17 @@ TEST(FakeMachineProgram, OffersAPtyAndPlaysTheScript)
     ASSERT_TRUE(WaitFor([&] { return got == QByteArray("\x02"); }));
     ASSERT_TRUE(proc.waitForFinished(5000));
     EXPECT_EQ(proc.exitCode(), 0);
+}
+
+TEST(FakeScript, ExampleScriptsParse)
+{
+    const QDir dir(QStringLiteral(SUITE_SOURCE_DIR "/tools/fake-machine/beispiele"));
+    const QStringList files = dir.entryList({QStringLiteral("*.txt")}, QDir::Files);
+    ASSERT_FALSE(files.isEmpty());
+    for (const QString &name : files) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QString error;
+        EXPECT_TRUE(ParseScript(QString::fromUtf8(f.readAll()), error).has_value()) << name.toStdString() << ": " << error.toStdString();
+    }
 }

@@ -112,7 +112,9 @@ TRMUpdateErgebnis RMUpdate(const TRMEinstellung &vorher, const TKalvoeinstellung
     e.Ringauswertung = uint8_t(std::clamp(a.Ringe, 0, 2));
     e.Teilerauswertung = uint8_t(std::clamp(a.Teiler, 0, 2));
     // 6. a limit that is not a number becomes the standard limit
-    e.Teilergrenze = AlsZahl(a.Teilergrenze).value_or(kStandardTeilergrenze);
+    // Within what the machine and the league files accept (1 .. 25000).
+    e.Teilergrenze = std::clamp(AlsZahl(a.Teilergrenze).value_or(kStandardTeilergrenze), kMinTeilergrenze,
+                                kMaxTeilergrenze);
     TeilergrenzeAnzeigen(a, e);
     // 7.
     e.Mittelpunkt = a.Ringberechnung == 1;

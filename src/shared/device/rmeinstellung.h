@@ -13,6 +13,8 @@ inline constexpr int kMaxAufdruck = 6;              // characters of the imprint
 inline constexpr int kMaxSchussSlots = 120;         // shot slots of one reading run
 inline constexpr int kMaxEinstellkommando = 255;    // characters of the configuration string
 inline constexpr int kStandardTeilergrenze = 250;
+inline constexpr int kMinTeilergrenze = 1;
+inline constexpr int kMaxTeilergrenze = 25000;
 
 struct TRMEinstellung {
     QString Aufdruck;                 // text printed on the target, at most 6 characters

@@ -3,6 +3,14 @@
 // interleave; port events (bytes received, output queue empty, line errors) are
 // raised on the main thread from the event loop, never from inside Read or
 // Write. After Close returns, no event of the closed port is raised any more.
+//
+// What a Linux line offers: OnRxChar, OnRxFlag, OnTxEmpty and OnError are
+// raised; the modem-status events (OnBreak, OnCts, OnDsr, OnRing, OnRlsd) are
+// not reported by the serial driver and never come. Of the options only
+// coParityCheck has a termios counterpart; fcDTR (DSR/DTR handshake) runs the
+// line without handshake. Read returns at once with what is waiting, so
+// ReadTimeout never elapses; Write waits up to WriteTimeout for its bytes to
+// reach the driver.
 #include <QByteArray>
 #include <QMutex>
 #include <QObject>
