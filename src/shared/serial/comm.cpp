@@ -188,7 +188,7 @@ void TComm::CreateHandle()
     if (::access(native.constData(), R_OK | W_OK) != 0 && errno == EACCES)
         Raise(QString::fromLatin1(kZugriff), EACCES, PortFehlerText(TPortFehler::KeineBerechtigung, path));
 
-    auto port = std::make_unique<QSerialPort>();
+    auto port = std::make_unique<QSerialPort>(this);   // a child: freed with the component at the latest
     port->setPortName(path);
     if (!port->open(QIODevice::ReadWrite)) {
         switch (port->error()) {
