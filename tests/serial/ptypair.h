@@ -41,6 +41,13 @@ public:
     PtyPair(const PtyPair &) = delete;
     PtyPair &operator=(const PtyPair &) = delete;
 
+    // The machine goes away: the line hangs up.
+    void closeMaster()
+    {
+        ::close(m_master);
+        m_master = -1;
+    }
+
     bool ok() const { return m_master >= 0 && m_keep >= 0; }
     QString slavePath() const { return m_slavePath; }
 

@@ -293,3 +293,20 @@ TEST_F(CommOnPty, ChannelOverThePort)
     EXPECT_FALSE(comm.Connected());
     EXPECT_EQ(channel.Send("x"), -1);
 }
+
+TEST_F(CommOnPty, LineGoneIsReportedAsError)
+{
+    comm.SetMonitorEvents(evRxChar | evError);
+    std::vector<unsigned> errors;
+    QObject::connect(&comm, &TComm::OnError, [&](unsigned bits) { errors.push_back(bits); });
+    comm.Open();
+    pty.closeMaster();
+    QByteArray text;
+    // Reading the hung-up line fails; the error event follows from the loop.
+    try {
+        comm.Read(text, 10);
+    } catch (const ECommError &) {
+    }
+    ASSERT_TRUE(WaitFor([&] { return !errors.empty(); }));
+    EXPECT_TRUE(errors.front() & ceIoError);
+}
