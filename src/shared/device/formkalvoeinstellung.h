@@ -1,0 +1,85 @@
+#pragma once
+// The device settings dialog "Kalvoeinstellung": edits a copy of a machine
+// settings record and shows the resulting configuration string live. All
+// rules live in kalvoeinstellung.h; this window only binds its controls.
+#include "shared/device/kalvoeinstellung.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <optional>
+
+class QAction;
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+
+namespace orvo {
+
+class TFormKalvoeinstellung : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFormKalvoeinstellung(int geraetetyp, QWidget *parent = nullptr);
+
+    // Opens the dialog modally for a copy of the record; the edited record on
+    // OK, nothing on Cancel or when the machine type cannot be preset.
+    static std::optional<TRMEinstellung> Bearbeiten(const TRMEinstellung &einstellung, int geraetetyp,
+                                                    QWidget *parent = nullptr);
+
+    void SetEinstellung(const TRMEinstellung &einstellung);
+    const TRMEinstellung &Einstellung() const { return m_einstellung; }
+    // Shows the help topic of the dialog; the "Hilfe" menu item appears once set.
+    void SetHilfe(std::function<void(const QString &topic)> hilfe);
+    // Refuses block-protocol machines (see KalvoeinstellungMoeglich).
+    int exec() override;
+
+    // The controls (named as the dialog's designer named them).
+    QRadioButton *RadioButton[kDialogScheibentypen] = {};
+    QGroupBox *RadioGroup1 = nullptr;   // Ringe
+    QGroupBox *RadioGroup2 = nullptr;   // Teiler
+    QGroupBox *RadioGroup3 = nullptr;   // Ringberechnung
+    QButtonGroup *Ringe = nullptr;
+    QButtonGroup *Teiler = nullptr;
+    QButtonGroup *Ringberechnung = nullptr;
+    QButtonGroup *Scheiben = nullptr;
+    QComboBox *ComboBox1 = nullptr;     // Pro Scheibe
+    QComboBox *ComboBox2 = nullptr;     // Serie
+    QComboBox *ComboBox3 = nullptr;     // Zwischensumme
+    QComboBox *ComboBox4 = nullptr;     // Kaliber
+    QLineEdit *Edit1 = nullptr;         // Teilergrenze
+    QLabel *LabelTeilergrenze = nullptr;
+    QLineEdit *Edit2 = nullptr;         // Bezeichnung
+    QLabel *LabelBezeichnung = nullptr;
+    QCheckBox *CheckBox1 = nullptr;     // Kein Scheibenaufdruck
+    QCheckBox *CheckBox2 = nullptr;     // Teiler nur markieren
+    QLabel *Label8 = nullptr;           // configuration string
+    QAction *Hilfe1 = nullptr;
+    QAction *Schlieen1 = nullptr;
+
+public slots:
+    // Takes the controls into the record and shows the result.
+    void RMUpdate();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void FormShow();
+    void FormActivate();
+    void CheckBox1Click();
+    void Hilfe1Click();
+    void RMUpdateIntern(bool meldungen);
+    TKalvoeinstellungAnzeige AnzeigeLesen() const;
+    void AnzeigeSetzen(const TKalvoeinstellungAnzeige &a, const QWidget *fokus);
+
+    int m_geraetetyp;
+    TRMEinstellung m_einstellung;
+    bool m_updatesUnterdrueckt = false;
+    std::function<void(const QString &)> m_hilfe;
+};
+
+} // namespace orvo

@@ -1,0 +1,65 @@
+#pragma once
+// Rules of the device settings dialog, without widgets: what the controls
+// show for a record (FormShow), and how the record and the controls change
+// when the user touches a control (RMUpdate).
+#include "shared/device/rmeinstellung.h"
+
+#include <QList>
+#include <QString>
+
+namespace orvo {
+
+inline constexpr int kDialogScheibentypen = 11;   // the dialog offers the types 0 to 10
+inline const QString kKaliberFest = QStringLiteral("Fest");
+inline const QString kTeilergrenzeAus = QStringLiteral("-----");
+inline const QString kZwischensummeKeine = QStringLiteral("Keine");
+inline const QString kMeldungNurKR20KR30 = QStringLiteral("Voreinstellung ist nur KR20 und KR30 möglich.");
+inline const QString kHilfeRinglesenOhneSpeichern = QStringLiteral("EERinglesenohnespeichern");
+
+// The state of the dialog's setting controls.
+struct TKalvoeinstellungAnzeige {
+    int Scheibe = 0;                 // ticked target radio button (0..10), -1 none
+    bool KaliberAktiv = false;       // calibre box is a drop-down of the 16 names; else shows "Fest"
+    int Kaliber = -1;                // selected calibre, -1 none
+    bool RingberechnungAktiv = false;
+    int Ringberechnung = 0;          // 0 ring touch, 1 hole centre
+    int Ringe = 0;                   // 0 whole, 1 tenths, 2 none
+    int Teiler = 0;                  // 0 none, 1 tenths, 2 hundredths
+    bool TeilergrenzeAktiv = false;  // limit box enabled, its label black (else grey)
+    QString Teilergrenze;            // text of the limit box
+    QString Serie;                   // text of "Serie:"
+    QList<int> ProScheibeWerte;      // items of "Pro Scheibe:"
+    int ProScheibeIndex = -1;        // selected item
+    QString ProScheibe;              // text of "Pro Scheibe:"
+    QString Zwischensumme;           // text of "Zwischensumme"
+    bool KeinAufdruck = false;
+    bool TeilerMarkieren = false;
+    QString Bezeichnung;             // imprint text box
+    QString Kommando;                // the preview of the configuration string
+
+    bool operator==(const TKalvoeinstellungAnzeige &) const = default;
+};
+
+struct TRMUpdateErgebnis {
+    TRMEinstellung Einstellung;
+    TKalvoeinstellungAnzeige Anzeige;
+    QString Fehler;                  // a conversion error to show; empty when none
+};
+
+// The controls for a record, as the dialog shows it when it opens.
+TKalvoeinstellungAnzeige AnzeigeAusEinstellung(const TRMEinstellung &einstellung, int geraetetyp);
+
+// Which target radio buttons are enabled for a machine type.
+QList<bool> ScheibenAuswahlAktiv(int geraetetyp);
+
+// One update after a control changed: the new record and what the controls
+// show afterwards, from the previous record, the controls and the machine type.
+TRMUpdateErgebnis RMUpdate(const TRMEinstellung &vorher, const TKalvoeinstellungAnzeige &anzeige, int geraetetyp);
+
+// Whether the dialog may open for a machine type. Block-protocol machines
+// (type 3 and above) cannot be preset: the first refusal of a program run
+// tells the user, later ones are silent.
+bool KalvoeinstellungMoeglich(int geraetetyp);
+void KalvoeinstellungMeldungZuruecksetzen();   // for tests
+
+} // namespace orvo
