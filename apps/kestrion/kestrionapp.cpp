@@ -7,6 +7,9 @@
 #include "core/settings/formsetupauswertung.h"
 #include "core/settings/setupdat.h"
 #include "core/startup/aboutbox.h"
+#include "platform/dialogs.h"
+#include "shared/device/formkalvoeinstellung.h"
+#include "shared/help.h"
 #include "shared/kirmoconsts.h"
 #include "platform/singleinstance.h"
 #include "shared/erststart.h"
@@ -16,7 +19,10 @@
 
 namespace orvo {
 
-TKestrionApp::TKestrionApp() = default;
+TKestrionApp::TKestrionApp()
+{
+    EinstellungVorbelegen(m_ringleseEinstellung);
+}
 
 TKestrionApp::~TKestrionApp()
 {
@@ -98,6 +104,20 @@ void TKestrionApp::createSettings()
     LoadDisplaySettings(*Setupdatausw);
 }
 
+void TKestrionApp::ringlesenOhneSpeichern()
+{
+    const int geraet = Setupdatausw ? Setupdatausw->Geraetetyp : 1;
+    TFormKalvoeinstellung dialog(geraet, m_haupt.get());
+    dialog.SetHilfe([](const QString &topic) { ShowHelpTopic(topic); });
+    dialog.SetEinstellung(m_ringleseEinstellung);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    m_ringleseEinstellung = dialog.Einstellung();
+    MessageDlg(QStringLiteral("Die Geräteeinstellung ist übernommen. Das Ringlesen selbst ist in dieser Version "
+                              "noch nicht enthalten."),
+               MsgType::Information, mbOK);
+}
+
 void TKestrionApp::createDMReport()
 {
     m_dmreport = std::make_unique<TDMReport>(*m_dmwk);
@@ -119,6 +139,7 @@ void TKestrionApp::wireMenu()
     menu.SetHandler(QStringLiteral("TreeNodeShape54"), settingsTab(TFormsetupAuswertung::TabSortierung));
     menu.SetHandler(QStringLiteral("TreeNodeShape60"), settingsTab(TFormsetupAuswertung::TabMeisterschaft));
     menu.SetHandler(QStringLiteral("TNSSetupAnm"), settingsTab(TFormsetupAuswertung::TabAnmeldung));
+    menu.SetHandler(QStringLiteral("TreeNodeShape67"), [this] { ringlesenOhneSpeichern(); });
     m_haupt->RebuildTree();
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/startup/startupsequence.h"
+#include "shared/device/rmeinstellung.h"
 
 namespace orvo {
 
@@ -50,6 +51,7 @@ private:
     void createSettings();
     void createDMReport();
     void wireMenu();
+    void ringlesenOhneSpeichern();
 
     std::unique_ptr<TSingleInstance> m_guard;
     std::unique_ptr<TAboutBox> m_splash;
@@ -58,6 +60,8 @@ private:
     std::unique_ptr<TDam1> m_dam1;
     std::unique_ptr<TFormsetupAuswertung> m_settings;
     std::unique_ptr<TDMReport> m_dmreport;
+    // The machine settings of the ring-reading run.
+    TRMEinstellung m_ringleseEinstellung;
 };
 
 } // namespace orvo

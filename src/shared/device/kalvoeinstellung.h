@@ -3,6 +3,7 @@
 // show for a record (FormShow), and how the record and the controls change
 // when the user touches a control (RMUpdate).
 #include "shared/device/rmeinstellung.h"
+#include "shared/help.h"
 
 #include <QList>
 #include <QString>
@@ -14,7 +15,7 @@ inline const QString kKaliberFest = QStringLiteral("Fest");
 inline const QString kTeilergrenzeAus = QStringLiteral("-----");
 inline const QString kZwischensummeKeine = QStringLiteral("Keine");
 inline const QString kMeldungNurKR20KR30 = QStringLiteral("Voreinstellung ist nur KR20 und KR30 möglich.");
-inline const QString kHilfeRinglesenOhneSpeichern = QStringLiteral("EERinglesenohnespeichern");
+inline const QString kHilfeRinglesenOhneSpeichern = HelpId("EERinglesenohnespeichern");
 
 // The state of the dialog's setting controls.
 struct TKalvoeinstellungAnzeige {
