@@ -200,7 +200,7 @@ private:
     TReportScript m_script;
 
     // pages
-    double m_y = 0, m_bottom = 0, m_columnTop = 0, m_maxColumnY = 0;
+    double m_y = 0, m_bottom = 0, m_columnTop = 0, m_columnsTop = 0, m_maxColumnY = 0;
     int m_col = 0;
     bool m_inFlow = false;
     int m_detailNo = 0;
@@ -788,6 +788,7 @@ void TLayout::StartPage()
         for (BandState *b : m_titles)
             PrintBand(*b, false);
     m_columnTop = m_y;
+    m_columnsTop = m_y;
     m_maxColumnY = m_y;
     for (BandState *b : m_columnHeaders)
         PrintBand(*b, true);
@@ -815,11 +816,9 @@ void TLayout::NextColumnOrPage()
 {
     if (m_inFlow && m_col + 1 < std::max(1, m_rep.page.columns)) {
         ++m_col;
-        m_y = m_columnTop;
         // The column header heads every column.
-        const double top = m_y;
+        m_y = m_columnsTop;
         m_columnTop = -1;   // never treat as empty while the header goes out
-        m_y = top;
         for (BandState *b : m_columnHeaders) {
             if (BandPrints(*b)) {
                 EmitBand(*b, true);
