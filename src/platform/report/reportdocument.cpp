@@ -22,13 +22,25 @@
 namespace orvo::report {
 
 namespace {
-
-// The print engine key under which the CUPS engine takes job options as
-// name/value pairs.
-constexpr auto kCupsOptionsKey = QPrintEngine::PrintEnginePropertyKey(0xfe00);
-
-QFont MakeFont(const TFontSpec &f, double deviceDpiY)
+// Designs name the Windows fonts; the metric-compatible Liberation families
+// (or DejaVu) stand in for them where the names are not installed.
+void InstallFontSubstitutes()
 {
+    static const bool done = [] {
+        QFont::insertSubstitutions(QStringLiteral("Arial"), {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+        QFont::insertSubstitutions(QStringLiteral("Times New Roman"), {QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif")});
+        QFont::insertSubstitutions(QStringLiteral("Courier New"), {QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono")});
+        QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+        return true;
+    }();
+    Q_UNUSED(done);
+}
+
+} // namespace
+
+QFont ReportFont(const TFontSpec &f, double deviceDpiY)
+{
+    InstallFontSubstitutes();
     QFont q(f.family);
     q.setPointSizeF(f.size * kDesignDpi / (deviceDpiY > 0 ? deviceDpiY : kDesignDpi));
     q.setBold(f.bold);
@@ -38,6 +50,12 @@ QFont MakeFont(const TFontSpec &f, double deviceDpiY)
     q.setHintingPreference(QFont::PreferNoHinting);
     return q;
 }
+
+namespace {
+
+// The print engine key under which the CUPS engine takes job options as
+// name/value pairs.
+constexpr auto kCupsOptionsKey = QPrintEngine::PrintEnginePropertyKey(0xfe00);
 
 Qt::PenStyle PenStyleOf(TPenStyle s)
 {
@@ -144,7 +162,7 @@ void PaintRichText(QPainter &p, const TRenderItem &it)
     QTextDocument doc;
     doc.documentLayout()->setPaintDevice(DesignDevice());
     doc.setDocumentMargin(0);
-    doc.setDefaultFont(MakeFont(it.font, kDesignDpi));
+    doc.setDefaultFont(ReportFont(it.font, kDesignDpi));
     if (Qt::mightBeRichText(it.text))
         doc.setHtml(it.text);
     else
@@ -197,20 +215,25 @@ void TRenderedDocument::PaintPage(QPainter &p, int index, bool preview) const
 {
     if (index < 0 || index >= PageCount())
         return;
+    PaintItems(p, pages[static_cast<size_t>(index)].items, preview);
+}
+
+void PaintItems(QPainter &p, const std::vector<TRenderItem> &items, bool preview)
+{
     const double dpiY = p.device() ? p.device()->logicalDpiY() : kDesignDpi;
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
     p.setRenderHint(QPainter::SmoothPixmapTransform, true);
     TFontSpec lastSpec;
-    QFont lastFont = MakeFont(lastSpec, dpiY);
-    for (const TRenderItem &it : pages[static_cast<size_t>(index)].items) {
+    QFont lastFont = ReportFont(lastSpec, dpiY);
+    for (const TRenderItem &it : items) {
         switch (it.kind) {
         case TRenderItem::Text: {
             if (it.background.isValid())
                 p.fillRect(it.rect, it.background);
             if (!(it.font == lastSpec)) {
                 lastSpec = it.font;
-                lastFont = MakeFont(it.font, dpiY);
+                lastFont = ReportFont(it.font, dpiY);
             }
             p.setFont(lastFont);
             p.setPen(it.font.color);
@@ -255,6 +278,63 @@ void TRenderedDocument::PaintPage(QPainter &p, int index, bool preview) const
         }
         }
     }
+}
+
+TRenderItem DesignItem(const TReport &report, const TReportElement &e)
+{
+    TRenderItem it;
+    it.rect = QRectF(e.left, e.top, e.width, e.height);
+    it.font = e.fontSet ? e.font : report.font;
+    it.alignment = e.alignment;
+    it.wordWrap = e.wordWrap;
+    it.background = e.background;
+    it.frame = e.frame;
+    it.elementName = e.name;
+    it.kind = TRenderItem::Text;
+    switch (e.kind) {
+    case TElementKind::Label:
+    case TElementKind::Memo:
+        it.text = e.text;
+        break;
+    case TElementKind::DataField:
+    case TElementKind::DbRichText:
+        it.text = QStringLiteral("[%1]").arg(e.dataset.isEmpty() ? e.field : e.dataset + QLatin1Char('.') + e.field);
+        break;
+    case TElementKind::Expression:
+        it.text = e.expression;
+        break;
+    case TElementKind::SystemField:
+        it.text = e.text + QLatin1Char('#');
+        break;
+    case TElementKind::RichText:
+        it.kind = TRenderItem::RichText;
+        it.text = e.text;
+        break;
+    case TElementKind::Shape:
+        it.kind = TRenderItem::Shape;
+        it.shape = e.shape;
+        it.penWidth = e.penWidth;
+        it.penColor = e.penColor;
+        it.penStyle = e.penStyle;
+        it.brushColor = e.brushColor;
+        break;
+    case TElementKind::Image:
+        it.kind = TRenderItem::Image;
+        it.image = QImage::fromData(e.imageData);
+        it.stretch = e.stretch;
+        it.center = e.center;
+        it.keepAspect = e.keepAspect;
+        break;
+    case TElementKind::DbImage:
+        it.text = QStringLiteral("[%1]").arg(e.field);
+        break;
+    case TElementKind::Addon:
+        it.kind = TRenderItem::Addon;
+        it.element = std::make_shared<TReportElement>(e);
+        it.data = std::make_shared<TAddonData>();
+        break;
+    }
+    return it;
 }
 
 QImage TRenderedDocument::PageImage(int index, double dpi) const
@@ -384,8 +464,16 @@ bool TRenderedDocument::Print(const TPrintOptions &options, QString *error) cons
     }
     if (options.duplex)
         printer.setDuplex(QPrinter::DuplexLongSide);
-    if (!options.paperBin.isEmpty() && printer.outputFormat() == QPrinter::NativeFormat && printer.printEngine())
-        printer.printEngine()->setProperty(kCupsOptionsKey, QStringList{QStringLiteral("InputSlot"), options.paperBin});
+    if (!options.paperBin.isEmpty() && printer.outputFormat() == QPrinter::NativeFormat && printer.printEngine()) {
+        // The CUPS job options are name/value pairs; the bin is the input slot.
+        QStringList cups = printer.printEngine()->property(kCupsOptionsKey).toStringList();
+        const qsizetype at = cups.indexOf(QStringLiteral("InputSlot"));
+        if (at >= 0 && at % 2 == 0 && at + 1 < cups.size())
+            cups[at + 1] = options.paperBin;
+        else
+            cups << QStringLiteral("InputSlot") << options.paperBin;
+        printer.printEngine()->setProperty(kCupsOptionsKey, cups);
+    }
     return PrintTo(printer, options, error);
 }
 

@@ -8,6 +8,7 @@
 #include "platform/report/reportaddon.h"
 #include "platform/report/reportmodel.h"
 
+#include <QFont>
 #include <QImage>
 #include <QPicture>
 #include <QString>
@@ -50,6 +51,20 @@ struct TRenderItem {
 struct TRenderedPage {
     std::vector<TRenderItem> items;
 };
+
+// The font of a spec for a device of the given resolution, when the
+// painter's coordinates are design pixels. Designs name the Windows fonts;
+// the metric-compatible Liberation families stand in for them.
+QFont ReportFont(const TFontSpec &font, double deviceDpiY);
+
+// Paints items whose positions are design pixels of the painter (also used
+// by the designer for its own view of the elements).
+void PaintItems(QPainter &painter, const std::vector<TRenderItem> &items, bool preview);
+
+// An element as the designer shows it, at its place in the band: labels
+// and memos with their text, data fields as "[Dataset.Field]", calculated
+// fields with their expression, system fields with their prefix and "#".
+TRenderItem DesignItem(const TReport &report, const TReportElement &element);
 
 // Where and how a document goes to a printer.
 struct TPrintOptions {

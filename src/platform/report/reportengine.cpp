@@ -36,14 +36,7 @@ QPaintDevice *MeasureDevice()
 
 QFont DesignFont(const TFontSpec &f)
 {
-    QFont q(f.family);
-    q.setPointSizeF(f.size);
-    q.setBold(f.bold);
-    q.setItalic(f.italic);
-    q.setUnderline(f.underline);
-    q.setStrikeOut(f.strikeOut);
-    q.setHintingPreference(QFont::PreferNoHinting);
-    return q;
+    return ReportFont(f, kDesignDpi);
 }
 
 enum class Scope { Report, Group, Page };
@@ -725,7 +718,7 @@ void TLayout::EmitBand(BandState &bs, bool flows, TReportDataset *pageTotalsOf)
     std::vector<Pending> items;
     double stretch = 0;
     BuildItems(bs, flows, items, stretch);
-    const double height = bs.band->height + stretch;
+    const double height = std::max(0.0, bs.band->height) + stretch;
     const bool pageEmpty = m_y <= m_columnTop + 0.001;
     if (bs.band->forceNewPage && !pageEmpty)
         NextColumnOrPage();
