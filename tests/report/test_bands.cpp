@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -101,7 +102,7 @@ TEST(ReportBands, HeadersFootersChildrenAndNewPages)
     TRenderResult r = engine.Render();
     EXPECT_TRUE(r.ok && r.empty);
     EXPECT_EQ(engine.Document().PageCount(), 0);
-    engine.Report().printIfEmpty = true;
+    engine.SetPrintIfEmpty(true);
     r = engine.Render();
     EXPECT_EQ(r.pageCount, 1);   // a new page is not forced below nothing but headers
     EXPECT_EQ(engine.Document().TextLines(), (QStringList{QStringLiteral("Titel"), QStringLiteral("Ende")}));
@@ -177,4 +178,28 @@ TEST(ReportBands, MemosStretchTheirBandAndRichTextExportsAsText)
     const QStringList lines = engine.Document().TextLines();
     EXPECT_TRUE(lines.contains(QStringLiteral("Zeile fünf")));
     EXPECT_TRUE(lines.first().endsWith(QStringLiteral("Fett und schräg"))) << lines.first().toStdString();
+}
+
+TEST(ReportBands, DesignItemsShowWhatAnElementPrints)
+{
+    TReport rep;
+    TReportBand &b = AddBand(rep, TBandType::Detail, QStringLiteral("Zeile"), 20);
+    TReportElement &field = rep.AddElement(b, TElementKind::DataField, 10, 2);
+    field.dataset = QStringLiteral("Query1");
+    field.field = QStringLiteral("Nachname");
+    TReportElement &expr = rep.AddElement(b, TElementKind::Expression, 100, 2);
+    expr.expression = QStringLiteral("Sum(Query1.E1)");
+    TReportElement &sys = rep.AddElement(b, TElementKind::SystemField, 200, 2);
+    sys.text = QStringLiteral("Seite ");
+    EXPECT_EQ(DesignItem(rep, field).text, QStringLiteral("[Query1.Nachname]"));
+    EXPECT_EQ(DesignItem(rep, field).rect, QRectF(10, 2, 60, 20));
+    EXPECT_EQ(DesignItem(rep, expr).text, QStringLiteral("Sum(Query1.E1)"));
+    EXPECT_EQ(DesignItem(rep, sys).text, QStringLiteral("Seite #"));
+    QImage img(300, 40, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    std::vector<TRenderItem> items{DesignItem(rep, field), DesignItem(rep, expr)};
+    PaintItems(p, items, true);
+    p.end();
+    EXPECT_GT(img.width() * img.height() - CountColor(img, qRgb(255, 255, 255)), 50);
 }

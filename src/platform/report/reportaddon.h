@@ -13,6 +13,9 @@
 #include <QVector>
 
 #include <memory>
+#include <optional>
+
+class QWidget;
 
 namespace orvo::report {
 
@@ -48,6 +51,13 @@ public:
                           const TAddonData &data, const TAddonPaintInfo &info) const = 0;
     // The text the element contributes to text and RTF exports (none by default).
     virtual QString ExportText(const TReportElement &, const TAddonData &) const { return {}; }
+    // Opens the add-on's property dialog for the element (the designer calls
+    // it on a double click); nullopt when the add-on has no dialog, so that
+    // the designer's own dialog takes over; otherwise whether it changed.
+    virtual std::optional<bool> EditProperties(TReportElement &, const TReport &, QWidget * /*parent*/) const
+    {
+        return std::nullopt;
+    }
     // A message when the data do not suit the element (checked when the band
     // prints, so that the error reaches the run); empty when all is well.
     virtual QString CheckData(const TReportElement &, const TAddonData &) const { return {}; }

@@ -849,7 +849,8 @@ TRenderResult TLayout::Run()
 
     const int rows = m_main ? m_main->RowCount() : 1;
     m_detailCount = m_main ? rows : 0;
-    if (m_main && rows == 0 && !m_rep.printIfEmpty) {
+    const bool printIfEmpty = m_engine.m_printIfEmpty.value_or(m_rep.printIfEmpty);
+    if (m_main && rows == 0 && !printIfEmpty) {
         restore();
         m_result.ok = true;
         m_result.empty = true;

@@ -91,6 +91,9 @@ public:
     // Folder against which image file names of a design are resolved
     // (names cannot leave it); the suite folder by default.
     void SetImageFolder(const QString &folder) { m_imageFolder = folder; }
+    // Overrides the design's "print when empty" for this engine (the
+    // printing module prints its documents also without data).
+    void SetPrintIfEmpty(std::optional<bool> value) { m_printIfEmpty = value; }
     // Reports progress while pages are laid out: pages so far, percent of rows.
     void SetProgressCallback(std::function<void(int pages, int percent)> callback) { m_progress = std::move(callback); }
 
@@ -116,6 +119,7 @@ private:
     QDateTime m_now;
     QString m_imageFolder;
     std::function<void(int, int)> m_progress;
+    std::optional<bool> m_printIfEmpty;
     TRenderedDocument m_document;
 };
 
