@@ -184,13 +184,16 @@ TEST(ReportBands, DesignItemsShowWhatAnElementPrints)
 {
     TReport rep;
     TReportBand &b = AddBand(rep, TBandType::Detail, QStringLiteral("Zeile"), 20);
-    TReportElement &field = rep.AddElement(b, TElementKind::DataField, 10, 2);
-    field.dataset = QStringLiteral("Query1");
-    field.field = QStringLiteral("Nachname");
-    TReportElement &expr = rep.AddElement(b, TElementKind::Expression, 100, 2);
-    expr.expression = QStringLiteral("Sum(Query1.E1)");
-    TReportElement &sys = rep.AddElement(b, TElementKind::SystemField, 200, 2);
-    sys.text = QStringLiteral("Seite ");
+    {
+        TReportElement &field = rep.AddElement(b, TElementKind::DataField, 10, 2);
+        field.dataset = QStringLiteral("Query1");
+        field.field = QStringLiteral("Nachname");
+    }
+    rep.AddElement(b, TElementKind::Expression, 100, 2).expression = QStringLiteral("Sum(Query1.E1)");
+    rep.AddElement(b, TElementKind::SystemField, 200, 2).text = QStringLiteral("Seite ");
+    const TReportElement &field = b.elements[0];
+    const TReportElement &expr = b.elements[1];
+    const TReportElement &sys = b.elements[2];
     EXPECT_EQ(DesignItem(rep, field).text, QStringLiteral("[Query1.Nachname]"));
     EXPECT_EQ(DesignItem(rep, field).rect, QRectF(10, 2, 60, 20));
     EXPECT_EQ(DesignItem(rep, expr).text, QStringLiteral("Sum(Query1.E1)"));

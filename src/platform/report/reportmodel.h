@@ -213,7 +213,8 @@ public:
     QString NextBandName(const QString &prefix) const;
 
     // A new element of a standard kind with the designer's defaults and the
-    // next free name, placed on the band.
+    // next free name, placed on the band. The reference holds until the
+    // band's next element is added.
     TReportElement &AddElement(TReportBand &band, TElementKind kind, double left, double top);
 
     // Content area of a page in design pixels.
