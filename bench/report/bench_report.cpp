@@ -161,8 +161,10 @@ int main(int argc, char **argv)
         engine.Document().PageImage(i, 96);
     const double imagesMs = Ms(t);
 
+    // An optional argument names a folder that keeps the PDF for a look.
     QTemporaryDir dir;
-    const QString pdf = dir.filePath(QStringLiteral("rangliste.pdf"));
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : dir.path();
+    const QString pdf = QDir(folder).filePath(QStringLiteral("rangliste.pdf"));
     t.restart();
     QString error;
     if (!engine.Document().WritePdf(pdf, &error)) {

@@ -329,6 +329,22 @@ TEST_F(TeamFixture, PreviewPagesAndRtf)
     const auto pictures = engine.Document().PagePictures();
     ASSERT_EQ(pictures.size(), 1u);
     EXPECT_GT(pictures[0].size(), 0u);
+    // The recorded picture, played at the design resolution, looks like the page.
+    const QImage direct = engine.Document().PageImage(0, 96);
+    QImage played(direct.size(), QImage::Format_RGB32);
+    played.fill(Qt::white);
+    {
+        QPainter p(&played);
+        p.drawPicture(0, 0, pictures[0]);
+    }
+    auto darkPixels = [](const QImage &img) {
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                n += qGray(img.pixel(x, y)) < 128;
+        return n;
+    };
+    EXPECT_NEAR(darkPixels(played), darkPixels(direct), darkPixels(direct) / 10);
 
     const QString rtf = QString::fromLatin1(engine.Document().RtfBytes());
     EXPECT_TRUE(rtf.startsWith(QLatin1String("{\\rtf1\\ansi")));

@@ -576,9 +576,8 @@ QString TLayout::ElementText(ElementState &es, bool &ok)
 
 void TLayout::BuildItems(BandState &bs, bool flows, std::vector<Pending> &out, double &stretch)
 {
+    Q_UNUSED(flows);
     stretch = 0;
-    const double bandWidth = flows ? m_rep.ColumnWidthPx() : m_rep.ContentWidthPx();
-    Q_UNUSED(bandWidth);
     for (ElementState &es : bs.elements) {
         const TReportElement &e = *es.e;
         if (!e.visible || es.unusable)
@@ -886,8 +885,10 @@ TRenderResult TLayout::Run()
         return static_cast<int>(levels);
     };
 
-    if (m_main && !SetRow(m_main, 0))
-        return restore(), m_result;
+    if (m_main && !SetRow(m_main, 0)) {
+        restore();
+        return m_result;
+    }
     {
         QStringList errors;
         m_script.Run(m_rep.name, QStringLiteral("BeforePrint"), *this, &errors);
