@@ -206,3 +206,55 @@ TEST(ReportDesign, ElementNamesTakeTheFirstFreeNumber)
     EXPECT_EQ(ColorFromName(QStringLiteral("grey")), QColor(128, 128, 128));
     EXPECT_FALSE(ColorFromName(QStringLiteral("Kornblume")).isValid());
 }
+
+TEST(ReportDesign, DamagedFilesAreRefusedOrLoaded)
+{
+    const QByteArray file = ReadFile(DataFile("mannschaft.xml"));
+    quint32 seed = 4711;
+    auto next = [&] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 8;
+    };
+    int loaded = 0;
+    for (int n = 0; n < 500; ++n) {
+        QByteArray damaged = file;
+        const int changes = 1 + static_cast<int>(next() % 4);
+        for (int k = 0; k < changes && !damaged.isEmpty(); ++k) {
+            const int at = static_cast<int>(next() % static_cast<quint32>(damaged.size()));
+            if (next() % 2)
+                damaged[at] = static_cast<char>(next() % 256);
+            else
+                damaged.truncate(at);
+        }
+        QString error;
+        auto rep = ReportFromXml(damaged, &error);
+        if (rep) {
+            ++loaded;
+            const QByteArray saved = ReportToXml(*rep);
+            ASSERT_TRUE(ReportFromXml(saved));   // what loads, saves into a loadable design
+            TReportEngine engine;
+            engine.SetReport(*rep);
+            engine.Render();                     // no database: reported, not crashed
+            // The bands over data of the caller, with whatever the damage left.
+            rep->queries.clear();
+            auto rows = std::make_shared<TReportDataset>(QStringLiteral("Query1"));
+            rows->SetColumns({QStringLiteral("Name"), QStringLiteral("MRang"), QStringLiteral("Mergebnis"),
+                              QStringLiteral("Nachname"), QStringLiteral("Vorname"), QStringLiteral("Rang"), QStringLiteral("E1")});
+            for (int i = 0; i < 5; ++i)
+                rows->AddRow({QStringLiteral("T%1").arg(i / 2), i, 100.0 * i, QStringLiteral("N"), QStringLiteral("V"), i, 9.5 * i});
+            auto ads = std::make_shared<TReportDataset>(QStringLiteral("ADS1"));
+            ads->SetColumns({QStringLiteral("id"), QStringLiteral("BisRang")});
+            ads->AddRow({7, 0});
+            engine.SetReport(*rep);
+            engine.OfferDataset(rows);
+            engine.OfferDataset(ads);
+            const TRenderResult r = engine.Render();
+            EXPECT_TRUE(r.ok || !r.error.isEmpty());
+            EXPECT_LE(r.pageCount, 20);
+        } else {
+            EXPECT_FALSE(error.isEmpty());
+        }
+        ReadDesignInfo(damaged);
+    }
+    EXPECT_GT(loaded, 0);
+}

@@ -236,3 +236,31 @@ TEST(ReportData, ParametersAreBoundByPosition)
               QStringLiteral("select ':x', [a:b], \"c:d\" from t where a=? and b = ? -- :no\n and c=?"));
     EXPECT_EQ(occ, (QStringList{QStringLiteral("id"), QStringLiteral("Id"), QStringLiteral("c2")}));
 }
+
+TEST(ReportExpression, HostileInputIsRefusedNotCrashing)
+{
+    QString err;
+    Eval(QString(1000, QLatin1Char('(')) + QStringLiteral("1") + QString(1000, QLatin1Char(')')), &err);
+    EXPECT_EQ(err, QStringLiteral("Ausdruck ist zu tief verschachtelt"));
+    Eval(QString(100000, QLatin1Char('-')) + QStringLiteral("1"), &err);
+    EXPECT_EQ(err, QStringLiteral("Ausdruck ist zu tief verschachtelt"));
+    EXPECT_EQ(Eval(QString(150, QLatin1Char('(')) + QStringLiteral("1") + QString(150, QLatin1Char(')'))), QStringLiteral("1"));
+    // Random text never crashes the parser or the evaluator.
+    const QString alphabet = QStringLiteral("Query1.E1Rang(),'\"+-*/<>= andornotIF123.5 Sum");
+    quint32 seed = 12345;
+    for (int n = 0; n < 3000; ++n) {
+        QString text;
+        const int len = static_cast<int>(seed % 40);
+        for (int k = 0; k < len; ++k) {
+            seed = seed * 1103515245u + 12345u;
+            text += alphabet.at(static_cast<int>((seed >> 16) % static_cast<quint32>(alphabet.size())));
+        }
+        Eval(text, &err);
+    }
+    QStringList errors;
+    QString deepIfs;
+    for (int k = 0; k < 200; ++k)
+        deepIfs += QStringLiteral("if (1)\n");
+    TReportScript::Parse(QStringLiteral("[A.BeforePrint]\n") + deepIfs, &errors);
+    EXPECT_FALSE(errors.isEmpty());
+}

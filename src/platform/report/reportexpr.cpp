@@ -398,7 +398,22 @@ private:
         return n;
     }
 
+    // Nesting deeper than this is refused (designs come from files).
+    static constexpr int kMaxDepth = 200;
+
     std::unique_ptr<TNode> Or()
+    {
+        if (++depth > kMaxDepth) {
+            Fail(QStringLiteral("Ausdruck ist zu tief verschachtelt"));
+            --depth;
+            return nullptr;
+        }
+        auto l = OrInner();
+        --depth;
+        return l;
+    }
+
+    std::unique_ptr<TNode> OrInner()
     {
         auto l = And();
         while (l && IsWord("or")) {
@@ -428,7 +443,12 @@ private:
     {
         if (IsWord("not")) {
             Next();
+            if (++depth > kMaxDepth) {
+                Fail(QStringLiteral("Ausdruck ist zu tief verschachtelt"));
+                return nullptr;
+            }
             auto a = NotExpr();
+            --depth;
             if (!a)
                 return nullptr;
             auto n = std::make_unique<TNode>();
@@ -492,7 +512,12 @@ private:
         if (IsOp("-") || IsOp("+")) {
             const bool neg = IsOp("-");
             Next();
+            if (++depth > kMaxDepth) {
+                Fail(QStringLiteral("Ausdruck ist zu tief verschachtelt"));
+                return nullptr;
+            }
             auto a = Unary();
+            --depth;
             if (!a || !neg)
                 return a;
             auto n = std::make_unique<TNode>();
@@ -611,6 +636,7 @@ private:
 
     QString s;
     int i = 0;
+    int depth = 0;
     Token cur;
     QString err;
 };
@@ -1095,6 +1121,10 @@ TReportScript TReportScript::Parse(const QString &text, QStringList *errors)
                 // keep the structure so that else/endif still match
             } else {
                 st.expr = std::move(*cond);
+            }
+            if (open.size() >= 50) {
+                report(lineNo, QStringLiteral("if ist zu tief verschachtelt"));
+                continue;
             }
             auto &list = target();
             list.push_back(std::move(st));

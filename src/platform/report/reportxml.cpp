@@ -1,6 +1,9 @@
 #include "platform/report/reportxml.h"
 
 #include <QXmlStreamReader>
+
+#include <algorithm>
+#include <cmath>
 #include <QXmlStreamWriter>
 
 namespace orvo::report {
@@ -219,7 +222,7 @@ double NumAttr(const QXmlStreamAttributes &a, const char *name, double def)
         return def;
     bool ok = false;
     const double d = v.toDouble(&ok);
-    return ok ? d : def;
+    return ok && std::isfinite(d) ? d : def;
 }
 
 QString StrAttr(const QXmlStreamAttributes &a, const char *name)
@@ -440,7 +443,7 @@ public:
                 rep.page.rightMargin = NumAttr(pa, "right", 10);
                 rep.page.topMargin = NumAttr(pa, "top", 10);
                 rep.page.bottomMargin = NumAttr(pa, "bottom", 10);
-                rep.page.columns = std::max(1, static_cast<int>(NumAttr(pa, "columns", 1)));
+                rep.page.columns = std::clamp(static_cast<int>(std::clamp(NumAttr(pa, "columns", 1), 1.0, 50.0)), 1, 50);
                 rep.page.columnSpace = NumAttr(pa, "column-space", 0);
                 r.skipCurrentElement();
             } else if (n == QLatin1String("printer")) {
