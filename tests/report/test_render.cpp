@@ -293,6 +293,18 @@ TEST_F(TeamFixture, PdfPageTurnsIntoAPicture)
         for (int x = 0; x < img.width(); ++x)
             dark += qGray(img.pixel(x, y)) < 128;
     EXPECT_GT(dark, 100);
+
+    // A landscape design gives landscape pages.
+    engine.Report().page.landscape = true;
+    const QString wide = folder + QStringLiteral("/quer.pdf");
+    ASSERT_TRUE(engine.RenderToFile(TReportEngine::TExportKind::Pdf, wide).ok);
+    QProcess q;
+    q.start(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("20"), QStringLiteral("-singlefile"),
+                                         wide, folder + QStringLiteral("/quer")});
+    ASSERT_TRUE(q.waitForFinished(30000));
+    const QImage landscape(folder + QStringLiteral("/quer.png"));
+    EXPECT_NEAR(landscape.width(), 297 / 25.4 * 20, 2);
+    EXPECT_NEAR(landscape.height(), 210 / 25.4 * 20, 2);
 }
 
 TEST_F(TeamFixture, PrinterPathPrintsTheChosenPages)

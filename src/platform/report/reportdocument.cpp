@@ -203,10 +203,15 @@ bool EnsureFolder(const QString &fileName, QString *error)
     return false;
 }
 
+// The paper as the device knows it: the portrait size and an orientation
+// that together give the laid-out page's width and height.
 QPageLayout LayoutOf(const TPageSetup &page)
 {
-    const QPageSize size(QSizeF(page.width, page.height), QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch);
-    return QPageLayout(size, page.landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
+    const double w = page.PageWidthMm(), h = page.PageHeightMm();
+    const bool landscape = w > h;
+    const QSizeF portrait = landscape ? QSizeF(h, w) : QSizeF(w, h);
+    const QPageSize size(portrait, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch);
+    return QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
 }
 
 } // namespace
