@@ -385,7 +385,7 @@ public:
                   const TAddonPaintInfo &info) const override
     {
         p.fillRect(rect, ColorFromName(e.properties.value(QStringLiteral("Farbe"))));
-        painted.append(data.fieldValue.toString() + (info.preview ? QStringLiteral("/preview") : QStringLiteral("/paper")));
+        painted.append(data.fieldText + (info.preview ? QStringLiteral("/preview") : QStringLiteral("/paper")));
         return {};
     }
     QString ExportText(const TReportElement &, const TAddonData &data) const override

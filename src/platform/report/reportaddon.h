@@ -25,6 +25,7 @@ struct TAddonData {
     QStringList columns;
     QVector<QVariant> values;
     QVariant fieldValue;          // the element's `field`, null without one
+    QString fieldText;            // its display text (with the element's mask)
     QVariant Value(const QString &column) const;   // without regard to case
 };
 

@@ -691,6 +691,7 @@ void TLayout::BuildItems(BandState &bs, bool flows, std::vector<Pending> &out, d
                         continue;
                     }
                     data->fieldValue = ds->Value(col);
+                    data->fieldText = FormatValue(data->fieldValue, e.mask);
                 }
             }
             const QString problem = es.addon->CheckData(e, *data);
