@@ -619,6 +619,8 @@ struct TBackupFile::RestoreRun {
     QIODevice *in = nullptr;
     std::unique_ptr<QFile> volume;
     std::unique_ptr<PendingFile> pending;   // the current entry when restored
+    QList<TBackupEntry> *listing = nullptr; // set when only listing
+    bool listed = false;                    // the current entry is listed
     bool inEntry = false;                   // an entry's data may continue
     QString entryName;
     std::vector<std::uint8_t> raw;
@@ -681,8 +683,14 @@ struct TBackupFile::RestoreRun {
         in = nullptr;
     }
 
+    bool Decoding() const { return pending || (listing && listed); }
+
     bool WritePlain(const std::uint8_t *data, std::size_t size)
     {
+        if (listing && listed) {
+            listing->last().size += qint64(size);
+            return true;
+        }
         if (!pending)
             return true;
         if (pending->temp->write(reinterpret_cast<const char *>(data), qint64(size)) != qint64(size)) {
@@ -719,7 +727,7 @@ struct TBackupFile::RestoreRun {
                         return Damaged(QStringLiteral("Block größer als erlaubt (%1 Bytes).").arg(count));
                     if (!ReadRaw(count))
                         return false;
-                    if (pending) {
+                    if (Decoding()) {
                         plain.clear();
                         if (!inflater.Inflate(raw.data(), raw.size(), plain, kChunkSize, &reason)) {
                             c.SetError(beCompressionError,
@@ -754,7 +762,7 @@ struct TBackupFile::RestoreRun {
                     return Damaged(QStringLiteral("Ungültige Blocklänge."));
                 if (!ReadRaw(size))
                     return false;
-                if (pending) {
+                if (Decoding()) {
                     plain.clear();
                     if (!archive::Lzrw1khDecompress(raw.data(), raw.size(), plain, kLegacyChunkMax, &reason)) {
                         c.SetError(beCompressionError,
@@ -797,6 +805,18 @@ struct TBackupFile::RestoreRun {
 
 bool TBackupFile::Restore(const QString &archiveName, const QString &targetFolder)
 {
+    return ReadArchive(archiveName, targetFolder, nullptr);
+}
+
+bool TBackupFile::List(const QString &archiveName, QList<TBackupEntry> &entries)
+{
+    entries.clear();
+    return ReadArchive(archiveName, QString(), &entries);
+}
+
+bool TBackupFile::ReadArchive(const QString &archiveName, const QString &targetFolder,
+                              QList<TBackupEntry> *listing)
+{
     if (m_busy)
         return false;
     const bool fromStream = (archiveName == kStreamName);
@@ -806,13 +826,14 @@ bool TBackupFile::Restore(const QString &archiveName, const QString &targetFolde
     m_archiveTitle.clear();
     RestoreRun run(*this, archiveName);
     run.fromStream = fromStream;
+    run.listing = listing;
 
     // Every file goes below one folder: the target folder, or else the
     // current folder. Stored names never leave it.
     const bool haveTarget = !targetFolder.trimmed().isEmpty();
     const QString root =
         QDir::cleanPath(QFileInfo(haveTarget ? targetFolder.trimmed() : QDir::currentPath()).absoluteFilePath());
-    if (haveTarget)
+    if (haveTarget && !listing)
         QDir().mkpath(root);
 
     if (fromStream)
@@ -869,6 +890,8 @@ bool TBackupFile::Restore(const QString &archiveName, const QString &targetFolde
             }
             if (!m_continue)
                 break;
+            if (listing && !listing->isEmpty())
+                ++listing->last().volumes;
             if (!run.OpenVolume(next) || !run.ReadBlockList())
                 break;
             continue;
@@ -886,7 +909,11 @@ bool TBackupFile::Restore(const QString &archiveName, const QString &targetFolde
 
         bool doRestore = false;
         QString target;
-        if (name != kFileListName) {
+        if (listing) {
+            if (name != kFileListName)
+                listing->append(TBackupEntry{run.entryName, dos, 0, 1});
+            run.listed = name != kFileListName;
+        } else if (name != kFileListName) {
             QString stored = run.entryName;
             stored.replace(QLatin1Char('\\'), QLatin1Char('/'));
             if (stored.size() >= 2 && stored.at(1) == QLatin1Char(':') && stored.at(0).isLetter())

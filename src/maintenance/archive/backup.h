@@ -18,6 +18,7 @@
 // extension "." + those digits and continues the same file.
 #include <QIODevice>
 #include <QString>
+#include <QList>
 #include <QStringList>
 
 #include <cstdint>
@@ -32,6 +33,14 @@ enum class TRestoreMode { rmAll, rmNoOverwrite, rmNewer, rmExisting, rmExistingN
 using TPercentage = int;   // 0..100
 
 class TBackupFile;
+
+// One entry of an archive as the listing shows it.
+struct TBackupEntry {
+    QString name;        // the stored name
+    qint32 dosTime = 0;  // the stored DOS date and time
+    qint64 size = 0;     // bytes of data
+    int volumes = 1;     // volumes the data spreads over
+};
 
 using TProgressEvent = std::function<void(TBackupFile &sender, const QString &fileName,
                                           TPercentage percent, bool &continueRun)>;
@@ -111,6 +120,11 @@ public:
     // the run was not cancelled; false at once when the archive is missing.
     bool Restore(const QString &archiveName, const QString &targetFolder);
 
+    // Lists the entries of an archive without writing anything (the file-ID
+    // list is left out). Every block is decoded, so that a damaged archive is
+    // found. True when the archive was read to its end marker.
+    bool List(const QString &archiveName, QList<TBackupEntry> &entries);
+
     // Run state.
     bool Busy() const { return m_busy; }
     qint64 BytesTotal() const { return m_total; }
@@ -131,6 +145,7 @@ private:
     friend struct BackupRun;
     friend struct RestoreRun;
 
+    bool ReadArchive(const QString &archiveName, const QString &targetFolder, QList<TBackupEntry> *listing);
     void StartRun();
     void SetError(int code, const QString &detail);
     void ReportError();
