@@ -116,10 +116,10 @@ TEST(CraftedArchive, HostileNamesNeverLeaveTheTargetFolder)
     const QByteArray names[] = {
         "../boese1.txt",     "..\\..\\boese2.txt", "/tmp/boese3.txt", "c:\\..\\boese4.txt",
         "x\\..\\..\\boese5", "link/boese6.txt",    "a/../../boese7",  "..",
-        "c:\\daten\\",       "gut.txt",
+        "c:\\daten\\",       QByteArray("..\0/../boese8", 13), QByteArray("\0", 1), "gut.txt",
     };
     ArchiveBuilder b;
-    b.Header("", 0, 10);
+    b.Header("", 0, qint32(std::size(names)));
     for (const QByteArray &n : names)
         b.Name(n).ZlibList("inhalt " + n);
     b.End();

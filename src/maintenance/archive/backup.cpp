@@ -112,6 +112,16 @@ bool HasWildcard(const QString &s)
     return s.contains(QLatin1Char('*')) || s.contains(QLatin1Char('?'));
 }
 
+// Control characters (a NUL above all) would cut or bend a path on its way to
+// the system; such names are refused.
+bool HasControlCharacters(const QString &name)
+{
+    for (const QChar ch : name)
+        if (ch.unicode() < 0x20 || ch.unicode() == 0x7F)
+            return true;
+    return false;
+}
+
 QString Canonical(const QString &path)
 {
     return QFileInfo(path).canonicalFilePath();
@@ -923,7 +933,7 @@ bool TBackupFile::ReadArchive(const QString &archiveName, const QString &targetF
             QString rel = stored;
             if (haveTarget && !m_restoreFullPath)
                 rel = stored.mid(stored.lastIndexOf(QLatin1Char('/')) + 1);
-            target = ConfinedPath(root, rel);
+            target = HasControlCharacters(stored) ? QString() : ConfinedPath(root, rel);
             if (target.isEmpty()) {
                 // Recorded, the entry is read over, the run goes on.
                 if (m_error == beNone) {
@@ -947,7 +957,7 @@ bool TBackupFile::ReadArchive(const QString &archiveName, const QString &targetF
                     if (doRestore && changed != target) {
                         const QString abs = QDir::cleanPath(QDir(root).absoluteFilePath(changed));
                         const QString rootSlash = root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
-                        if (!abs.startsWith(rootSlash)) {
+                        if (!abs.startsWith(rootSlash) || HasControlCharacters(abs)) {
                             doRestore = false;
                             if (m_error == beNone) {
                                 m_error = beUnsafeFileName;
