@@ -418,3 +418,18 @@ TEST(ArchiveRestore, MissingArchiveReturnsFalseWithoutMessage)
     EXPECT_FALSE(restore.Restore(FreshFolder("leer") + "/fehlt.bak", FreshFolder("z")));
     EXPECT_TRUE(messages.texts.isEmpty());
 }
+
+TEST_F(ArchiveRoundTrip, MaskTakesEveryFileButTheArchiveItself)
+{
+    ASSERT_TRUE(WriteFile(src + "/ohne_endung", "x"));
+    TBackupFile backup;
+    const QString archive = src + "/selbst.bak";
+    ASSERT_TRUE(backup.Backup({src + "/*.*", src + "/klein.txt"}, archive));
+    QList<TBackupEntry> entries;
+    ASSERT_TRUE(backup.List(archive, entries));
+    QStringList names;
+    for (const TBackupEntry &e : entries)
+        names << QFileInfo(e.name).fileName();
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"block.dat", "gross.mdb", "klein.txt", "leer.dat", "ohne_endung", "viele.mdb"}));
+}

@@ -397,7 +397,7 @@ bool TBackupFile::Backup(const QStringList &fileSpecs, const QString &archiveNam
 
     BackupRun run(*this, archiveName);
     run.toStream = (archiveName == kStreamName);
-    const QString archiveAbs = run.toStream ? QString() : QFileInfo(archiveName).absoluteFilePath();
+    const QString archiveAbs = run.toStream ? QString() : QDir::cleanPath(QFileInfo(archiveName).absoluteFilePath());
     const QString currentFolder = QDir::currentPath();
 
     // Collect the files.
@@ -435,7 +435,10 @@ bool TBackupFile::Backup(const QStringList &fileSpecs, const QString &archiveNam
             continue;
         const QFileInfo specInfo(spec);
         const QString folder = specInfo.absolutePath();
-        const QString mask = specInfo.fileName();
+        QString mask = specInfo.fileName();
+        // "*.*" means every file, with or without an extension.
+        if (mask == QLatin1String("*.*"))
+            mask = QStringLiteral("*");
         if (!HasWildcard(mask) && !subFolders) {
             if (!specInfo.isFile()) {
                 SetError(beCannotReadFile, specInfo.absoluteFilePath());
