@@ -4,6 +4,7 @@
 #   fuzz/archive/run.sh [seconds per target, default 300]
 # New interesting inputs land in a scratch corpus under /tmp; copy a few small
 # ones into fuzz/archive/corpus/ when they add cover (the gtest replays it).
+# Qt warnings (a broken file name reaching the file system) count as crashes.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -23,5 +24,5 @@ clang++ $common -o "$out/fuzz_archive" "$here/fuzz_archive.cpp" "$arch/backup.cp
 
 "$out/fuzz_blocks" -max_total_time="$secs" -max_len=40000 -rss_limit_mb=2048 \
     "$out/work-blocks" "$here/corpus/blocks"
-QT_QPA_PLATFORM=offscreen "$out/fuzz_archive" -max_total_time="$secs" -max_len=70000 -rss_limit_mb=2048 \
+QT_FATAL_WARNINGS=1 QT_QPA_PLATFORM=offscreen "$out/fuzz_archive" -max_total_time="$secs" -max_len=70000 -rss_limit_mb=2048 \
     "$out/work-archives" "$here/corpus/archives"
