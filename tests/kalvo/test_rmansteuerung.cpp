@@ -4,12 +4,14 @@
 // 10 ms, so time-outs take no real time.
 #include "fake-machine/fakemachine.h"
 #include "fake-machine/ptychannel.h"
+#include "shared/device/rmeinstellung.h"
 #include "shared/rmansteuerung/rmansteuerung.h"
 #include "support/testsupport.h"
 #include "testport.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFile>
 #include <QTimer>
 
 #include <cctype>
@@ -541,6 +543,29 @@ expect <ACK>
     lp.SetScheibentype(Sch_LP);
     EXPECT_FLOAT_EQ(t.ablauf.schuesse[0].second.Teiler, lp.GetTeiler(0.0f));
     EXPECT_FLOAT_EQ(t.ablauf.schuesse[0].second.Winkel, 45.0f);
+}
+
+TEST(KalvoTreiber, BeispielskriptLiestEineScheibe)
+{
+    // The example that a person plays with the fake-machine program.
+    QFile datei(QStringLiteral(SUITE_SOURCE_DIR "/tools/fake-machine/beispiele/kalvo-zehn-schuss.txt"));
+    ASSERT_TRUE(datei.open(QIODevice::ReadOnly));
+    Treiberfixture t;
+    QString error;
+    ASSERT_TRUE(t.fake->LoadScript(QString::fromUtf8(datei.readAll()), &error)) << error.toStdString();
+    t.fake->Start();
+    TRMEinstellung einstellung;
+    EinstellungVorbelegen(einstellung);
+    ASSERT_TRUE(t.treiber->RMStart(KommandoBauen(einstellung)));
+    ASSERT_TRUE(t.LaufenBis([&] { return t.fake->Done() || t.fake->Failed(); }));
+    EXPECT_TRUE(t.fake->Done()) << t.fake->Error().toStdString();
+    EXPECT_EQ(t.ablauf.start, true);
+    ASSERT_EQ(t.ablauf.schuesse.size(), 10u);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(t.ablauf.schuesse[size_t(i)].first, i + 1);
+    EXPECT_EQ(t.ablauf.schuesse[6].second, S(2.5f, 270.0f, 10.9f, 1));
+    EXPECT_EQ(t.ablauf.meldungen.back(), QStringLiteral("WSE"));
+    EXPECT_TRUE(t.nachrichten.texts.isEmpty());
 }
 
 TEST(KalvoTreiber, FristenDerAufrufer)

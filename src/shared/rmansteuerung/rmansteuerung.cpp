@@ -217,6 +217,8 @@ bool TFRMAnsteuerung::RMStart(const QString &kommando)
         Zeigen(T(kMeldungProtokollFehlt));
         return false;
     }
+    // A new run: a cancel of the last one does not end this one.
+    m_abbruch = false;
     Einreihen({Art::Anmelden, kommando, 0});
     return true;
 }

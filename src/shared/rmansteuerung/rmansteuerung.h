@@ -98,8 +98,9 @@ public:
     // --- operations -------------------------------------------------------
     // Starts the machine of the configured type with a command (the settings
     // string). Returns false when nothing was begun (a protocol this driver
-    // does not speak; the user has been told); otherwise StartBeendet(ok)
-    // follows: ok = the machine is ready and took the command.
+    // does not speak; the user has been told); otherwise Abbruch is cleared
+    // and StartBeendet(ok) follows: ok = the machine is ready and took the
+    // command (a command never acknowledged fails the start).
     bool RMStart(const QString &kommando);
     // Reads one block (block protocols only; nothing for Kalvo machines).
     void RMLesen();
