@@ -30,6 +30,7 @@
 #include <QTimer>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -73,6 +74,17 @@ public:
     TRMVerbindung Werte;
 };
 
+// Settings read through a function (a program hands in a lambda over its own
+// settings object).
+class TRMEinstellungenFunktion final : public IRMEinstellungen {
+public:
+    explicit TRMEinstellungenFunktion(std::function<TRMVerbindung()> lesen) : m_lesen(std::move(lesen)) {}
+    TRMVerbindung RMVerbindung() const override { return m_lesen ? m_lesen() : TRMVerbindung{}; }
+
+private:
+    std::function<TRMVerbindung()> m_lesen;
+};
+
 // Texts the driver shows.
 extern const char *const kMeldungComSchreibfehler;
 extern const char *const kMeldungSchreibfehler;
@@ -85,7 +97,8 @@ extern const char *const kMeldungProtokollFehlt;
 class TFRMAnsteuerung : public QObject {
     Q_OBJECT
 public:
-    // Over the real serial port, with the system clock.
+    // Over the real serial port, with the system clock. The settings object
+    // stays the caller's and must outlive the driver.
     explicit TFRMAnsteuerung(const IRMEinstellungen &einstellungen, QObject *parent = nullptr);
     // Over any port and clock (tests, the simulated machine); both stay the caller's.
     TFRMAnsteuerung(const IRMEinstellungen &einstellungen, IRMPort &port, IClock &clock,
