@@ -1,5 +1,7 @@
 #include "fake-machine/fakescript.h"
 
+#include "fake-machine/kalvoprotocol.h"
+
 #include "platform/legacytext.h"
 
 #include <QRegularExpression>
@@ -21,6 +23,7 @@ std::map<QString, ProtocolFactory> &Registry()
 {
     static std::map<QString, ProtocolFactory> registry = {
         {QStringLiteral("raw"), [] { return std::make_unique<TRawProtocol>(); }},
+        {QStringLiteral("kalvo"), [] { return std::make_unique<TKalvoProtocol>(); }},
     };
     return registry;
 }
