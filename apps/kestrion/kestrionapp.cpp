@@ -10,6 +10,7 @@
 #include "platform/dialogs.h"
 #include "shared/device/formkalvoeinstellung.h"
 #include "shared/help.h"
+#include "shared/rmansteuerung/rmansteuerung.h"
 #include "shared/kirmoconsts.h"
 #include "platform/singleinstance.h"
 #include "shared/erststart.h"
@@ -27,6 +28,7 @@ TKestrionApp::TKestrionApp()
 TKestrionApp::~TKestrionApp()
 {
     // Windows first, then the data modules, the connection last.
+    m_rmAnsteuerung.reset();
     m_settings.reset();
     m_haupt.reset();
     m_dmreport.reset();
@@ -102,6 +104,21 @@ void TKestrionApp::createSettings()
     if (!Setupdatausw)
         Setupdatausw = std::make_unique<tSetupdatausw>();
     LoadDisplaySettings(*Setupdatausw);
+}
+
+void TKestrionApp::createRMAnsteuerung()
+{
+    // The driver reads machine type, port and slow switch at every start.
+    m_rmEinstellungen = std::make_unique<TRMEinstellungenFunktion>([] {
+        TRMVerbindung v;
+        if (Setupdatausw) {
+            v.Geraetetyp = Setupdatausw->Geraetetyp;
+            v.Schnittstelle = Setupdatausw->ComPortEinstellung();
+            v.LangsameUebertragung = Setupdatausw->LangsameUebertragung == QLatin1String("J");
+        }
+        return v;
+    });
+    m_rmAnsteuerung = std::make_unique<TFRMAnsteuerung>(*m_rmEinstellungen);
 }
 
 void TKestrionApp::ringlesenOhneSpeichern()

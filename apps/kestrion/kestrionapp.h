@@ -19,6 +19,8 @@ class TDMReport;
 class TDMWK;
 class TFHaupt;
 class TFormsetupAuswertung;
+class TFRMAnsteuerung;
+class IRMEinstellungen;
 class TSingleInstance;
 
 class TKestrionApp {
@@ -41,6 +43,7 @@ public:
     std::vector<TStartupStep> StartupTable();
 
     TDMWK *DMWK() const { return m_dmwk.get(); }
+    TFRMAnsteuerung *RMAnsteuerung() const { return m_rmAnsteuerung.get(); }
     TFHaupt *FHaupt() const { return m_haupt.get(); }
 
 private:
@@ -50,6 +53,7 @@ private:
     void createDam1();
     void createSettings();
     void createDMReport();
+    void createRMAnsteuerung();
     void wireMenu();
     void ringlesenOhneSpeichern();
 
@@ -60,6 +64,9 @@ private:
     std::unique_ptr<TDam1> m_dam1;
     std::unique_ptr<TFormsetupAuswertung> m_settings;
     std::unique_ptr<TDMReport> m_dmreport;
+    // The ring-reading machine driver and the settings it reads.
+    std::unique_ptr<IRMEinstellungen> m_rmEinstellungen;
+    std::unique_ptr<TFRMAnsteuerung> m_rmAnsteuerung;
     // The machine settings of the ring-reading run.
     TRMEinstellung m_ringleseEinstellung;
 };

@@ -50,7 +50,7 @@ std::vector<TStartupStep> TKestrionApp::StartupTable()
         {QStringLiteral("TFormBoul"), s({"FormBoul"}), none},
         {QStringLiteral("TFormPrintspecs"), s({"FormPrintspecs"}), none},
         {QStringLiteral("TFHilfe"), s({"FHilfe"}), [] { TFHilfe::Create(); }},
-        {QStringLiteral("TFRMAnsteuerung"), s({"FRMAnsteuerung"}), none},
+        {QStringLiteral("TFRMAnsteuerung"), s({"FRMAnsteuerung"}), [this] { createRMAnsteuerung(); }},
         {QStringLiteral("TFormVerein"), s({"FormVerein"}), none},
         {QStringLiteral("TFormVnrNeu"), s({"FormVnrNeu"}), none},
         {QStringLiteral("TFSelBoxParams"), s({"FSelBoxParams"}), none},
