@@ -6,6 +6,8 @@
 #include "core/mainmenu/fhaupt.h"
 #include "core/settings/formsetupauswertung.h"
 #include "core/settings/setupdat.h"
+#include "core/shootingtypes/tfschiessartauswahl.h"
+#include "core/shootingtypes/tfschiessartdef.h"
 #include "core/startup/aboutbox.h"
 #include "shared/kirmoconsts.h"
 #include "platform/singleinstance.h"
@@ -119,6 +121,11 @@ void TKestrionApp::wireMenu()
     menu.SetHandler(QStringLiteral("TreeNodeShape54"), settingsTab(TFormsetupAuswertung::TabSortierung));
     menu.SetHandler(QStringLiteral("TreeNodeShape60"), settingsTab(TFormsetupAuswertung::TabMeisterschaft));
     menu.SetHandler(QStringLiteral("TNSSetupAnm"), settingsTab(TFormsetupAuswertung::TabAnmeldung));
+    menu.SetHandler(QStringLiteral("TreeNodeShape8"), [] { TFSchiessartDef::Instance()->SchiessartBearbeiten(); });
+    menu.SetHandler(QStringLiteral("TreeNodeShape65"), [this] {
+        int id = 0;
+        SelectShootingType(m_dmwk->Verbindung(), id, AuswahlModusSperren, true, m_haupt.get());
+    });
     m_haupt->RebuildTree();
 }
 

@@ -2,6 +2,9 @@
 // row as they are built; rows without a creator are not part of this build yet.
 #include "kestrionapp.h"
 
+#include "core/database/dmwk.h"
+#include "core/mainmenu/fhaupt.h"
+#include "core/shootingtypes/tfschiessartdef.h"
 #include "shared/help.h"
 
 namespace orvo {
@@ -54,7 +57,8 @@ std::vector<TStartupStep> TKestrionApp::StartupTable()
         {QStringLiteral("TFormVerein"), s({"FormVerein"}), none},
         {QStringLiteral("TFormVnrNeu"), s({"FormVnrNeu"}), none},
         {QStringLiteral("TFSelBoxParams"), s({"FSelBoxParams"}), none},
-        {QStringLiteral("TFSchiessartDef"), s({"DamPass"}), none},
+        {QStringLiteral("TFSchiessartDef"), s({"DamPass"}),
+         [this] { TFSchiessartDef::Create([this] { return m_dmwk->Verbindung(); }, m_haupt.get()); }},
         {QStringLiteral("TDM_ReOpen"), s({"DM_ReOpen"}), none},
         {QStringLiteral("TFRingles"), s({"TFRingles"}), none},
         {QStringLiteral("TFormDtaus"), s({"TFormDtaus"}), none},
