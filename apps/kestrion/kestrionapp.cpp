@@ -6,6 +6,7 @@
 #include "core/mainmenu/fhaupt.h"
 #include "core/settings/formsetupauswertung.h"
 #include "core/settings/setupdat.h"
+#include "core/disciplines/tfdiszidef.h"
 #include "core/shootingtypes/tfschiessartauswahl.h"
 #include "core/shootingtypes/tfschiessartdef.h"
 #include "core/startup/aboutbox.h"
@@ -126,6 +127,7 @@ void TKestrionApp::wireMenu()
         int id = 0;
         SelectShootingType(m_dmwk->Verbindung(), id, AuswahlModusSperren, true, m_haupt.get());
     });
+    menu.SetHandler(QStringLiteral("TreeNodeShape9"), [] { TFDisziDef::Instance()->exec(); });
     m_haupt->RebuildTree();
 }
 

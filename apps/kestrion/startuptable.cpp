@@ -3,6 +3,8 @@
 #include "kestrionapp.h"
 
 #include "core/database/dmwk.h"
+#include "core/disciplines/tfdiszidef.h"
+#include "core/disciplines/tfdiszidetdef.h"
 #include "core/mainmenu/fhaupt.h"
 #include "core/shootingtypes/tfschiessartdef.h"
 #include "shared/help.h"
@@ -38,8 +40,10 @@ std::vector<TStartupStep> TKestrionApp::StartupTable()
         {QStringLiteral("TFRingSub"), s({"FRingSub"}), none},
         {QStringLiteral("TFSortieren"), s({"FSortieren"}), none},
         {QStringLiteral("TFRanglisten"), s({"FRanglisten"}), none},
-        {QStringLiteral("TFDisziDetDef"), s({"FDisziDetDef"}), none},
-        {QStringLiteral("TFDisziDef"), s({"FDisziDef"}), none},
+        {QStringLiteral("TFDisziDetDef"), s({"FDisziDetDef"}),
+         [this] { TFDisziDetDef::Create([this] { return m_dmwk->Verbindung(); }, m_haupt.get()); }},
+        {QStringLiteral("TFDisziDef"), s({"FDisziDef"}),
+         [this] { TFDisziDef::Create([this] { return m_dmwk->Verbindung(); }, m_haupt.get()); }},
         {QStringLiteral("TFormKalvoeinstellung"), s({"FormKalvoeinstellung"}), none},
         {QStringLiteral("TDamPass"), s({"DamPass"}), none},
         {QStringLiteral("TFormPrintIt"), s({"FormPrintIt"}), none},
