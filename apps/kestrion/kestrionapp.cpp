@@ -122,12 +122,18 @@ void TKestrionApp::wireMenu()
     menu.SetHandler(QStringLiteral("TreeNodeShape54"), settingsTab(TFormsetupAuswertung::TabSortierung));
     menu.SetHandler(QStringLiteral("TreeNodeShape60"), settingsTab(TFormsetupAuswertung::TabMeisterschaft));
     menu.SetHandler(QStringLiteral("TNSSetupAnm"), settingsTab(TFormsetupAuswertung::TabAnmeldung));
-    menu.SetHandler(QStringLiteral("TreeNodeShape8"), [] { TFSchiessartDef::Instance()->SchiessartBearbeiten(); });
+    menu.SetHandler(QStringLiteral("TreeNodeShape8"), [] {
+        if (TFSchiessartDef *f = TFSchiessartDef::Instance())
+            f->SchiessartBearbeiten();
+    });
     menu.SetHandler(QStringLiteral("TreeNodeShape65"), [this] {
         int id = 0;
         SelectShootingType(m_dmwk->Verbindung(), id, AuswahlModusSperren, true, m_haupt.get());
     });
-    menu.SetHandler(QStringLiteral("TreeNodeShape9"), [] { TFDisziDef::Instance()->exec(); });
+    menu.SetHandler(QStringLiteral("TreeNodeShape9"), [] {
+        if (TFDisziDef *f = TFDisziDef::Instance())
+            f->exec();
+    });
     m_haupt->RebuildTree();
 }
 
