@@ -46,6 +46,20 @@ TEST_F(Fenster, ChangedEditorAsksAndSavesOnOk)
               "RingBlattl");
 }
 
+TEST_F(Fenster, RefusedSaveOnCloseKeepsTheWindowOpen)
+{
+    const int id = NeueSchiessart("LG Auflage");
+    TFSchiessartDef fenster([this] { return db(); });
+    ASSERT_TRUE(fenster.Laden(id));
+    fenster.show();
+    fenster.Preis->setText("zwei");
+    meldungen->Answer(MsgResult::Ok);
+    fenster.close();
+    EXPECT_TRUE(fenster.isVisible());
+    EXPECT_TRUE(meldungen->texts.contains(QString::fromUtf8("Ungültiger Wert in Feld \"Preis\"")));
+    EXPECT_EQ(Anzahl("SELECT count(*) FROM WK_option"), 0);
+}
+
 TEST_F(Fenster, CombinationPickerRebuildsTheList)
 {
     const int partner = NeueSchiessart("Partner");
