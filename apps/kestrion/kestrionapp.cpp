@@ -6,6 +6,9 @@
 #include "core/mainmenu/fhaupt.h"
 #include "core/settings/formsetupauswertung.h"
 #include "core/settings/setupdat.h"
+#include "core/disciplines/tfdiszidef.h"
+#include "core/shootingtypes/tfschiessartauswahl.h"
+#include "core/shootingtypes/tfschiessartdef.h"
 #include "core/startup/aboutbox.h"
 #include "platform/dialogs.h"
 #include "shared/device/formkalvoeinstellung.h"
@@ -157,6 +160,18 @@ void TKestrionApp::wireMenu()
     menu.SetHandler(QStringLiteral("TreeNodeShape60"), settingsTab(TFormsetupAuswertung::TabMeisterschaft));
     menu.SetHandler(QStringLiteral("TNSSetupAnm"), settingsTab(TFormsetupAuswertung::TabAnmeldung));
     menu.SetHandler(QStringLiteral("TreeNodeShape67"), [this] { ringlesenOhneSpeichern(); });
+    menu.SetHandler(QStringLiteral("TreeNodeShape8"), [] {
+        if (TFSchiessartDef *f = TFSchiessartDef::Instance())
+            f->SchiessartBearbeiten();
+    });
+    menu.SetHandler(QStringLiteral("TreeNodeShape65"), [this] {
+        int id = 0;
+        SelectShootingType(m_dmwk->Verbindung(), id, AuswahlModusSperren, true, m_haupt.get());
+    });
+    menu.SetHandler(QStringLiteral("TreeNodeShape9"), [] {
+        if (TFDisziDef *f = TFDisziDef::Instance())
+            f->exec();
+    });
     m_haupt->RebuildTree();
 }
 

@@ -2,6 +2,11 @@
 // row as they are built; rows without a creator are not part of this build yet.
 #include "kestrionapp.h"
 
+#include "core/database/dmwk.h"
+#include "core/disciplines/tfdiszidef.h"
+#include "core/disciplines/tfdiszidetdef.h"
+#include "core/mainmenu/fhaupt.h"
+#include "core/shootingtypes/tfschiessartdef.h"
 #include "shared/help.h"
 
 namespace orvo {
@@ -35,8 +40,10 @@ std::vector<TStartupStep> TKestrionApp::StartupTable()
         {QStringLiteral("TFRingSub"), s({"FRingSub"}), none},
         {QStringLiteral("TFSortieren"), s({"FSortieren"}), none},
         {QStringLiteral("TFRanglisten"), s({"FRanglisten"}), none},
-        {QStringLiteral("TFDisziDetDef"), s({"FDisziDetDef"}), none},
-        {QStringLiteral("TFDisziDef"), s({"FDisziDef"}), none},
+        {QStringLiteral("TFDisziDetDef"), s({"FDisziDetDef"}),
+         [this] { TFDisziDetDef::Create([this] { return m_dmwk->Verbindung(); }, m_haupt.get()); }},
+        {QStringLiteral("TFDisziDef"), s({"FDisziDef"}),
+         [this] { TFDisziDef::Create([this] { return m_dmwk->Verbindung(); }, m_haupt.get()); }},
         {QStringLiteral("TFormKalvoeinstellung"), s({"FormKalvoeinstellung"}), none},
         {QStringLiteral("TDamPass"), s({"DamPass"}), none},
         {QStringLiteral("TFormPrintIt"), s({"FormPrintIt"}), none},
@@ -54,7 +61,8 @@ std::vector<TStartupStep> TKestrionApp::StartupTable()
         {QStringLiteral("TFormVerein"), s({"FormVerein"}), none},
         {QStringLiteral("TFormVnrNeu"), s({"FormVnrNeu"}), none},
         {QStringLiteral("TFSelBoxParams"), s({"FSelBoxParams"}), none},
-        {QStringLiteral("TFSchiessartDef"), s({"DamPass"}), none},
+        {QStringLiteral("TFSchiessartDef"), s({"DamPass"}),
+         [this] { TFSchiessartDef::Create([this] { return m_dmwk->Verbindung(); }, m_haupt.get()); }},
         {QStringLiteral("TDM_ReOpen"), s({"DM_ReOpen"}), none},
         {QStringLiteral("TFRingles"), s({"TFRingles"}), none},
         {QStringLiteral("TFormDtaus"), s({"TFormDtaus"}), none},

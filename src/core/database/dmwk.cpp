@@ -4,6 +4,7 @@
 #include "core/database/datamodules.h"
 #include "core/database/sql.h"
 #include "platform/dialogs.h"
+#include "shared/targets/scheibenmasse.h"
 
 #include <QUuid>
 
@@ -18,28 +19,6 @@ bool IstZiffer(QChar c) { return c >= u'0' && c <= u'9'; }
 bool IstBuchstabeAZ(QChar c) { return c >= u'A' && c <= u'Z'; }
 
 } // namespace
-
-const std::array<QString, 14> &ScheibentypNamen()
-{
-    // Same names, same order as the target-type unit's display names.
-    static const std::array<QString, 14> namen = {
-        QStringLiteral("LG 10er Band"),
-        QStringLiteral("LG 5er Band"),
-        QStringLiteral("LG Einzelscheibe"),
-        QStringLiteral("Luftpistole"),
-        QStringLiteral("Zimmerstutzen 15m"),
-        QStringLiteral("Lfd. Scheibe 1er-Scheibe"),
-        QStringLiteral("Lfd. Scheibe 2er-Scheibe"),
-        QStringLiteral("KK 50m"),
-        QStringLiteral("100m - 10kr."),
-        QStringLiteral("100m - 5kr."),
-        QStringLiteral("Schnellf./ SP-Duell"),
-        QStringLiteral("LP-Schnellf"),
-        QString(),
-        QString(),
-    };
-    return namen;
-}
 
 TDMWK::TDMWK(QObject *parent)
     : QObject(parent),
@@ -220,14 +199,8 @@ bool TDMWK::KennbuchstabenAuswerten(QString &text, quint8 &scheibentyp)
         Kombination[static_cast<std::size_t>(frei)] = zeilen.front().value(0).toInt();
 
         const QString typ = zeilen.front().value(1).toString();
-        const auto &namen = ScheibentypNamen();
-        int index = -1;
-        for (int i = 0; i < static_cast<int>(namen.size()); ++i) {
-            if (namen[static_cast<std::size_t>(i)] == typ) {
-                index = i;
-                break;
-            }
-        }
+        const auto typAusName = ScheibentypAusName(typ);
+        const int index = typAusName ? static_cast<int>(*typAusName) : -1;
         if (index < 0) {
             MessageDlg(QStringLiteral("Ungültiger Scheibentyp"), MsgType::Error, mbOK);
             ergebnis = false;

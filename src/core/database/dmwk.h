@@ -111,8 +111,4 @@ private:
     int m_sperrWartezeit = 5000;
 };
 
-// Names of the 14 target types in ordinal order, as Wettk.Scheibentyp
-// stores them (types 12 and 13, the user-defined ones, have empty names).
-const std::array<QString, 14> &ScheibentypNamen();
-
 } // namespace orvo

@@ -1,0 +1,97 @@
+// Wiring of the discipline windows.
+#include "core/disciplines/tfdiszidef.h"
+#include "core/disciplines/tfdiszidetdef.h"
+#include "dfixture.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QTreeWidget>
+
+using namespace orvo;
+
+namespace {
+
+class DisziFenster : public DisziplinFixture {};
+
+TEST_F(DisziFenster, EditorBindsOptionsAndSavesOnTheCloseQuestion)
+{
+    const int lg = NeueSchiessart("LG Auflage");
+    const int id = Einfuegen("INSERT INTO Wettb_def (Titel, Sortierung, SummeR) VALUES ('Pokal', 'RINGE', 3)");
+    TFDisziDetDef fenster([this] { return db(); });
+    fenster.SetSchiessartWahl([lg](QList<int> &ids) {
+        ids = {lg};
+        return true;
+    });
+    ASSERT_TRUE(fenster.Laden(id));
+    fenster.show();
+    EXPECT_TRUE(fenster.Sortierung[0]->isChecked());
+    EXPECT_TRUE(fenster.Ringsumme->isChecked());
+    EXPECT_EQ(fenster.RingsummeAnzahl->text(), "3");
+
+    // Switching to "Blattl" unticks and hides the ring sum.
+    fenster.Sortierung[3]->click();
+    EXPECT_FALSE(fenster.Ringsumme->isChecked());
+    EXPECT_TRUE(fenster.Ringsumme->isHidden());
+    EXPECT_FALSE(fenster.Teilersumme->isHidden());
+
+    fenster.SchiessartenAuswaehlen();
+    ASSERT_EQ(fenster.Schiessarten->count(), 1);
+    EXPECT_EQ(fenster.CheckListe->topLevelItem(2)->text(1), "LG Auflage");
+
+    meldungen->Answer(MsgResult::Yes);
+    fenster.close();
+    ASSERT_EQ(meldungen->texts.size(), 1);
+    EXPECT_TRUE(meldungen->texts.front().startsWith(QString::fromUtf8("Evtl. Änderungen")));
+    EXPECT_EQ(orvo::db::Wert(db(), "SELECT Sortierung FROM Wettb_def WHERE ID = :id", {{":id", id}})->toString(), "blattl");
+    EXPECT_EQ(orvo::db::Wert(db(), "SELECT SummeR FROM Wettb_def WHERE ID = :id", {{":id", id}})->toInt(), 0);
+    EXPECT_EQ(Anzahl("SELECT count(*) FROM Wettb_Opt_def WHERE Option = 'DP_ID' AND Wert_In = :lg", {{":lg", lg}}), 1);
+}
+
+TEST_F(DisziFenster, UntouchedEditorClosesWithoutQuestionAndListPagesAreHidden)
+{
+    const int id = Einfuegen("INSERT INTO Wettb_def (Titel) VALUES ('Pokal')");
+    TFDisziDetDef fenster([this] { return db(); });
+    ASSERT_TRUE(fenster.Laden(id));
+    fenster.show();
+    for (int i = 0; i < fenster.CheckListe->topLevelItemCount(); ++i) {
+        const QString text = fenster.CheckListe->topLevelItem(i)->text(0);
+        if (text.contains("listen") || text.contains("Urkunden") || text == "Preisgeld") {
+            EXPECT_TRUE(fenster.CheckListe->topLevelItem(i)->isHidden()) << text.toStdString();
+        }
+    }
+    fenster.close();
+    EXPECT_TRUE(meldungen->texts.isEmpty());
+}
+
+TEST_F(DisziFenster, ListShowsLocksStruckOutAndTogglesThem)
+{
+    const int a = Einfuegen("INSERT INTO Wettb_def (Titel, selekt) VALUES ('A', 1)");
+    const int b = Einfuegen("INSERT INTO Wettb_def (Titel, selekt) VALUES ('B', 0)");
+    TFDisziDef liste([this] { return db(); });
+    EXPECT_FALSE(liste.LpaSetup->isVisible());
+    liste.show();
+    ASSERT_EQ(liste.ListView1->topLevelItemCount(), 2);
+    EXPECT_EQ(liste.Eintrag(a)->checkState(0), Qt::Checked);
+    EXPECT_TRUE(liste.Eintrag(a)->font(0).strikeOut());
+    liste.ListView1->clearSelection();
+    liste.Eintrag(a)->setSelected(true);
+    liste.Eintrag(b)->setSelected(true);
+    liste.SortierungSperren();
+    EXPECT_EQ(Anzahl("SELECT selekt FROM Wettb_def WHERE ID = :id", {{":id", a}}), 0);
+    EXPECT_EQ(Anzahl("SELECT selekt FROM Wettb_def WHERE ID = :id", {{":id", b}}), 1);
+    EXPECT_TRUE(liste.Eintrag(b)->font(0).strikeOut());
+
+    int geoeffnet = 0;
+    liste.SetEditor([&geoeffnet](int id) {
+        geoeffnet = id;
+        return true;
+    });
+    meldungen->AnswerInput("Neu");
+    liste.NeueDisziplin();
+    EXPECT_GT(geoeffnet, b);
+    EXPECT_EQ(liste.ListView1->topLevelItemCount(), 3);
+}
+
+} // namespace

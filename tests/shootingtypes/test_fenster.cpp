@@ -1,0 +1,85 @@
+// Wiring of the shooting-type editor window.
+#include "core/shootingtypes/tfschiessartdef.h"
+#include "stfixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QTreeWidget>
+
+using namespace orvo;
+
+namespace {
+
+class Fenster : public SchiessartFixture {};
+
+TEST_F(Fenster, UntouchedEditorClosesWithoutQuestion)
+{
+    const int id = NeueSchiessart("LG Auflage");
+    Einfuegen("INSERT INTO WK_option (DP_id, Option, Wert_float) VALUES (:id, 'Preis', 2.5)", {{":id", id}});
+    TFSchiessartDef fenster([this] { return db(); });
+    ASSERT_TRUE(fenster.Laden(id));
+    fenster.show();
+    EXPECT_EQ(fenster.Preis->text(), "2,50");
+    EXPECT_TRUE(fenster.Ringart[1]->isChecked());
+    fenster.close();
+    EXPECT_TRUE(meldungen->texts.isEmpty()) << meldungen->texts.join(" / ").toStdString();
+}
+
+TEST_F(Fenster, ChangedEditorAsksAndSavesOnOk)
+{
+    const int id = NeueSchiessart("LG Auflage");
+    TFSchiessartDef fenster([this] { return db(); });
+    ASSERT_TRUE(fenster.Laden(id));
+    fenster.show();
+    fenster.Waffe->setCurrentText("LGA");
+    fenster.Teilermessung->setChecked(true);
+    EXPECT_EQ(fenster.CheckListe->topLevelItem(1)->text(1), "Ring+Blattl (250T)");
+    meldungen->Answer(MsgResult::Ok);
+    fenster.close();
+    ASSERT_EQ(meldungen->texts.size(), 1);
+    EXPECT_TRUE(meldungen->texts.front().startsWith(QString::fromUtf8("Evtl. Änderungen")));
+    EXPECT_EQ(orvo::db::Wert(db(), "SELECT Waffe FROM Wettk WHERE DP_ID = :id", {{":id", id}})->toString(), "LGA");
+    EXPECT_EQ(orvo::db::Wert(db(), "SELECT Teilermessung FROM Wettk WHERE DP_ID = :id", {{":id", id}})->toString(),
+              "RingBlattl");
+}
+
+TEST_F(Fenster, RefusedSaveOnCloseKeepsTheWindowOpen)
+{
+    const int id = NeueSchiessart("LG Auflage");
+    TFSchiessartDef fenster([this] { return db(); });
+    ASSERT_TRUE(fenster.Laden(id));
+    fenster.show();
+    fenster.Preis->setText("zwei");
+    meldungen->Answer(MsgResult::Ok);
+    fenster.close();
+    EXPECT_TRUE(fenster.isVisible());
+    EXPECT_TRUE(meldungen->texts.contains(QString::fromUtf8("Ungültiger Wert in Feld \"Preis\"")));
+    EXPECT_EQ(Anzahl("SELECT count(*) FROM WK_option"), 0);
+}
+
+TEST_F(Fenster, CombinationPickerRebuildsTheList)
+{
+    const int partner = NeueSchiessart("Partner");
+    const int id = NeueSchiessart("LG Auflage");
+    TFSchiessartDef fenster([this] { return db(); });
+    QString filter;
+    fenster.SetPartnerWahl([&](QList<int> &ids, const QString &typ, const QString &) {
+        filter = typ;
+        ids = {partner, 777};
+        return true;
+    });
+    ASSERT_TRUE(fenster.Laden(id));
+    fenster.show();
+    fenster.KombCheck[0]->click();   // grayed -> checked, empty list opens the picker
+    EXPECT_EQ(filter, "LG 10er Band");
+    ASSERT_EQ(fenster.KombListe[0]->count(), 1);
+    EXPECT_EQ(fenster.KombListe[0]->item(0)->text(), "Partner");
+    EXPECT_EQ(fenster.CheckListe->topLevelItem(6)->text(1), "1 Kombinationen");
+    ASSERT_TRUE(fenster.Speichern());
+    EXPECT_EQ(Optionen(id), QStringList{QString("ZKomb|Partner|%1|").arg(partner)});
+}
+
+} // namespace
