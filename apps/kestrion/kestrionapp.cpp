@@ -7,6 +7,9 @@
 #include "core/settings/formsetupauswertung.h"
 #include "core/settings/setupdat.h"
 #include "core/startup/aboutbox.h"
+#include "platform/dialogs.h"
+#include "registration/dampass.h"
+#include "registration/formpass.h"
 #include "shared/kirmoconsts.h"
 #include "platform/singleinstance.h"
 #include "shared/erststart.h"
@@ -22,9 +25,11 @@ TKestrionApp::~TKestrionApp()
 {
     // Windows first, then the data modules, the connection last.
     m_settings.reset();
+    m_formpass.reset();
     m_haupt.reset();
     m_dmreport.reset();
     m_dam1.reset();
+    m_dampass.reset();
     m_dmwk.reset();
 }
 
@@ -103,6 +108,18 @@ void TKestrionApp::createDMReport()
     m_dmreport = std::make_unique<TDMReport>(*m_dmwk);
 }
 
+void TKestrionApp::createDamPass()
+{
+    m_dampass = std::make_unique<TDamPass>();
+}
+
+void TKestrionApp::createFormPass()
+{
+    m_formpass = std::make_unique<TFormPass>(*m_dampass, [this] { return m_dmwk->Verbindung(); });
+    // Opens the member source of the settings and finds its layout.
+    m_dampass->Oeffnen(Setupdat.Mitgliederdatei, true);
+}
+
 void TKestrionApp::wireMenu()
 {
     TMenuModel &menu = m_haupt->Model();
@@ -119,6 +136,15 @@ void TKestrionApp::wireMenu()
     menu.SetHandler(QStringLiteral("TreeNodeShape54"), settingsTab(TFormsetupAuswertung::TabSortierung));
     menu.SetHandler(QStringLiteral("TreeNodeShape60"), settingsTab(TFormsetupAuswertung::TabMeisterschaft));
     menu.SetHandler(QStringLiteral("TNSSetupAnm"), settingsTab(TFormsetupAuswertung::TabAnmeldung));
+    menu.SetHandler(QStringLiteral("TNSPassV"), [this] {
+        if (!m_dampass || !m_dampass->Verbunden() || !m_formpass) {
+            MessageDlg(QStringLiteral("Keine Passverwaltung angebunden"), MsgType::Information, mbOK);
+            return;
+        }
+        m_formpass->showMaximized();
+        m_formpass->raise();
+        m_formpass->activateWindow();
+    });
     m_haupt->RebuildTree();
 }
 

@@ -14,9 +14,11 @@ namespace orvo {
 
 class TAboutBox;
 class TDam1;
+class TDamPass;
 class TDMReport;
 class TDMWK;
 class TFHaupt;
+class TFormPass;
 class TFormsetupAuswertung;
 class TSingleInstance;
 
@@ -49,6 +51,8 @@ private:
     void createDam1();
     void createSettings();
     void createDMReport();
+    void createDamPass();
+    void createFormPass();
     void wireMenu();
 
     std::unique_ptr<TSingleInstance> m_guard;
@@ -58,6 +62,8 @@ private:
     std::unique_ptr<TDam1> m_dam1;
     std::unique_ptr<TFormsetupAuswertung> m_settings;
     std::unique_ptr<TDMReport> m_dmreport;
+    std::unique_ptr<TDamPass> m_dampass;
+    std::unique_ptr<TFormPass> m_formpass;
 };
 
 } // namespace orvo
