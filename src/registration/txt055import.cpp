@@ -5,12 +5,14 @@
 #include "platform/dialogs.h"
 #include "platform/inifile.h"
 #include "platform/legacytext.h"
+#include "platform/paths.h"
 #include "registration/dampass.h"
 #include "registration/mitgliedersuche.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <QSqlError>
@@ -168,6 +170,13 @@ bool Txt055Importieren(const QString &datei, const QSqlDatabase &wettkampf, TDam
         MessageDlg(e.Fehler, MsgType::Error, mbOK);
         return false;
     }
+    if (e.Zeilen.empty()) {
+        // An empty file would only wipe the members out.
+        MessageDlg(QStringLiteral("Die Datei %1 enthält keine Mitglieder; es wurde nichts importiert.")
+                       .arg(QDir::toNativeSeparators(datei)),
+                   MsgType::Error, mbOK);
+        return false;
+    }
     QString fehler;
     if (!Txt055Schreiben(wettkampf, e.Zeilen, &fehler)) {
         MessageDlg(fehler, MsgType::Error, mbOK);
@@ -175,7 +184,12 @@ bool Txt055Importieren(const QString &datei, const QSqlDatabase &wettkampf, TDam
     }
     // Only now the competition database becomes the member source.
     TIniFile ini(SettingsFileName());
-    const QString datenpfad = ini.ReadString(QStringLiteral("FILENAMES"), QStringLiteral("DATENPFAD"), QString());
+    QString datenpfad = ini.ReadString(QStringLiteral("FILENAMES"), QStringLiteral("DATENPFAD"), QString());
+    // The members went into the database that is open; should that not be
+    // the configured one (a fallback at start), name the open file.
+    const QFileInfo offen(wettkampf.databaseName());
+    if (QFileInfo(NativeStoredPath(datenpfad)).absoluteFilePath() != offen.absoluteFilePath())
+        datenpfad = offen.absoluteFilePath();
     if (!ini.WriteString(QStringLiteral("FILENAMES"), QStringLiteral("MITGLPFAD"), datenpfad)) {
         MessageDlg(QStringLiteral("%1 Mitglieder wurden importiert, aber \"setup.ini\" konnte nicht geändert "
                                   "werden; die Wettkampfdatenbank ist noch nicht als Mitgliederdatenbank "

@@ -6,6 +6,7 @@
 #include "quellen.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 using namespace orvo;
 
@@ -127,6 +128,24 @@ TEST_F(Txt055Import, BadLineLeavesTableAndSettingsAsTheyWere)
     EXPECT_TRUE(meldungen.texts[1].startsWith("Zeile 2 ")) << meldungen.texts[1].toStdString();
     EXPECT_EQ(db::Wert(direkt->db(), "SELECT count(*) FROM tblMitglieder")->toInt(), 5);
     EXPECT_EQ(Mitglpfad(), "C:\\Verband\\KVRBVD.MDB");
+}
+
+TEST_F(Txt055Import, EmptyFileIsRefused)
+{
+    meldungen.Answer(MsgResult::Ok);
+    EXPECT_FALSE(Txt055Importieren(Datei("\r\n"), direkt->db(), nullptr, kHeute));
+    EXPECT_TRUE(meldungen.texts.last().contains("keine Mitglieder")) << meldungen.texts.last().toStdString();
+    EXPECT_EQ(db::Wert(direkt->db(), "SELECT count(*) FROM tblMitglieder")->toInt(), 5);
+    EXPECT_EQ(Mitglpfad(), "C:\\Verband\\KVRBVD.MDB");
+}
+
+TEST_F(Txt055Import, OpenDatabaseOtherThanTheConfiguredOneIsNamed)
+{
+    mgtest::SetupIni("C:\\anderswo\\sport.mdb", QString());
+    meldungen.Answer(MsgResult::Ok);
+    ASSERT_TRUE(Txt055Importieren(Datei(Zeile("123001", "A", "B", "621105", "M", "77700001")), direkt->db(), nullptr,
+                                  kHeute));
+    EXPECT_EQ(Mitglpfad(), QFileInfo(wettkampf).absoluteFilePath());
 }
 
 TEST_F(Txt055Import, CancelAndMissingFileChangeNothing)
