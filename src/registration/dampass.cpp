@@ -133,6 +133,13 @@ bool TDamPass::probe(TMitgliederLayout layout)
         return false;
     const QSqlRecord rec = query.record();
     m_quelle = q;
+    QStringList gewuenscht = MitgliederSpalten();
+    gewuenscht << q.PassnummerFeld << q.NameFeld << q.KennungFeld;
+    for (const QString &name : gewuenscht) {
+        const int i = rec.indexOf(name);
+        if (i >= 0 && !m_quelle.Spalten.contains(rec.fieldName(i), Qt::CaseInsensitive))
+            m_quelle.Spalten << rec.fieldName(i);
+    }
     m_hatBlz = rec.indexOf(QStringLiteral("Blz")) >= 0;
     m_hatKontonr = rec.indexOf(QStringLiteral("KONTONR")) >= 0;
     m_quelle.Bankspalten = layout != TMitgliederLayout::VerbandZentral && (m_hatBlz || m_hatKontonr);

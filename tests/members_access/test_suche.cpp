@@ -254,4 +254,11 @@ TEST_F(Suche, MemberProgramGivesMemberNumbersAndLetters)
     ASSERT_EQ(pass.LookupMember("5"), "5");
     EXPECT_EQ(pass.MemberInteger("GESCHLECHT"), -1);   // blank letter
     EXPECT_TRUE(pass.LookupMember("6").isEmpty());
+    // Hits carry the member columns, not the pictures and notes.
+    pass.Filtern({});
+    ASSERT_FALSE(pass.Treffer().empty());
+    EXPECT_LT(pass.Treffer()[0].indexOf("bild"), 0);
+    EXPECT_LT(pass.Treffer()[0].indexOf("Notizen"), 0);
+    EXPECT_GE(pass.Treffer()[0].indexOf("MG_NR"), 0);
+    EXPECT_GE(pass.Treffer()[0].indexOf("Strasse"), 0);
 }
