@@ -4,6 +4,7 @@
 #include "platform/dialogs.h"
 #include "platform/paths.h"
 #include "registration/accessdatei.h"
+#include "registration/wartecursor.h"
 
 #include <QDir>
 #include <QSqlError>
@@ -81,9 +82,12 @@ bool TDamPass::Oeffnen(const QString &mitgliederdatei, bool melden)
     case TDateiArt::SQLite:
         sqlitePfad = pfad;
         break;
-    case TDateiArt::Access:
+    case TDateiArt::Access: {
+        // The first open of a federation file copies it: that takes a while.
+        TWartecursor cursor;
         sqlitePfad = AccessCache(pfad, &grund);
         break;
+    }
     default:
         break;
     }

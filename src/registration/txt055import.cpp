@@ -8,12 +8,11 @@
 #include "platform/paths.h"
 #include "registration/dampass.h"
 #include "registration/mitgliedersuche.h"
+#include "registration/wartecursor.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -38,24 +37,6 @@ QString Dekodieren(const QByteArray &inhalt)
     return FromWindows1252(inhalt);
 }
 
-class TWartecursor {
-public:
-    TWartecursor()
-    {
-        if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-            m_aktiv = true;
-        }
-    }
-    ~TWartecursor()
-    {
-        if (m_aktiv)
-            QGuiApplication::restoreOverrideCursor();
-    }
-
-private:
-    bool m_aktiv = false;
-};
 
 } // namespace
 
