@@ -14,6 +14,8 @@
 #include "shared/device/formkalvoeinstellung.h"
 #include "shared/help.h"
 #include "shared/rmansteuerung/rmansteuerung.h"
+#include "registration/dampass.h"
+#include "registration/formpass.h"
 #include "shared/kirmoconsts.h"
 #include "platform/singleinstance.h"
 #include "shared/erststart.h"
@@ -33,9 +35,11 @@ TKestrionApp::~TKestrionApp()
     // Windows first, then the data modules, the connection last.
     m_rmAnsteuerung.reset();
     m_settings.reset();
+    m_formpass.reset();
     m_haupt.reset();
     m_dmreport.reset();
     m_dam1.reset();
+    m_dampass.reset();
     m_dmwk.reset();
 }
 
@@ -143,6 +147,18 @@ void TKestrionApp::createDMReport()
     m_dmreport = std::make_unique<TDMReport>(*m_dmwk);
 }
 
+void TKestrionApp::createDamPass()
+{
+    m_dampass = std::make_unique<TDamPass>();
+}
+
+void TKestrionApp::createFormPass()
+{
+    m_formpass = std::make_unique<TFormPass>(*m_dampass, [this] { return m_dmwk->Verbindung(); });
+    // Opens the member source of the settings and finds its layout.
+    m_dampass->Oeffnen(Setupdat.Mitgliederdatei, true);
+}
+
 void TKestrionApp::wireMenu()
 {
     TMenuModel &menu = m_haupt->Model();
@@ -171,6 +187,15 @@ void TKestrionApp::wireMenu()
     menu.SetHandler(QStringLiteral("TreeNodeShape9"), [] {
         if (TFDisziDef *f = TFDisziDef::Instance())
             f->exec();
+    });
+    menu.SetHandler(QStringLiteral("TNSPassV"), [this] {
+        if (!m_dampass || !m_dampass->Verbunden() || !m_formpass) {
+            MessageDlg(QStringLiteral("Keine Passverwaltung angebunden"), MsgType::Information, mbOK);
+            return;
+        }
+        m_formpass->showMaximized();
+        m_formpass->raise();
+        m_formpass->activateWindow();
     });
     m_haupt->RebuildTree();
 }

@@ -15,9 +15,11 @@ namespace orvo {
 
 class TAboutBox;
 class TDam1;
+class TDamPass;
 class TDMReport;
 class TDMWK;
 class TFHaupt;
+class TFormPass;
 class TFormsetupAuswertung;
 class TFRMAnsteuerung;
 class IRMEinstellungen;
@@ -54,6 +56,8 @@ private:
     void createSettings();
     void createDMReport();
     void createRMAnsteuerung();
+    void createDamPass();
+    void createFormPass();
     void wireMenu();
     void ringlesenOhneSpeichern();
 
@@ -69,6 +73,8 @@ private:
     std::unique_ptr<TFRMAnsteuerung> m_rmAnsteuerung;
     // The machine settings of the ring-reading run.
     TRMEinstellung m_ringleseEinstellung;
+    std::unique_ptr<TDamPass> m_dampass;
+    std::unique_ptr<TFormPass> m_formpass;
 };
 
 } // namespace orvo
