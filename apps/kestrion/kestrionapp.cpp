@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QScreen>
 
 namespace orvo {
 
@@ -212,6 +213,9 @@ void TKestrionApp::Start()
     });
     // The main window is shown when the message loop starts, covering the splash.
     m_haupt->MenueAufbauen();
+    // Maximised; without a window manager the screen's free area is taken.
+    if (const QScreen *screen = m_haupt->screen())
+        m_haupt->setGeometry(screen->availableGeometry());
     m_haupt->showMaximized();
     m_haupt->ApplyLockAtStart(Setupdat.Kirmofestmodus);
 }
