@@ -223,6 +223,33 @@ TEST(Ringwerte, TenthRingsOnExactValues)
     EXPECT_EQ(lg.GetZehntelringe(true, 9000.0f), 0.0f);
 }
 
+// From the hole centre the linear ring scale would pass 10.9 inside a ten
+// ring that is wider than one ring width; a tenth value never does.
+TEST(Ringwerte, TenthRingsFromTheCentreStopAt109)
+{
+    struct Fall { int typ; float teiler; float ring; };
+    const Fall faelle[] = {
+        {Sch_SchFe, 0.0f, 10.9f},      // linear: 12.5
+        {Sch_SchFe, 6000.0f, 10.9f},   // linear: 11.0
+        {Sch_SchFe, 6400.0f, 10.9f},   // linear: 10.9
+        {Sch_SchFe, 6440.0f, 10.8f},
+        {Sch_SchFe, 10000.0f, 10.0f},
+        {Sch_LS1, 0.0f, 10.9f},        // linear: 11.1
+        {Sch_LS1, 50.0f, 10.9f},       // linear: 10.9
+        {Sch_LS1, 275.0f, 10.0f},
+        {Sch_GK10, 0.0f, 10.9f},       // linear: 11.0
+        {Sch_GK10, 250.0f, 10.9f},
+        {Sch_LP, 0.0f, 10.7f},         // below 10.9: as the scale says
+        {Sch_LG10, 0.0f, 10.1f},
+    };
+    for (const Fall &f : faelle) {
+        TZielscheibe z = ScheibeVom(f.typ);
+        EXPECT_EQ(z.GetZehntelringe(true, f.teiler), f.ring) << "typ " << f.typ << " teiler " << f.teiler;
+    }
+    // By ring touch the exact centre stays the one 11.0.
+    EXPECT_EQ(ScheibeVom(Sch_SchFe).GetZehntelringe(false, 0.0f), 11.0f);
+}
+
 TEST(Ringwerte, FiveRingTargetNearTheCentre)
 {
     // The 5-ring target has no radii for rings 6 to 10 of the ten-ring scale;

@@ -279,6 +279,12 @@ float TZielscheibe::GetZehntelringe(bool ausMitte, float teiler) const
         // 0.x and, further out, negative rings.
         if (wert < 1)
             wert = 0;
+        // Inside the ten the linear scale runs on past 10.9 where the ten
+        // ring is wider than a ring width (10 + 100 / 40 = 12.5 at the centre
+        // of the rapid-fire target, 11.1 on the running target): the best
+        // tenth value a hole centre can score is 10.9.
+        if (wert > Ext(109) / 10)
+            wert = Ext(109) / 10;
     } else {
         const Ext c = Ext(m_kaliberMm) / 2;
         for (int i = 0; i <= 9; ++i) {
