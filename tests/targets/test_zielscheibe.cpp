@@ -262,6 +262,31 @@ TEST(Ringwerte, FiveRingTargetNearTheCentre)
     EXPECT_EQ(z.GetGanzeringe(false, 0.0f), 10);
 }
 
+// The 5-ring target's rings end at radius [5] (125 mm); [6] lies one ring
+// width outside and bounds no ring: a hole beyond ring [5] scores nothing.
+TEST(Ringwerte, FiveRingTargetEndsAtItsLastRing)
+{
+    TZielscheibe z = ScheibeVom(Sch_GK5);   // 4.5 mm: ring touch adds 2.25 mm
+    // From the hole centre.
+    EXPECT_EQ(z.GetGanzeringe(true, 12499.9f), 6);
+    EXPECT_EQ(z.GetGanzeringe(true, 12500.1f), 0);
+    EXPECT_EQ(z.GetGanzeringe(true, 14000.0f), 0);
+    EXPECT_EQ(z.GetZehntelringe(true, 12500.1f), 0.0f);
+    // By ring touch.
+    EXPECT_EQ(z.GetGanzeringe(false, 12724.9f), 6);
+    EXPECT_EQ(z.GetGanzeringe(false, 12725.1f), 0);
+    EXPECT_EQ(z.GetGanzeringe(false, 15000.0f), 0);
+    EXPECT_EQ(z.GetZehntelringe(false, 12724.9f), 6.0f);
+    EXPECT_EQ(z.GetZehntelringe(false, 12725.1f), 0.0f);
+    EXPECT_EQ(z.GetZehntelringe(false, 14000.0f), 0.0f);
+    // Inside, every ring edge as on the ten-ring scale.
+    for (int k = 1; k <= 5; ++k) {
+        const float kante = (2.25f + 25.0f * static_cast<float>(k)) * 100;
+        EXPECT_EQ(z.GetGanzeringe(false, kante - 0.1f), 11 - k) << k;
+        EXPECT_EQ(z.GetGanzeringe(false, kante + 0.1f), k == 5 ? 0 : 10 - k) << k;
+    }
+}
+
 TEST(Ringwerte, TeilerOfARingValue)
 {
     TZielscheibe lg;
