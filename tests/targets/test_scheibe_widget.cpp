@@ -146,6 +146,14 @@ TEST(ScheibeWidget, ClickWithoutMovingKeepsTheShot)
     Maus(s, QEvent::MouseMove, QPoint(30, 170), Qt::NoButton, Qt::LeftButton);
     Maus(s, QEvent::MouseButtonRelease, QPoint(30, 170), Qt::LeftButton, Qt::NoButton);
     EXPECT_EQ(losgelassen.count(), 1);
+
+    // A press on the shot whose release never came (a window opened in
+    // between) is over with the next press beside every shot.
+    Maus(s, QEvent::MouseButtonPress, QPoint(sx, sy), Qt::LeftButton, Qt::LeftButton);
+    Maus(s, QEvent::MouseButtonPress, QPoint(20, 180), Qt::LeftButton, Qt::LeftButton);
+    Maus(s, QEvent::MouseMove, QPoint(30, 170), Qt::NoButton, Qt::LeftButton);
+    Maus(s, QEvent::MouseButtonRelease, QPoint(30, 170), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(losgelassen.count(), 1);
 }
 
 TEST(ScheibeWidget, DroppedNewShot)

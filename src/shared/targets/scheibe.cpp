@@ -154,12 +154,15 @@ void TScheibe::mousePressEvent(QMouseEvent *event)
     const QPoint pos = event->position().toPoint();
     int x = pos.x(), y = pos.y();
     const int n = m_ziel.sucheloch(x, y);
+    if (event->button() == Qt::LeftButton) {
+        m_gepackt = false;   // a release that never came ends with the next press
+        m_ziehen = false;
+    }
     if (n == 0)
         return;
     if (event->button() == Qt::LeftButton) {
         m_gegriffen = n;
         m_gepackt = true;
-        m_ziehen = false;
         m_ziehpunkt = QPoint(x, y);
         if (QPoint(x, y) != pos)
             QCursor::setPos(mapToGlobal(QPoint(x, y)));
