@@ -5,6 +5,8 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -80,6 +82,29 @@ TEST(TFormKalvoeinstellung, WrongSeriesShowsTheConversionError)
     form.RMUpdate();
     EXPECT_EQ(messages.texts, QStringList{QStringLiteral("'abc' ist kein gültiger Integerwert")});
     EXPECT_EQ(form.Einstellung().Gesamtschuss, 40);
+}
+
+// OK with a series count that is no number shows the error and keeps the
+// dialog open instead of handing back the old count as if it were chosen.
+TEST(TFormKalvoeinstellung, OkWithAWrongCountStaysOpen)
+{
+    testing_support::ScriptedMessages messages;
+    TFormKalvoeinstellung form(0);
+    form.show();
+    form.ComboBox2->setFocus();
+    form.ComboBox2->lineEdit()->selectAll();
+    QTest::keyClicks(form.ComboBox2->lineEdit(), QStringLiteral("8o"));
+    auto *ok = form.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
+    ok->click();
+    EXPECT_EQ(messages.texts, QStringList{QStringLiteral("'8o' ist kein gültiger Integerwert")});
+    EXPECT_EQ(form.result(), 0);
+    EXPECT_TRUE(form.isVisible());
+
+    form.ComboBox2->lineEdit()->selectAll();
+    QTest::keyClicks(form.ComboBox2->lineEdit(), QStringLiteral("80"));
+    ok->click();
+    EXPECT_EQ(form.result(), int(QDialog::Accepted));
+    EXPECT_EQ(form.Einstellung().Gesamtschuss, 80);
 }
 
 TEST(TFormKalvoeinstellung, OneCallEditsACopy)

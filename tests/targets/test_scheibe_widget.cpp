@@ -114,6 +114,48 @@ TEST(ScheibeWidget, MouseEditsBecomeSignals)
     EXPECT_EQ(s.cursor().shape(), Qt::CrossCursor);
 }
 
+// A click on a shot without moving the pointer leaves the shot where it is,
+// although the click lies beside the hole's centre; and a press beside every
+// shot never drags the shot named before.
+TEST(ScheibeWidget, ClickWithoutMovingKeepsTheShot)
+{
+    TScheibe s;
+    s.resize(200, 200);
+    s.show();
+    s.SetSchuss(1, TSchuss{1000.0f, 90.0f, 7.0f, 1});
+    s.SchussNrBereich(1, 1);
+    int sx = 0, sy = 0;
+    s.Schusspostion(1, sx, sy);
+    QSignalSpy losgelassen(&s, &TScheibe::SchussLosgelassen);
+
+    const QPoint daneben(sx + 3, sy - 2);   // within half a calibre
+    Maus(s, QEvent::MouseMove, daneben, Qt::NoButton, Qt::NoButton);
+    Maus(s, QEvent::MouseButtonPress, daneben, Qt::LeftButton, Qt::LeftButton);
+    Maus(s, QEvent::MouseButtonRelease, daneben, Qt::LeftButton, Qt::NoButton);
+    ASSERT_EQ(losgelassen.count(), 1);
+    EXPECT_EQ(losgelassen.at(0).at(1).toPoint(), QPoint(sx, sy));
+    // The window stores the shot at the reported pixel: same place, same ring.
+    const TSchuss neu = s.Ziel().SchussAnPixel(sx, sy, false, false);
+    EXPECT_EQ(neu.Ring, static_cast<float>(s.GetGanzeringe(false, s.XYPixToTeiler(sx, sy))));
+    EXPECT_NEAR(neu.Teiler, 1000.0f, 100.0f / s.Ziel().Layout().Massstab);
+
+    // Still named after the release (for the bin); a press far from every
+    // shot followed by a drag must not move it.
+    ASSERT_EQ(s.GegriffenerSchuss(), 1);
+    Maus(s, QEvent::MouseButtonPress, QPoint(20, 180), Qt::LeftButton, Qt::LeftButton);
+    Maus(s, QEvent::MouseMove, QPoint(30, 170), Qt::NoButton, Qt::LeftButton);
+    Maus(s, QEvent::MouseButtonRelease, QPoint(30, 170), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(losgelassen.count(), 1);
+
+    // A press on the shot whose release never came (a window opened in
+    // between) is over with the next press beside every shot.
+    Maus(s, QEvent::MouseButtonPress, QPoint(sx, sy), Qt::LeftButton, Qt::LeftButton);
+    Maus(s, QEvent::MouseButtonPress, QPoint(20, 180), Qt::LeftButton, Qt::LeftButton);
+    Maus(s, QEvent::MouseMove, QPoint(30, 170), Qt::NoButton, Qt::LeftButton);
+    Maus(s, QEvent::MouseButtonRelease, QPoint(30, 170), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(losgelassen.count(), 1);
+}
+
 TEST(ScheibeWidget, DroppedNewShot)
 {
     AblageScheibe s;

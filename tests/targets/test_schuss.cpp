@@ -107,6 +107,12 @@ TEST(Schuss, StoredEncoding)
     EXPECT_EQ(s.Ring, 10.9f);
     EXPECT_EQ(s.Winkel, 90.0f);
     EXPECT_EQ(s.Flags, 129);
+    // A manual shot stored without teiler has no position when read back.
+    const TSchuss ohne = SchussAusSpeicher(kGespeichertOhneTeiler, 90, 0, 129);
+    EXPECT_EQ(ohne.Teiler, 0.0f);
+    EXPECT_EQ(ohne.Ring, 9.0f);
+    EXPECT_EQ(ohne.Flags, 129);
+    EXPECT_EQ(SchussAusSpeicher(5000100, 0, 0, 1).Teiler, 50001.0f);   // a teiler beyond it stays
     // Round trip of every stored angle.
     for (int w = 0; w < 32768; w += 7)
         EXPECT_EQ(WinkelSpeicherwert(SchussAusSpeicher(0, 0, w, 0).Winkel), w);

@@ -223,6 +223,33 @@ TEST(Ringwerte, TenthRingsOnExactValues)
     EXPECT_EQ(lg.GetZehntelringe(true, 9000.0f), 0.0f);
 }
 
+// From the hole centre the linear ring scale would pass 10.9 inside a ten
+// ring that is wider than one ring width; a tenth value never does.
+TEST(Ringwerte, TenthRingsFromTheCentreStopAt109)
+{
+    struct Fall { int typ; float teiler; float ring; };
+    const Fall faelle[] = {
+        {Sch_SchFe, 0.0f, 10.9f},      // linear: 12.5
+        {Sch_SchFe, 6000.0f, 10.9f},   // linear: 11.0
+        {Sch_SchFe, 6400.0f, 10.9f},   // linear: 10.9
+        {Sch_SchFe, 6440.0f, 10.8f},
+        {Sch_SchFe, 10000.0f, 10.0f},
+        {Sch_LS1, 0.0f, 10.9f},        // linear: 11.1
+        {Sch_LS1, 50.0f, 10.9f},       // linear: 10.9
+        {Sch_LS1, 275.0f, 10.0f},
+        {Sch_GK10, 0.0f, 10.9f},       // linear: 11.0
+        {Sch_GK10, 250.0f, 10.9f},
+        {Sch_LP, 0.0f, 10.7f},         // below 10.9: as the scale says
+        {Sch_LG10, 0.0f, 10.1f},
+    };
+    for (const Fall &f : faelle) {
+        TZielscheibe z = ScheibeVom(f.typ);
+        EXPECT_EQ(z.GetZehntelringe(true, f.teiler), f.ring) << "typ " << f.typ << " teiler " << f.teiler;
+    }
+    // By ring touch the exact centre stays the one 11.0.
+    EXPECT_EQ(ScheibeVom(Sch_SchFe).GetZehntelringe(false, 0.0f), 11.0f);
+}
+
 TEST(Ringwerte, FiveRingTargetNearTheCentre)
 {
     // The 5-ring target has no radii for rings 6 to 10 of the ten-ring scale;
@@ -233,6 +260,31 @@ TEST(Ringwerte, FiveRingTargetNearTheCentre)
     EXPECT_EQ(z.GetZehntelringe(false, 1000.0f), 10.6f);
     EXPECT_TRUE(std::isfinite(z.GetZehntelringe(false, 200.0f)));
     EXPECT_EQ(z.GetGanzeringe(false, 0.0f), 10);
+}
+
+// The 5-ring target's rings end at radius [5] (125 mm); [6] lies one ring
+// width outside and bounds no ring: a hole beyond ring [5] scores nothing.
+TEST(Ringwerte, FiveRingTargetEndsAtItsLastRing)
+{
+    TZielscheibe z = ScheibeVom(Sch_GK5);   // 4.5 mm: ring touch adds 2.25 mm
+    // From the hole centre.
+    EXPECT_EQ(z.GetGanzeringe(true, 12499.9f), 6);
+    EXPECT_EQ(z.GetGanzeringe(true, 12500.1f), 0);
+    EXPECT_EQ(z.GetGanzeringe(true, 14000.0f), 0);
+    EXPECT_EQ(z.GetZehntelringe(true, 12500.1f), 0.0f);
+    // By ring touch.
+    EXPECT_EQ(z.GetGanzeringe(false, 12724.9f), 6);
+    EXPECT_EQ(z.GetGanzeringe(false, 12725.1f), 0);
+    EXPECT_EQ(z.GetGanzeringe(false, 15000.0f), 0);
+    EXPECT_EQ(z.GetZehntelringe(false, 12724.9f), 6.0f);
+    EXPECT_EQ(z.GetZehntelringe(false, 12725.1f), 0.0f);
+    EXPECT_EQ(z.GetZehntelringe(false, 14000.0f), 0.0f);
+    // Inside, every ring edge as on the ten-ring scale.
+    for (int k = 1; k <= 5; ++k) {
+        const float kante = (2.25f + 25.0f * static_cast<float>(k)) * 100;
+        EXPECT_EQ(z.GetGanzeringe(false, kante - 0.1f), 11 - k) << k;
+        EXPECT_EQ(z.GetGanzeringe(false, kante + 0.1f), k == 5 ? 0 : 10 - k) << k;
+    }
 }
 
 TEST(Ringwerte, TeilerOfARingValue)

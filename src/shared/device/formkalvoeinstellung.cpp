@@ -132,8 +132,10 @@ TFormKalvoeinstellung::TFormKalvoeinstellung(int geraetetyp, QWidget *parent)
 
     auto *knoepfe = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(knoepfe, &QDialogButtonBox::accepted, this, [this] {
-        RMUpdateIntern(true);
-        accept();
+        // A count that is no number keeps the dialog open: the record would
+        // still hold the value from before what the box shows.
+        if (RMUpdateIntern(true))
+            accept();
     });
     connect(knoepfe, &QDialogButtonBox::rejected, this, &QDialog::reject);
     haupt->addWidget(knoepfe);
@@ -221,10 +223,10 @@ void TFormKalvoeinstellung::RMUpdate()
     RMUpdateIntern(true);
 }
 
-void TFormKalvoeinstellung::RMUpdateIntern(bool meldungen)
+bool TFormKalvoeinstellung::RMUpdateIntern(bool meldungen)
 {
     if (m_updatesUnterdrueckt)
-        return;
+        return true;
     const TRMUpdateErgebnis r = orvo::RMUpdate(m_einstellung, AnzeigeLesen(), m_geraetetyp);
     m_einstellung = r.Einstellung;
     m_updatesUnterdrueckt = true;
@@ -233,6 +235,7 @@ void TFormKalvoeinstellung::RMUpdateIntern(bool meldungen)
     m_updatesUnterdrueckt = false;
     if (meldungen && !r.Fehler.isEmpty())
         MessageDlg(r.Fehler, MsgType::Error);
+    return r.Fehler.isEmpty();
 }
 
 void TFormKalvoeinstellung::CheckBox1Click()

@@ -72,7 +72,8 @@ private:
     void FormActivate();
     void CheckBox1Click();
     void Hilfe1Click();
-    void RMUpdateIntern(bool meldungen);
+    // False when a count could not be read (the record keeps its values).
+    bool RMUpdateIntern(bool meldungen);
     TKalvoeinstellungAnzeige AnzeigeLesen() const;
     void AnzeigeSetzen(const TKalvoeinstellungAnzeige &a, const QWidget *fokus);
 

@@ -140,7 +140,7 @@ void TScheibe::ZeigerPruefen(QPoint pos)
 void TScheibe::mouseMoveEvent(QMouseEvent *event)
 {
     const QPoint pos = event->position().toPoint();
-    if ((event->buttons() & Qt::LeftButton) && m_gegriffen > 0) {
+    if ((event->buttons() & Qt::LeftButton) && m_gepackt) {
         m_ziehen = true;
         m_ziehpunkt = pos;
         update();
@@ -154,11 +154,15 @@ void TScheibe::mousePressEvent(QMouseEvent *event)
     const QPoint pos = event->position().toPoint();
     int x = pos.x(), y = pos.y();
     const int n = m_ziel.sucheloch(x, y);
+    if (event->button() == Qt::LeftButton) {
+        m_gepackt = false;   // a release that never came ends with the next press
+        m_ziehen = false;
+    }
     if (n == 0)
         return;
     if (event->button() == Qt::LeftButton) {
         m_gegriffen = n;
-        m_ziehen = false;
+        m_gepackt = true;
         m_ziehpunkt = QPoint(x, y);
         if (QPoint(x, y) != pos)
             QCursor::setPos(mapToGlobal(QPoint(x, y)));
@@ -170,13 +174,21 @@ void TScheibe::mousePressEvent(QMouseEvent *event)
 
 void TScheibe::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton || m_gegriffen == 0)
+    // Only a shot that this press grabbed is released: a shot named by an
+    // earlier hover or drag is not moved by a press elsewhere.
+    if (event->button() != Qt::LeftButton || !m_gepackt || m_gegriffen == 0)
         return;
+    m_gepackt = false;
+    const bool gezogen = m_ziehen;
     m_ziehen = false;
     update();
+    // Without a movement the shot stays where it is: the pointer was put on
+    // its centre, which the system may not have allowed (the click itself
+    // may lie up to half a calibre beside it).
+    const QPoint ziel = gezogen ? event->position().toPoint() : m_ziehpunkt;
     // The grabbed number stays set: a shot dragged onto the bin is deleted
     // by the window on the next pointer movement there.
-    emit SchussLosgelassen(m_gegriffen, event->position().toPoint());
+    emit SchussLosgelassen(m_gegriffen, ziel);
 }
 
 void TScheibe::leaveEvent(QEvent *event)

@@ -98,7 +98,8 @@ private:
     bool m_selected = false;
     int m_unterZeiger = 0;
     int m_gegriffen = 0;
-    bool m_ziehen = false;
+    bool m_gepackt = false;   // the left button went down on a shot and is still down
+    bool m_ziehen = false;    // ... and the pointer has moved since
     QPoint m_ziehpunkt;
 };
 

@@ -80,7 +80,7 @@ uint8_t FlagsSpeicherwert(uint8_t flags)
 TSchuss SchussAusSpeicher(int32_t t, int32_t r, int32_t w, int32_t f)
 {
     TSchuss s;
-    s.Teiler = static_cast<float>(t / 100.0L);
+    s.Teiler = t == kGespeichertOhneTeiler ? 0.0f : static_cast<float>(t / 100.0L);
     s.Ring = static_cast<float>(r / 10.0L);
     s.Winkel = static_cast<float>(w * 360.0L / 32768.0L);
     s.Flags = static_cast<uint8_t>(f);

@@ -104,7 +104,9 @@ int32_t RingSpeicherwert(float ring);       // Ring x 10 (10.9 -> 109)
 int32_t WinkelSpeicherwert(float winkel);
 uint8_t FlagsSpeicherwert(uint8_t flags);   // bit 2 (marked for checking) cleared
 // A shot read back from the stored columns: Teiler = T / 100, Ring = R / 10,
-// Winkel = W x 360 / 32768, Flags = F.
+// Winkel = W x 360 / 32768, Flags = F. A shot stored without teiler
+// (kGespeichertOhneTeiler) comes back with Teiler 0, i.e. without position:
+// read as 50000.0 it would be drawn on the target's edge and averaged.
 TSchuss SchussAusSpeicher(int32_t t, int32_t r, int32_t w, int32_t f);
 
 } // namespace orvo

@@ -260,6 +260,10 @@ int TZielscheibe::GetGanzeringe(bool ausMitte, float teiler) const
     const Ext c = Ext(m_kaliberMm) / 2;
     int ring = 0;
     for (int i = 0; i <= 9; ++i) {
+        // Only the edges of real rings: on the 5-ring target the circle one
+        // ring width outside its last ring ([6]) bounds no ring.
+        if (10 - i > m_ringanzahl)
+            continue;
         const Ext r = m_masse[static_cast<size_t>(10 - i)];
         const bool drin = ausMitte ? t < r * 100 : t < (c + r) * 100;
         if (drin)
@@ -275,14 +279,21 @@ float TZielscheibe::GetZehntelringe(bool ausMitte, float teiler) const
     Ext wert = 0;
     if (ausMitte) {
         wert = 10 - (Ext(b) - R(1)) / (R(2) - R(1));
-        // A hole centre outside ring 1 is a miss: the linear scale would give
-        // 0.x and, further out, negative rings.
-        if (wert < 1)
+        // A hole centre outside the last ring (ring 1; on the 5-ring target
+        // the ring counted 6) is a miss: the linear scale would give the
+        // fraction below it and, further out, negative rings.
+        if (wert < 11 - m_ringanzahl)
             wert = 0;
+        // Inside the ten the linear scale runs on past 10.9 where the ten
+        // ring is wider than a ring width (10 + 100 / 40 = 12.5 at the centre
+        // of the rapid-fire target, 11.1 on the running target): the best
+        // tenth value a hole centre can score is 10.9.
+        if (wert > Ext(109) / 10)
+            wert = Ext(109) / 10;
     } else {
         const Ext c = Ext(m_kaliberMm) / 2;
         for (int i = 0; i <= 9; ++i) {
-            if (!(c + R(10 - i) > Ext(b)))
+            if (10 - i > m_ringanzahl || !(c + R(10 - i) > Ext(b)))
                 continue;
             if (i == 9) {
                 wert = 10 + (c + R(1) - Ext(b)) / (c + R(1));

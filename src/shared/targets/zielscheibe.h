@@ -130,7 +130,8 @@ public:
     // Whole ring of a teiler: from the hole centre, or by ring touch (the
     // hole's edge counts).
     int GetGanzeringe(bool ausMitte, float teiler) const;
-    // Tenth ring of a teiler, cut (not rounded) to one decimal.
+    // Tenth ring of a teiler, cut (not rounded) to one decimal. From the hole
+    // centre at most 10.9; by ring touch 11.0 for a hole exactly in the centre.
     float GetZehntelringe(bool ausMitte, float teiler) const;
     // Teiler of a tenth ring value on a linear ring scale, rounded to one decimal.
     float GetTeiler(float ring) const;
