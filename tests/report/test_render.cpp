@@ -629,3 +629,19 @@ TEST(ReportLongList, KeepTogetherMovesAGroupHeaderToTheNextPage)
     ASSERT_TRUE(engine.Render().ok);
     EXPECT_EQ(engine.Document().TextLines().indexOf(QStringLiteral("\f")), 6);   // the header stays alone
 }
+
+// A row printed by two detail bands still counts once in every total.
+TEST_F(TeamFixture, ASecondDetailBandCountsEachRowOnce)
+{
+    TReportBand extra;
+    extra.type = TBandType::Detail;
+    extra.name = QStringLiteral("Detailband2");
+    extra.height = 12;
+    engine.Report().bands.push_back(extra);
+    const TRenderResult r = engine.Render();
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    const QString text = engine.Document().TextLines().join(QLatin1Char('\n'));
+    EXPECT_TRUE(text.contains(QStringLiteral("Schützen: 7 "))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("7230,30 €"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("1.485,0"))) << text.toStdString();
+}

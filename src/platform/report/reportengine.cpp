@@ -921,14 +921,18 @@ TRenderResult TLayout::Run()
             PrintChildren(gh, true);
         }
         // The detail band and what hangs below it.
+        // A row counts once in the totals, however many detail bands print it.
         bool printed = m_details.empty();
         for (BandState *d : m_details) {
             if (!BandPrints(*d))
                 continue;
+            const bool firstOfRow = !printed;
             printed = true;
-            ++m_detailNo;
-            Accumulate(m_main, false);
-            EmitBand(*d, true, m_main);
+            if (firstOfRow) {
+                ++m_detailNo;
+                Accumulate(m_main, false);
+            }
+            EmitBand(*d, true, firstOfRow ? m_main : nullptr);
             PrintChildren(*d, true);
         }
         if (m_details.empty()) {
