@@ -307,3 +307,15 @@ TEST(ReportExpression, LongChainsAndHugeNumbersAreRefusedNotCrashing)
         EXPECT_EQ(Eval(text, &err), QStringLiteral("<error>")) << text.toStdString();
     EXPECT_EQ(Eval(QStringLiteral("Round(3.14159, 2)")), QStringLiteral("3,14"));
 }
+
+// A caller's dataset whose columns were widened after rows were added
+// answers the new columns with null instead of reading past the row.
+TEST(ReportData, RowsShorterThanTheColumnsGiveNull)
+{
+    TReportDataset ds(QStringLiteral("ADS1"));
+    ds.SetColumns({QStringLiteral("id")});
+    ds.AddRow({7});
+    ds.SetColumns({QStringLiteral("id"), QStringLiteral("BisRang"), QStringLiteral("BisErg")});
+    EXPECT_EQ(ds.Value(QStringLiteral("id")).toInt(), 7);
+    EXPECT_FALSE(ds.Value(QStringLiteral("BisErg")).isValid());
+}
