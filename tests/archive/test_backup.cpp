@@ -433,3 +433,39 @@ TEST_F(ArchiveRoundTrip, MaskTakesEveryFileButTheArchiveItself)
     names.sort();
     EXPECT_EQ(names, (QStringList{"block.dat", "gross.mdb", "klein.txt", "leer.dat", "ohne_endung", "viele.mdb"}));
 }
+
+// Empty files carry no block to stop at: many of them behind a nearly full
+// volume must still not push the volume over its maximum size.
+TEST(ArchiveVolumes, EmptyFilesAtTheEndOfAVolumeKeepTheMaximumSize)
+{
+    const QString src = FreshFolder(QStringLiteral("leere-quelle"));
+    const QString dst = FreshFolder(QStringLiteral("leere-ziel"));
+    const QString arc = FreshFolder(QStringLiteral("leere-archiv"));
+    QStringList paths;
+    ASSERT_TRUE(WriteFile(src + "/a-gross.dat", Random(60'000, 7)));
+    paths << src + "/a-gross.dat";
+    for (int i = 0; i < 600; ++i) {
+        const QString name = src + QStringLiteral("/leer-%1-mit-einem-langen-namen.dat").arg(i, 4, 10, QLatin1Char('0'));
+        ASSERT_TRUE(WriteFile(name, {}));
+        paths << name;
+    }
+    TBackupFile backup;
+    Recorder rec;
+    rec.Attach(backup);
+    const qint64 maxSize = 40'000;
+    backup.SetMaxSize(maxSize);
+    const QString archive = arc + "/backup.bak";
+    ASSERT_TRUE(backup.Backup(paths, archive)) << rec.errorTexts.join("|").toStdString();
+    const QStringList volumes = QDir(arc).entryList(QDir::Files, QDir::Name);
+    ASSERT_GE(volumes.size(), 2);
+    for (const QString &v : volumes)
+        EXPECT_LE(QFileInfo(arc + "/" + v).size(), maxSize) << v.toStdString();
+
+    TBackupFile restore;
+    Recorder rrec;
+    rrec.Attach(restore);
+    ASSERT_TRUE(restore.Restore(archive, dst)) << rrec.errorTexts.join("|").toStdString();
+    EXPECT_EQ(restore.FilesProcessed(), 601);
+    EXPECT_TRUE(ReadFile(dst + "/a-gross.dat") == Random(60'000, 7));
+    EXPECT_TRUE(QFileInfo::exists(dst + "/leer-0599-mit-einem-langen-namen.dat"));
+}

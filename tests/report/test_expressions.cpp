@@ -264,3 +264,58 @@ TEST(ReportExpression, HostileInputIsRefusedNotCrashing)
     TReportScript::Parse(QStringLiteral("[A.BeforePrint]\n") + deepIfs, &errors);
     EXPECT_FALSE(errors.isEmpty());
 }
+
+// Long flat chains build deep trees too; numbers out of range never reach an
+// integer conversion or a mask unchecked.
+TEST(ReportExpression, LongChainsAndHugeNumbersAreRefusedNotCrashing)
+{
+    QString err;
+    QString chain = QStringLiteral("1");
+    for (int k = 0; k < 300000; ++k)
+        chain += QStringLiteral("+1");
+    EXPECT_EQ(Eval(chain, &err), QStringLiteral("<compile error>"));
+    EXPECT_EQ(err, QStringLiteral("Ausdruck ist zu tief verschachtelt"));
+    QString ands = QStringLiteral("1=1");
+    for (int k = 0; k < 300000; ++k)
+        ands += QStringLiteral(" and 1=1");
+    EXPECT_EQ(Eval(ands, &err), QStringLiteral("<compile error>"));
+    EXPECT_EQ(Eval(QStringLiteral("1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1"), &err), QStringLiteral("20"));
+
+    // 1E306 and infinity, written as products (the language has no exponents).
+    QString big = QStringLiteral("1");
+    for (int k = 0; k < 34; ++k)
+        big += QStringLiteral("*1000000000");
+    const QString inf = QStringLiteral("(%1*%1)").arg(big);
+    const QStringList noCrash = {
+        QStringLiteral("formatnumeric('#,##0.0', %1)").arg(inf),
+        QStringLiteral("formatnumeric('0.00', 0-%1)").arg(inf),
+        QStringLiteral("formatnumeric('#,##0', %1)").arg(big),
+        QStringLiteral("formatnumeric('#,##0', %1-%1)").arg(inf),
+        QStringLiteral("Copy('abc', %1, %1)").arg(big),
+        QStringLiteral("Copy('abc', 0-%1, 2)").arg(big),
+    };
+    for (const QString &text : noCrash)
+        Eval(text, &err);
+    // Whole numbers beyond 64 bits are an error, not a wrong number.
+    const QStringList outOfRange = {
+        QStringLiteral("Round(%1)").arg(big),
+        QStringLiteral("Round(2.5, %1)").arg(big),
+        QStringLiteral("Int(%1)").arg(inf),
+        QStringLiteral("Trunc(0-%1)").arg(big),
+    };
+    for (const QString &text : outOfRange)
+        EXPECT_EQ(Eval(text, &err), QStringLiteral("<error>")) << text.toStdString();
+    EXPECT_EQ(Eval(QStringLiteral("Round(3.14159, 2)")), QStringLiteral("3,14"));
+}
+
+// A caller's dataset whose columns were widened after rows were added
+// answers the new columns with null instead of reading past the row.
+TEST(ReportData, RowsShorterThanTheColumnsGiveNull)
+{
+    TReportDataset ds(QStringLiteral("ADS1"));
+    ds.SetColumns({QStringLiteral("id")});
+    ds.AddRow({7});
+    ds.SetColumns({QStringLiteral("id"), QStringLiteral("BisRang"), QStringLiteral("BisErg")});
+    EXPECT_EQ(ds.Value(QStringLiteral("id")).toInt(), 7);
+    EXPECT_FALSE(ds.Value(QStringLiteral("BisErg")).isValid());
+}

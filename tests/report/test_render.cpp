@@ -629,3 +629,77 @@ TEST(ReportLongList, KeepTogetherMovesAGroupHeaderToTheNextPage)
     ASSERT_TRUE(engine.Render().ok);
     EXPECT_EQ(engine.Document().TextLines().indexOf(QStringLiteral("\f")), 6);   // the header stays alone
 }
+
+// A row printed by two detail bands still counts once in every total.
+TEST_F(TeamFixture, ASecondDetailBandCountsEachRowOnce)
+{
+    TReportBand extra;
+    extra.type = TBandType::Detail;
+    extra.name = QStringLiteral("Detailband2");
+    extra.height = 12;
+    engine.Report().bands.push_back(extra);
+    const TRenderResult r = engine.Render();
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    const QString text = engine.Document().TextLines().join(QLatin1Char('\n'));
+    EXPECT_TRUE(text.contains(QStringLiteral("Schützen: 7 "))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("7230,30 €"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("1.485,0"))) << text.toStdString();
+}
+
+// Two group levels: each footer totals its own group, the summary the whole
+// report, a group header starts from nothing; footers without a named header
+// belong to the headers from the innermost outward, as they stand in a design.
+TEST(ReportGroups, NestedFootersTotalTheirOwnGroups)
+{
+    for (const bool named : {true, false}) {
+        TReport rep;
+        rep.dataset = QStringLiteral("Rows");
+        auto band = [&](TBandType type, const QString &name, const QString &parent = QString()) -> TReportBand & {
+            TReportBand b;
+            b.type = type;
+            b.name = name;
+            b.height = 20;
+            b.parent = parent;
+            rep.bands.push_back(b);
+            return rep.bands.back();
+        };
+        auto expr = [&](TReportBand &b, double left, const QString &text) {
+            TReportElement &e = rep.AddElement(b, TElementKind::Expression, left, 0);
+            e.expression = text;
+            e.autoSize = true;
+        };
+        TReportBand &verein = band(TBandType::GroupHeader, QStringLiteral("Verein"));
+        verein.groupExpression = QStringLiteral("Rows.Verein");
+        expr(verein, 0, QStringLiteral("'V ' + Rows.Verein + ' ' + Str(Count())"));
+        TReportBand &team = band(TBandType::GroupHeader, QStringLiteral("Team"));
+        team.groupExpression = QStringLiteral("Rows.Team");
+        expr(team, 0, QStringLiteral("'T ' + Rows.Team"));
+        expr(band(TBandType::Detail, QStringLiteral("Zeile")), 0, QStringLiteral("'D ' + Rows.Team + ' ' + Str(Rows.E)"));
+        expr(band(TBandType::GroupFooter, QStringLiteral("TeamFuss"), named ? QStringLiteral("Team") : QString()), 0,
+             QStringLiteral("'TS ' + Str(Sum(Rows.E)) + ' ' + Str(Count()) + ' ' + Str(Max(Rows.E))"));
+        expr(band(TBandType::GroupFooter, QStringLiteral("VereinFuss"), named ? QStringLiteral("Verein") : QString()), 0,
+             QStringLiteral("'VS ' + Str(Sum(Rows.E)) + ' ' + Str(Avg(Rows.E) * 3)"));
+        expr(band(TBandType::Summary, QStringLiteral("Summe")), 0,
+             QStringLiteral("'S ' + Str(Sum(Rows.E)) + ' ' + Str(Count()) + ' ' + Str(Min(Rows.E))"));
+
+        auto rows = std::make_shared<TReportDataset>(QStringLiteral("Rows"));
+        rows->SetColumns({QStringLiteral("Verein"), QStringLiteral("Team"), QStringLiteral("E")});
+        rows->AddRow({QStringLiteral("A"), QStringLiteral("A1"), 1});
+        rows->AddRow({QStringLiteral("A"), QStringLiteral("A1"), 2});
+        rows->AddRow({QStringLiteral("A"), QStringLiteral("A2"), 4});
+        rows->AddRow({QStringLiteral("B"), QStringLiteral("B1"), 8});
+        rows->AddRow({QStringLiteral("B"), QStringLiteral("B1"), 16});
+        TReportEngine engine;
+        engine.SetReport(rep);
+        engine.OfferDataset(rows);
+        const TRenderResult r = engine.Render();
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        EXPECT_TRUE(r.messages.isEmpty()) << r.messages.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(engine.Document().TextLines(),
+                  (QStringList{"V A 0", "T A1", "D A1 1", "D A1 2", "TS 3 2 2", "T A2", "D A2 4", "TS 4 1 4",
+                               "VS 7 7", "V B 0", "T B1", "D B1 8", "D B1 16", "TS 24 2 16",
+                               "VS 24 36", "S 31 5 1"}))
+            << (named ? "named" : "unnamed") << ": "
+            << engine.Document().TextLines().join(QLatin1Char('|')).toStdString();
+    }
+}

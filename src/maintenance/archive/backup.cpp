@@ -568,7 +568,11 @@ bool TBackupFile::Backup(const QStringList &fileSpecs, const QString &archiveNam
             }
             if (m_error != beNone || !run.WriteInt(0))
                 break;
-            if (pending <= 0 || !m_continue)
+            // A file whose data ended on a full volume (an empty file above
+            // all) still switches here, inside its data, when another entry
+            // follows: that entry could not switch before its first block.
+            const bool moreEntries = &entry != &entries.back();
+            if ((pending <= 0 && !(moreEntries && run.VolumeFull())) || !m_continue)
                 break;
             // The volume is full: switch to the next one.
             if (run.volumeNumber >= 999) {

@@ -47,7 +47,9 @@ QVariant TReportDataset::ValueAt(int row, int column) const
 {
     if (row < 0 || row >= RowCount() || column < 0 || column >= m_columns.size())
         return {};
-    return m_rows[static_cast<size_t>(row)][column];
+    // Rows added before the columns were widened are shorter.
+    const auto &values = m_rows[static_cast<size_t>(row)];
+    return column < values.size() ? values[column] : QVariant();
 }
 
 void TReportDataset::FillFrom(QSqlQuery &query)

@@ -396,25 +396,44 @@ void TLayout::PrepareBands()
         }
     }
     m_groupFooters.assign(m_groupHeaders.size(), nullptr);
-    int unnamedFooter = 0;
+    // Footers naming their header first; the others, in band order, take the
+    // remaining headers from the innermost outward (a design shows the inner
+    // footer above the outer one).
+    auto attachFooter = [&](BandState *bs, int level) {
+        if (level < 0 || level >= static_cast<int>(m_groupHeaders.size()) || m_groupFooters[static_cast<size_t>(level)]) {
+            Message(QStringLiteral("Band %1: keine passende Gruppe").arg(bs->band->name));
+            return;
+        }
+        bs->scope = Scope::Group;
+        bs->group = level;
+        m_groupFooters[static_cast<size_t>(level)] = bs;
+    };
+    std::vector<BandState *> unnamedFooters;
     for (auto &bsp : m_bands) {
         BandState *bs = bsp.get();
         const TReportBand &b = *bs->band;
-        if (b.type == TBandType::GroupFooter) {
-            int level = -1;
-            for (size_t g = 0; g < m_groupHeaders.size(); ++g)
-                if (!b.parent.isEmpty() && m_groupHeaders[g]->band->name.compare(b.parent, Qt::CaseInsensitive) == 0)
-                    level = static_cast<int>(g);
-            if (level < 0 && b.parent.isEmpty())
-                level = unnamedFooter++;
-            if (level < 0 || level >= static_cast<int>(m_groupHeaders.size()) || m_groupFooters[static_cast<size_t>(level)]) {
-                Message(QStringLiteral("Band %1: keine passende Gruppe").arg(b.name));
-                continue;
-            }
-            bs->scope = Scope::Group;
-            bs->group = level;
-            m_groupFooters[static_cast<size_t>(level)] = bs;
-        } else if (b.type == TBandType::Child) {
+        if (b.type != TBandType::GroupFooter)
+            continue;
+        if (b.parent.isEmpty()) {
+            unnamedFooters.push_back(bs);
+            continue;
+        }
+        int level = -1;
+        for (size_t g = 0; g < m_groupHeaders.size(); ++g)
+            if (m_groupHeaders[g]->band->name.compare(b.parent, Qt::CaseInsensitive) == 0)
+                level = static_cast<int>(g);
+        attachFooter(bs, level);
+    }
+    for (BandState *bs : unnamedFooters) {
+        int level = static_cast<int>(m_groupHeaders.size()) - 1;
+        while (level >= 0 && m_groupFooters[static_cast<size_t>(level)])
+            --level;
+        attachFooter(bs, level);
+    }
+    for (auto &bsp : m_bands) {
+        BandState *bs = bsp.get();
+        const TReportBand &b = *bs->band;
+        if (b.type == TBandType::Child) {
             const TReportBand *parent = m_rep.FindBand(b.parent);
             BandState *ps = parent && parent != &b ? StateOf(parent) : nullptr;
             if (!ps) {
@@ -921,14 +940,18 @@ TRenderResult TLayout::Run()
             PrintChildren(gh, true);
         }
         // The detail band and what hangs below it.
+        // A row counts once in the totals, however many detail bands print it.
         bool printed = m_details.empty();
         for (BandState *d : m_details) {
             if (!BandPrints(*d))
                 continue;
+            const bool firstOfRow = !printed;
             printed = true;
-            ++m_detailNo;
-            Accumulate(m_main, false);
-            EmitBand(*d, true, m_main);
+            if (firstOfRow) {
+                ++m_detailNo;
+                Accumulate(m_main, false);
+            }
+            EmitBand(*d, true, firstOfRow ? m_main : nullptr);
             PrintChildren(*d, true);
         }
         if (m_details.empty()) {

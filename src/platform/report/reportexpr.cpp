@@ -6,6 +6,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 
 namespace orvo::report {
@@ -23,6 +24,7 @@ struct TNode {
     Op op = Op::Add;
     Agg agg = Agg::Sum;
     std::vector<std::unique_ptr<TNode>> args;
+    int height = 1;     // levels of the tree below and including this node
     // Aggregate state
     double sum = 0;
     qint64 count = 0;
@@ -388,18 +390,32 @@ private:
         return cur.type == Tok::Ident && cur.text.compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
     }
 
-    static std::unique_ptr<TNode> Binary(Op op, std::unique_ptr<TNode> l, std::unique_ptr<TNode> r)
+    std::unique_ptr<TNode> Binary(Op op, std::unique_ptr<TNode> l, std::unique_ptr<TNode> r)
     {
         auto n = std::make_unique<TNode>();
         n->kind = NodeKind::Binary;
         n->op = op;
         n->args.push_back(std::move(l));
         n->args.push_back(std::move(r));
-        return n;
+        return Checked(std::move(n));
     }
 
     // Nesting deeper than this is refused (designs come from files).
     static constexpr int kMaxDepth = 200;
+    // Evaluating and freeing a tree recurse once per level: long chains such
+    // as 1+1+...+1 are refused beyond this height.
+    static constexpr int kMaxHeight = 1000;
+
+    std::unique_ptr<TNode> Checked(std::unique_ptr<TNode> n)
+    {
+        for (const auto &a : n->args)
+            n->height = std::max(n->height, a->height + 1);
+        if (n->height > kMaxHeight) {
+            Fail(QStringLiteral("Ausdruck ist zu tief verschachtelt"));
+            return nullptr;
+        }
+        return n;
+    }
 
     std::unique_ptr<TNode> Or()
     {
@@ -455,7 +471,7 @@ private:
             n->kind = NodeKind::Unary;
             n->op = Op::Not;
             n->args.push_back(std::move(a));
-            return n;
+            return Checked(std::move(n));
         }
         return Compare();
     }
@@ -524,7 +540,7 @@ private:
             n->kind = NodeKind::Unary;
             n->op = Op::Neg;
             n->args.push_back(std::move(a));
-            return n;
+            return Checked(std::move(n));
         }
         return Primary();
     }
@@ -603,7 +619,7 @@ private:
                         n->agg = ag.agg;
                     }
                 }
-                return n;
+                return Checked(std::move(n));
             }
             if (IsOp(".")) {
                 Next();
@@ -804,6 +820,18 @@ struct Evaluator {
         }
     }
 
+    // A number that has a whole-number value of 64 bits; an error otherwise.
+    std::optional<double> WholeRange(std::optional<double> d)
+    {
+        if (!d)
+            return d;
+        if (!(std::fabs(*d) < 9.2e18)) {
+            Fail(QStringLiteral("Die Zahl %1 liegt außerhalb des Bereichs").arg(*d));
+            return std::nullopt;
+        }
+        return d;
+    }
+
     std::optional<QDateTime> Date(const QVariant &v)
     {
         auto dt = ValueToDateTime(v);
@@ -847,14 +875,17 @@ struct Evaluator {
             if (!start || !count)
                 return {};
             const QString s = ValueToText(v[0]);
-            const qsizetype from = std::max<qsizetype>(0, static_cast<qsizetype>(*start) - 1);
-            const qsizetype len = std::max<qsizetype>(0, static_cast<qsizetype>(*count));
+            // Clamped before the conversion: a double beyond the integer range
+            // (or NaN) has no integer value.
+            auto clampIndex = [](double d) { return std::isnan(d) ? 0.0 : std::clamp(d, -1e9, 1e9); };
+            const qsizetype from = std::max<qsizetype>(0, static_cast<qsizetype>(clampIndex(*start)) - 1);
+            const qsizetype len = std::max<qsizetype>(0, static_cast<qsizetype>(clampIndex(*count)));
             return s.mid(from, len);
         }
         if (f == QLatin1String("LENGTH") || f == QLatin1String("LEN"))
             return static_cast<double>(ValueToText(v[0]).size());
         if (f == QLatin1String("INT") || f == QLatin1String("TRUNC")) {
-            auto d = Num(v[0]);
+            auto d = WholeRange(Num(v[0]));
             return d ? QVariant(static_cast<double>(DelphiTrunc(*d))) : QVariant();
         }
         if (f == QLatin1String("FRAC")) {
@@ -865,13 +896,18 @@ struct Evaluator {
             auto d = Num(v[0]);
             if (!d)
                 return {};
-            if (v.size() == 1)
-                return static_cast<double>(DelphiRound(*d));
+            if (v.size() == 1) {
+                d = WholeRange(d);
+                return d ? QVariant(static_cast<double>(DelphiRound(*d))) : QVariant();
+            }
             auto places = Num(v[1]);
             if (!places)
                 return {};
+            if (!(std::fabs(*places) <= 15))
+                return Fail(QStringLiteral("Round: %1 Stellen sind nicht möglich").arg(ValueToText(v[1])));
             const double scale = std::pow(10.0, static_cast<int>(*places));
-            return static_cast<double>(DelphiRound(*d * scale)) / scale;
+            const auto scaled = WholeRange(*d * scale);
+            return scaled ? QVariant(static_cast<double>(DelphiRound(*scaled)) / scale) : QVariant();
         }
         if (f == QLatin1String("ABS")) {
             auto d = Num(v[0]);
