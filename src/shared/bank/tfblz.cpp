@@ -1,5 +1,7 @@
 #include "shared/bank/tfblz.h"
 
+#include "shared/help.h"
+
 #include "platform/dialogs.h"
 #include "shared/bank/blz.h"
 
@@ -63,6 +65,8 @@ TFBLZ::TFBLZ(QSqlDatabase db, QWidget *parent)
     auto *werkzeuge = new QToolBar(this);
     auto *suchenAktion = werkzeuge->addAction(QStringLiteral("Suchen"));
     LoeschenAktion = werkzeuge->addAction(QStringLiteral("Löschen"));
+    QAction *hilfeAktion = werkzeuge->addAction(QStringLiteral("Hilfe"));
+    connect(hilfeAktion, &QAction::triggered, this, [] { ShowHelpTopic(HelpId("Mitgliederverwaltung_BLZ_Import")); });
     layout->addWidget(werkzeuge);
 
     auto *suche = new QHBoxLayout;
@@ -205,6 +209,7 @@ QString TFBLZ::DateiWaehlen()
 
 void TFBLZ::Importieren()
 {
+    ShowHelpTopic(HelpId("Mitgliederverwaltung_BLZ_Import"));
     // The old codes are replaced only once the chosen file has been read
     // completely; every cancel before that leaves them as they are.
     if (MessageDlg(QStringLiteral("Die alte BLZ werden gelöscht."), MsgType::Confirmation, mbOK | mbCancel)
