@@ -275,6 +275,11 @@ TEST_F(MenuTest, WindowOnAFreshDatabase)
     ASSERT_TRUE(design);
     emit window.Tree()->itemClicked(design, 0);
     EXPECT_EQ(printed.size(), 1);
+    // A rebuild (after a settings window closed) keeps the groups as the user left them.
+    window.Item("TNSAnmeldung")->setExpanded(false);
+    window.RebuildTree();
+    EXPECT_FALSE(window.Item("TNSAnmeldung")->isExpanded());
+    window.Item("TNSAnmeldung")->setExpanded(true);
     EXPECT_TRUE(window.DataSourceText().startsWith("Data Source="));
     EXPECT_EQ(window.StatusEngine(), "SQLite-Version: 3");
 

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
@@ -177,11 +178,21 @@ void TFHaupt::RebuildTree()
 {
     // Design nodes appear once the program can print them.
     m_model.SetReportsPrintable(static_cast<bool>(OnReportNode));
+    // Groups the user opened or closed stay so.
+    QHash<QString, bool> expanded;
+    for (QTreeWidgetItemIterator it(m_tree); *it; ++it) {
+        const QString component = (*it)->data(0, kComponentRole).toString();
+        if (!component.isEmpty())
+            expanded.insert(component, (*it)->isExpanded());
+    }
     m_tree->clear();
     auto *root = new QTreeWidgetItem(m_tree, QStringList{EventTitle ? EventTitle() : QStringLiteral("DemoTitel")});
     root->setData(0, kComponentRole, QStringLiteral("TNSMain"));
     addChildren(root, QStringLiteral("TNSMain"));
     root->setExpanded(true);
+    for (auto it = expanded.cbegin(); it != expanded.cend(); ++it)
+        if (QTreeWidgetItem *item = Item(it.key()))
+            item->setExpanded(it.value());
     paintLockMarks();
 }
 
