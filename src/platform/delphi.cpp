@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
+#include <algorithm>
 
 namespace orvo {
 
@@ -84,114 +86,246 @@ QString RoundedDecimalDigits(double value, int decimals)
 
 namespace {
 
+// One section of a picture as a sequence of digit places and literal text,
+// in the order written. Literals stay where they stand, also between digit
+// places ("00-00" formats 1234 as "12-34").
+struct PictureItem {
+    bool place = false;  // a '0' or '#' digit place
+    QString literal;
+};
+
 struct Picture {
-    QString prefix;         // literal text before the first digit place
-    QString suffix;         // literal text after the last digit place
-    int intZeros = 0;       // '0' places before the point
-    int decZeros = 0;       // '0' places after the point
-    int decHashes = 0;      // '#' places after the point
+    std::vector<PictureItem> items;
+    int intPlaces = 0;      // digit places before the point
+    int decPlaces = 0;      // digit places after the point
+    int intZeros = 0;       // integer digits always shown: from the leftmost '0' to the point
+    int decZeros = 0;       // decimals always shown: from the point to the rightmost '0'
     bool grouping = false;
     bool hasDigits = false;
+    bool scientific = false;
+    bool expPlus = false;   // "E+": the exponent's sign is always written
+    QChar expLetter;
+    int expDigits = 0;      // '0' places after "E+"/"E-": the exponent's minimum width
 };
 
 Picture parsePicture(const QString &section)
 {
     Picture p;
-    bool afterPoint = false;
-    bool inDigits = false;
-    bool seenDigits = false;
-    QString *literal = &p.prefix;
+    int placeIndex = 0;
+    int firstZero = -1;
+    int lastZero = 0;
+    int pointIndex = -1;
+    auto literal = [&p](const QString &text) {
+        if (text.isEmpty())
+            return;
+        if (p.items.empty() || p.items.back().place)
+            p.items.push_back({false, text});
+        else
+            p.items.back().literal += text;
+    };
     for (qsizetype i = 0; i < section.size(); ++i) {
         const QChar c = section.at(i);
         if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
             const qsizetype end = section.indexOf(c, i + 1);
-            const QString text = section.mid(i + 1, end < 0 ? -1 : end - i - 1);
-            (seenDigits ? p.suffix : *literal).append(text);
+            literal(section.mid(i + 1, end < 0 ? -1 : end - i - 1));
             if (end < 0)
                 break;
             i = end;
             continue;
         }
         if (c == QLatin1Char('0') || c == QLatin1Char('#')) {
-            seenDigits = inDigits = p.hasDigits = true;
-            if (!p.suffix.isEmpty()) { // digits after a literal: keep it simple
-                p.prefix += p.suffix;
-                p.suffix.clear();
+            if (c == QLatin1Char('0')) {
+                if (firstZero < 0)
+                    firstZero = placeIndex;
+                lastZero = placeIndex + 1;
             }
-            if (afterPoint) {
-                if (c == QLatin1Char('0')) {
-                    p.decZeros += 1 + p.decHashes;
-                    p.decHashes = 0;
-                } else {
-                    ++p.decHashes;
-                }
-            } else if (c == QLatin1Char('0')) {
-                ++p.intZeros;
-            }
-            continue;
-        }
-        if (c == QLatin1Char('.') && !afterPoint && (inDigits || !seenDigits)) {
-            afterPoint = true;
-            seenDigits = true;
+            ++placeIndex;
             p.hasDigits = true;
+            p.items.push_back({true, QString()});
             continue;
         }
-        if (c == QLatin1Char(',') && !afterPoint) {
+        if (c == QLatin1Char('.')) {
+            // The first point places the decimal separator; further points are ignored.
+            if (pointIndex < 0)
+                pointIndex = placeIndex;
+            continue;
+        }
+        if (c == QLatin1Char(',')) {
             p.grouping = true;
             continue;
         }
-        if (seenDigits)
-            p.suffix.append(c);
-        else
-            p.prefix.append(c);
-        inDigits = false;
+        if ((c == QLatin1Char('E') || c == QLatin1Char('e')) && i + 1 < section.size() &&
+            (section.at(i + 1) == QLatin1Char('+') || section.at(i + 1) == QLatin1Char('-'))) {
+            // Scientific form: the '0' places right after "E+"/"E-" give the
+            // exponent's width; the rest of the section is literal text.
+            p.scientific = true;
+            p.expLetter = c;
+            p.expPlus = section.at(i + 1) == QLatin1Char('+');
+            i += 2;
+            while (i < section.size() && section.at(i) == QLatin1Char('0')) {
+                ++p.expDigits;
+                ++i;
+            }
+            p.expDigits = std::min(p.expDigits, 4);
+            QString rest;
+            for (; i < section.size(); ++i) {
+                const QChar r = section.at(i);
+                if (r == QLatin1Char('"') || r == QLatin1Char('\'')) {
+                    const qsizetype end = section.indexOf(r, i + 1);
+                    rest += section.mid(i + 1, end < 0 ? -1 : end - i - 1);
+                    if (end < 0)
+                        break;
+                    i = end;
+                } else {
+                    rest += r;
+                }
+            }
+            p.items.push_back({false, QString()}); // marks where the exponent goes
+            p.items.back().literal = QStringLiteral("\x01");
+            literal(rest);
+            break;
+        }
+        literal(QString(c));
     }
+    if (pointIndex < 0)
+        pointIndex = placeIndex;
+    p.intPlaces = pointIndex;
+    p.decPlaces = placeIndex - pointIndex;
+    p.intZeros = firstZero >= 0 && firstZero < pointIndex ? pointIndex - firstZero : 0;
+    p.decZeros = std::max(0, lastZero - pointIndex);
     return p;
 }
 
-QString groupDigits(const QString &intDigits, QChar sep)
+bool allZero(const QString &digits)
 {
-    QString out;
-    const qsizetype n = intDigits.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0)
-            out.append(sep);
-        out.append(intDigits.at(i));
-    }
-    return out;
-}
-
-QString applyPicture(const Picture &p, double absValue, NumberSeparators sep)
-{
-    if (!p.hasDigits)
-        return p.prefix + p.suffix;
-    const int places = p.decZeros + p.decHashes;
-    const QString digits = RoundedDecimalDigits(absValue, places);
-    QString intDigits = digits.left(digits.size() - places);
-    QString decDigits = digits.right(places);
-    // Optional decimals ('#') drop trailing zeros.
-    while (decDigits.size() > p.decZeros && decDigits.endsWith(QLatin1Char('0')))
-        decDigits.chop(1);
-    // Leading zeros only as far as the picture asks.
-    while (intDigits.size() > 1 && intDigits.startsWith(QLatin1Char('0')))
-        intDigits.remove(0, 1);
-    if (intDigits == QLatin1String("0") && p.intZeros == 0)
-        intDigits.clear();
-    while (intDigits.size() < p.intZeros)
-        intDigits.prepend(QLatin1Char('0'));
-    QString out = p.grouping ? groupDigits(intDigits, sep.thousands) : intDigits;
-    if (!decDigits.isEmpty())
-        out += sep.decimal + decDigits;
-    return p.prefix + out + p.suffix;
-}
-
-bool isZeroAt(double absValue, const Picture &p)
-{
-    const QString digits = RoundedDecimalDigits(absValue, p.decZeros + p.decHashes);
     for (QChar c : digits)
         if (c != QLatin1Char('0'))
             return false;
     return true;
+}
+
+// The significant digits of |value| rounded half away from zero to `count`
+// digits, and the decimal exponent (value = 0.d1d2... * 10^exponent).
+QString significantDigits(double absValue, int count, int &exponent)
+{
+    exponent = 0;
+    if (absValue == 0.0 || count <= 0)
+        return QString(std::max(count, 1), QLatin1Char('0'));
+    // Position of the first significant digit.
+    std::string ip, fp;
+    exactDecimal(absValue, ip, fp);
+    const std::string all = ip + fp;
+    const size_t firstSig = all.find_first_not_of('0');
+    if (firstSig == std::string::npos) // below the expansion's reach: zero
+        return QString(count, QLatin1Char('0'));
+    exponent = static_cast<int>(ip.size()) - static_cast<int>(firstSig);
+    const int decimals = count - exponent;
+    QString digits = RoundedDecimalDigits(absValue, std::max(decimals, 0));
+    if (decimals < 0) {
+        // More integer digits than wanted: round the integer text itself.
+        const std::string r = roundDigitsAt(digits.toStdString(), static_cast<size_t>(count));
+        if (static_cast<int>(r.size()) > count)
+            ++exponent;
+        return QString::fromStdString(r.substr(0, static_cast<size_t>(count)));
+    }
+    while (digits.size() > 1 && digits.startsWith(QLatin1Char('0')))
+        digits.remove(0, 1);
+    if (digits.size() > count) { // the rounding carried into a new digit
+        ++exponent;
+        digits.truncate(count);
+    }
+    return digits;
+}
+
+QString applyPicture(const Picture &p, double absValue, NumberSeparators sep)
+{
+    QString intDigits;
+    QString decDigits;
+    QString exponentText;
+    if (p.hasDigits) {
+        if (p.scientific) {
+            int exponent = 0;
+            const int count = std::max(p.intPlaces + p.decPlaces, 1);
+            const QString sig = significantDigits(absValue, count, exponent);
+            const bool zero = allZero(sig);
+            const int shown = zero ? 0 : exponent - p.intPlaces;
+            intDigits = sig.left(p.intPlaces);
+            decDigits = sig.mid(p.intPlaces);
+            QString e = QString::number(std::abs(shown)).rightJustified(p.expDigits, QLatin1Char('0'));
+            if (shown < 0)
+                e.prepend(QLatin1Char('-'));
+            else if (p.expPlus)
+                e.prepend(QLatin1Char('+'));
+            exponentText = p.expLetter + e;
+        } else {
+            const QString digits = RoundedDecimalDigits(absValue, p.decPlaces);
+            intDigits = digits.left(digits.size() - p.decPlaces);
+            decDigits = digits.right(p.decPlaces);
+        }
+        // Optional decimals ('#') drop trailing zeros.
+        while (decDigits.size() > p.decZeros && decDigits.endsWith(QLatin1Char('0')))
+            decDigits.chop(1);
+        // Leading zeros only as far as the picture asks.
+        while (!intDigits.isEmpty() && intDigits.startsWith(QLatin1Char('0')))
+            intDigits.remove(0, 1);
+        while (intDigits.size() < p.intZeros)
+            intDigits.prepend(QLatin1Char('0'));
+    }
+    // Integer digits come out one by one at the integer places; digits
+    // beyond the picture's integer places all come out at the first place.
+    QString out;
+    const qsizetype n = intDigits.size();
+    qsizetype emitted = 0;
+    auto emitIntegerUpTo = [&](qsizetype count) {
+        for (; emitted < std::min(count, n); ++emitted) {
+            out += intDigits.at(emitted);
+            const qsizetype left = n - emitted - 1;
+            if (p.grouping && left > 0 && left % 3 == 0)
+                out += sep.thousands;
+        }
+    };
+    auto emitPoint = [&] {
+        emitIntegerUpTo(n);
+        if (!decDigits.isEmpty())
+            out += sep.decimal;
+    };
+    int place = 0;
+    for (const PictureItem &item : p.items) {
+        if (!item.place) {
+            if (item.literal == QLatin1String("\x01"))
+                out += exponentText;
+            else
+                out += item.literal;
+            continue;
+        }
+        if (place < p.intPlaces) {
+            // Integer place k (from the left) shows the digit at position
+            // intPlaces - k from the right.
+            const int fromRight = p.intPlaces - place;
+            emitIntegerUpTo(n - fromRight + 1);
+            if (place == p.intPlaces - 1)
+                emitPoint();
+        } else {
+            if (place == p.intPlaces && p.intPlaces == 0)
+                emitPoint();
+            const int j = place - p.intPlaces;
+            if (j < decDigits.size())
+                out += decDigits.at(j);
+        }
+        ++place;
+    }
+    return out;
+}
+
+bool isZeroAt(double absValue, const Picture &p)
+{
+    if (!p.hasDigits)
+        return absValue == 0.0;
+    if (p.scientific) {
+        int exponent = 0;
+        return allZero(significantDigits(absValue, std::max(p.intPlaces + p.decPlaces, 1), exponent));
+    }
+    return allZero(RoundedDecimalDigits(absValue, p.decPlaces));
 }
 
 } // namespace
@@ -219,8 +353,15 @@ QString FormatFloat(const QString &mask, double value, NumberSeparators sep)
     }
     sections.append(cur);
 
+    if (std::isnan(value))
+        return QStringLiteral("NAN");
+    if (std::isinf(value))
+        return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+    // An empty picture, or an empty section for positive values, gives the
+    // general form.
+    auto general = [&] { return FloatToStr(value, sep); };
     if (mask.isEmpty())
-        return FloatToStr(value, sep);
+        return general();
 
     const double absValue = std::fabs(value);
     const Picture positive = parsePicture(sections.at(0));
@@ -229,34 +370,32 @@ QString FormatFloat(const QString &mask, double value, NumberSeparators sep)
     if (value < 0) {
         if (sections.size() >= 2 && !sections.at(1).isEmpty())
             return applyPicture(parsePicture(sections.at(1)), absValue, sep);
+        if (sections.at(0).isEmpty())
+            return general();
         if (isZeroAt(absValue, positive))
             return applyPicture(positive, 0.0, sep);
         return QLatin1Char('-') + applyPicture(positive, absValue, sep);
     }
+    if (sections.at(0).isEmpty())
+        return general();
     return applyPicture(positive, absValue, sep);
 }
 
-QString FloatToStrF(double value, FloatFormat format, int /*precision*/, int digits,
-                    NumberSeparators sep)
-{
-    Picture p;
-    p.hasDigits = true;
-    p.intZeros = 1;
-    p.decZeros = digits;
-    p.grouping = format == FloatFormat::Number;
-    const double absValue = std::fabs(value);
-    QString body = applyPicture(p, absValue, sep);
-    if (value < 0 && !isZeroAt(absValue, p))
-        body.prepend(QLatin1Char('-'));
-    return body;
-}
+namespace {
 
-QString FloatToStr(double value, NumberSeparators sep)
+// The general form with `precision` significant digits: plain digits while
+// the value has at most that many integer digits and is not below 0.00001,
+// else scientific ("1,5E20", "1E-5").
+QString generalForm(double value, int precision, NumberSeparators sep)
 {
+    if (std::isnan(value))
+        return QStringLiteral("NAN");
+    if (std::isinf(value))
+        return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
     if (value == 0.0)
         return QStringLiteral("0");
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15G", value);
+    std::snprintf(buf, sizeof buf, "%.*G", precision, value);
     QString s = QString::fromLatin1(buf);
     const qsizetype e = s.indexOf(QLatin1Char('E'));
     QString mantissa = e >= 0 ? s.left(e) : s;
@@ -276,6 +415,40 @@ QString FloatToStr(double value, NumberSeparators sep)
     while (exponent.size() > 1 && exponent.startsWith(QLatin1Char('0')))
         exponent.remove(0, 1);
     return mantissa + QLatin1Char('E') + (negative ? QStringLiteral("-") : QString()) + exponent;
+}
+
+} // namespace
+
+QString FloatToStrF(double value, FloatFormat format, int precision, int digits, NumberSeparators sep)
+{
+    precision = std::clamp(precision, 2, 18);
+    digits = std::clamp(digits, 0, 18);
+    if (std::isnan(value) || std::isinf(value))
+        return generalForm(value, precision, sep);
+    const double absValue = std::fabs(value);
+    // A value with more integer digits than the precision is written in
+    // the general (scientific) form.
+    int exponent = 0;
+    significantDigits(absValue, precision, exponent);
+    if (absValue != 0.0 && exponent > precision)
+        return generalForm(value, precision, sep);
+    // Digits beyond the precision come out as zeros.
+    const int shown = std::min(digits, std::max(precision - exponent, 0));
+    QString mask = format == FloatFormat::Number ? QStringLiteral("#,##0") : QStringLiteral("0");
+    if (shown > 0)
+        mask += QLatin1Char('.') + QString(shown, QLatin1Char('0'));
+    const Picture p = parsePicture(mask);
+    QString body = applyPicture(p, absValue, sep);
+    if (digits > shown)
+        body += (shown > 0 ? QString() : QString(sep.decimal)) + QString(digits - shown, QLatin1Char('0'));
+    if (value < 0 && !isZeroAt(absValue, p))
+        body.prepend(QLatin1Char('-'));
+    return body;
+}
+
+QString FloatToStr(double value, NumberSeparators sep)
+{
+    return generalForm(value, 15, sep);
 }
 
 QString FormatFixedC(double value, int width, int decimals)

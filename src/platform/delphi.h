@@ -6,13 +6,19 @@
 //  DelphiRound   rounds to the nearest integer, halves to even (Round).
 //  DelphiTrunc   cuts toward zero (Trunc).
 //  FormatFloat   formats with a picture such as "#,##0.00" or "0.0"
-//                (sections "pos;neg;zero", '0' and '#' digit places, first
-//                '.' the decimal point, ',' anywhere before it for grouping,
-//                quoted and other characters copied). Decimal rounding is
+//                (sections "pos;neg;zero", an empty positive section gives
+//                the general form; '0' and '#' digit places, the leftmost
+//                '0' before and the rightmost '0' after the point fix the
+//                digits always shown; first '.' the decimal point, further
+//                points ignored; ',' anywhere for grouping; "E+00"/"E-00"
+//                scientific; quoted and other characters copied where they
+//                stand, also between digit places). Decimal rounding is
 //                halves away from zero on the value's exact decimal digits,
 //                as the original's float-to-decimal conversion does.
 //  FloatToStrF   fixed (ffFixed) and grouped (ffNumber) forms with a number
-//                of decimals.
+//                of decimals; digits beyond the precision come out as
+//                zeros, more integer digits than the precision give the
+//                general form.
 //  FloatToStr    the general form with 15 significant digits.
 //  FormatFixedC  printf-style "%W.Pf" with a point (machine files, SEPA).
 #include <QString>

@@ -21,6 +21,9 @@ public:
             return firstButton(r.buttons);
         }
         QMessageBox box;
+        // Messages carry names, paths and values from files and databases:
+        // always plain text, never read as markup.
+        box.setTextFormat(Qt::PlainText);
         box.setText(r.text);
         box.setWindowTitle(r.caption.isEmpty() ? captionFor(r.type) : r.caption);
         switch (r.type) {

@@ -34,9 +34,13 @@ bool TRegistryStore::OpenKey(const QString &keyPath, bool create)
         QDir().mkpath(QFileInfo(m_fileName).absolutePath());
         // A key with no values is a section header alone.
         QFile f(m_fileName);
-        if (!f.open(QIODevice::Append))
+        if (!f.open(QIODevice::ReadWrite | QIODevice::Append))
             return false;
-        f.write(QByteArray("[") + keyPath.toLocal8Bit() + "]\r\n");
+        // A file edited by hand may lack its last line end.
+        QByteArray header = QByteArray("[") + keyPath.toLocal8Bit() + "]\r\n";
+        if (f.size() > 0 && f.seek(f.size() - 1) && f.peek(1) != "\n")
+            header.prepend("\r\n");
+        f.write(header);
         f.close();
     }
     m_key = keyPath;

@@ -6,6 +6,8 @@
 #include "shared/kirmoconsts.h"
 #include "shared/kirmotools.h"
 
+#include <QFileInfo>
+
 namespace orvo {
 
 QString WelcomeText(const QString &databasePath)
@@ -39,7 +41,15 @@ bool CheckFirstStart()
     }
     reg.WriteString(QStringLiteral("Status"), QStringLiteral("AKTUELL"));
     ErsterStart = true;
-    MessageDlg(WelcomeText(ConfiguredCompetitionDatabasePath()), MsgType::Plain, mbOK);
+    // The settings open the configured database and, when it is missing, the
+    // one in the install folder: name the one that will be opened.
+    QString used = ConfiguredCompetitionDatabasePath();
+    if (!QFileInfo::exists(used) && !InstallVerzeichnis.isEmpty()) {
+        const QString fallback = JoinPath(InstallVerzeichnis, QStringLiteral("daten/sport.mdb"));
+        if (QFileInfo::exists(fallback))
+            used = fallback;
+    }
+    MessageDlg(WelcomeText(used), MsgType::Plain, mbOK);
     return true;
 }
 

@@ -26,6 +26,23 @@ TEST(RegistryStore, OpenWithoutCreateReadWrite)
     EXPECT_FALSE(again.OpenKey("SOFTWARE\\Velmora", false));
 }
 
+TEST(RegistryStore, NewKeyAfterAFileWithoutLastLineEnd)
+{
+    const QString file = testing_support::FreshFolder("reg-hand") + "/registry.ini";
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[SOFTWARE\\Velmora]\r\nDebug=Zoxa");
+    }
+    TRegistryStore reg(file);
+    ASSERT_TRUE(reg.OpenKey("SOFTWARE\\Neu", true));
+    ASSERT_TRUE(reg.WriteString("Wert", "1"));
+    TRegistryStore old(file);
+    ASSERT_TRUE(old.OpenKey("SOFTWARE\\Velmora", false));
+    EXPECT_EQ(old.ReadString("Debug"), "Zoxa");
+    EXPECT_EQ(reg.ReadString("Wert"), "1");
+}
+
 TEST(RegistryStore, DefaultFileFollowsXdgConfigHome)
 {
     EXPECT_TRUE(TRegistryStore::DefaultFileName().startsWith(QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME"))));

@@ -230,6 +230,12 @@ TEST_F(SettingsTest, OptionValuesThatAreNoNumbersFallBack)
     ASSERT_TRUE(options.WriteEventOption("RINGSMODE", "WERT_INT", "x"));
     EXPECT_EQ(options.ReadEventOption("RINGSMODE", "wert_int", "9"), "1");
     EXPECT_EQ(options.ReadEventOption("RINGSMODE", "Bezeichnung", "9"), "");
+    // A float option reads as German text and writes back unchanged.
+    ASSERT_TRUE(options.WriteEventOption("LGAFA", "Wert_float", "1,5"));
+    EXPECT_EQ(options.ReadEventOption("LGAFA", "WERT_FLOAT", "0"), "1,5");
+    ASSERT_TRUE(options.WriteEventOption("LGAFA", "Wert_float",
+                                         options.ReadEventOption("LGAFA", "Wert_float", "0")));
+    EXPECT_EQ(options.ReadEventOption("LGAFA", "Wert_float", "0"), "1,5");
 }
 
 TEST_F(SettingsTest, SaveWithoutDatabaseKeepsSetupIniAndSaysSo)

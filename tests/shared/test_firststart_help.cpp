@@ -106,6 +106,22 @@ TEST(FirstStart, WelcomeNamesTheDatabaseReallyUsed)
         ASSERT_TRUE(CheckFirstStart());
         EXPECT_TRUE(messages.texts.at(0).contains("\"/srv/fest/sport.mdb\""));
     }
+    // The configured file is missing and the install folder holds one: the
+    // settings open that one, so the welcome names it.
+    const QString install = testing_support::FreshFolder("installiert");
+    ASSERT_TRUE(QDir().mkpath(install + "/daten"));
+    {
+        QFile db(install + "/daten/sport.mdb");
+        ASSERT_TRUE(db.open(QIODevice::WriteOnly));
+    }
+    setValue(kProductKey, "Status", "NEU");
+    setValue(kInstallKey, "Path", install);
+    {
+        testing_support::ScriptedMessages messages;
+        ASSERT_TRUE(CheckFirstStart());
+        EXPECT_TRUE(messages.texts.at(0).contains("\"" + install + "/daten/sport.mdb\""))
+            << messages.texts.at(0).toStdString();
+    }
     QFile::remove(SetupIniPath());
     resetRegistry();
 }

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
@@ -162,10 +163,12 @@ void TFHaupt::addChildren(QTreeWidgetItem *parent, const QString &component)
         item->setData(0, kComponentRole, child);
         item->setHidden(!m_model.IsShown(child));
         addChildren(item, child);
-        for (const TReportNode &r : m_model.ReportNodes(child)) {
-            auto *report = new QTreeWidgetItem(item, QStringList{r.text});
-            report->setData(0, kDesignRole, r.id);
-            report->setData(0, kTicketRole, r.ticket);
+        if (m_model.ReportsPrintable()) {
+            for (const TReportNode &r : m_model.ReportNodes(child)) {
+                auto *report = new QTreeWidgetItem(item, QStringList{r.text});
+                report->setData(0, kDesignRole, r.id);
+                report->setData(0, kTicketRole, r.ticket);
+            }
         }
         item->setExpanded(!n->collapsed);
     }
@@ -173,11 +176,23 @@ void TFHaupt::addChildren(QTreeWidgetItem *parent, const QString &component)
 
 void TFHaupt::RebuildTree()
 {
+    // Design nodes appear once the program can print them.
+    m_model.SetReportsPrintable(static_cast<bool>(OnReportNode));
+    // Groups the user opened or closed stay so.
+    QHash<QString, bool> expanded;
+    for (QTreeWidgetItemIterator it(m_tree); *it; ++it) {
+        const QString component = (*it)->data(0, kComponentRole).toString();
+        if (!component.isEmpty())
+            expanded.insert(component, (*it)->isExpanded());
+    }
     m_tree->clear();
     auto *root = new QTreeWidgetItem(m_tree, QStringList{EventTitle ? EventTitle() : QStringLiteral("DemoTitel")});
     root->setData(0, kComponentRole, QStringLiteral("TNSMain"));
     addChildren(root, QStringLiteral("TNSMain"));
     root->setExpanded(true);
+    for (auto it = expanded.cbegin(); it != expanded.cend(); ++it)
+        if (QTreeWidgetItem *item = Item(it.key()))
+            item->setExpanded(it.value());
     paintLockMarks();
 }
 
@@ -240,12 +255,8 @@ void TFHaupt::ClickNode(const QString &component)
 
 void TFHaupt::ClickReportNode(int designId, bool ticket)
 {
-    if (OnReportNode) {
+    if (OnReportNode)
         OnReportNode(designId, ticket);
-        return;
-    }
-    MessageDlg(QStringLiteral("Das Drucken von Listen ist in dieser Version noch nicht verfügbar."),
-               MsgType::Information, mbOK);
 }
 
 void TFHaupt::onItemClicked(QTreeWidgetItem *item)

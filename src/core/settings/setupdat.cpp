@@ -1,5 +1,6 @@
 #include "core/settings/setupdat.h"
 
+#include "platform/delphi.h"
 #include "platform/dialogs.h"
 #include "platform/german.h"
 #include "platform/inifile.h"
@@ -229,7 +230,8 @@ QString TEventOptions::ReadEventOption(const QString &option, const QString &col
         return n ? QString::number(*n) : def;
     }
     case Column::Float:
-        return q.value(2).isNull() ? def : QString::number(q.value(2).toDouble(), 'g', 15);
+        // As the user writes it (decimal comma), so that it reads back.
+        return q.value(2).isNull() ? def : FloatToStr(q.value(2).toDouble());
     case Column::Other:
         break;
     }
