@@ -232,8 +232,6 @@ TEST_F(MenuTest, NodesWithoutWindowStayHidden)
     EXPECT_TRUE(m.IsShown("TreeNodeShape46")) << "a group with a shown child";
     EXPECT_FALSE(m.IsShown("TNSVereine"));
     EXPECT_FALSE(m.IsShown("TreeNodeShape19")) << "no child of it exists yet";
-    EXPECT_FALSE(m.IsShown("TNSAuszahlung")) << "no design can be printed yet";
-    m.SetReportsPrintable(true);
     EXPECT_TRUE(m.IsShown("TNSAuszahlung")) << "report groups list designs";
 }
 
@@ -259,20 +257,25 @@ TEST_F(MenuTest, WindowOnAFreshDatabase)
     EXPECT_TRUE(window.Item("TNSVereine")->isHidden());
     EXPECT_TRUE(window.Item("TreeNodeShape5")->isHidden() || !window.Item("TreeNodeShape5")->isExpanded())
         << "Vorbereitung starts collapsed";
-    // Without printing the design groups stay hidden; with it they list the designs.
-    EXPECT_TRUE(window.Item("TNSSchussbilder")->isHidden());
-    db::Ausfuehren(db(), "INSERT INTO qrdesigns (Bez, typ, Gruppe) VALUES ('Auszahlliste', 'Liste', 'Auszahlung')");
-    QList<int> printed;
-    window.OnReportNode = [&printed](int id, bool) { printed << id; };
-    window.MenueAufbauen();
-    EXPECT_FALSE(window.Item("TNSAuszahlung")->isHidden());
     EXPECT_TRUE(window.Item("TNSSchussbilder")->isExpanded());
     EXPECT_FALSE(window.Item("TNSAuszahlung")->isExpanded());
+    // The design groups list the designs; without the printing module a
+    // click says so plainly, with it the design goes to the print handler.
+    db::Ausfuehren(db(), "INSERT INTO qrdesigns (Bez, typ, Gruppe) VALUES ('Auszahlliste', 'Liste', 'Auszahlung')");
+    window.MenueAufbauen();
+    EXPECT_FALSE(window.Item("TNSAuszahlung")->isHidden());
     QTreeWidgetItem *design = nullptr;
     for (int i = 0; i < window.Item("TNSAuszahlung")->childCount(); ++i)
         if (window.Item("TNSAuszahlung")->child(i)->text(0) == "Auszahlliste")
             design = window.Item("TNSAuszahlung")->child(i);
     ASSERT_TRUE(design);
+    {
+        ScriptedMessages messages;
+        emit window.Tree()->itemClicked(design, 0);
+        EXPECT_EQ(messages.texts, QStringList{"Das Drucken von Listen ist in dieser Version noch nicht verfügbar."});
+    }
+    QList<int> printed;
+    window.OnReportNode = [&printed](int id, bool) { printed << id; };
     emit window.Tree()->itemClicked(design, 0);
     EXPECT_EQ(printed.size(), 1);
     // A rebuild (after a settings window closed) keeps the groups as the user left them.

@@ -163,12 +163,10 @@ void TFHaupt::addChildren(QTreeWidgetItem *parent, const QString &component)
         item->setData(0, kComponentRole, child);
         item->setHidden(!m_model.IsShown(child));
         addChildren(item, child);
-        if (m_model.ReportsPrintable()) {
-            for (const TReportNode &r : m_model.ReportNodes(child)) {
-                auto *report = new QTreeWidgetItem(item, QStringList{r.text});
-                report->setData(0, kDesignRole, r.id);
-                report->setData(0, kTicketRole, r.ticket);
-            }
+        for (const TReportNode &r : m_model.ReportNodes(child)) {
+            auto *report = new QTreeWidgetItem(item, QStringList{r.text});
+            report->setData(0, kDesignRole, r.id);
+            report->setData(0, kTicketRole, r.ticket);
         }
         item->setExpanded(!n->collapsed);
     }
@@ -176,8 +174,6 @@ void TFHaupt::addChildren(QTreeWidgetItem *parent, const QString &component)
 
 void TFHaupt::RebuildTree()
 {
-    // Design nodes appear once the program can print them.
-    m_model.SetReportsPrintable(static_cast<bool>(OnReportNode));
     // Groups the user opened or closed stay so.
     QHash<QString, bool> expanded;
     for (QTreeWidgetItemIterator it(m_tree); *it; ++it) {
@@ -255,8 +251,12 @@ void TFHaupt::ClickNode(const QString &component)
 
 void TFHaupt::ClickReportNode(int designId, bool ticket)
 {
-    if (OnReportNode)
+    if (OnReportNode) {
         OnReportNode(designId, ticket);
+        return;
+    }
+    MessageDlg(QStringLiteral("Das Drucken von Listen ist in dieser Version noch nicht verfügbar."),
+               MsgType::Information, mbOK);
 }
 
 void TFHaupt::onItemClicked(QTreeWidgetItem *item)

@@ -57,8 +57,7 @@ bool TMenuModel::IsShown(const QString &component) const
     const TMenuNode *n = Node(component);
     if (!n || m_lockHidden.contains(component))
         return false;
-    if (component == QLatin1String("TNSMain") || HasHandler(component) ||
-        (m_reportsPrintable && !n->reportGroup.isEmpty()))
+    if (component == QLatin1String("TNSMain") || HasHandler(component) || !n->reportGroup.isEmpty())
         return true;
     for (const QString &child : Children(component))
         if (IsShown(child))

@@ -35,13 +35,9 @@ public:
     const TMenuNode *Node(const QString &component) const;
     QStringList Children(const QString &component) const;
     bool IsGroup(const QString &component) const;
-    // Shown: not hidden by the lock, and a handler, a report group (while
-    // designs can be printed), or a group with a shown child.
+    // Shown: not hidden by the lock, and a handler, a report group, or a
+    // group with a shown child.
     bool IsShown(const QString &component) const;
-    // Whether the design nodes can be printed; without it the report groups
-    // list nothing and show only their other children.
-    void SetReportsPrintable(bool printable) { m_reportsPrintable = printable; }
-    bool ReportsPrintable() const { return m_reportsPrintable; }
 
     // --- Report nodes ---
     // Reads the report nodes of the four design groups; false (nodes
@@ -103,7 +99,6 @@ private:
     bool m_passwordActive = false;
     bool m_lockEdit = false;
     bool m_buttonVisible = false;
-    bool m_reportsPrintable = false;
 };
 
 } // namespace orvo
