@@ -1,7 +1,7 @@
 #pragma once
 // A fresh delivered competition database per test with a few clubs.
 #include "core/database/sql.h"
-#include "registration/starter/mitgliedsquelle.h"
+#include "registration/starter/mitgliederzugriff.h"
 #include "support/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +27,7 @@ private:
 };
 
 // A member source held in memory.
-class TTestQuelle : public orvo::TMitgliederQuelle {
+class TTestQuelle : public orvo::TMitgliederZugriff {
 public:
     std::optional<orvo::TMitglied> MitgliedSuchen(const QString &nummer, const QString &vereinsnr) override;
     std::optional<orvo::TMitgliederVerein> VereinSuchen(int verein) override;

@@ -37,7 +37,7 @@ struct TSanduhr {
 
 } // namespace
 
-TVereine::TVereine(std::function<QSqlDatabase()> verbindung, TMitgliederQuelle *quelle)
+TVereine::TVereine(std::function<QSqlDatabase()> verbindung, TMitgliederZugriff *quelle)
     : m_verbindung(std::move(verbindung)), m_quelle(quelle)
 {
 }

@@ -6,7 +6,7 @@
 //
 // A club number is a text of six digits; its first three digits are the Gau.
 // Numbers beginning with "0" or "9" belong to clubs outside the federation.
-#include "registration/starter/mitgliedsquelle.h"
+#include "registration/starter/mitgliederzugriff.h"
 
 #include <QSqlDatabase>
 #include <QSqlRecord>
@@ -31,10 +31,10 @@ struct TVereinsdaten {
 class TVereine {
 public:
     // `quelle` may be null (no member database).
-    TVereine(std::function<QSqlDatabase()> verbindung, TMitgliederQuelle *quelle);
+    TVereine(std::function<QSqlDatabase()> verbindung, TMitgliederZugriff *quelle);
 
-    void SetMitgliederQuelle(TMitgliederQuelle *quelle) { m_quelle = quelle; }
-    TMitgliederQuelle *MitgliederQuelle() const { return m_quelle; }
+    void SetMitgliederQuelle(TMitgliederZugriff *quelle) { m_quelle = quelle; }
+    TMitgliederZugriff *MitgliederQuelle() const { return m_quelle; }
 
     // The short name of a club number (padded to six digits). A club that
     // the club table lacks is taken over from the member database and
@@ -85,7 +85,7 @@ private:
     bool Anfuegen(const QSqlDatabase &db, const TMitgliederVerein &verein);
 
     std::function<QSqlDatabase()> m_verbindung;
-    TMitgliederQuelle *m_quelle;
+    TMitgliederZugriff *m_quelle;
 };
 
 } // namespace orvo

@@ -10,7 +10,7 @@
 // registration desks on one database never get the same start number or
 // pass-less number; a key conflict with a writer outside this rule is
 // retried with the next number.
-#include "registration/starter/mitgliedsquelle.h"
+#include "registration/starter/mitgliederzugriff.h"
 
 #include <QDate>
 #include <QSqlDatabase>

@@ -36,9 +36,9 @@ struct TMitgliederVerein {
     QString VName;       // short name
 };
 
-class TMitgliederQuelle {
+class TMitgliederZugriff {
 public:
-    virtual ~TMitgliederQuelle() = default;
+    virtual ~TMitgliederZugriff() = default;
     // The member with this number (and, when `vereinsnr` is not empty, of
     // that club). Shows the connection message itself when the member
     // database is not open.
