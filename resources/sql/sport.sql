@@ -116,9 +116,15 @@ CREATE TABLE tblMitglieder (
     MName TEXT(30) COLLATE NOCASE,
     VorName TEXT(20) COLLATE NOCASE,
     Geburtsdatum DATETIME,
-    Geschlecht INTEGER
+    Geschlecht INTEGER,
+    MITGLIED_GAU INTEGER,
+    Strasse TEXT(40) COLLATE NOCASE,
+    PLZ TEXT(10) COLLATE NOCASE,
+    Ort TEXT(35) COLLATE NOCASE
 );
 CREATE INDEX PAssID ON tblMitglieder (Passnummer);
+CREATE INDEX tblMitglieder_Name ON tblMitglieder (MName, VorName, Geburtsdatum, Stammverein);
+CREATE INDEX tblMitglieder_Kennung ON tblMitglieder (Gau, MITGLIED_GAU);
 
 -- Bank codes. The index on the code column cannot be called "blz" as in the
 -- table name (tables and indexes share one name space), hence "BLZ_blz".

@@ -153,6 +153,24 @@ const TSchritt kSchritte[] = {
      }},
     {"PAssID", [](const QSqlDatabase &db) { return !db::IndexVorhanden(db, QStringLiteral("PAssID")); },
      [](const QSqlDatabase &db) { Sql(db, "CREATE INDEX PAssID ON tblMitglieder (Passnummer)"); }},
+    // The member search and registration also read the member's ident within
+    // the district and the address.
+    {"tblMitglieder.MITGLIED_GAU", [](const QSqlDatabase &db) { return SpalteFehlt(db, "tblMitglieder", "MITGLIED_GAU"); },
+     [](const QSqlDatabase &db) { Sql(db, "ALTER TABLE tblMitglieder ADD COLUMN MITGLIED_GAU INTEGER"); }},
+    {"tblMitglieder.Strasse", [](const QSqlDatabase &db) { return SpalteFehlt(db, "tblMitglieder", "Strasse"); },
+     [](const QSqlDatabase &db) { Sql(db, "ALTER TABLE tblMitglieder ADD COLUMN Strasse TEXT(40) COLLATE NOCASE"); }},
+    {"tblMitglieder.PLZ", [](const QSqlDatabase &db) { return SpalteFehlt(db, "tblMitglieder", "PLZ"); },
+     [](const QSqlDatabase &db) { Sql(db, "ALTER TABLE tblMitglieder ADD COLUMN PLZ TEXT(10) COLLATE NOCASE"); }},
+    {"tblMitglieder.Ort", [](const QSqlDatabase &db) { return SpalteFehlt(db, "tblMitglieder", "Ort"); },
+     [](const QSqlDatabase &db) { Sql(db, "ALTER TABLE tblMitglieder ADD COLUMN Ort TEXT(35) COLLATE NOCASE"); }},
+    {"tblMitglieder_Name",
+     [](const QSqlDatabase &db) { return !db::IndexVorhanden(db, QStringLiteral("tblMitglieder_Name")); },
+     [](const QSqlDatabase &db) {
+         Sql(db, "CREATE INDEX tblMitglieder_Name ON tblMitglieder (MName, VorName, Geburtsdatum, Stammverein)");
+     }},
+    {"tblMitglieder_Kennung",
+     [](const QSqlDatabase &db) { return !db::IndexVorhanden(db, QStringLiteral("tblMitglieder_Kennung")); },
+     [](const QSqlDatabase &db) { Sql(db, "CREATE INDEX tblMitglieder_Kennung ON tblMitglieder (Gau, MITGLIED_GAU)"); }},
 };
 
 int UserVersion(const QSqlDatabase &db)

@@ -1,0 +1,330 @@
+#include "registration/dampass.h"
+
+#include "core/database/competitiondb.h"
+#include "platform/dialogs.h"
+#include "platform/paths.h"
+#include "registration/accessdatei.h"
+
+#include <QDir>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+
+namespace orvo {
+
+namespace {
+TDamPass *g_instanz = nullptr;
+} // namespace
+
+TDamPass *DamPass()
+{
+    return g_instanz;
+}
+
+TDamPass::TDamPass(QObject *parent)
+    : QObject(parent),
+      m_verbindung(QStringLiteral("orvo_dampass_") + QUuid::createUuid().toString(QUuid::Id128))
+{
+    if (!g_instanz)
+        g_instanz = this;
+}
+
+TDamPass::~TDamPass()
+{
+    Schliessen();
+    if (g_instanz == this)
+        g_instanz = nullptr;
+}
+
+QSqlDatabase TDamPass::Verbindung() const
+{
+    return QSqlDatabase::database(m_verbindung, false);
+}
+
+bool TDamPass::Verbunden() const
+{
+    return m_verbunden;
+}
+
+QString TDamPass::NichtGeoeffnetText() const
+{
+    return QStringLiteral("Mitgliederdatenbank ") + m_datei + QStringLiteral(" konnte nicht geöffnet werden");
+}
+
+void TDamPass::Schliessen()
+{
+    m_treffer.clear();
+    m_zeile = -1;
+    m_verbunden = false;
+    m_quelle = LayoutBeschreibung(TMitgliederLayout::Keins);
+    if (QSqlDatabase::contains(m_verbindung)) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_verbindung, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(m_verbindung);
+    }
+}
+
+bool TDamPass::Oeffnen(const QString &mitgliederdatei, bool melden)
+{
+    Schliessen();
+    m_datei = mitgliederdatei;
+    SetMitgliederQuelle(m_quelle);
+    if (mitgliederdatei.trimmed().isEmpty())
+        return false;
+
+    const QString pfad = NativeStoredPath(mitgliederdatei);
+    QString grund;
+    QString sqlitePfad;
+    switch (DateiArtPruefen(pfad)) {
+    case TDateiArt::SQLite:
+        sqlitePfad = pfad;
+        break;
+    case TDateiArt::Access:
+        sqlitePfad = AccessCache(pfad, &grund);
+        break;
+    default:
+        break;
+    }
+    if (!sqlitePfad.isEmpty()) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_verbindung);
+        db.setDatabaseName(sqlitePfad);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
+        if (db.open()) {
+            for (TMitgliederLayout l : {TMitgliederLayout::VerbandZentral, TMitgliederLayout::VerbandMitglieder,
+                                        TMitgliederLayout::Mitgliederprogramm})
+                if (probe(l)) {
+                    m_verbunden = true;
+                    break;
+                }
+            if (!m_verbunden)
+                grund = QStringLiteral("Sie enthält keine Mitgliedertabelle.");
+        } else {
+            grund = db.lastError().text();
+        }
+    }
+    if (!m_verbunden) {
+        Schliessen();
+        SetMitgliederQuelle(m_quelle);
+        if (melden)
+            MessageDlg(grund.isEmpty() ? NichtGeoeffnetText() : NichtGeoeffnetText() + u'\n' + grund,
+                       MsgType::Error, mbOK);
+        return false;
+    }
+    SetMitgliederQuelle(m_quelle);
+    emit QuelleGeoeffnet();
+    return true;
+}
+
+bool TDamPass::probe(TMitgliederLayout layout)
+{
+    const TMitgliederQuelle q = LayoutBeschreibung(layout);
+    TSuchkriterien k;
+    k.Passnummer = QStringLiteral("10000000");
+    const TSuchAbfrage a = BuildMemberSearch(q, k);
+    QSqlQuery query(Verbindung());
+    query.setForwardOnly(true);
+    if (!query.prepare(a.Sql))
+        return false;
+    for (const auto &[name, wert] : a.Parameter)
+        query.bindValue(name, wert);
+    if (!query.exec())
+        return false;
+    const QSqlRecord rec = query.record();
+    m_quelle = q;
+    m_hatBlz = rec.indexOf(QStringLiteral("Blz")) >= 0;
+    m_hatKontonr = rec.indexOf(QStringLiteral("KONTONR")) >= 0;
+    m_quelle.Bankspalten = layout != TMitgliederLayout::VerbandZentral && (m_hatBlz || m_hatKontonr);
+    if (layout == TMitgliederLayout::VerbandZentral)
+        m_hatBlz = m_hatKontonr = false;
+    return true;
+}
+
+std::vector<QSqlRecord> TDamPass::Vereine() const
+{
+    std::vector<QSqlRecord> out;
+    if (!m_verbunden)
+        return out;
+    QSqlQuery q(Verbindung());
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT * FROM tblVereine_kurz ORDER BY Verein")))
+        return out;
+    while (q.next())
+        out.push_back(q.record());
+    return out;
+}
+
+void TDamPass::SucheSchliessen()
+{
+    m_treffer.clear();
+    m_zeile = -1;
+    emit SucheGeaendert();
+}
+
+bool TDamPass::Suchen(const TSuchkriterien &kriterien, bool immer)
+{
+    m_treffer.clear();
+    m_zeile = -1;
+    if (!m_verbunden) {
+        emit SucheGeaendert();
+        return false;
+    }
+    const TSuchAbfrage a = BuildMemberSearch(m_quelle, kriterien);
+    if (!a.Fehler.isEmpty()) {
+        MessageDlg(a.Fehler, MsgType::Error, mbOK);
+        emit SucheGeaendert();
+        return false;
+    }
+    if (!a.Bedingung && !immer) {
+        emit SucheGeaendert();
+        return false;
+    }
+    QSqlQuery query(Verbindung());
+    query.setForwardOnly(true);
+    bool ok = query.prepare(a.Sql);
+    if (ok) {
+        for (const auto &[name, wert] : a.Parameter)
+            query.bindValue(name, wert);
+        ok = query.exec();
+    }
+    if (!ok) {
+        MessageDlg(QStringLiteral("Die Suche in der Mitgliederdatenbank ist fehlgeschlagen:\n") +
+                       query.lastError().text(),
+                   MsgType::Error, mbOK);
+        emit SucheGeaendert();
+        return false;
+    }
+    while (query.next())
+        m_treffer.push_back(query.record());
+    m_zeile = m_treffer.empty() ? -1 : 0;
+    emit SucheGeaendert();
+    return true;
+}
+
+TDamPass::TFilterAntwort TDamPass::Filtern(TSuchkriterien k, bool zuWenigMelden)
+{
+    if (!m_verbunden) {
+        MessageDlg(NichtGeoeffnetText(), MsgType::Error, mbOK);
+        return TFilterAntwort::NichtGesucht;
+    }
+    k.Vereinsnummer.clear();
+    bool datumGueltig = false;
+    if (DatumEingegeben(k.Geburtsdatum)) {
+        datumGueltig = GeburtsdatumLesen(k.Geburtsdatum).has_value();
+        if (!datumGueltig)
+            MessageDlg(QStringLiteral("Ungültiges Geburtsdatum!"), MsgType::Information, mbOK);
+    }
+    if (!datumGueltig)
+        k.Geburtsdatum.clear();
+    if (!m_quelle.MitgliedsnummerModus) {
+        const bool genug = !k.Passnummer.isEmpty() || k.Nachname.size() >= 3 || k.Vorname.size() >= 2 ||
+                           k.Ort.size() >= 2 || datumGueltig;
+        if (!genug) {
+            if (zuWenigMelden)
+                MessageDlg(QStringLiteral("Zu wenig Suchgenauigkeit! Geben Sie mehr Zeichen ein!"),
+                           MsgType::Information, mbOK);
+            return TFilterAntwort::ZuWenig;
+        }
+    }
+    return Suchen(k, m_quelle.MitgliedsnummerModus) ? TFilterAntwort::Gesucht : TFilterAntwort::NichtGesucht;
+}
+
+void TDamPass::SetAktuelleZeile(int zeile)
+{
+    if (zeile >= 0 && zeile < static_cast<int>(m_treffer.size()))
+        m_zeile = zeile;
+}
+
+QString TDamPass::LookupMember(const QString &nummer, const QString &vereinsnummer)
+{
+    if (!m_verbunden) {
+        MessageDlg(NichtGeoeffnetText(), MsgType::Error, mbOK);
+        return {};
+    }
+    TSuchkriterien k;
+    if (m_quelle.MitgliedsnummerModus) {
+        k.Mitgliedsnummer = nummer;
+    } else {
+        k.Passnummer = nummer;
+        k.Vereinsnummer = vereinsnummer;
+    }
+    if (!Suchen(k) || m_treffer.empty())
+        return {};
+    m_zeile = 0;
+    return SelectedPassNumber();
+}
+
+QVariant TDamPass::wert(const QString &spalte) const
+{
+    if (m_zeile < 0 || m_zeile >= static_cast<int>(m_treffer.size()))
+        return {};
+    const QSqlRecord &r = m_treffer[static_cast<size_t>(m_zeile)];
+    const int i = r.indexOf(spalte);
+    return i < 0 ? QVariant() : r.value(i);
+}
+
+QString TDamPass::SelectedPassNumber() const
+{
+    const QVariant v = wert(m_quelle.MitgliedsnummerModus ? m_quelle.KennungFeld : m_quelle.PassnummerFeld);
+    if (v.isNull())
+        return {};
+    // Integer columns may come back as a double from some sources.
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    if (ok && v.typeId() != QMetaType::QString)
+        return QString::number(static_cast<qlonglong>(d));
+    return v.toString().trimmed();
+}
+
+QString TDamPass::MemberText(const QString &name) const
+{
+    const QString n = name.toUpper();
+    if (n == QLatin1String("NAME"))
+        return wert(m_quelle.NameFeld).toString();
+    if (n == QLatin1String("GEBURTSDATUM")) {
+        const QDate d = MemberBirthDate();
+        return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+    }
+    if (n == QLatin1String("VORNAME") || n == QLatin1String("PLZ") || n == QLatin1String("ORT") ||
+        n == QLatin1String("STRASSE"))
+        return wert(n).toString();
+    if (n == QLatin1String("BLZ"))
+        return m_hatBlz ? wert(n).toString() : QString();
+    if (n == QLatin1String("KONTONR"))
+        return m_hatKontonr ? wert(n).toString() : QString();
+    return QStringLiteral("?");
+}
+
+int TDamPass::MemberInteger(const QString &name) const
+{
+    const QString n = name.toUpper();
+    if (n == QLatin1String("VEREINSNR"))
+        return wert(QStringLiteral("Vereinsnr")).toInt();
+    if (n == QLatin1String("GESCHLECHT")) {
+        const QVariant v = wert(QStringLiteral("Geschlecht"));
+        if (v.isNull())
+            return -1;
+        const QString t = v.toString().trimmed().toUpper();
+        // The member program stores a letter, the federation's tables 1/0;
+        // a missing sex stays unknown rather than female.
+        if (t == QLatin1String("M") || t == QLatin1String("1"))
+            return 1;
+        if (t == QLatin1String("W") || t == QLatin1String("0"))
+            return 0;
+        return -1;
+    }
+    return 0;
+}
+
+QDate TDamPass::MemberBirthDate() const
+{
+    const QVariant v = wert(QStringLiteral("Geburtsdatum"));
+    if (v.isNull())
+        return {};
+    const QString t = v.toString();
+    QDate d = QDate::fromString(t.left(10), Qt::ISODate);
+    return d;
+}
+
+} // namespace orvo

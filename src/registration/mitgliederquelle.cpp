@@ -1,0 +1,66 @@
+#include "registration/mitgliederquelle.h"
+
+#include "shared/kirmoconsts.h"
+
+namespace orvo {
+
+namespace {
+TMitgliederQuelle &Aktuell()
+{
+    static TMitgliederQuelle quelle;
+    return quelle;
+}
+} // namespace
+
+QString TMitgliederQuelle::ErsteSpalte() const
+{
+    return MitgliedsnummerModus ? KennungFeld : QStringLiteral("Gau");
+}
+
+TMitgliederQuelle LayoutBeschreibung(TMitgliederLayout layout)
+{
+    TMitgliederQuelle q;
+    q.Layout = layout;
+    switch (layout) {
+    case TMitgliederLayout::Keins:
+        break;
+    case TMitgliederLayout::VerbandZentral:
+        q.MitgliederTabelle = QStringLiteral("tblMitgliederZentral");
+        q.PassnummerFeld = QStringLiteral("Ausweisnummer");
+        q.NameFeld = QStringLiteral("NAME");
+        q.KennungFeld = QStringLiteral("IDENTNR");
+        break;
+    case TMitgliederLayout::VerbandMitglieder:
+        q.MitgliederTabelle = QStringLiteral("tblMitglieder");
+        q.PassnummerFeld = QStringLiteral("PASSNUMMER");
+        q.NameFeld = QStringLiteral("MNAME");
+        q.KennungFeld = QStringLiteral("MITGLIED_GAU");
+        q.Bankspalten = true;
+        break;
+    case TMitgliederLayout::Mitgliederprogramm:
+        q.MitgliederTabelle = QStringLiteral("Mitglieder");
+        q.PassnummerFeld = QStringLiteral("PASSNUMMER");
+        q.NameFeld = QStringLiteral("MNAME");
+        q.KennungFeld = QStringLiteral("MG_NR");
+        q.MitgliedsnummerModus = true;
+        q.PassnummerBezeichnung = QStringLiteral("Mitgliedsnummer");
+        q.Bankspalten = true;
+        break;
+    }
+    return q;
+}
+
+const TMitgliederQuelle &MitgliederQuelle()
+{
+    return Aktuell();
+}
+
+void SetMitgliederQuelle(const TMitgliederQuelle &quelle)
+{
+    Aktuell() = quelle;
+    MitgliederTabelle = quelle.MitgliederTabelle;
+    PassnummerBezeichnung = quelle.PassnummerBezeichnung;
+    MitgliedsnummerModus = quelle.MitgliedsnummerModus;
+}
+
+} // namespace orvo
