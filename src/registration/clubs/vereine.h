@@ -33,8 +33,8 @@ public:
     // `quelle` may be null (no member database).
     TVereine(std::function<QSqlDatabase()> verbindung, TMitgliederZugriff *quelle);
 
-    void SetMitgliederQuelle(TMitgliederZugriff *quelle) { m_quelle = quelle; }
-    TMitgliederZugriff *MitgliederQuelle() const { return m_quelle; }
+    void SetMitgliederZugriff(TMitgliederZugriff *quelle) { m_quelle = quelle; }
+    TMitgliederZugriff *MitgliederZugriff() const { return m_quelle; }
 
     // The short name of a club number (padded to six digits). A club that
     // the club table lacks is taken over from the member database and
