@@ -8,6 +8,9 @@
 #include "core/settings/setupdat.h"
 #include "core/startup/aboutbox.h"
 #include "platform/dialogs.h"
+#include "registration/clubs/formverein.h"
+#include "registration/starter/anmeldesteuerung.h"
+#include "registration/starter/dampasszugriff.h"
 #include "shared/device/formkalvoeinstellung.h"
 #include "shared/help.h"
 #include "shared/kirmoconsts.h"
@@ -28,6 +31,9 @@ TKestrionApp::~TKestrionApp()
 {
     // Windows first, then the data modules, the connection last.
     m_settings.reset();
+    m_formVerein.reset();
+    m_anmeldung.reset();
+    m_vereine.reset();
     m_haupt.reset();
     m_dmreport.reset();
     m_dam1.reset();
@@ -123,6 +129,33 @@ void TKestrionApp::createDMReport()
     m_dmreport = std::make_unique<TDMReport>(*m_dmwk);
 }
 
+void TKestrionApp::createStarteredt()
+{
+    if (!m_passZugriff)
+        m_passZugriff = std::make_unique<TDamPassZugriff>();
+    auto verbindung = [this] { return m_dmwk->Verbindung(); };
+    m_anmeldung = std::make_unique<TAnmeldeSteuerung>(verbindung, m_haupt.get());
+    m_anmeldung->SetMitgliederZugriff(m_passZugriff.get());
+    m_anmeldung->SetKlassenBestimmung(KlassenBestimmungWettkampf(verbindung));
+    m_anmeldung->SetVereinWaehlen([this]() -> std::optional<QString> {
+        if (!m_formVerein)
+            return std::nullopt;
+        m_formVerein->PrepareClubSelection(2, QString(), false);
+        if (m_formVerein->exec() != QDialog::Accepted)
+            return std::nullopt;
+        return m_formVerein->SelectedClubNumber();
+    });
+}
+
+void TKestrionApp::createFormVerein()
+{
+    if (!m_passZugriff)
+        m_passZugriff = std::make_unique<TDamPassZugriff>();
+    m_vereine = std::make_unique<TVereine>([this] { return m_dmwk->Verbindung(); }, m_passZugriff.get());
+    m_formVerein = std::make_unique<TFormVerein>(*m_vereine, m_haupt.get());
+    m_formVerein->VereinLoeschen = [this](const QString &nr) { return m_dam1 && m_dam1->VereinLoeschen(nr); };
+}
+
 void TKestrionApp::wireMenu()
 {
     TMenuModel &menu = m_haupt->Model();
@@ -140,6 +173,17 @@ void TKestrionApp::wireMenu()
     menu.SetHandler(QStringLiteral("TreeNodeShape60"), settingsTab(TFormsetupAuswertung::TabMeisterschaft));
     menu.SetHandler(QStringLiteral("TNSSetupAnm"), settingsTab(TFormsetupAuswertung::TabAnmeldung));
     menu.SetHandler(QStringLiteral("TreeNodeShape67"), [this] { ringlesenOhneSpeichern(); });
+    menu.SetHandler(QStringLiteral("TNSStarterNeuanmeldung"), [this] {
+        if (m_anmeldung)
+            m_anmeldung->Neuanmeldung();
+    });
+    menu.SetHandler(QStringLiteral("TNSVereine"), [this] {
+        if (!m_formVerein)
+            return;
+        m_formVerein->PrepareClubSelection(1, QString(), false);
+        m_formVerein->showMaximized();
+        m_formVerein->raise();
+    });
     m_haupt->RebuildTree();
 }
 

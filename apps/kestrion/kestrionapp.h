@@ -14,6 +14,10 @@
 namespace orvo {
 
 class TAboutBox;
+class TAnmeldeSteuerung;
+class TDamPassZugriff;
+class TFormVerein;
+class TVereine;
 class TDam1;
 class TDMReport;
 class TDMWK;
@@ -50,6 +54,8 @@ private:
     void createDam1();
     void createSettings();
     void createDMReport();
+    void createStarteredt();
+    void createFormVerein();
     void wireMenu();
     void ringlesenOhneSpeichern();
 
@@ -60,6 +66,10 @@ private:
     std::unique_ptr<TDam1> m_dam1;
     std::unique_ptr<TFormsetupAuswertung> m_settings;
     std::unique_ptr<TDMReport> m_dmreport;
+    std::unique_ptr<TDamPassZugriff> m_passZugriff;
+    std::unique_ptr<TVereine> m_vereine;
+    std::unique_ptr<TAnmeldeSteuerung> m_anmeldung;
+    std::unique_ptr<TFormVerein> m_formVerein;
     // The machine settings of the ring-reading run.
     TRMEinstellung m_ringleseEinstellung;
 };
