@@ -945,6 +945,17 @@ void TFormStarteredt::ibanFaerben()
                                                               : QStringLiteral("background: #ff8080"));
 }
 
+void TFormStarteredt::eintrittMerken()
+{
+    QWidget *w = focusWidget();
+    if (auto *e = qobject_cast<QLineEdit *>(w))
+        m_entryValue = e->text();
+    else if (auto *c = qobject_cast<QComboBox *>(w))
+        m_entryValue = c->currentText();
+    if (w == EditGeb)
+        EditGeb->setCursorPosition(0);
+}
+
 QLineEdit *TFormStarteredt::vereinsEingabe(QObject *objekt) const
 {
     if (objekt == EditVnr)
@@ -962,12 +973,7 @@ bool TFormStarteredt::eventFilter(QObject *objekt, QEvent *event)
     if (!w)
         return QMainWindow::eventFilter(objekt, event);
     if (event->type() == QEvent::FocusIn) {
-        if (auto *e = qobject_cast<QLineEdit *>(w))
-            m_entryValue = e->text();
-        else if (auto *c = qobject_cast<QComboBox *>(w))
-            m_entryValue = c->currentText();
-        if (w == EditGeb)
-            EditGeb->setCursorPosition(0);
+        eintrittMerken();
     } else if (event->type() == QEvent::FocusOut) {
         if (w == EditVnr)
             vereinsnrVerlassen();
@@ -978,11 +984,27 @@ bool TFormStarteredt::eventFilter(QObject *objekt, QEvent *event)
     } else if (event->type() == QEvent::ShortcutOverride) {
         // The form's keys come before the input's own use of them.
         auto *k = static_cast<QKeyEvent *>(event);
-        if (k->key() == Qt::Key_Delete && (k->modifiers() & Qt::ControlModifier))
+        if ((k->key() == Qt::Key_Delete && (k->modifiers() & Qt::ControlModifier)) || k->key() == Qt::Key_Insert ||
+            k->key() == Qt::Key_F2 || k->key() == Qt::Key_F4)
             return true;
     } else if (event->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(event);
         const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+        // The form's own keys, also where an input would use them itself.
+        QAction *formTaste = nullptr;
+        if (k->key() == Qt::Key_Insert && k->modifiers() == Qt::NoModifier)
+            formTaste = ActNeu;
+        else if (k->key() == Qt::Key_F2)
+            formTaste = ActSpeichern;
+        else if (k->key() == Qt::Key_F4)
+            formTaste = ActDuplizieren;
+        else if (k->key() == Qt::Key_Delete && (k->modifiers() & Qt::ControlModifier))
+            formTaste = ActVerwerfen;
+        if (formTaste) {
+            if (formTaste->isEnabled())
+                formTaste->trigger();
+            return true;
+        }
         if (k->key() == Qt::Key_F3) {
             if (QLineEdit *ziel = vereinsEingabe(w)) {
                 pickClub(ziel);
@@ -1006,10 +1028,12 @@ bool TFormStarteredt::eventFilter(QObject *objekt, QEvent *event)
         const bool nurEnter = (w == ComboBox1);
         if (enter || (!nurEnter && k->key() == Qt::Key_Down)) {
             focusNextChild();
+            eintrittMerken();
             return true;
         }
         if (!nurEnter && k->key() == Qt::Key_Up) {
             focusPreviousChild();
+            eintrittMerken();
             return true;
         }
     }

@@ -138,6 +138,8 @@ private:
     void feldFokussieren(TFeld feld);
     void zeigen(const TStarterDaten &d);
     QLineEdit *vereinsEingabe(QObject *objekt) const;
+    // Remembers the text of the focused input (restored by Esc).
+    void eintrittMerken();
 
     std::function<QSqlDatabase()> m_verbindung;
     TAnmeldung m_anmeldung;
