@@ -13,6 +13,8 @@
 #include "registration/starter/dampasszugriff.h"
 #include "shared/device/formkalvoeinstellung.h"
 #include "shared/help.h"
+#include "registration/dampass.h"
+#include "registration/formpass.h"
 #include "shared/kirmoconsts.h"
 #include "platform/singleinstance.h"
 #include "shared/erststart.h"
@@ -34,9 +36,11 @@ TKestrionApp::~TKestrionApp()
     m_formVerein.reset();
     m_anmeldung.reset();
     m_vereine.reset();
+    m_formpass.reset();
     m_haupt.reset();
     m_dmreport.reset();
     m_dam1.reset();
+    m_dampass.reset();
     m_dmwk.reset();
 }
 
@@ -145,6 +149,17 @@ void TKestrionApp::createStarteredt()
             return std::nullopt;
         return m_formVerein->SelectedClubNumber();
     });
+    m_anmeldung->SetMitgliederSuche([this](const QString &nummer) -> std::optional<QString> {
+        if (!m_formpass)
+            return std::nullopt;
+        if (MitgliedsnummerModus)
+            m_formpass->PrepareMemberSearch(nummer, QString());
+        else
+            m_formpass->PrepareMemberSearch(QString(), nummer);
+        if (m_formpass->exec() != QDialog::Accepted)
+            return std::nullopt;
+        return m_formpass->SelectedPassNumber();
+    });
 }
 
 void TKestrionApp::createFormVerein()
@@ -154,6 +169,18 @@ void TKestrionApp::createFormVerein()
     m_vereine = std::make_unique<TVereine>([this] { return m_dmwk->Verbindung(); }, m_passZugriff.get());
     m_formVerein = std::make_unique<TFormVerein>(*m_vereine, m_haupt.get());
     m_formVerein->VereinLoeschen = [this](const QString &nr) { return m_dam1 && m_dam1->VereinLoeschen(nr); };
+}
+
+void TKestrionApp::createDamPass()
+{
+    m_dampass = std::make_unique<TDamPass>();
+}
+
+void TKestrionApp::createFormPass()
+{
+    m_formpass = std::make_unique<TFormPass>(*m_dampass, [this] { return m_dmwk->Verbindung(); });
+    // Opens the member source of the settings and finds its layout.
+    m_dampass->Oeffnen(Setupdat.Mitgliederdatei, true);
 }
 
 void TKestrionApp::wireMenu()
@@ -183,6 +210,15 @@ void TKestrionApp::wireMenu()
         m_formVerein->PrepareClubSelection(1, QString(), false);
         m_formVerein->showMaximized();
         m_formVerein->raise();
+    });
+    menu.SetHandler(QStringLiteral("TNSPassV"), [this] {
+        if (!m_dampass || !m_dampass->Verbunden() || !m_formpass) {
+            MessageDlg(QStringLiteral("Keine Passverwaltung angebunden"), MsgType::Information, mbOK);
+            return;
+        }
+        m_formpass->showMaximized();
+        m_formpass->raise();
+        m_formpass->activateWindow();
     });
     m_haupt->RebuildTree();
 }

@@ -19,9 +19,11 @@ class TDamPassZugriff;
 class TFormVerein;
 class TVereine;
 class TDam1;
+class TDamPass;
 class TDMReport;
 class TDMWK;
 class TFHaupt;
+class TFormPass;
 class TFormsetupAuswertung;
 class TSingleInstance;
 
@@ -56,6 +58,8 @@ private:
     void createDMReport();
     void createStarteredt();
     void createFormVerein();
+    void createDamPass();
+    void createFormPass();
     void wireMenu();
     void ringlesenOhneSpeichern();
 
@@ -72,6 +76,8 @@ private:
     std::unique_ptr<TFormVerein> m_formVerein;
     // The machine settings of the ring-reading run.
     TRMEinstellung m_ringleseEinstellung;
+    std::unique_ptr<TDamPass> m_dampass;
+    std::unique_ptr<TFormPass> m_formpass;
 };
 
 } // namespace orvo

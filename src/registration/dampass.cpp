@@ -4,6 +4,7 @@
 #include "platform/dialogs.h"
 #include "platform/paths.h"
 #include "registration/accessdatei.h"
+#include "registration/wartecursor.h"
 
 #include <QDir>
 #include <QSqlError>
@@ -81,9 +82,12 @@ bool TDamPass::Oeffnen(const QString &mitgliederdatei, bool melden)
     case TDateiArt::SQLite:
         sqlitePfad = pfad;
         break;
-    case TDateiArt::Access:
+    case TDateiArt::Access: {
+        // The first open of a federation file copies it: that takes a while.
+        TWartecursor cursor;
         sqlitePfad = AccessCache(pfad, &grund);
         break;
+    }
     default:
         break;
     }
@@ -133,6 +137,13 @@ bool TDamPass::probe(TMitgliederLayout layout)
         return false;
     const QSqlRecord rec = query.record();
     m_quelle = q;
+    QStringList gewuenscht = MitgliederSpalten();
+    gewuenscht << q.PassnummerFeld << q.NameFeld << q.KennungFeld;
+    for (const QString &name : gewuenscht) {
+        const int i = rec.indexOf(name);
+        if (i >= 0 && !m_quelle.Spalten.contains(rec.fieldName(i), Qt::CaseInsensitive))
+            m_quelle.Spalten << rec.fieldName(i);
+    }
     m_hatBlz = rec.indexOf(QStringLiteral("Blz")) >= 0;
     m_hatKontonr = rec.indexOf(QStringLiteral("KONTONR")) >= 0;
     m_quelle.Bankspalten = layout != TMitgliederLayout::VerbandZentral && (m_hatBlz || m_hatKontonr);

@@ -17,6 +17,16 @@ QString TMitgliederQuelle::ErsteSpalte() const
     return MitgliedsnummerModus ? KennungFeld : QStringLiteral("Gau");
 }
 
+const QStringList &MitgliederSpalten()
+{
+    static const QStringList spalten = {
+        QStringLiteral("Gau"),        QStringLiteral("Vorname"),      QStringLiteral("Strasse"),
+        QStringLiteral("PLZ"),        QStringLiteral("Ort"),          QStringLiteral("VereinsNr"),
+        QStringLiteral("Geburtsdatum"), QStringLiteral("Geschlecht"), QStringLiteral("Stammverein"),
+        QStringLiteral("Blz"),        QStringLiteral("Kontonr")};
+    return spalten;
+}
+
 TMitgliederQuelle LayoutBeschreibung(TMitgliederLayout layout)
 {
     TMitgliederQuelle q;

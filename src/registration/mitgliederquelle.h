@@ -9,6 +9,7 @@
 // The description in force is program-wide; every reader of member data asks
 // it (and the older globals of shared/kirmoconsts.h follow it).
 #include <QString>
+#include <QStringList>
 
 namespace orvo {
 
@@ -24,11 +25,18 @@ struct TMitgliederQuelle {
     QString PassnummerBezeichnung = QStringLiteral("Passnummer");  // the word used in messages
     int PassnummerLaenge = 8;      // length of a full pass number
     bool Bankspalten = false;      // the grid shows bank code and account number
+    // The columns a search reads (names as the table spells them); empty:
+    // every column. Set by the layout probe to the member columns the table
+    // has, so that pictures and notes are not read with every hit.
+    QStringList Spalten;
 
     // The column a search grid shows first: the member number in layout 3,
     // else the district.
     QString ErsteSpalte() const;
 };
+
+// The member columns every search reads when the table has them.
+const QStringList &MitgliederSpalten();
 
 // The description of a layout (Keins: the state before any source is open).
 TMitgliederQuelle LayoutBeschreibung(TMitgliederLayout layout);

@@ -76,7 +76,11 @@ private:
 TSuchAbfrage BuildMemberSearch(const TMitgliederQuelle &q, const TSuchkriterien &k, const QDate &heute)
 {
     TSuchAbfrage a;
-    a.Sql = QStringLiteral("SELECT * FROM ") + q.MitgliederTabelle;
+    QStringList spalten;
+    for (const QString &s : q.Spalten)
+        spalten << u'"' + QString(s).replace(u'"', QStringLiteral("\"\"")) + u'"';
+    a.Sql = QStringLiteral("SELECT ") + (spalten.isEmpty() ? QStringLiteral("*") : spalten.join(QStringLiteral(", "))) +
+            QStringLiteral(" FROM ") + q.MitgliederTabelle;
     TBauer b(a);
 
     const QString &pass = k.Passnummer;

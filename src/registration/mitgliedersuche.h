@@ -13,13 +13,13 @@
 namespace orvo {
 
 struct TSuchkriterien {
-    QString Mitgliedsnummer;   // member number (layout 3)
-    QString Passnummer;        // full pass number, or its first digits (district, ident)
-    QString Vereinsnummer;     // only members of this club
-    QString Geburtsdatum;      // "dd.mm.yy" or "dd.mm.yyyy"
-    QString Vorname;           // a trailing "*" matches any continuation
-    QString Nachname;
-    QString Ort;
+    QString Mitgliedsnummer{};   // member number (layout 3)
+    QString Passnummer{};        // full pass number, or its first digits (district, ident)
+    QString Vereinsnummer{};     // only members of this club
+    QString Geburtsdatum{};      // "dd.mm.yy" or "dd.mm.yyyy"
+    QString Vorname{};           // a trailing "*" matches any continuation
+    QString Nachname{};
+    QString Ort{};
 };
 
 struct TSuchAbfrage {

@@ -270,7 +270,8 @@ void TFormVerein::Neuladen(const QString &positionieren)
     }
     if (zeile >= 0)
         Grid->selectRow(zeile);
-    BtnUebernehmen->setEnabled(!MitgliedsnummerModus && m_vereine.MitgliederZugriff() != nullptr);
+    BtnUebernehmen->setEnabled(!MitgliedsnummerModus && m_vereine.MitgliederZugriff() &&
+                               m_vereine.MitgliederZugriff()->Offen());
 }
 
 void TFormVerein::PrepareClubSelection(int modus, const QString &suchtext, bool ziehen)

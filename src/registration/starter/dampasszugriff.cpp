@@ -19,6 +19,11 @@ TMitgliederVerein VereinAusZeile(const QSqlRecord &r)
 
 } // namespace
 
+bool TDamPassZugriff::Offen() const
+{
+    return DamPass() && DamPass()->Verbunden();
+}
+
 std::optional<TMitglied> TDamPassZugriff::MitgliedSuchen(const QString &nummer, const QString &vereinsnr)
 {
     TDamPass *pass = DamPass();

@@ -11,6 +11,7 @@ namespace orvo {
 
 class TDamPassZugriff : public TMitgliederZugriff {
 public:
+    bool Offen() const override;
     std::optional<TMitglied> MitgliedSuchen(const QString &nummer, const QString &vereinsnr) override;
     std::optional<TMitgliederVerein> VereinSuchen(int verein) override;
     std::vector<TMitgliederVerein> AlleVereine() override;

@@ -562,6 +562,8 @@ TStarterDaten TFormStarteredt::Daten() const
     d.Geschlecht = ComboBox1->currentIndex() >= 0 ? ComboBox1->currentText().toUpper() : QString();
     d.Klasse = ComboKlasse->currentIndex() >= 0 ? ComboKlasse->currentText() : QString();
     d.Vereinsnr = EditVnr->text().trimmed();
+    if (!d.Vereinsnr.isEmpty())
+        d.Vereinsnr = TVereine::Sechsstellig(d.Vereinsnr);
     d.TeilnahmeVerein = Edit1->isVisible() || Edit1->isEnabled() ? Edit1->text() : QStringLiteral("N");
     d.VerMsVnr = EditVMsVnr->text().trimmed();
     d.OffenVerein = RxSwitch1->isChecked();

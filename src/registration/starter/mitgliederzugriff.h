@@ -39,6 +39,8 @@ struct TMitgliederVerein {
 class TMitgliederZugriff {
 public:
     virtual ~TMitgliederZugriff() = default;
+    // True when a member database is open.
+    virtual bool Offen() const { return true; }
     // The member with this number (and, when `vereinsnr` is not empty, of
     // that club). Shows the connection message itself when the member
     // database is not open.

@@ -1,0 +1,143 @@
+// The layout probe of the member source on a small source of each layout.
+#include "registration/dampass.h"
+#include "registration/mitgliederdatenbank.h"
+#include "shared/kirmoconsts.h"
+#include "quellen.h"
+
+#include <QFile>
+
+using namespace orvo;
+
+struct TLayoutFall {
+    const char *was;
+    QString (*quelle)(const QString &);
+    TMitgliederLayout layout;
+    const char *tabelle, *passfeld, *namefeld, *kennung;
+    bool mitgliedsnummern;
+    const char *bezeichnung;
+};
+
+TEST(Layoutprobe, EachLayoutIsRecognisedInItsOrder)
+{
+    const TLayoutFall faelle[] = {
+        {"federation central table (wins over tblMitglieder beside it)", mgtest::ZentralQuelle,
+         TMitgliederLayout::VerbandZentral, "tblMitgliederZentral", "Ausweisnummer", "NAME", "IDENTNR", false,
+         "Passnummer"},
+        {"competition database with imported members", mgtest::WettkampfQuelle, TMitgliederLayout::VerbandMitglieder,
+         "tblMitglieder", "PASSNUMMER", "MNAME", "MITGLIED_GAU", false, "Passnummer"},
+        {"member program's database", mgtest::MitgliederprogrammQuelle, TMitgliederLayout::Mitgliederprogramm,
+         "Mitglieder", "PASSNUMMER", "MNAME", "MG_NR", true, "Mitgliedsnummer"},
+    };
+    int n = 0;
+    for (const TLayoutFall &f : faelle) {
+        SCOPED_TRACE(f.was);
+        testing_support::ScriptedMessages meldungen;
+        const QString pfad = f.quelle(QStringLiteral("probe%1").arg(++n));
+        TDamPass pass;
+        ASSERT_TRUE(pass.Oeffnen(pfad)) << meldungen.texts.join('|').toStdString();
+        EXPECT_TRUE(meldungen.texts.isEmpty());
+        const TMitgliederQuelle &q = MitgliederQuelle();
+        EXPECT_EQ(q.Layout, f.layout);
+        EXPECT_EQ(q.MitgliederTabelle, QString::fromLatin1(f.tabelle));
+        EXPECT_EQ(q.PassnummerFeld, QString::fromLatin1(f.passfeld));
+        EXPECT_EQ(q.NameFeld, QString::fromLatin1(f.namefeld));
+        EXPECT_EQ(q.KennungFeld, QString::fromLatin1(f.kennung));
+        EXPECT_EQ(q.MitgliedsnummerModus, f.mitgliedsnummern);
+        EXPECT_EQ(q.PassnummerLaenge, 8);
+        // The older globals follow the description.
+        EXPECT_EQ(MitgliederTabelle, q.MitgliederTabelle);
+        EXPECT_EQ(PassnummerBezeichnung, QString::fromLatin1(f.bezeichnung));
+        EXPECT_EQ(MitgliedsnummerModus, f.mitgliedsnummern);
+        // Bank columns: hidden in the central table, shown where the table has them.
+        EXPECT_EQ(q.Bankspalten, f.layout == TMitgliederLayout::Mitgliederprogramm);
+    }
+}
+
+TEST(Layoutprobe, SourceIsOpenedReadOnly)
+{
+    testing_support::ScriptedMessages meldungen;
+    const QString pfad = mgtest::WettkampfQuelle("readonly");
+    TDamPass pass;
+    ASSERT_TRUE(pass.Oeffnen(pfad));
+    QSqlQuery q(pass.Verbindung());
+    EXPECT_FALSE(q.exec("DELETE FROM tblMitglieder"));
+}
+
+TEST(Layoutprobe, MissingOrForeignSourcesAreReportedAndLeaveTheInitialLayout)
+{
+    const QString ordner = testing_support::FreshFolder("fehlt");
+    QFile fremd(ordner + "/fremd.txt");
+    ASSERT_TRUE(fremd.open(QIODevice::WriteOnly));
+    fremd.write("kein Datenbankinhalt");
+    fremd.close();
+    // An SQLite file without any member table.
+    const QString leer = ordner + "/leer.sqlite";
+    {
+        mgtest::TDirekt d(leer);
+        db::Ausfuehren(d.db(), "CREATE TABLE x (a INTEGER)");
+    }
+    for (const QString &pfad : {ordner + "/gibtsnicht.mdb", ordner + "/fremd.txt", leer}) {
+        SCOPED_TRACE(pfad.toStdString());
+        testing_support::ScriptedMessages meldungen;
+        TDamPass pass;
+        EXPECT_FALSE(pass.Oeffnen(pfad));
+        EXPECT_FALSE(pass.Verbunden());
+        ASSERT_EQ(meldungen.texts.size(), 1);
+        EXPECT_TRUE(meldungen.texts[0].startsWith("Mitgliederdatenbank " + pfad + " konnte nicht geöffnet werden"))
+            << meldungen.texts[0].toStdString();
+        EXPECT_EQ(MitgliederTabelle, QStringLiteral("tblMitglieder"));
+        EXPECT_FALSE(MitgliedsnummerModus);
+        EXPECT_TRUE(MitgliederQuelle().PassnummerFeld.isEmpty());
+        // Every look-up then reports the source and finds nothing.
+        EXPECT_TRUE(pass.LookupMember("12345001").isEmpty());
+        EXPECT_EQ(meldungen.texts.size(), 2);
+    }
+    // No member source configured: nothing to report.
+    testing_support::ScriptedMessages meldungen;
+    TDamPass pass;
+    EXPECT_FALSE(pass.Oeffnen(QString()));
+    EXPECT_TRUE(meldungen.texts.isEmpty());
+}
+
+TEST(Layoutprobe, ClubTableOfTheFederationFile)
+{
+    testing_support::ScriptedMessages meldungen;
+    TDamPass pass;
+    ASSERT_TRUE(pass.Oeffnen(mgtest::ZentralQuelle("vereine")));
+    const auto vereine = pass.Vereine();
+    ASSERT_EQ(vereine.size(), 2u);
+    EXPECT_EQ(vereine[0].value("Verein").toInt(), 123001);
+    EXPECT_EQ(vereine[1].value("VName").toString(), QStringLiteral("SG Buch"));
+    // A source without the table has no clubs.
+    TDamPass ohne;
+    ASSERT_TRUE(ohne.Oeffnen(mgtest::MitgliederprogrammQuelle("vereine3")));
+    EXPECT_TRUE(ohne.Vereine().empty());
+}
+
+TEST(Mitgliederdatenbank, CreatesTheDeliveredSchemaAndRefusesAnExistingFile)
+{
+    const QString pfad = testing_support::FreshFolder("mgdb") + "/daten/Mitgliederverwaltung.mdb";
+    QString fehler;
+    ASSERT_TRUE(CreateMemberDatabase(pfad, &fehler)) << fehler.toStdString();
+    {
+        mgtest::TDirekt d(pfad);
+        for (const char *t : {"Mitglieder", "Beitraege", "Beitragsstufen", "klasse", "Aktivitaeten", "Aktivitaetenaw",
+                              "Ehrungen", "EhrungenAW", "Waffenbesitzkarten", "Waffen", "blz", "Progr_param",
+                              "qrdesigns"})
+            EXPECT_TRUE(db::TabelleVorhanden(d.db(), QString::fromLatin1(t))) << t;
+        for (const char *s : {"MG_Nr", "BIC", "IBAN", "KIStrasse", "KIOrt", "Passnummer", "Geschlecht", "bild"})
+            EXPECT_TRUE(db::SpalteVorhanden(d.db(), "Mitglieder", QString::fromLatin1(s))) << s;
+        EXPECT_EQ(db::TextBreite(d.db(), "Mitglieder", "IBAN"), 22);
+        // Deleting a member deletes its data.
+        db::Ausfuehren(d.db(), "PRAGMA foreign_keys = ON");
+        db::Ausfuehren(d.db(), "INSERT INTO Mitglieder (MG_Nr, MName) VALUES (1, 'A')");
+        db::Ausfuehren(d.db(), "INSERT INTO Beitraege (MG_nr, Betrag) VALUES (1, 10)");
+        db::Ausfuehren(d.db(), "INSERT INTO Aktivitaetenaw (FU_id, Bezeichnung) VALUES (1, 'Kassier')");
+        db::Ausfuehren(d.db(), "INSERT INTO Aktivitaeten (Fu_id, MG_nr) VALUES (1, 1)");
+        db::Ausfuehren(d.db(), "DELETE FROM Mitglieder WHERE MG_Nr = 1");
+        EXPECT_EQ(db::Wert(d.db(), "SELECT count(*) FROM Beitraege")->toInt(), 0);
+        EXPECT_EQ(db::Wert(d.db(), "SELECT count(*) FROM Aktivitaeten")->toInt(), 0);
+    }
+    EXPECT_FALSE(CreateMemberDatabase(pfad, &fehler));
+    EXPECT_TRUE(fehler.contains("gibt es schon"));
+}
