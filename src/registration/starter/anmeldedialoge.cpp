@@ -187,6 +187,8 @@ TFormFremd::TFormFremd(QWidget *parent) : QDialog(parent)
     Grid->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(Grid);
     Button = new QPushButton(QStringLiteral("&nicht vorhanden"), this);
+    Button->setAutoDefault(false);
+    Grid->installEventFilter(this);
     layout->addWidget(Button);
     connect(Button, &QPushButton::clicked, this, &QDialog::reject);
     connect(Grid, &QTableWidget::cellDoubleClicked, this, [this](int zeile, int) { zeileWaehlen(zeile); });
@@ -226,14 +228,17 @@ void TFormFremd::zeileWaehlen(int zeile)
     accept();
 }
 
-void TFormFremd::keyPressEvent(QKeyEvent *e)
+bool TFormFremd::eventFilter(QObject *objekt, QEvent *event)
 {
     // Enter in the grid picks the row, as the double click does.
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && Grid->hasFocus()) {
-        zeileWaehlen(Grid->currentRow());
-        return;
+    if (objekt == Grid && event->type() == QEvent::KeyPress) {
+        const int k = static_cast<QKeyEvent *>(event)->key();
+        if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+            zeileWaehlen(Grid->currentRow());
+            return true;
+        }
     }
-    QDialog::keyPressEvent(e);
+    return QDialog::eventFilter(objekt, event);
 }
 
 // ------------------------------------------------------------- TFormwaffeausw

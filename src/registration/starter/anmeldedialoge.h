@@ -80,7 +80,7 @@ public:
     QString GewaehltePassnr;
 
 protected:
-    void keyPressEvent(QKeyEvent *e) override;
+    bool eventFilter(QObject *objekt, QEvent *event) override;
 
 private:
     void zeileWaehlen(int zeile);
