@@ -8,6 +8,7 @@
 #include "registration/starter/dampasszugriff.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -221,4 +222,44 @@ TEST_F(FormStarteredt, ClubListSearchesAndPicksByKeyboard)
     });
     EXPECT_EQ(liste.exec(), QDialog::Accepted);
     EXPECT_EQ(liste.SelectedClubNumber(), "125003");
+}
+
+// Start-number mode 1: the weapon is chosen after the pass number; F4 copies
+// the starter to the other active weapon.
+TEST_F(FormStarteredt, WeaponChoiceAndDuplicateInModeOne)
+{
+    orvo::Setupdat.StartnummernModus = 1;
+    db::Ausfuehren(db(), "UPDATE DISZIP SET Aktiv = 0 WHERE Abkuerzung NOT IN ('LG', 'LP')");
+    orvo::TAnmeldeSteuerung st([this] { return db(); });
+    st.SetMitgliederZugriff(&quelle);
+    orvo::TFormStarteredt &form = st.Form();
+    AmDialog([](QWidget *dialog) {
+        auto *passnr = qobject_cast<orvo::TFormPassnr *>(dialog);
+        ASSERT_NE(passnr, nullptr);
+        QTest::keyClicks(passnr->Edit1, "12300123");
+        AmDialog([](QWidget *dialog) {
+            auto *waffen = qobject_cast<orvo::TFormwaffeausw *>(dialog);
+            ASSERT_NE(waffen, nullptr);
+            ASSERT_EQ(waffen->Gruppe->buttons().size(), 2);
+            QTest::keyClick(waffen->Gruppe->buttons().at(0), Qt::Key_Down);
+            QTest::keyClick(dialog, Qt::Key_Return);
+        });
+        QTest::keyClick(passnr->Edit1, Qt::Key_Return);
+    });
+    st.Neuanmeldung();
+    ASSERT_TRUE(form.isVisible());
+    EXPECT_TRUE(form.ComboWaffe->isVisible());
+    EXPECT_EQ(form.ComboWaffe->currentText(), "LP");
+    QTest::keyClick(form.EditVnr, Qt::Key_F2);
+    EXPECT_EQ(Spalte(1, "Waffe").toString(), "LP");
+    QTest::keyClick(form.EditName, Qt::Key_F4);
+    EXPECT_EQ(meldungen->texts, QStringList{"Starter mit Waffe  \"LG\"  dupliziert"});
+    EXPECT_EQ(form.EditStartnr->text(), "NEU");
+    EXPECT_EQ(form.ComboWaffe->currentText(), "LG");
+    EXPECT_EQ(form.EditName->text(), "Maier");
+    QTest::keyClick(form.EditName, Qt::Key_F2);
+    EXPECT_EQ(meldungen->texts.size(), 1) << "another weapon asks nothing";
+    EXPECT_EQ(Spalte(2, "Waffe").toString(), "LG");
+    EXPECT_EQ(Spalte(2, "Passnr").toString(), "12300123");
+    EXPECT_EQ(Spalte(2, "mfachnr").toInt(), 2);
 }
