@@ -9,6 +9,8 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCheckBox>
+#include <QGroupBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -262,4 +264,70 @@ TEST_F(FormStarteredt, WeaponChoiceAndDuplicateInModeOne)
     EXPECT_EQ(Spalte(2, "Waffe").toString(), "LG");
     EXPECT_EQ(Spalte(2, "Passnr").toString(), "12300123");
     EXPECT_EQ(Spalte(2, "mfachnr").toInt(), 2);
+}
+
+// Festival mode with both championships: the panel, the championship groups,
+// their switches and the Gau rule; bank data hidden by the setting.
+TEST_F(FormStarteredt, FestivalModeChampionshipsAndSwitches)
+{
+    orvo::Setupdat.Kirmofestmodus = true;
+    orvo::Setupdat.VereinsMeisterschaft = "J";
+    orvo::Setupdat.GauMeisterschaft = "J";
+    orvo::Setupdat.BankdatenAusblenden = "J";
+    orvo::TAnmeldeSteuerung st([this] { return db(); });
+    orvo::TFormStarteredt &form = st.Form();
+    form.PrepareRegistration(false, true, QString(), "NEU", QString());
+    form.show();
+    EXPECT_TRUE(form.PanelFest->isVisible());
+    EXPECT_FALSE(form.GroupBank->isVisible());
+    EXPECT_TRUE(form.Edit1->isVisible());
+    EXPECT_TRUE(form.Edit2->isVisible());
+    EXPECT_FALSE(form.Edit2->isEnabled()) << "no club yet: no Gau championship";
+
+    QTest::keyClicks(form.EditName, "Huber");
+    QTest::keyClicks(form.EditGeb, "01051980");
+    form.ComboBox1->setCurrentIndex(0);
+    QTest::keyClicks(form.EditVnr, "124002");
+    EXPECT_EQ(form.EditVName->text(), "SV Beispielstadt");
+    EXPECT_TRUE(form.Edit2->isEnabled());
+    form.Edit1->selectAll(); // as on entering the input
+    QTest::keyClicks(form.Edit1, "j");
+    EXPECT_EQ(form.Edit1->text(), "J");
+    EXPECT_TRUE(form.GroupBox1->isVisible());
+    EXPECT_EQ(form.EditVMsVnr->text(), "124002");
+    form.RxSwitch1->click();
+    EXPECT_EQ(form.RxSwitch1->text(), "Offene Klasse");
+    EXPECT_EQ(form.CBKlVMs->currentText(), "S");
+    EXPECT_FALSE(form.CBKlVMs->isEnabled());
+    form.Edit2->selectAll();
+    QTest::keyClicks(form.Edit2, "J");
+    EXPECT_TRUE(form.GroupBox2->isVisible());
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.EditGauMsVnr->setFocus();
+    form.EditGauMsVnr->selectAll();
+    QTest::keyClicks(form.EditGauMsVnr, "987001");
+    EXPECT_EQ(meldungen->texts, QStringList{"Für Gaumeisterschaft nur KVRB-Verein möglich!"});
+    EXPECT_EQ(form.EditGauMsVnr->text(), "124002") << "the value on entry comes back";
+    // Festival panel button saves.
+    const auto knoepfe = form.PanelFest->findChildren<QPushButton *>();
+    ASSERT_FALSE(knoepfe.isEmpty());
+    EXPECT_EQ(knoepfe.front()->text(), "Speichern (F2)");
+    knoepfe.front()->click();
+    EXPECT_EQ(form.EditStartnr->text(), "1") << meldungen->texts.join('|').toStdString();
+    EXPECT_EQ(Spalte(1, "VerMsVnr").toString(), "124002");
+    EXPECT_EQ(Spalte(1, "Kl_Geb_Verein").toString(), "S");
+    EXPECT_EQ(Spalte(1, "GauMsVnr").toString(), "124002");
+    EXPECT_EQ(Spalte(1, "Passnr").toString(), "F1200001");
+}
+
+TEST_F(FormStarteredt, IbanInputIsColouredByItsCheck)
+{
+    orvo::TAnmeldeSteuerung st([this] { return db(); });
+    orvo::TFormStarteredt &form = st.Form();
+    form.PrepareRegistration(false, true, QString(), "NEU", QString());
+    form.EditIban->setText("DE89370400440532013000");
+    EXPECT_TRUE(form.EditIban->styleSheet().contains("white"));
+    form.EditIban->setText("DE89370400440532013001");
+    EXPECT_FALSE(form.EditIban->styleSheet().contains("white"));
 }

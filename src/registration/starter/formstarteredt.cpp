@@ -133,7 +133,8 @@ void TFormStarteredt::aufbauen()
     EditPass = NeueEingabe(mitte, "EditPass", 0);
     EditPass->setReadOnly(true);
     EditPass->setFocusPolicy(Qt::NoFocus);
-    kopf->addRow(MitgliedsnummerModus ? QStringLiteral("Mgl.-Nr:") : QStringLiteral("Ausweisnr.:"), EditPass);
+    LabelPass = new QLabel(QStringLiteral("Ausweisnr.:"), mitte);
+    kopf->addRow(LabelPass, EditPass);
     ComboWaffe = new QComboBox(mitte);
     ComboWaffe->setObjectName(QStringLiteral("ComboWaffe"));
     LabelWaffe = new QLabel(QStringLiteral("Waffe:"), mitte);
@@ -383,6 +384,7 @@ void TFormStarteredt::PrepareRegistration(bool bearbeiten, bool passlos, const Q
                                           const QString &startnr, const QString &waffe)
 {
     m_anmeldung.SetRegeln(TAnmeldeRegeln::AusEinstellungen());
+    LabelPass->setText(MitgliedsnummerModus ? QStringLiteral("Mgl.-Nr:") : QStringLiteral("Ausweisnr.:"));
     m_loading = true;
     try {
         Edit1->setEnabled(IstJ(Setupdat.VereinsMeisterschaft));

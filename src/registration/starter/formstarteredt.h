@@ -69,6 +69,7 @@ public:
     // Inputs (named as the form's components).
     QLineEdit *EditStartnr = nullptr;
     QLineEdit *EditPass = nullptr;
+    QLabel *LabelPass = nullptr;
     QComboBox *ComboWaffe = nullptr;
     QLineEdit *EditName = nullptr;
     QLineEdit *EditVorn = nullptr;
