@@ -377,3 +377,49 @@ TEST_F(Anmeldung, StoresEveryColumnAndLoadsItBack)
     EXPECT_EQ(Anzahl("SELECT count(*) FROM Starter"), 1);
     EXPECT_FALSE(anmeldung->Laden(2).has_value());
 }
+
+#include "registration/starter/anmeldedialoge.h"
+#include "shared/kirmoconsts.h"
+
+// What the pass-number dialog does with the number typed, as one table.
+TEST_F(Anmeldung, PassNumberDialogDecidesByLengthAndMode)
+{
+    regtest::TTestQuelle quelle;
+    orvo::TMitglied m;
+    m.Passnr = "12300123";
+    quelle.mitglieder["12300123"] = m;
+    quelle.mitglieder["17"] = m;
+    Starter(1, "12300001");
+    struct Fall {
+        QString eingabe;
+        bool passlos;
+        bool mitgliedsnummern;
+        bool schliessen;
+        QString startnummer;
+        QString meldung;
+    };
+    const std::vector<Fall> faelle = {
+        {"12300123", false, false, true, "NEU", ""},
+        {"12399999", false, false, false, "", "Passnummer 12399999 nicht gefunden"},
+        {"1", false, false, true, "1", ""},
+        {"17", false, false, false, "", "Teilnehmernr. 17 nicht gefunden!"},
+        {"", false, false, false, "", "Bitte Ausweisnummer eingeben oder \"ohne Ausweisnummer\" anklicken!"},
+        {"", true, false, true, "NEU", ""},
+        {"17", false, true, true, "NEU", ""},
+        {"1", false, true, false, "", "Mitgliedsnummer 1 nicht gefunden"},
+    };
+    for (const Fall &f : faelle) {
+        orvo::MitgliedsnummerModus = f.mitgliedsnummern;
+        orvo::PassnummerBezeichnung = f.mitgliedsnummern ? "Mitgliedsnummer" : "Passnummer";
+        meldungen->texts.clear();
+        const auto e = orvo::PassnrPruefen(f.eingabe, f.passlos, &quelle, *anmeldung);
+        EXPECT_EQ(e.Schliessen, f.schliessen) << f.eingabe.toStdString();
+        EXPECT_EQ(e.StartNumber, f.startnummer) << f.eingabe.toStdString();
+        EXPECT_EQ(meldungen->texts.join('|'), f.meldung) << f.eingabe.toStdString();
+        if (e.Schliessen && !f.passlos) {
+            EXPECT_EQ(e.EnteredNumber, f.eingabe);
+        }
+    }
+    orvo::MitgliedsnummerModus = false;
+    orvo::PassnummerBezeichnung = "Passnummer";
+}
