@@ -331,3 +331,34 @@ TEST_F(FormStarteredt, IbanInputIsColouredByItsCheck)
     form.EditIban->setText("DE89370400440532013001");
     EXPECT_FALSE(form.EditIban->styleSheet().contains("white"));
 }
+
+TEST_F(FormStarteredt, ClubDialogProposesTheSearchNameAndChecksTheNumber)
+{
+    orvo::TVereine vereine([this] { return db(); }, nullptr);
+    orvo::TFormVerein liste(vereine);
+    liste.show();
+    AmDialog([this](QWidget *dialog) {
+        auto *neu = qobject_cast<orvo::TFormVnrNeu *>(dialog);
+        ASSERT_NE(neu, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(neu));
+        neu->EditVnr->setFocus();
+        QTest::keyClicks(neu->EditVnr, "1234");
+        neu->EditKurz->setFocus();
+        QTest::keyClicks(neu->EditKurz, "SG Neudorf");
+        neu->EditLang->setFocus(); // leaving the short name
+        EXPECT_EQ(neu->EditSuch->text(), "Neudorf");
+        EXPECT_EQ(neu->EditLang->text(), "SG Neudorf");
+        QTest::keyClick(neu->EditLang, Qt::Key_Return);
+        EXPECT_EQ(meldungen->texts, QStringList{"Vereinsnummer muss 6-Stellig sein!"});
+        EXPECT_TRUE(neu->isVisible());
+        neu->EditVnr->setFocus();
+        QTest::keyClicks(neu->EditVnr, "5");
+        QTest::keyClick(neu->EditVnr, Qt::Key_Return);
+    });
+    liste.EditClub(true);
+    EXPECT_EQ(db::Wert(db(), "SELECT KurzName || '|' || Suchname FROM Verein WHERE Vereinsnr = '012345'")
+                  .value_or("-")
+                  .toString(),
+              "SG Neudorf|Neudorf");
+    EXPECT_EQ(liste.SelectedClubNumber(), "012345") << "the list stands on the new club";
+}
