@@ -147,20 +147,15 @@ int TAnmeldung::NaechsteStartnummer() const
 QString TAnmeldung::NaechstePasslosNummer(const QString &vereinsnr) const
 {
     const QString praefix = QStringLiteral("F") + vereinsnr.trimmed().left(2);
-    long long hoechste = 0;
-    for (const QSqlRecord &r : db::Zeilen(m_verbindung(),
-                                          QStringLiteral("SELECT Passnr FROM Starter WHERE substr(Passnr, 1, :n) = :p"),
-                                          {{QStringLiteral(":n"), praefix.size()}, {QStringLiteral(":p"), praefix}})) {
-        const QString rest = r.value(0).toString().mid(praefix.size());
-        bool ok = false;
-        const long long zahl = rest.toLongLong(&ok);
-        bool nurZiffern = !rest.isEmpty();
-        for (const QChar c : rest)
-            nurZiffern = nurZiffern && c.isDigit() && c.unicode() < 128;
-        if (ok && nurZiffern && zahl > hoechste)
-            hoechste = zahl;
-    }
-    return praefix + QString::number(hoechste + 1).rightJustified(5, u'0');
+    // Only numbers whose rest after the prefix is all digits count.
+    const auto hoechste = db::Wert(
+        m_verbindung(),
+        QStringLiteral("SELECT max(CAST(substr(Passnr, :n + 1) AS INTEGER)) FROM Starter "
+                       "WHERE substr(Passnr, 1, :n) = :p AND length(Passnr) > :n "
+                       "AND substr(Passnr, :n + 1) NOT GLOB '*[^0-9]*'"),
+        {{QStringLiteral(":n"), praefix.size()}, {QStringLiteral(":p"), praefix}});
+    const long long zahl = (hoechste && !hoechste->isNull()) ? hoechste->toLongLong() : 0;
+    return praefix + QString::number(zahl + 1).rightJustified(5, u'0');
 }
 
 std::vector<TKandidat> TAnmeldung::Kandidaten(const QString &nachname, const QDate &geburtsdatum) const
