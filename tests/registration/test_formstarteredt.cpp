@@ -362,3 +362,45 @@ TEST_F(FormStarteredt, ClubDialogProposesTheSearchNameAndChecksTheNumber)
               "SG Neudorf|Neudorf");
     EXPECT_EQ(liste.SelectedClubNumber(), "012345") << "the list stands on the new club";
 }
+
+// Birth date and sex typed and left: the class is proposed; a member moved
+// to a club he does not belong to is asked about.
+TEST_F(FormStarteredt, ClassAndClubFollowTheInputsWhenLeft)
+{
+    orvo::TAnmeldeSteuerung st([this] { return db(); });
+    st.SetMitgliederZugriff(&quelle);
+    st.SetKlassenBestimmung(orvo::KlassenBestimmungWettkampf([this] { return db(); }));
+    orvo::TFormStarteredt &form = st.Form();
+    form.PrepareRegistration(false, true, QString(), "NEU", QString());
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.ComboBox1->setCurrentIndex(-1);
+    form.EditGeb->setFocus();
+    QTest::keyClicks(form.EditGeb, "01052012");
+    QTest::keyClick(form.EditGeb, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), form.ComboBox1);
+    QTest::keyClick(form.ComboBox1, Qt::Key_Down); // changes the sex, stays
+    ASSERT_EQ(QApplication::focusWidget(), form.ComboBox1);
+    QTest::keyClick(form.ComboBox1, Qt::Key_Return);
+    EXPECT_EQ(form.ComboKlasse->currentText(), "SCHW") << "a girl of 14 in 2026";
+    // Another sex: the class differs, the form asks.
+    form.ComboBox1->setFocus();
+    form.ComboBox1->setCurrentIndex(1);
+    meldungen->Answer(MsgResult::Yes);
+    QTest::keyClick(form.ComboBox1, Qt::Key_Return);
+    EXPECT_EQ(meldungen->texts, QStringList{"Klasse neu berechnen?"});
+    EXPECT_EQ(form.ComboKlasse->currentText(), "SCHM");
+
+    // A member's club changed to one he does not belong to.
+    form.PrepareRegistration(false, false, "12300123", "NEU", QString());
+    ASSERT_EQ(form.EditVnr->text(), "123001");
+    form.EditVnr->setFocus();
+    meldungen->texts.clear();
+    form.EditVnr->selectAll();
+    QTest::keyClicks(form.EditVnr, "124002");
+    meldungen->Answer(MsgResult::No);
+    QTest::keyClick(form.EditVnr, Qt::Key_Return);
+    EXPECT_EQ(meldungen->texts, QStringList{"Schütze nicht startberechtigt für diesen Verein! Trotzdem übernehmen?"});
+    EXPECT_EQ(form.EditVnr->text(), "123001");
+}

@@ -428,7 +428,9 @@ void TFormStarteredt::PrepareRegistration(bool bearbeiten, bool passlos, const Q
         m_loading = false;
         throw;
     }
+    // The value on entry of the input that has the focus now.
     m_entryValue = EditName->text();
+    eintrittMerken();
     m_loading = false;
     SetGaums(EditVnr->text(), Edit2->text());
 }
