@@ -14,6 +14,9 @@
 #include "shared/device/formkalvoeinstellung.h"
 #include "shared/help.h"
 #include "shared/rmansteuerung/rmansteuerung.h"
+#include "registration/clubs/formverein.h"
+#include "registration/starter/anmeldesteuerung.h"
+#include "registration/starter/dampasszugriff.h"
 #include "registration/dampass.h"
 #include "registration/formpass.h"
 #include "shared/kirmoconsts.h"
@@ -36,6 +39,9 @@ TKestrionApp::~TKestrionApp()
     // Windows first, then the data modules, the connection last.
     m_rmAnsteuerung.reset();
     m_settings.reset();
+    m_formVerein.reset();
+    m_anmeldung.reset();
+    m_vereine.reset();
     m_formpass.reset();
     m_haupt.reset();
     m_dmreport.reset();
@@ -148,6 +154,44 @@ void TKestrionApp::createDMReport()
     m_dmreport = std::make_unique<TDMReport>(*m_dmwk);
 }
 
+void TKestrionApp::createStarteredt()
+{
+    if (!m_passZugriff)
+        m_passZugriff = std::make_unique<TDamPassZugriff>();
+    auto verbindung = [this] { return m_dmwk->Verbindung(); };
+    m_anmeldung = std::make_unique<TAnmeldeSteuerung>(verbindung, m_haupt.get());
+    m_anmeldung->SetMitgliederZugriff(m_passZugriff.get());
+    m_anmeldung->SetKlassenBestimmung(KlassenBestimmungWettkampf(verbindung));
+    m_anmeldung->SetVereinWaehlen([this]() -> std::optional<QString> {
+        if (!m_formVerein)
+            return std::nullopt;
+        m_formVerein->PrepareClubSelection(2, QString(), false);
+        if (m_formVerein->exec() != QDialog::Accepted)
+            return std::nullopt;
+        return m_formVerein->SelectedClubNumber();
+    });
+    m_anmeldung->SetMitgliederSuche([this](const QString &nummer) -> std::optional<QString> {
+        if (!m_formpass)
+            return std::nullopt;
+        if (MitgliedsnummerModus)
+            m_formpass->PrepareMemberSearch(nummer, QString());
+        else
+            m_formpass->PrepareMemberSearch(QString(), nummer);
+        if (m_formpass->exec() != QDialog::Accepted)
+            return std::nullopt;
+        return m_formpass->SelectedPassNumber();
+    });
+}
+
+void TKestrionApp::createFormVerein()
+{
+    if (!m_passZugriff)
+        m_passZugriff = std::make_unique<TDamPassZugriff>();
+    m_vereine = std::make_unique<TVereine>([this] { return m_dmwk->Verbindung(); }, m_passZugriff.get());
+    m_formVerein = std::make_unique<TFormVerein>(*m_vereine, m_haupt.get());
+    m_formVerein->VereinLoeschen = [this](const QString &nr) { return m_dam1 && m_dam1->VereinLoeschen(nr); };
+}
+
 void TKestrionApp::createDamPass()
 {
     m_dampass = std::make_unique<TDamPass>();
@@ -188,6 +232,17 @@ void TKestrionApp::wireMenu()
     menu.SetHandler(QStringLiteral("TreeNodeShape9"), [] {
         if (TFDisziDef *f = TFDisziDef::Instance())
             f->exec();
+    });
+    menu.SetHandler(QStringLiteral("TNSStarterNeuanmeldung"), [this] {
+        if (m_anmeldung)
+            m_anmeldung->Neuanmeldung();
+    });
+    menu.SetHandler(QStringLiteral("TNSVereine"), [this] {
+        if (!m_formVerein)
+            return;
+        m_formVerein->PrepareClubSelection(1, QString(), false);
+        m_formVerein->showMaximized();
+        m_formVerein->raise();
     });
     menu.SetHandler(QStringLiteral("TNSPassV"), [this] {
         if (!m_dampass || !m_dampass->Verbunden() || !m_formpass) {

@@ -14,6 +14,10 @@
 namespace orvo {
 
 class TAboutBox;
+class TAnmeldeSteuerung;
+class TDamPassZugriff;
+class TFormVerein;
+class TVereine;
 class TDam1;
 class TDamPass;
 class TDMReport;
@@ -56,6 +60,8 @@ private:
     void createSettings();
     void createDMReport();
     void createRMAnsteuerung();
+    void createStarteredt();
+    void createFormVerein();
     void createDamPass();
     void createFormPass();
     void wireMenu();
@@ -71,6 +77,10 @@ private:
     // The ring-reading machine driver and the settings it reads.
     std::unique_ptr<IRMEinstellungen> m_rmEinstellungen;
     std::unique_ptr<TFRMAnsteuerung> m_rmAnsteuerung;
+    std::unique_ptr<TDamPassZugriff> m_passZugriff;
+    std::unique_ptr<TVereine> m_vereine;
+    std::unique_ptr<TAnmeldeSteuerung> m_anmeldung;
+    std::unique_ptr<TFormVerein> m_formVerein;
     // The machine settings of the ring-reading run.
     TRMEinstellung m_ringleseEinstellung;
     std::unique_ptr<TDamPass> m_dampass;

@@ -1,0 +1,89 @@
+#pragma once
+// The club list (search by number or search name, picker for registration
+// and settings), the club dialog and the take-over options.
+#include "registration/clubs/vereine.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+class QButtonGroup;
+
+namespace orvo {
+
+class TFormVnrNeu : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFormVnrNeu(const QStringList &gaue, QWidget *parent = nullptr);
+    void PrepareClubEdit(bool bearbeiten, const QString &vereinsnr, const QString &suchname, const QString &langname,
+                         const QString &kurzname);
+    TVereinsdaten Daten() const;
+    void done(int r) override;
+
+    QLineEdit *EditVnr = nullptr;
+    QLineEdit *EditKurz = nullptr;
+    QLineEdit *EditLang = nullptr;
+    QLineEdit *EditSuch = nullptr;
+    QComboBox *ComboGau = nullptr;
+    QPushButton *BtnOk = nullptr;
+
+protected:
+    bool eventFilter(QObject *objekt, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *e) override;
+
+private:
+    bool m_abbruch = false;
+};
+
+class TFormVnraskueb : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFormVnraskueb(QWidget *parent = nullptr);
+    int Modus() const;
+    QButtonGroup *Gruppe = nullptr;
+};
+
+class TFormVerein : public QDialog {
+    Q_OBJECT
+public:
+    TFormVerein(TVereine &vereine, QWidget *parent = nullptr);
+
+    // Deleting one club (with its starters and teams) after the question.
+    std::function<bool(const QString &vereinsnr)> VereinLoeschen;
+
+    // mode 1 searches the club number, 2 the search name.
+    void PrepareClubSelection(int modus, const QString &suchtext, bool ziehen);
+    QString SelectedClubNumber() const;
+    // New club (neu) or the current one edited through the club dialog.
+    void EditClub(bool neu);
+    void TakeOverClubs();
+    void AlleLoeschen();
+    void Neuladen(const QString &positionieren = QString());
+
+    QLineEdit *EditVnr = nullptr;
+    QLineEdit *EditSuch = nullptr;
+    QTableWidget *Grid = nullptr;
+    QPushButton *BtnOk = nullptr;
+    QPushButton *BtnAbbruch = nullptr;
+    QPushButton *BtnUebernehmen = nullptr;
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    bool eventFilter(QObject *objekt, QEvent *event) override;
+
+private:
+    void suchen(bool suchname);
+    void zeileWaehlen(int zeile);
+
+    TVereine &m_vereine;
+    std::vector<TVereinsdaten> m_liste;
+    int m_modus = 1;
+    bool m_nachSuchname = false;
+    bool m_neuSortieren = false;
+};
+
+} // namespace orvo

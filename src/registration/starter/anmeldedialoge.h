@@ -1,0 +1,108 @@
+#pragma once
+// The small modal dialogs of a registration: the pass-number dialog that
+// starts it, the look-up of shooters without pass who registered before,
+// and the weapon choice.
+#include "registration/starter/anmeldung.h"
+#include "registration/starter/mitgliederzugriff.h"
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+class QButtonGroup;
+class QVBoxLayout;
+
+namespace orvo {
+
+// What the pass-number dialog decides when it is closed.
+struct TPassnrEntscheidung {
+    bool Schliessen = false;
+    QString EnteredNumber;
+    QString StartNumber; // "NEU" or the start number of a registered starter
+};
+
+// The checks run when the pass-number dialog is closed: empty input,
+// pass-less, pass (member) number, start number. Messages through
+// MessageDlg; `zugriff` may be null (no member found).
+TPassnrEntscheidung PassnrPruefen(const QString &eingabe, bool passlos, TMitgliederZugriff *zugriff,
+                                  const TAnmeldung &anmeldung);
+
+class TFormPassnr : public QDialog {
+    Q_OBJECT
+public:
+    TFormPassnr(TAnmeldung &anmeldung, QWidget *parent = nullptr);
+
+    void SetMitgliederZugriff(TMitgliederZugriff *zugriff) { m_zugriff = zugriff; }
+    // The member search behind "F3" (the button is hidden without one).
+    void SetMitgliederSuche(TMitgliederSuche suche);
+
+    QString EnteredNumber;
+    QString StartNumber;
+    bool Passless = false;
+    bool WeaponChoice = true;
+    bool Cancelled = false;
+
+    QLineEdit *Edit1 = nullptr;
+    QPushButton *BtnWeiter = nullptr;
+    QPushButton *BtnAbbrechen = nullptr;
+    QPushButton *BtnOhne = nullptr;
+    QPushButton *BtnF3 = nullptr;
+
+    void done(int r) override;
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+
+private:
+    void ohneAusweis();
+    void suchen();
+
+    TAnmeldung &m_anmeldung;
+    TMitgliederZugriff *m_zugriff = nullptr;
+    TMitgliederSuche m_suche;
+    QLabel *m_label = nullptr;
+};
+
+class TFormFremd : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFormFremd(QWidget *parent = nullptr);
+    // Shows the candidates; returns the picked pass number, nullopt for
+    // "nicht vorhanden".
+    std::optional<QString> Waehlen(const std::vector<TKandidat> &kandidaten);
+    void Fuellen(const std::vector<TKandidat> &kandidaten);
+
+    QTableWidget *Grid = nullptr;
+    QPushButton *Button = nullptr;
+    QString GewaehltePassnr;
+
+protected:
+    bool eventFilter(QObject *objekt, QEvent *event) override;
+
+private:
+    void zeileWaehlen(int zeile);
+    std::vector<TKandidat> m_kandidaten;
+};
+
+class TFormwaffeausw : public QDialog {
+    Q_OBJECT
+public:
+    TFormwaffeausw(TAnmeldung &anmeldung, QWidget *parent = nullptr);
+    // Fills the weapons; one weapon is taken without asking.
+    int exec() override;
+
+    QString ChosenWeapon;
+    QButtonGroup *Gruppe = nullptr;
+    QPushButton *BtnWeiter = nullptr;
+
+private:
+    void weiter();
+    TAnmeldung &m_anmeldung;
+    QVBoxLayout *m_radios = nullptr;
+    std::vector<std::pair<QString, QString>> m_waffen;
+};
+
+} // namespace orvo

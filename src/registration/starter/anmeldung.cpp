@@ -1,0 +1,441 @@
+#include "registration/starter/anmeldung.h"
+
+#include "core/database/sql.h"
+#include "core/settings/setupdat.h"
+#include "platform/dialogs.h"
+#include "platform/german.h"
+#include "shared/kirmoconsts.h"
+
+#include <QDateTime>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace orvo {
+
+namespace {
+
+constexpr int kVersuche = 5;
+
+bool IstJ(const QString &text) { return text.trimmed().toUpper() == QStringLiteral("J"); }
+
+QDate DatumAusWert(const QVariant &wert)
+{
+    const QString text = wert.toString().trimmed();
+    if (text.isEmpty())
+        return {};
+    if (const auto d = FromIsoDate(text.left(10)))
+        return *d;
+    return {};
+}
+
+QVariant TextOderNull(const QString &text)
+{
+    return text.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(text);
+}
+
+// The write transaction of a registration: BEGIN IMMEDIATE takes the write
+// lock at once (waiting for another writer up to the connection's busy
+// timeout), so the numbers read inside stay free until the commit. Inside an
+// open transaction of the caller it becomes a savepoint of that one.
+class TSchreibTransaktion {
+public:
+    explicit TSchreibTransaktion(const QSqlDatabase &db) : m_db(db)
+    {
+        QSqlQuery q(m_db);
+        if (q.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+            m_eigene = true;
+            return;
+        }
+        const QString text = q.lastError().databaseText();
+        if (!text.contains(QStringLiteral("within a transaction"), Qt::CaseInsensitive))
+            throw db::TDatenbankFehler(QStringLiteral("Die Datenbank ist gesperrt oder nicht beschreibbar: ") + text);
+        m_savepoint.emplace(m_db);
+    }
+    ~TSchreibTransaktion()
+    {
+        if (m_eigene && m_offen) {
+            QSqlQuery q(m_db);
+            q.exec(QStringLiteral("ROLLBACK"));
+        }
+    }
+    void Commit()
+    {
+        if (!m_eigene) {
+            m_savepoint->Commit();
+            return;
+        }
+        QSqlQuery q(m_db);
+        if (!q.exec(QStringLiteral("COMMIT")))
+            throw db::TDatenbankFehler(QStringLiteral("Speichern fehlgeschlagen: ") + q.lastError().databaseText());
+        m_offen = false;
+    }
+
+private:
+    QSqlDatabase m_db;
+    bool m_eigene = false;
+    bool m_offen = true;
+    std::optional<db::TTransaktion> m_savepoint;
+};
+
+bool IstSchluesselKonflikt(const db::TDatenbankFehler &f)
+{
+    return f.Text().contains(QStringLiteral("UNIQUE"), Qt::CaseInsensitive) ||
+           f.Text().contains(QStringLiteral("PRIMARY KEY"), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+TAnmeldeRegeln TAnmeldeRegeln::AusEinstellungen()
+{
+    TAnmeldeRegeln r;
+    r.StartnummernModus = Setupdat.StartnummernModus;
+    r.GeburtsdatumPflicht = IstJ(Setupdat.GeburtsdatumPflicht);
+    r.VereinsMeisterschaft = IstJ(Setupdat.VereinsMeisterschaft);
+    r.GauMeisterschaft = IstJ(Setupdat.GauMeisterschaft);
+    r.SchemaEingabe = IstJ(Setupdat.SchemaEingabe);
+    r.ErgebnisheftVorgabe = IstJ(Setupdat.ErgebnisheftVorgabe);
+    return r;
+}
+
+TAnmeldung::TAnmeldung(std::function<QSqlDatabase()> verbindung) : m_verbindung(std::move(verbindung)) {}
+
+QString TAnmeldung::NichtGefunden(const QString &nummer)
+{
+    return PassnummerBezeichnung + QStringLiteral(" ") + nummer + QStringLiteral(" nicht gefunden");
+}
+
+std::optional<TPruefFehler> TAnmeldung::Pruefen(const TStarterDaten &d) const
+{
+    if (d.Nachname.trimmed().isEmpty())
+        return TPruefFehler{QStringLiteral("Kein Name eingetragen. Speichern unmöglich!"), TFeld::Nachname};
+    if (m_regeln.GeburtsdatumPflicht) {
+        if (!d.GeburtsdatumZiffern)
+            return TPruefFehler{QStringLiteral("Kein Geburtsdatum eingetragen. Speichern unmöglich!"),
+                                TFeld::Geburtsdatum};
+        if (d.Geschlecht.trimmed().isEmpty())
+            return TPruefFehler{QStringLiteral("Kein Geschlecht eingetragen. Speichern unmöglich!"), TFeld::Geschlecht};
+    }
+    // A date begun but not complete would otherwise be lost or stored wrong.
+    if (d.GeburtsdatumZiffern && !d.Geburtsdatum.isValid())
+        return TPruefFehler{QStringLiteral("Ungültiges Geburtsdatum!"), TFeld::Geburtsdatum};
+    if (d.Vereinsnr.trimmed().isEmpty())
+        return TPruefFehler{QStringLiteral("Keine Vereinsnummer eingetragen. Speichern unmöglich!"), TFeld::Vereinsnr};
+    // A starter row must name a club of the club table (the database keeps
+    // starters and their clubs together).
+    const bool vereinDa = db::Wert(m_verbindung(), QStringLiteral("SELECT 1 FROM Verein WHERE Vereinsnr = :nr"),
+                                   {{QStringLiteral(":nr"), d.Vereinsnr.trimmed()}})
+                              .has_value();
+    if (!vereinDa)
+        return TPruefFehler{QStringLiteral("Verein ") + d.Vereinsnr.trimmed() +
+                                QStringLiteral(" ist nicht angelegt. Bitte den Verein erst anlegen (F3)!"),
+                            TFeld::Vereinsnr};
+    if (m_regeln.VereinsMeisterschaft && d.TeilnahmeVerein.trimmed().isEmpty())
+        return TPruefFehler{QStringLiteral("Vereinsmeisterschaft?"), TFeld::TeilnahmeVerein};
+    if (m_regeln.GauMeisterschaft && d.TeilnahmeGau.trimmed().isEmpty())
+        return TPruefFehler{QStringLiteral("Gaumeisterschaft? Speichern unmöglich!"), TFeld::TeilnahmeGau};
+    if (m_regeln.SchemaEingabe && d.Schema.trimmed().isEmpty())
+        return TPruefFehler{QStringLiteral("Welches Schema?"), TFeld::Schema};
+    return std::nullopt;
+}
+
+int TAnmeldung::NaechsteStartnummer() const
+{
+    const auto max = db::Wert(m_verbindung(), QStringLiteral("SELECT max(Startnr) FROM Starter"));
+    return (max && !max->isNull()) ? max->toInt() + 1 : 1;
+}
+
+QString TAnmeldung::NaechstePasslosNummer(const QString &vereinsnr) const
+{
+    const QString praefix = QStringLiteral("F") + vereinsnr.trimmed().left(2);
+    // Only numbers whose rest after the prefix is all digits count.
+    const auto hoechste = db::Wert(
+        m_verbindung(),
+        QStringLiteral("SELECT max(CAST(substr(Passnr, :n + 1) AS INTEGER)) FROM Starter "
+                       "WHERE substr(Passnr, 1, :n) = :p AND length(Passnr) > :n "
+                       "AND substr(Passnr, :n + 1) NOT GLOB '*[^0-9]*'"),
+        {{QStringLiteral(":n"), praefix.size()}, {QStringLiteral(":p"), praefix}});
+    const long long zahl = (hoechste && !hoechste->isNull()) ? hoechste->toLongLong() : 0;
+    return praefix + QString::number(zahl + 1).rightJustified(5, u'0');
+}
+
+std::vector<TKandidat> TAnmeldung::Kandidaten(const QString &nachname, const QDate &geburtsdatum) const
+{
+    const QDate datum = geburtsdatum.isValid() ? geburtsdatum : QDate(1900, 1, 1);
+    std::vector<TKandidat> liste;
+    for (const QSqlRecord &r :
+         db::Zeilen(m_verbindung(),
+                    QStringLiteral("SELECT Passnr, Startnr, Nachname, Vorname, M_W, Geburtsdatum, Vereinsnr "
+                                   "FROM Starter WHERE substr(Geburtsdatum, 1, 10) = :geb AND Passnr LIKE 'F%' "
+                                   "AND substr(Nachname, 1, :n) = :name ORDER BY Passnr, Startnr"),
+                    {{QStringLiteral(":geb"), IsoDate(datum)},
+                     {QStringLiteral(":n"), nachname.left(2).size()},
+                     {QStringLiteral(":name"), nachname.left(2)}})) {
+        liste.push_back({r.value(0).toString(), r.value(1).toInt(), r.value(2).toString(), r.value(3).toString(),
+                         r.value(4).toString(), DatumAusWert(r.value(5)), r.value(6).toString()});
+    }
+    return liste;
+}
+
+bool TAnmeldung::PassnummerVergeben(const QString &passnr, const QString &waffe, int eigeneStartnr) const
+{
+    QString sql = QStringLiteral("SELECT 1 FROM Starter WHERE Passnr = :p AND Startnr <> :nr");
+    db::TParameter p{{QStringLiteral(":p"), passnr}, {QStringLiteral(":nr"), eigeneStartnr}};
+    if (m_regeln.StartnummernModus == 1) {
+        sql += QStringLiteral(" AND coalesce(Waffe, '') = :w");
+        p.push_back({QStringLiteral(":w"), waffe});
+    }
+    return db::Wert(m_verbindung(), sql, p).has_value();
+}
+
+int TAnmeldung::NaechsteMehrfachnummer(const QString &passnr) const
+{
+    if (passnr.isEmpty())
+        return 1;
+    const auto n = db::Wert(m_verbindung(), QStringLiteral("SELECT count(*) FROM Starter WHERE Passnr = :p"),
+                            {{QStringLiteral(":p"), passnr}});
+    return (n ? n->toInt() : 0) + 1;
+}
+
+bool TAnmeldung::HatErgebnisse(int startnr) const
+{
+    return db::Wert(m_verbindung(), QStringLiteral("SELECT 1 FROM Ergebnis WHERE Startnr = :nr"),
+                    {{QStringLiteral(":nr"), startnr}})
+        .has_value();
+}
+
+bool TAnmeldung::StarterVorhanden(int startnr) const
+{
+    return db::Wert(m_verbindung(), QStringLiteral("SELECT 1 FROM Starter WHERE Startnr = :nr"),
+                    {{QStringLiteral(":nr"), startnr}})
+        .has_value();
+}
+
+std::vector<std::pair<QString, QString>> TAnmeldung::AktiveWaffen() const
+{
+    std::vector<std::pair<QString, QString>> liste;
+    for (const QSqlRecord &r : db::Zeilen(m_verbindung(), QStringLiteral("SELECT * FROM DISZIP ORDER BY rowid"))) {
+        if (db::JaNein(r.value(QStringLiteral("Aktiv"))))
+            liste.emplace_back(r.value(QStringLiteral("Abkuerzung")).toString(),
+                               r.value(QStringLiteral("Bezeichnung")).toString());
+    }
+    return liste;
+}
+
+QStringList TAnmeldung::AlleWaffen() const
+{
+    QStringList liste;
+    for (const QSqlRecord &r : db::Zeilen(m_verbindung(), QStringLiteral("SELECT Abkuerzung FROM DISZIP ORDER BY rowid")))
+        liste << r.value(0).toString();
+    return liste;
+}
+
+QStringList TAnmeldung::Klassen() const
+{
+    QStringList liste;
+    for (const QSqlRecord &r : db::Zeilen(m_verbindung(), QStringLiteral("SELECT Kurzb FROM Klasse ORDER BY Kennzahl")))
+        liste << r.value(0).toString();
+    return liste;
+}
+
+std::optional<TStarterDaten> TAnmeldung::Laden(int startnr) const
+{
+    const auto zeilen = db::Zeilen(m_verbindung(), QStringLiteral("SELECT * FROM Starter WHERE Startnr = :nr"),
+                                   {{QStringLiteral(":nr"), startnr}});
+    if (zeilen.empty())
+        return std::nullopt;
+    const QSqlRecord &r = zeilen.front();
+    auto s = [&r](const char *spalte) { return r.value(QString::fromLatin1(spalte)).toString(); };
+    TStarterDaten d;
+    d.Startnr = startnr;
+    d.Passnr = s("Passnr");
+    d.Waffe = s("Waffe");
+    d.Nachname = s("Nachname");
+    d.Vorname = s("Vorname");
+    d.LKZ = s("lkz");
+    d.Plz = s("Postleitzahl");
+    d.Ort = s("Ort");
+    d.Strasse = s("Strasse");
+    d.Geburtsdatum = DatumAusWert(r.value(QStringLiteral("Geburtsdatum")));
+    d.GeburtsdatumZiffern = d.Geburtsdatum.isValid();
+    d.Geschlecht = s("M_W").trimmed().toUpper();
+    d.Klasse = s("KLasse");
+    d.Vereinsnr = s("Vereinsnr");
+    d.VerMsVnr = s("VerMsVnr");
+    d.TeilnahmeVerein = d.VerMsVnr.isEmpty() ? QStringLiteral("N") : QStringLiteral("J");
+    d.KlVerein = s("Kl_Geb_Verein");
+    d.OffenVerein = !d.VerMsVnr.isEmpty() && d.KlVerein == QStringLiteral("S");
+    d.GauMsVnr = s("GauMsVnr");
+    d.TeilnahmeGau = d.GauMsVnr.isEmpty() ? QStringLiteral("N") : QStringLiteral("J");
+    d.KlGau = s("Kl_Geb_Gau");
+    d.OffenGau = !d.GauMsVnr.isEmpty() && d.KlGau == QStringLiteral("S");
+    d.Schema = r.value(QStringLiteral("Schema")).isNull() ? QString() : s("Schema");
+    d.Blz = r.value(QStringLiteral("BLZ")).isNull() ? QString() : s("BLZ");
+    d.Kontonr = s("Kontonr");
+    d.Iban = s("IBAN");
+    d.Bic = s("BIC");
+    return d;
+}
+
+bool TAnmeldung::Speichern(TStarterDaten &d, TFeld *feld)
+{
+    if (feld)
+        *feld = TFeld::Keins;
+    if (const auto fehler = Pruefen(d)) {
+        MessageDlg(fehler->Text, fehler->Feld == TFeld::Geburtsdatum && fehler->Text.startsWith(u'U')
+                                     ? MsgType::Error
+                                     : MsgType::Warning,
+                   mbOK);
+        if (feld)
+            *feld = fehler->Feld;
+        return false;
+    }
+    const bool bearbeiten = d.Startnr > 0;
+    if (bearbeiten && m_regeln.StartnummernModus == 1) {
+        const auto alt = Laden(d.Startnr);
+        if (alt && alt->Waffe.compare(d.Waffe, Qt::CaseInsensitive) != 0) {
+            if (HatErgebnisse(d.Startnr)) {
+                MessageDlg(QStringLiteral("Waffe geändert, jedoch Ergebnisse vorhanden!  Nicht möglich!"),
+                           MsgType::Error, mbOK);
+                if (feld)
+                    *feld = TFeld::Waffe;
+                return false;
+            }
+            if (MessageDlg(QStringLiteral("Waffe geändert! Wirklich mit neuer Waffe speichern?"), MsgType::Warning,
+                           mbYes | mbNo) != MsgResult::Yes)
+                return false;
+        }
+    }
+
+    // A shooter without pass: one who registered before (picked from the
+    // candidates) keeps his number, so that his results stay together;
+    // otherwise the number is made inside the write transaction.
+    bool passlosNeu = false;
+    const QString passnrVorher = d.Passnr;
+    if (d.Passnr.isEmpty() && d.Passlos) {
+        const auto kandidaten = Kandidaten(d.Nachname, d.Geburtsdatum);
+        std::optional<QString> gewaehlt;
+        if (!kandidaten.empty() && KandidatWaehlen)
+            gewaehlt = KandidatWaehlen(kandidaten);
+        if (gewaehlt && !gewaehlt->isEmpty())
+            d.Passnr = *gewaehlt;
+        else
+            passlosNeu = true;
+    }
+
+    if (!d.Passnr.isEmpty() && PassnummerVergeben(d.Passnr, d.Waffe, d.Startnr)) {
+        const QString text = m_regeln.StartnummernModus == 1
+                                 ? QStringLiteral("Ein Schütze mit dieser ") + PassnummerBezeichnung +
+                                       QStringLiteral(" startet bereits mit dieser Waffe. Speichern?")
+                                 : QStringLiteral("Ein Schütze mit dieser ") + PassnummerBezeichnung +
+                                       QStringLiteral(" startet bereits. Speichern?");
+        if (MessageDlg(text, MsgType::Warning, mbOK | mbCancel) != MsgResult::Ok) {
+            d.Passnr = passnrVorher;
+            return false;
+        }
+    }
+    return Schreiben(d, passlosNeu);
+}
+
+bool TAnmeldung::Schreiben(TStarterDaten &d, bool passlosNeu)
+{
+    const QSqlDatabase db = m_verbindung();
+    const bool bearbeiten = d.Startnr > 0;
+    QString letzterFehler;
+    int startnr = 0;
+    for (int versuch = 0; versuch < kVersuche; ++versuch) {
+        try {
+            TSchreibTransaktion t(db);
+            if (bearbeiten && !StarterVorhanden(d.Startnr)) {
+                MessageDlg(QStringLiteral("Keine Startnummer im EDITIERENMODUS!"), MsgType::Error, mbOK);
+                return false;
+            }
+            QString passnr = d.Passnr;
+            if (passlosNeu)
+                passnr = NaechstePasslosNummer(d.Vereinsnr);
+            startnr = bearbeiten ? d.Startnr : std::max(NaechsteStartnummer(), startnr + 1);
+
+            const QString mw = d.Geschlecht.trimmed().toUpper();
+            const QString kl = d.Klasse;
+            const QString klVerein = d.OffenVerein ? QStringLiteral("S") : (d.KlVerein.isEmpty() ? kl : d.KlVerein);
+            const QString klGau = d.OffenGau ? QStringLiteral("S") : (d.KlGau.isEmpty() ? kl : d.KlGau);
+            db::TParameter p{
+                {QStringLiteral(":startnr"), startnr},
+                {QStringLiteral(":passnr"), passnr},
+                {QStringLiteral(":nachname"), d.Nachname.trimmed().left(30)},
+                {QStringLiteral(":vorname"), d.Vorname.trimmed().left(20)},
+                {QStringLiteral(":vereinsnr"), d.Vereinsnr.trimmed()},
+                {QStringLiteral(":mw"), (mw.isEmpty() && !m_regeln.GeburtsdatumPflicht) ? QStringLiteral(" ") : mw},
+                {QStringLiteral(":geb"), d.Geburtsdatum.isValid() ? QVariant(IsoDate(d.Geburtsdatum))
+                                                                  : QVariant(QMetaType::fromType<QString>())},
+                {QStringLiteral(":klasse"), kl},
+                {QStringLiteral(":plz"), d.Plz.left(10)},
+                {QStringLiteral(":ort"), d.Ort.left(35)},
+                {QStringLiteral(":strasse"), d.Strasse.left(40)},
+                {QStringLiteral(":lkz"), d.LKZ.left(3)},
+                {QStringLiteral(":blz"), d.Blz.trimmed().isEmpty() ? QVariant(QMetaType::fromType<qlonglong>())
+                                                                   : QVariant(d.Blz.trimmed().toLongLong())},
+                {QStringLiteral(":konto"), d.Kontonr.trimmed().left(10)},
+                {QStringLiteral(":iban"), d.Iban.trimmed().remove(u' ').toUpper().left(22)},
+                {QStringLiteral(":bic"), d.Bic.trimmed().toUpper().left(11)},
+                {QStringLiteral(":vermsvnr"), IstJ(d.TeilnahmeVerein) ? TextOderNull(d.VerMsVnr) : QVariant(QString())},
+                {QStringLiteral(":gaumsvnr"), IstJ(d.TeilnahmeGau) ? TextOderNull(d.GauMsVnr) : QVariant(QString())},
+                {QStringLiteral(":klverein"), klVerein},
+                {QStringLiteral(":klgau"), klGau},
+            };
+            const QString schema = d.Schema.trimmed();
+            const bool schemaSetzen = !schema.isEmpty() && schema.toInt() > 0;
+            if (bearbeiten) {
+                // Erg_Heft, preistrgr, Zeit_neu and mfachnr keep their stored values.
+                QString sql = QStringLiteral(
+                    "UPDATE Starter SET Passnr = :passnr, Nachname = :nachname, Vorname = :vorname, "
+                    "Vereinsnr = :vereinsnr, M_W = :mw, Geburtsdatum = :geb, KLasse = :klasse, "
+                    "Postleitzahl = :plz, Ort = :ort, Strasse = :strasse, lkz = :lkz, BLZ = :blz, "
+                    "Kontonr = :konto, IBAN = :iban, BIC = :bic, VerMsVnr = :vermsvnr, GauMsVnr = :gaumsvnr, "
+                    "Kl_Geb_Verein = :klverein, Kl_Geb_Gau = :klgau");
+                if (m_regeln.StartnummernModus == 1) {
+                    sql += QStringLiteral(", Waffe = :waffe");
+                    p.push_back({QStringLiteral(":waffe"), d.Waffe});
+                }
+                if (schemaSetzen) {
+                    sql += QStringLiteral(", Schema = :schema");
+                    p.push_back({QStringLiteral(":schema"), schema.toInt()});
+                }
+                sql += QStringLiteral(" WHERE Startnr = :startnr");
+                db::Ausfuehren(db, sql, p);
+            } else {
+                p.push_back({QStringLiteral(":waffe"), m_regeln.StartnummernModus == 1 ? d.Waffe : QString()});
+                p.push_back({QStringLiteral(":schema"), schemaSetzen ? QVariant(schema.toInt())
+                                                                     : QVariant(QMetaType::fromType<int>())});
+                p.push_back({QStringLiteral(":zeit"), IsoDateTime(QDateTime::currentDateTime())});
+                p.push_back({QStringLiteral(":mfach"), NaechsteMehrfachnummer(passnr)});
+                p.push_back({QStringLiteral(":heft"), db::JaNeinWert(m_regeln.ErgebnisheftVorgabe)});
+                db::Ausfuehren(
+                    db,
+                    QStringLiteral(
+                        "INSERT INTO Starter (Startnr, Passnr, Waffe, Nachname, Vorname, Vereinsnr, M_W, "
+                        "Geburtsdatum, KLasse, Postleitzahl, Ort, Strasse, lkz, BLZ, Kontonr, IBAN, BIC, VerMsVnr, "
+                        "GauMsVnr, Kl_Geb_Verein, Kl_Geb_Gau, Schema, Zeit_neu, mfachnr, Erg_Heft) VALUES "
+                        "(:startnr, :passnr, :waffe, :nachname, :vorname, :vereinsnr, :mw, :geb, :klasse, :plz, "
+                        ":ort, :strasse, :lkz, :blz, :konto, :iban, :bic, :vermsvnr, :gaumsvnr, :klverein, :klgau, "
+                        ":schema, :zeit, :mfach, :heft)"),
+                    p);
+            }
+            t.Commit();
+            d.Startnr = startnr;
+            d.Passnr = passnr;
+            return true;
+        } catch (const db::TDatenbankFehler &f) {
+            letzterFehler = f.Text();
+            // Only a taken key or a lock is worth another attempt.
+            if (bearbeiten || !(IstSchluesselKonflikt(f) || f.Text().contains(QStringLiteral("gesperrt")) ||
+                                f.Text().contains(QStringLiteral("locked"), Qt::CaseInsensitive)))
+                break;
+        }
+    }
+    MessageDlg(QStringLiteral("FEHLER: Nicht gespeichert!") +
+                   (letzterFehler.isEmpty() ? QString() : QStringLiteral("\n") + letzterFehler),
+               MsgType::Error, mbOK);
+    return false;
+}
+
+} // namespace orvo

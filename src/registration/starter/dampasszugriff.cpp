@@ -1,0 +1,90 @@
+#include "registration/starter/dampasszugriff.h"
+
+#include "core/settings/setupdat.h"
+#include "platform/dialogs.h"
+#include "registration/dampass.h"
+#include "shared/classes/klassenbestimmung.h"
+
+#include <QSqlRecord>
+
+namespace orvo {
+
+namespace {
+
+TMitgliederVerein VereinAusZeile(const QSqlRecord &r)
+{
+    return {r.value(QStringLiteral("Verein")).toInt(), r.value(QStringLiteral("VName_lang")).toString(),
+            r.value(QStringLiteral("VSuchname")).toString(), r.value(QStringLiteral("VName")).toString()};
+}
+
+} // namespace
+
+bool TDamPassZugriff::Offen() const
+{
+    return DamPass() && DamPass()->Verbunden();
+}
+
+std::optional<TMitglied> TDamPassZugriff::MitgliedSuchen(const QString &nummer, const QString &vereinsnr)
+{
+    TDamPass *pass = DamPass();
+    if (!pass) {
+        MessageDlg(QStringLiteral("Mitgliederdatenbank ") + Setupdat.Mitgliederdatei +
+                       QStringLiteral(" konnte nicht geöffnet werden"),
+                   MsgType::Error, mbOK);
+        return std::nullopt;
+    }
+    const QString gefunden = pass->LookupMember(nummer, vereinsnr);
+    if (gefunden.isEmpty())
+        return std::nullopt;
+    TMitglied m;
+    m.Passnr = gefunden;
+    m.Nachname = pass->MemberText(QStringLiteral("NAME"));
+    m.Vorname = pass->MemberText(QStringLiteral("VORNAME"));
+    m.Plz = pass->MemberText(QStringLiteral("PLZ"));
+    m.Ort = pass->MemberText(QStringLiteral("ORT"));
+    m.Strasse = pass->MemberText(QStringLiteral("STRASSE"));
+    m.Blz = pass->MemberText(QStringLiteral("BLZ"));
+    m.Kontonr = pass->MemberText(QStringLiteral("KONTONR"));
+    m.Vereinsnr = pass->MemberInteger(QStringLiteral("VEREINSNR"));
+    m.Geburtsdatum = pass->MemberBirthDate();
+    m.Geschlecht = pass->MemberInteger(QStringLiteral("GESCHLECHT"));
+    return m;
+}
+
+std::optional<TMitgliederVerein> TDamPassZugriff::VereinSuchen(int verein)
+{
+    TDamPass *pass = DamPass();
+    if (!pass)
+        return std::nullopt;
+    for (const QSqlRecord &r : pass->Vereine()) {
+        if (r.value(QStringLiteral("Verein")).toInt() == verein)
+            return VereinAusZeile(r);
+    }
+    return std::nullopt;
+}
+
+std::vector<TMitgliederVerein> TDamPassZugriff::AlleVereine()
+{
+    std::vector<TMitgliederVerein> liste;
+    if (TDamPass *pass = DamPass()) {
+        for (const QSqlRecord &r : pass->Vereine())
+            liste.push_back(VereinAusZeile(r));
+    }
+    return liste;
+}
+
+TKlassenBestimmung KlassenBestimmungWettkampf(std::function<QSqlDatabase()> verbindung)
+{
+    return [verbindung](const QDate &geburtsdatum, const QString &geschlecht) {
+        if (!geburtsdatum.isValid() || geschlecht.trimmed().isEmpty())
+            return QString();
+        const std::vector<TKlassenZeile> klassen = KlassenLesen(verbindung(), QStringLiteral("Klasse"));
+        QString lang;
+        QString kurz;
+        const int nr = DetermineClass(klassen, Setupdat.AktuellesSportjahr, geschlecht.trimmed().left(1), lang, kurz,
+                                      QStringLiteral("N"), geburtsdatum);
+        return nr == kKeineKlasse ? QString() : kurz;
+    };
+}
+
+} // namespace orvo

@@ -1,0 +1,406 @@
+// The registration desk by keyboard alone: pass number, member look-up,
+// class, save; then the starter opened again by his start number and changed.
+#include "regfixture.h"
+
+#include "core/settings/setupdat.h"
+#include "registration/clubs/formverein.h"
+#include "registration/starter/anmeldesteuerung.h"
+#include "registration/starter/dampasszugriff.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+using orvo::MsgResult;
+namespace db = orvo::db;
+
+namespace {
+
+// Runs `schritt` on the modal dialog as soon as it is shown.
+std::unique_ptr<QObject> g_timerEltern;
+
+void AmDialog(std::function<void(QWidget *)> schritt)
+{
+    auto *timer = new QTimer(g_timerEltern.get());
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, schritt] {
+        if (QWidget *w = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            schritt(w);
+        }
+    });
+    timer->start();
+}
+
+QWidget *Fokus(QWidget *fenster)
+{
+    QWidget *w = QApplication::focusWidget();
+    return w ? w : fenster->focusWidget();
+}
+
+class FormStarteredt : public regtest::RegFixture {
+protected:
+    void SetUp() override
+    {
+        RegFixture::SetUp();
+        g_timerEltern = std::make_unique<QObject>();
+        alt = orvo::Setupdat;
+        orvo::Setupdat.StartnummernModus = 0;
+        orvo::Setupdat.GeburtsdatumPflicht = "J";
+        orvo::Setupdat.VereinsMeisterschaft = "N";
+        orvo::Setupdat.GauMeisterschaft = "N";
+        orvo::Setupdat.Kirmofestmodus = false;
+        orvo::Setupdat.AktuellesSportjahr = 2026;
+        orvo::TMitglied m;
+        m.Passnr = "12300123";
+        m.Nachname = "Maier";
+        m.Vorname = "Karl";
+        m.Ort = "Musterdorf";
+        m.Vereinsnr = 123001;
+        m.Geburtsdatum = QDate(1980, 5, 1);
+        m.Geschlecht = 1;
+        quelle.mitglieder[m.Passnr] = m;
+    }
+    void TearDown() override
+    {
+        g_timerEltern.reset();
+        orvo::Setupdat = alt;
+        RegFixture::TearDown();
+    }
+    QVariant Spalte(int startnr, const QString &spalte)
+    {
+        return db::Wert(db(), "SELECT " + spalte + " FROM Starter WHERE Startnr = :s", {{":s", startnr}})
+            .value_or(QVariant());
+    }
+    orvo::TSetupdat alt;
+    regtest::TTestQuelle quelle;
+};
+
+} // namespace
+
+TEST_F(FormStarteredt, RegistersAStarterByKeyboardAlone)
+{
+    orvo::TAnmeldeSteuerung st([this] { return db(); });
+    st.SetMitgliederZugriff(&quelle);
+    st.SetKlassenBestimmung(orvo::KlassenBestimmungWettkampf([this] { return db(); }));
+    orvo::TFormStarteredt &form = st.Form();
+
+    // Pass number typed into the pass-number dialog, Enter.
+    AmDialog([](QWidget *dialog) {
+        auto *passnr = qobject_cast<orvo::TFormPassnr *>(dialog);
+        ASSERT_NE(passnr, nullptr);
+        QTest::keyClicks(passnr->Edit1, "12300123x");
+        EXPECT_EQ(passnr->Edit1->text(), "12300123") << "only digits, at most eight";
+        QTest::keyClick(passnr->Edit1, Qt::Key_Return);
+    });
+    st.Neuanmeldung();
+    ASSERT_TRUE(form.isVisible());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
+    EXPECT_EQ(form.EditStartnr->text(), "NEU");
+    EXPECT_EQ(form.EditName->text(), "Maier");
+    EXPECT_EQ(form.EditVName->text(), "SG Musterdorf");
+    EXPECT_EQ(form.ComboBox1->currentText(), "M");
+    EXPECT_EQ(form.ComboKlasse->currentText(), "AK") << "46 in the sport year 2026";
+    EXPECT_EQ(Fokus(&form), form.EditVnr) << "a member found goes on at the club number";
+    EXPECT_TRUE(form.Modified());
+
+    // Up to the sex list, Enter on, F2 saves.
+    QTest::keyClick(Fokus(&form), Qt::Key_Up);
+    EXPECT_EQ(Fokus(&form), form.ComboKlasse);
+    QTest::keyClick(Fokus(&form), Qt::Key_Up);
+    EXPECT_EQ(Fokus(&form), form.ComboBox1);
+    QTest::keyClick(Fokus(&form), Qt::Key_Return);
+    EXPECT_EQ(Fokus(&form), form.ComboKlasse);
+    QTest::keyClick(Fokus(&form), Qt::Key_F2);
+    EXPECT_TRUE(meldungen->texts.isEmpty()) << meldungen->texts.join('|').toStdString();
+    EXPECT_EQ(form.EditStartnr->text(), "1");
+    EXPECT_FALSE(form.Modified());
+    EXPECT_EQ(form.LabelGespeichert->text(), "gespeichert");
+    EXPECT_EQ(Spalte(1, "Passnr").toString(), "12300123");
+    EXPECT_EQ(Spalte(1, "Nachname").toString(), "Maier");
+    EXPECT_EQ(Spalte(1, "KLasse").toString(), "AK");
+    EXPECT_EQ(Spalte(1, "Vereinsnr").toString(), "123001");
+    EXPECT_EQ(Spalte(1, "M_W").toString(), "M");
+    EXPECT_EQ(Spalte(1, "Geburtsdatum").toString(), "1980-05-01");
+    EXPECT_EQ(Spalte(1, "mfachnr").toInt(), 1);
+
+    // Ins: the next registration; the start number 1 opens the starter.
+    AmDialog([](QWidget *dialog) {
+        auto *passnr = qobject_cast<orvo::TFormPassnr *>(dialog);
+        ASSERT_NE(passnr, nullptr);
+        QTest::keyClicks(passnr->Edit1, "1");
+        QTest::keyClick(passnr->Edit1, Qt::Key_Return);
+    });
+    QTest::keyClick(Fokus(&form), Qt::Key_Insert);
+    ASSERT_TRUE(form.isVisible());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
+    EXPECT_TRUE(form.Saved());
+    EXPECT_FALSE(form.Modified());
+    EXPECT_EQ(form.EditStartnr->text(), "1");
+    EXPECT_EQ(Fokus(&form), form.EditName) << Fokus(&form)->objectName().toStdString() << " " << (QApplication::focusWidget() ? "app" : "form");
+    // Name, Vorname, LKZ, PLZ, Ort: the first change asks.
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(Fokus(&form), Qt::Key_Down);
+    ASSERT_EQ(Fokus(&form), form.EditOrt);
+    QTest::keyClick(Fokus(&form), Qt::Key_A, Qt::ControlModifier);
+    meldungen->Answer(MsgResult::Yes);
+    QTest::keyClicks(Fokus(&form), "Neustadt");
+    EXPECT_EQ(meldungen->texts,
+              QStringList{"Achtung! Sie sind dabei, den gespeicherten Satz zu verändern! Wirklich ändern?"});
+    EXPECT_TRUE(form.Modified());
+    // Esc in another input restores what it held.
+    QTest::keyClick(Fokus(&form), Qt::Key_Down);
+    QTest::keyClicks(Fokus(&form), "Weg 1");
+    QTest::keyClick(Fokus(&form), Qt::Key_Escape);
+    EXPECT_EQ(form.EditAnsch->text(), "");
+    QTest::keyClick(Fokus(&form), Qt::Key_F2);
+    EXPECT_EQ(Spalte(1, "Ort").toString(), "Neustadt");
+    EXPECT_EQ(db::Wert(db(), "SELECT count(*) FROM Starter")->toInt(), 1) << "an edit writes no new row";
+
+    // Ins again, and Esc in the pass-number dialog ends the desk.
+    AmDialog([](QWidget *dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+    QTest::keyClick(Fokus(&form), Qt::Key_Insert);
+    EXPECT_FALSE(form.isVisible());
+}
+
+TEST_F(FormStarteredt, PasslessRegistrationOffersEarlierShooters)
+{
+    orvo::TAnmeldeSteuerung st([this] { return db(); });
+    orvo::TFormStarteredt &form = st.Form();
+    for (int runde = 0; runde < 2; ++runde) {
+        AmDialog([](QWidget *dialog) {
+            auto *passnr = qobject_cast<orvo::TFormPassnr *>(dialog);
+            ASSERT_NE(passnr, nullptr);
+            passnr->BtnOhne->click();
+        });
+        st.Neuanmeldung();
+        ASSERT_TRUE(form.isVisible());
+        EXPECT_TRUE(form.Passless());
+        QTest::keyClicks(form.EditName, "Huber");
+        QTest::keyClicks(form.EditGeb, "01051980");
+        form.ComboBox1->setCurrentIndex(0);
+        QTest::keyClicks(form.EditVnr, "123001");
+        if (runde == 1) {
+            // The earlier shooter is offered: Enter takes him.
+            AmDialog([](QWidget *dialog) {
+                auto *fremd = qobject_cast<orvo::TFormFremd *>(dialog);
+                ASSERT_NE(fremd, nullptr);
+                EXPECT_EQ(fremd->Grid->rowCount(), 1);
+                fremd->Grid->setFocus();
+                QTest::keyClick(fremd->Grid, Qt::Key_Return);
+            });
+            meldungen->Answer(MsgResult::Ok); // "startet bereits"
+        }
+        QTest::keyClick(form.EditVnr, Qt::Key_F2);
+        EXPECT_FALSE(form.Modified()) << meldungen->texts.join('|').toStdString();
+        EXPECT_EQ(form.EditPass->text(), "F1200001");
+        form.hide();
+    }
+    EXPECT_EQ(Spalte(2, "Passnr").toString(), "F1200001");
+    EXPECT_EQ(Spalte(2, "mfachnr").toInt(), 2);
+}
+
+TEST_F(FormStarteredt, ClubListSearchesAndPicksByKeyboard)
+{
+    orvo::TVereine vereine([this] { return db(); }, nullptr);
+    orvo::TFormVerein liste(vereine);
+    liste.PrepareClubSelection(2, QString(), false);
+    AmDialog([&liste](QWidget *) {
+        QTest::keyClicks(liste.EditVnr, "124");
+        EXPECT_EQ(liste.SelectedClubNumber(), "124002");
+        QTest::keyClicks(liste.EditSuch, "kk");
+        EXPECT_EQ(liste.SelectedClubNumber(), "125003");
+        QTest::keyClick(liste.EditSuch, Qt::Key_Return);
+        QTest::keyClick(liste.Grid, Qt::Key_Return);
+    });
+    EXPECT_EQ(liste.exec(), QDialog::Accepted);
+    EXPECT_EQ(liste.SelectedClubNumber(), "125003");
+}
+
+// Start-number mode 1: the weapon is chosen after the pass number; F4 copies
+// the starter to the other active weapon.
+TEST_F(FormStarteredt, WeaponChoiceAndDuplicateInModeOne)
+{
+    orvo::Setupdat.StartnummernModus = 1;
+    db::Ausfuehren(db(), "UPDATE DISZIP SET Aktiv = 0 WHERE Abkuerzung NOT IN ('LG', 'LP')");
+    orvo::TAnmeldeSteuerung st([this] { return db(); });
+    st.SetMitgliederZugriff(&quelle);
+    orvo::TFormStarteredt &form = st.Form();
+    AmDialog([](QWidget *dialog) {
+        auto *passnr = qobject_cast<orvo::TFormPassnr *>(dialog);
+        ASSERT_NE(passnr, nullptr);
+        QTest::keyClicks(passnr->Edit1, "12300123");
+        AmDialog([](QWidget *dialog) {
+            auto *waffen = qobject_cast<orvo::TFormwaffeausw *>(dialog);
+            ASSERT_NE(waffen, nullptr);
+            ASSERT_EQ(waffen->Gruppe->buttons().size(), 2);
+            QTest::keyClick(waffen->Gruppe->buttons().at(0), Qt::Key_Down);
+            QTest::keyClick(dialog, Qt::Key_Return);
+        });
+        QTest::keyClick(passnr->Edit1, Qt::Key_Return);
+    });
+    st.Neuanmeldung();
+    ASSERT_TRUE(form.isVisible());
+    EXPECT_TRUE(form.ComboWaffe->isVisible());
+    EXPECT_EQ(form.ComboWaffe->currentText(), "LP");
+    QTest::keyClick(form.EditVnr, Qt::Key_F2);
+    EXPECT_EQ(Spalte(1, "Waffe").toString(), "LP");
+    QTest::keyClick(form.EditName, Qt::Key_F4);
+    EXPECT_EQ(meldungen->texts, QStringList{"Starter mit Waffe  \"LG\"  dupliziert"});
+    EXPECT_EQ(form.EditStartnr->text(), "NEU");
+    EXPECT_EQ(form.ComboWaffe->currentText(), "LG");
+    EXPECT_EQ(form.EditName->text(), "Maier");
+    QTest::keyClick(form.EditName, Qt::Key_F2);
+    EXPECT_EQ(meldungen->texts.size(), 1) << "another weapon asks nothing";
+    EXPECT_EQ(Spalte(2, "Waffe").toString(), "LG");
+    EXPECT_EQ(Spalte(2, "Passnr").toString(), "12300123");
+    EXPECT_EQ(Spalte(2, "mfachnr").toInt(), 2);
+}
+
+// Festival mode with both championships: the panel, the championship groups,
+// their switches and the Gau rule; bank data hidden by the setting.
+TEST_F(FormStarteredt, FestivalModeChampionshipsAndSwitches)
+{
+    orvo::Setupdat.Kirmofestmodus = true;
+    orvo::Setupdat.VereinsMeisterschaft = "J";
+    orvo::Setupdat.GauMeisterschaft = "J";
+    orvo::Setupdat.BankdatenAusblenden = "J";
+    orvo::TAnmeldeSteuerung st([this] { return db(); });
+    orvo::TFormStarteredt &form = st.Form();
+    form.PrepareRegistration(false, true, QString(), "NEU", QString());
+    form.show();
+    EXPECT_TRUE(form.PanelFest->isVisible());
+    EXPECT_FALSE(form.GroupBank->isVisible());
+    EXPECT_TRUE(form.Edit1->isVisible());
+    EXPECT_TRUE(form.Edit2->isVisible());
+    EXPECT_FALSE(form.Edit2->isEnabled()) << "no club yet: no Gau championship";
+
+    QTest::keyClicks(form.EditName, "Huber");
+    QTest::keyClicks(form.EditGeb, "01051980");
+    form.ComboBox1->setCurrentIndex(0);
+    QTest::keyClicks(form.EditVnr, "124002");
+    EXPECT_EQ(form.EditVName->text(), "SV Beispielstadt");
+    EXPECT_TRUE(form.Edit2->isEnabled());
+    form.Edit1->selectAll(); // as on entering the input
+    QTest::keyClicks(form.Edit1, "j");
+    EXPECT_EQ(form.Edit1->text(), "J");
+    EXPECT_TRUE(form.GroupBox1->isVisible());
+    EXPECT_EQ(form.EditVMsVnr->text(), "124002");
+    form.RxSwitch1->click();
+    EXPECT_EQ(form.RxSwitch1->text(), "Offene Klasse");
+    EXPECT_EQ(form.CBKlVMs->currentText(), "S");
+    EXPECT_FALSE(form.CBKlVMs->isEnabled());
+    form.Edit2->selectAll();
+    QTest::keyClicks(form.Edit2, "J");
+    EXPECT_TRUE(form.GroupBox2->isVisible());
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.EditGauMsVnr->setFocus();
+    form.EditGauMsVnr->selectAll();
+    QTest::keyClicks(form.EditGauMsVnr, "987001");
+    EXPECT_EQ(meldungen->texts, QStringList{"Für Gaumeisterschaft nur KVRB-Verein möglich!"});
+    EXPECT_EQ(form.EditGauMsVnr->text(), "124002") << "the value on entry comes back";
+    // Festival panel button saves.
+    const auto knoepfe = form.PanelFest->findChildren<QPushButton *>();
+    ASSERT_FALSE(knoepfe.isEmpty());
+    EXPECT_EQ(knoepfe.front()->text(), "Speichern (F2)");
+    knoepfe.front()->click();
+    EXPECT_EQ(form.EditStartnr->text(), "1") << meldungen->texts.join('|').toStdString();
+    EXPECT_EQ(Spalte(1, "VerMsVnr").toString(), "124002");
+    EXPECT_EQ(Spalte(1, "Kl_Geb_Verein").toString(), "S");
+    EXPECT_EQ(Spalte(1, "GauMsVnr").toString(), "124002");
+    EXPECT_EQ(Spalte(1, "Passnr").toString(), "F1200001");
+}
+
+TEST_F(FormStarteredt, IbanInputIsColouredByItsCheck)
+{
+    orvo::TAnmeldeSteuerung st([this] { return db(); });
+    orvo::TFormStarteredt &form = st.Form();
+    form.PrepareRegistration(false, true, QString(), "NEU", QString());
+    form.EditIban->setText("DE89370400440532013000");
+    EXPECT_TRUE(form.EditIban->styleSheet().contains("white"));
+    form.EditIban->setText("DE89370400440532013001");
+    EXPECT_FALSE(form.EditIban->styleSheet().contains("white"));
+}
+
+TEST_F(FormStarteredt, ClubDialogProposesTheSearchNameAndChecksTheNumber)
+{
+    orvo::TVereine vereine([this] { return db(); }, nullptr);
+    orvo::TFormVerein liste(vereine);
+    liste.show();
+    AmDialog([this](QWidget *dialog) {
+        auto *neu = qobject_cast<orvo::TFormVnrNeu *>(dialog);
+        ASSERT_NE(neu, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(neu));
+        neu->EditVnr->setFocus();
+        QTest::keyClicks(neu->EditVnr, "1234");
+        neu->EditKurz->setFocus();
+        QTest::keyClicks(neu->EditKurz, "SG Neudorf");
+        neu->EditLang->setFocus(); // leaving the short name
+        EXPECT_EQ(neu->EditSuch->text(), "Neudorf");
+        EXPECT_EQ(neu->EditLang->text(), "SG Neudorf");
+        QTest::keyClick(neu->EditLang, Qt::Key_Return);
+        EXPECT_EQ(meldungen->texts, QStringList{"Vereinsnummer muss 6-Stellig sein!"});
+        EXPECT_TRUE(neu->isVisible());
+        neu->EditVnr->setFocus();
+        QTest::keyClicks(neu->EditVnr, "5");
+        QTest::keyClick(neu->EditVnr, Qt::Key_Return);
+    });
+    liste.EditClub(true);
+    EXPECT_EQ(db::Wert(db(), "SELECT KurzName || '|' || Suchname FROM Verein WHERE Vereinsnr = '012345'")
+                  .value_or("-")
+                  .toString(),
+              "SG Neudorf|Neudorf");
+    EXPECT_EQ(liste.SelectedClubNumber(), "012345") << "the list stands on the new club";
+}
+
+// Birth date and sex typed and left: the class is proposed; a member moved
+// to a club he does not belong to is asked about.
+TEST_F(FormStarteredt, ClassAndClubFollowTheInputsWhenLeft)
+{
+    orvo::TAnmeldeSteuerung st([this] { return db(); });
+    st.SetMitgliederZugriff(&quelle);
+    st.SetKlassenBestimmung(orvo::KlassenBestimmungWettkampf([this] { return db(); }));
+    orvo::TFormStarteredt &form = st.Form();
+    form.PrepareRegistration(false, true, QString(), "NEU", QString());
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.ComboBox1->setCurrentIndex(-1);
+    form.EditGeb->setFocus();
+    QTest::keyClicks(form.EditGeb, "01052012");
+    QTest::keyClick(form.EditGeb, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), form.ComboBox1);
+    QTest::keyClick(form.ComboBox1, Qt::Key_Down); // changes the sex, stays
+    ASSERT_EQ(QApplication::focusWidget(), form.ComboBox1);
+    QTest::keyClick(form.ComboBox1, Qt::Key_Return);
+    EXPECT_EQ(form.ComboKlasse->currentText(), "SCHW") << "a girl of 14 in 2026";
+    // Another sex: the class differs, the form asks.
+    form.ComboBox1->setFocus();
+    form.ComboBox1->setCurrentIndex(1);
+    meldungen->Answer(MsgResult::Yes);
+    QTest::keyClick(form.ComboBox1, Qt::Key_Return);
+    EXPECT_EQ(meldungen->texts, QStringList{"Klasse neu berechnen?"});
+    EXPECT_EQ(form.ComboKlasse->currentText(), "SCHM");
+
+    // A member's club changed to one he does not belong to.
+    form.PrepareRegistration(false, false, "12300123", "NEU", QString());
+    ASSERT_EQ(form.EditVnr->text(), "123001");
+    form.EditVnr->setFocus();
+    meldungen->texts.clear();
+    form.EditVnr->selectAll();
+    QTest::keyClicks(form.EditVnr, "124002");
+    meldungen->Answer(MsgResult::No);
+    QTest::keyClick(form.EditVnr, Qt::Key_Return);
+    EXPECT_EQ(meldungen->texts, QStringList{"Schütze nicht startberechtigt für diesen Verein! Trotzdem übernehmen?"});
+    EXPECT_EQ(form.EditVnr->text(), "123001");
+}
