@@ -190,6 +190,12 @@ void TKestrionApp::createFormVerein()
     m_vereine = std::make_unique<TVereine>([this] { return m_dmwk->Verbindung(); }, m_passZugriff.get());
     m_formVerein = std::make_unique<TFormVerein>(*m_vereine, m_haupt.get());
     m_formVerein->VereinLoeschen = [this](const QString &nr) { return m_dam1 && m_dam1->VereinLoeschen(nr); };
+    // "F3" of the settings: the club selection searching the club number.
+    if (m_settings)
+        m_settings->SetClubPicker([this](const QString &current) {
+            m_formVerein->PrepareClubSelection(1, current, false);
+            return m_formVerein->exec() == QDialog::Accepted ? m_formVerein->SelectedClubNumber() : QString();
+        });
 }
 
 void TKestrionApp::createDamPass()

@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -297,4 +298,28 @@ TEST_F(SettingsTest, WindowTakesOverAndRefusesANonNumericSportYear)
     EXPECT_EQ(Setupdat.AktuellesSportjahr, QDate::currentDate().year());
     EXPECT_EQ(rows(), 13);
     EXPECT_EQ(TIniFile(SettingsFileName()).ReadString("Hardware", "Ringlesegeraete", ""), "KR30U");
+}
+
+TEST_F(SettingsTest, F3TakesTheChosenClubNumber)
+{
+    TFormsetupAuswertung form([this] { return m_db; });
+    form.FillFromSettings();
+    auto *page = form.findChild<QWidget *>("Setupanm");
+    QPushButton *f3 = nullptr;
+    for (QPushButton *b : page->findChildren<QPushButton *>())
+        if (b->text() == "F3")
+            f3 = b;
+    ASSERT_TRUE(f3);
+    EXPECT_TRUE(f3->isHidden()) << "no club selection: no button";
+    QString asked;
+    form.SetClubPicker([&asked](const QString &current) { asked = current; return QString("004711"); });
+    EXPECT_FALSE(f3->isHidden());
+    QLineEdit *club = page->findChildren<QLineEdit *>().at(1);
+    club->setText("0047");
+    form.PickClub();
+    EXPECT_EQ(asked, "0047");
+    EXPECT_EQ(club->text(), "004711");
+    form.SetClubPicker([](const QString &) { return QString(); });
+    form.PickClub();
+    EXPECT_EQ(club->text(), "004711") << "a cancelled selection keeps the number";
 }

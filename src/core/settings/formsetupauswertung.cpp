@@ -21,6 +21,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -252,9 +253,16 @@ void TFormsetupAuswertung::buildAnmeldung(QWidget *page)
     form->addRow(QStringLiteral("Startnummernvergabemodus"), m_startnrModus);
     m_sportjahr = new QLineEdit(page);
     form->addRow(QStringLiteral("Sportjahr"), m_sportjahr);
-    // The club picker joins the F3 button with the club windows.
+    auto *clubRow = new QHBoxLayout;
     m_vereinsnr = new QLineEdit(page);
-    form->addRow(QStringLiteral("Vorgabe-Vereinsnr."), m_vereinsnr);
+    m_f3 = new QPushButton(QStringLiteral("F3"), page);
+    m_f3->setVisible(false);
+    clubRow->addWidget(m_vereinsnr);
+    clubRow->addWidget(m_f3);
+    form->addRow(QStringLiteral("Vorgabe-Vereinsnr."), clubRow);
+    connect(m_f3, &QPushButton::clicked, this, &TFormsetupAuswertung::PickClub);
+    auto *f3Key = new QShortcut(QKeySequence(Qt::Key_F3), m_vereinsnr, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(f3Key, &QShortcut::activated, this, &TFormsetupAuswertung::PickClub);
     auto *required = new QGroupBox(QStringLiteral("Zwingend erforderliche Eingaben"), page);
     auto *reqLayout = new QVBoxLayout(required);
     m_gebdat = new QCheckBox(QStringLiteral("Geburtsdatum und Geschlecht"), required);
@@ -294,6 +302,21 @@ void TFormsetupAuswertung::buildSortierung(QWidget *page)
                                QStringLiteral("- entscheidet die beste, 2. beste usw. Serie.")});
     layout->addWidget(box);
     layout->addStretch();
+}
+
+void TFormsetupAuswertung::SetClubPicker(std::function<QString(const QString &)> picker)
+{
+    m_clubPicker = std::move(picker);
+    m_f3->setVisible(static_cast<bool>(m_clubPicker));
+}
+
+void TFormsetupAuswertung::PickClub()
+{
+    if (!m_clubPicker)
+        return;
+    const QString chosen = m_clubPicker(m_vereinsnr->text());
+    if (!chosen.isEmpty())
+        m_vereinsnr->setText(chosen);
 }
 
 void TFormsetupAuswertung::pickColour(TColorBox *box, const QList<TColorBox *> &alsoSet)

@@ -43,6 +43,12 @@ public:
 
     QTabWidget *Tabs() const { return m_tabs; }
 
+    // "F3" beside the default club number: the club selection, searching
+    // the club number; returns the chosen number (empty when cancelled).
+    // The button is shown once the program sets it.
+    void SetClubPicker(std::function<QString(const QString &current)> picker);
+    void PickClub();
+
 private:
     void buildSchussbild(QWidget *page);
     void buildRinglesegeraete(QWidget *page);
@@ -71,6 +77,8 @@ private:
     // Anmeldung
     QComboBox *m_ergHeft, *m_vms, *m_gms, *m_startnrModus;
     QLineEdit *m_sportjahr, *m_vereinsnr, *m_plz;
+    QPushButton *m_f3 = nullptr;
+    std::function<QString(const QString &)> m_clubPicker;
     QCheckBox *m_gebdat, *m_bankAus;
     // Bankverbindung
     QLineEdit *m_inhaber, *m_bic, *m_iban;
