@@ -75,6 +75,11 @@ TEST_F(SheetCodeTest, ScansGiveStartNumberAndCodes)
         {"123AB", true, 123, "Maier", true, {1}, 2, {}},
         {"AB123", true, 123, "Maier", true, {1}, 2, {}},
         {"  123ab ", true, 123, "Maier", true, {1}, 2, {}},
+        // scanner prefixes and suffixes (GS, tab, CR LF) are no part of the code
+        {QStringLiteral("\x1d\t123AB\r\n"), true, 123, "Maier", true, {1}, 2, {}},
+        {QStringLiteral("\x1d" "AB123"), true, 123, "Maier", true, {1}, 2, {}},
+        // a sharp s is no pair of letters S
+        {QStringLiteral("123AB\u00df"), true, 123, "Maier", true, {1}, 2, {}},
         {"7ABCD", true, 7, "Huber", true, {1, 2}, 2, {}},
         {"123ABOP", true, 123, "Maier", true, {1, 8}, 7, {}},
         {"123GHQR", true, 123, "Maier", true, {4, 9}, 3, {}},

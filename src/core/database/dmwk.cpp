@@ -18,6 +18,28 @@ const QString kVerbindungFehlgeschlagen =
 bool IstZiffer(QChar c) { return c >= u'0' && c <= u'9'; }
 bool IstBuchstabeAZ(QChar c) { return c >= u'A' && c <= u'Z'; }
 
+// Spaces and every control character at both ends go: barcode scanners put
+// prefixes such as GS or a tab in front of the code and CR or LF after it.
+QString ScanTrimmen(const QString &text)
+{
+    qsizetype anfang = 0;
+    qsizetype ende = text.size();
+    while (anfang < ende && text.at(anfang).unicode() <= 0x20)
+        ++anfang;
+    while (ende > anfang && text.at(ende - 1).unicode() <= 0x20)
+        --ende;
+    return text.mid(anfang, ende - anfang);
+}
+
+// Letter by letter: a letter that grows into two when the whole text is
+// upper-cased (ß becomes SS) must not turn into a sheet code.
+QString BuchstabenGross(QString text)
+{
+    for (QChar &c : text)
+        c = c.toUpper();
+    return text;
+}
+
 } // namespace
 
 TDMWK::TDMWK(QObject *parent)
@@ -139,7 +161,7 @@ QVariantMap TDMWK::WettkVorgaben()
 
 bool TDMWK::StartnummerSuchen(QString &text, QString &nachname, int &startnummer)
 {
-    text = text.trimmed();
+    text = ScanTrimmen(text);
     int anfang = 0;
     while (anfang < text.size() && !IstZiffer(text.at(anfang)))
         ++anfang;
@@ -167,7 +189,7 @@ bool TDMWK::StartnummerSuchen(QString &text, QString &nachname, int &startnummer
 
 bool TDMWK::KennbuchstabenAuswerten(QString &text, quint8 &scheibentyp)
 {
-    text = text.toUpper();
+    text = BuchstabenGross(text);
     const auto alteKombination = Kombination;
     const QString alterText = text;
     Kombination.fill(0);
