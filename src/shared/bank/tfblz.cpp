@@ -3,6 +3,7 @@
 #include "shared/help.h"
 
 #include "platform/dialogs.h"
+#include "platform/sanduhr.h"
 #include "shared/bank/blz.h"
 
 #include <QAction>
@@ -29,12 +30,6 @@ namespace {
 constexpr int kSpalteRowNr = 0;
 constexpr int kSpalteBlz = 3;
 constexpr int kSpalteEb = 6;
-
-class SanduhrCursor {
-public:
-    SanduhrCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~SanduhrCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 } // namespace
 
@@ -228,7 +223,7 @@ bool TFBLZ::ImportBlzFile(const QString &dateiname, bool schliessen, const QStri
 {
     TBlzImportErgebnis erg;
     {
-        SanduhrCursor sanduhr;
+        TSanduhr sanduhr;
         Grid->setModel(nullptr);
         m_modell->clear();
         m_offen = false;
