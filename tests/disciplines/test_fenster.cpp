@@ -4,6 +4,7 @@
 #include "dfixture.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
@@ -82,6 +83,23 @@ TEST_F(DisziFenster, ListShowsLocksStruckOutAndTogglesThem)
     EXPECT_EQ(Anzahl("SELECT selekt FROM Wettb_def WHERE ID = :id", {{":id", a}}), 0);
     EXPECT_EQ(Anzahl("SELECT selekt FROM Wettb_def WHERE ID = :id", {{":id", b}}), 1);
     EXPECT_TRUE(liste.Eintrag(b)->font(0).strikeOut());
+
+    // A write that fails is reported and the list shows again what is stored.
+    orvo::db::Ausfuehren(db(), "CREATE TEMP TRIGGER kein_sperren BEFORE UPDATE ON Wettb_def "
+                               "BEGIN SELECT RAISE(ABORT, 'gesperrt'); END");
+    meldungen->texts.clear();
+    liste.ListView1->clearSelection();
+    liste.Eintrag(a)->setSelected(true);
+    liste.SortierungSperren();
+    EXPECT_EQ(meldungen->texts.size(), 1);
+    EXPECT_EQ(liste.Eintrag(a)->checkState(0), Qt::Unchecked);
+    EXPECT_FALSE(liste.Eintrag(a)->font(0).strikeOut());
+    liste.Eintrag(b)->setCheckState(0, Qt::Unchecked);   // ticking by hand writes at once
+    EXPECT_EQ(meldungen->texts.size(), 2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(liste.Eintrag(b)->checkState(0), Qt::Checked);
+    EXPECT_EQ(Anzahl("SELECT selekt FROM Wettb_def WHERE ID = :id", {{":id", b}}), 1);
+    orvo::db::Ausfuehren(db(), "DROP TRIGGER kein_sperren");
 
     int geoeffnet = 0;
     liste.SetEditor([&geoeffnet](int id) {
