@@ -186,6 +186,7 @@ TEST_F(Disziplin, InvalidInputIsRefusedAndLosesNothing)
         {"Teilersumme", 5, [](auto &w) { w.teilersumme = true; w.teilersummeAnzahl = "x"; }, "Teilersumme"},
         {"Finalisten", 1, [](auto &w) { w.finale = true; w.finalisten = ""; }, "Finale"},
         {"Durchschnitt", 2, [](auto &w) { w.durchschnitt = true; w.durchschnittAnzahl = "-1"; }, "Durchschnitt"},
+        {"Durchschnitt aus einer Serie", 2, [](auto &w) { w.durchschnitt = true; w.durchschnittAnzahl = "1"; }, "mindestens 2"},
         {"LP-Teiler", 5, [](auto &w) { w.lpBlattl = true; w.lpBlattlTeiler = "0"; }, "LP-Blattl"},
         {"Mindestanzahl", 5, [](auto &w) { w.mindestanzahl = TDreiZustand::An; w.mindestanzahlWert = "zwei"; }, "Mindestanzahl"},
         {"Mannschaftsgröße", 0, [](auto &w) { w.mannschaft = true; w.teilnehmerProMannschaft = "drei"; }, "Teilnehmer pro Mannschaft"},

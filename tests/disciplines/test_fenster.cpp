@@ -4,6 +4,7 @@
 #include "dfixture.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
@@ -65,6 +66,42 @@ TEST_F(DisziFenster, UntouchedEditorClosesWithoutQuestionAndListPagesAreHidden)
     EXPECT_TRUE(meldungen->texts.isEmpty());
 }
 
+TEST_F(DisziFenster, EditorWithEveryOptionClosesUntouchedWithoutQuestion)
+{
+    const int lp = NeueSchiessart("LP", "Luftpistole");
+    struct TFall {
+        const char *sortierung;
+        QStringList optionen;   // "Option, Wert_In, Wert_ST, Wert_float"
+    };
+    const std::vector<TFall> faelle = {
+        {"blattl", {"'LPBLATTL', NULL, NULL, 2.5", "'LGA', NULL, NULL, NULL", "'MANNMODE', 3, 'WETTK', 2",
+                    "'MINANZ', -1, NULL, NULL", "'KLA', 11, 'DK', NULL"}},
+        {"d.ringe", {"'Durchschnitt', 3, NULL, NULL", "'MINANZ', 2, NULL, NULL"}},
+        {"m.ringe", {"'FINALE', 8, NULL, NULL", "'MANNMODE', 4, 'VEREIN', 0"}},
+        {"blattl/ring", {"'ADLERBL', 50, NULL, NULL", "'NURBESTE', 1, NULL, NULL"}},
+        {"geburts", {"'GEBTEIL', 500, NULL, NULL", "'LPBLATTL', NULL, NULL, 1.5"}},
+        {"sonder", {"'Sonder', NULL, 'vereinswertung', NULL"}},
+    };
+    TFDisziDetDef fenster([this] { return db(); });
+    for (const TFall &fall : faelle) {
+        SCOPED_TRACE(fall.sortierung);
+        const int id = Einfuegen("INSERT INTO Wettb_def (Titel, Sortierung, SummeR, SummeB, AlleKl, mannschaft) "
+                                 "VALUES ('Pokal', :s, 0, 2, 0, -1)",
+                                 {{":s", QString::fromUtf8(fall.sortierung)}});
+        Einfuegen("INSERT INTO Wettb_Opt_def (ERGLIST_ID, Option, Wert_In) VALUES (:id, 'DP_ID', :lp)",
+                  {{":id", id}, {":lp", lp}});
+        for (const QString &zeile : fall.optionen)
+            Einfuegen("INSERT INTO Wettb_Opt_def (ERGLIST_ID, Option, Wert_In, Wert_ST, Wert_float) VALUES (:id, "
+                          + zeile + ")",
+                      {{":id", id}});
+        meldungen->texts.clear();
+        ASSERT_TRUE(fenster.Laden(id));
+        fenster.show();
+        fenster.close();
+        EXPECT_TRUE(meldungen->texts.isEmpty()) << meldungen->texts.join(" / ").toStdString();
+    }
+}
+
 TEST_F(DisziFenster, ListShowsLocksStruckOutAndTogglesThem)
 {
     const int a = Einfuegen("INSERT INTO Wettb_def (Titel, selekt) VALUES ('A', 1)");
@@ -82,6 +119,23 @@ TEST_F(DisziFenster, ListShowsLocksStruckOutAndTogglesThem)
     EXPECT_EQ(Anzahl("SELECT selekt FROM Wettb_def WHERE ID = :id", {{":id", a}}), 0);
     EXPECT_EQ(Anzahl("SELECT selekt FROM Wettb_def WHERE ID = :id", {{":id", b}}), 1);
     EXPECT_TRUE(liste.Eintrag(b)->font(0).strikeOut());
+
+    // A write that fails is reported and the list shows again what is stored.
+    orvo::db::Ausfuehren(db(), "CREATE TEMP TRIGGER kein_sperren BEFORE UPDATE ON Wettb_def "
+                               "BEGIN SELECT RAISE(ABORT, 'gesperrt'); END");
+    meldungen->texts.clear();
+    liste.ListView1->clearSelection();
+    liste.Eintrag(a)->setSelected(true);
+    liste.SortierungSperren();
+    EXPECT_EQ(meldungen->texts.size(), 1);
+    EXPECT_EQ(liste.Eintrag(a)->checkState(0), Qt::Unchecked);
+    EXPECT_FALSE(liste.Eintrag(a)->font(0).strikeOut());
+    liste.Eintrag(b)->setCheckState(0, Qt::Unchecked);   // ticking by hand writes at once
+    EXPECT_EQ(meldungen->texts.size(), 2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(liste.Eintrag(b)->checkState(0), Qt::Checked);
+    EXPECT_EQ(Anzahl("SELECT selekt FROM Wettb_def WHERE ID = :id", {{":id", b}}), 1);
+    orvo::db::Ausfuehren(db(), "DROP TRIGGER kein_sperren");
 
     int geoeffnet = 0;
     liste.SetEditor([&geoeffnet](int id) {

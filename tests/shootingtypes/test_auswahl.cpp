@@ -111,6 +111,44 @@ TEST_F(Auswahl, LockModeWritesOnlyWhenTheSaveQuestionIsAnsweredOk)
     EXPECT_EQ(TFSchiessartauswahl(db(), 3, "", true, "", ids).Hilfethema(), "SADschiessarten_sperren");
 }
 
+TEST_F(Auswahl, LockModeKeepsTicksAcrossARefillAndStaysOpenWhenTheWriteFails)
+{
+    auto selekt = [this](int id) {
+        return orvo::db::Wert(db(), "SELECT selekt1 FROM Wettk WHERE DP_ID = :id", {{":id", id}})->toString();
+    };
+    QList<int> ids;
+    TFSchiessartauswahl dialog(db(), AuswahlModusSperren, "", true, "", ids);
+    dialog.show();
+    dialog.SetAngehakt(lg, true);
+    dialog.SetAngehakt(gesperrt, false);
+    // Deleting the results of a type refills the list; the ticks set so far stay.
+    dialog.ListViewSchiesartlist->setCurrentItem(dialog.Eintrag(lp));
+    meldungen->Answer(MsgResult::Ok);
+    dialog.ErgebnisseLoeschen();
+    EXPECT_TRUE(dialog.Angehakt(lg));
+    EXPECT_TRUE(dialog.Eintrag(lg)->font(0).strikeOut());
+    EXPECT_FALSE(dialog.Angehakt(gesperrt));
+    EXPECT_FALSE(dialog.Eintrag(gesperrt)->font(0).strikeOut());
+
+    // A write that fails keeps the window open and stores nothing.
+    orvo::db::Ausfuehren(db(), "CREATE TEMP TRIGGER kein_sperren BEFORE UPDATE ON Wettk "
+                               "WHEN NEW.DP_ID = " + QString::number(lp) + " BEGIN SELECT RAISE(ABORT, 'gesperrt'); END");
+    meldungen->texts.clear();
+    meldungen->Answer(MsgResult::Ok);
+    dialog.Zurueck();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(meldungen->texts.size(), 2);   // the question and the error
+    EXPECT_TRUE(selekt(lg).isEmpty());
+    EXPECT_EQ(selekt(gesperrt), "X");
+
+    orvo::db::Ausfuehren(db(), "DROP TRIGGER kein_sperren");
+    meldungen->Answer(MsgResult::Ok);
+    dialog.Zurueck();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(selekt(lg), "X");
+    EXPECT_EQ(selekt(gesperrt), " ");
+}
+
 TEST_F(Auswahl, ClosingASelectionAfterChangesOffersToTakeIt)
 {
     QList<int> ids;

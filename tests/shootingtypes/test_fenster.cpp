@@ -28,6 +28,31 @@ TEST_F(Fenster, UntouchedEditorClosesWithoutQuestion)
     EXPECT_TRUE(meldungen->texts.isEmpty()) << meldungen->texts.join(" / ").toStdString();
 }
 
+TEST_F(Fenster, EditorWithEveryOptionKindClosesUntouchedWithoutQuestion)
+{
+    const int partner = NeueSchiessart("Partner", "100m - 10kr.");
+    const int id = NeueSchiessart("Großkaliber", "100m - 10kr.");
+    orvo::db::Ausfuehren(db(), "UPDATE Wettk SET Teilermessung = 'ZRBlattl', Teilergrenze = 500, Max_GSerien = 3, "
+                               "Waffe = 'GK', ScheibenKZ = 'G' WHERE DP_ID = :id", {{":id", id}});
+    for (const char *zeile : {"'T_Mark', 'J', NULL, NULL", "'Kaliber', 'Kal.357', 1, NULL", "'Klasse', 'SK', 10, NULL",
+                              "'VKomb', 'keine', -1, NULL", "'Preis', NULL, NULL, 2.5", "'Nachkauf', NULL, 3, NULL"})
+        Einfuegen(QStringLiteral("INSERT INTO WK_option (DP_id, Option, Wert_str, Wert_int, Wert_float) VALUES (:id, %1)")
+                      .arg(QString::fromUtf8(zeile)),
+                  {{":id", id}});
+    Einfuegen("INSERT INTO WK_option (DP_id, Option, Wert_str, Wert_int) VALUES (:id, 'ZKomb', 'Partner', :p)",
+              {{":id", id}, {":p", partner}});
+    TFSchiessartDef fenster([this] { return db(); });
+    // A type loaded before leaves nothing behind in the controls.
+    ASSERT_TRUE(fenster.Laden(partner));
+    fenster.Kaliber->setCurrentIndex(3);
+    ASSERT_TRUE(fenster.Laden(id));
+    fenster.show();
+    EXPECT_EQ(fenster.Kaliber->currentText(), "Kal.357");
+    EXPECT_EQ(fenster.KombListe[0]->count(), 1);
+    fenster.close();
+    EXPECT_TRUE(meldungen->texts.isEmpty()) << meldungen->texts.join(" / ").toStdString();
+}
+
 TEST_F(Fenster, ChangedEditorAsksAndSavesOnOk)
 {
     const int id = NeueSchiessart("LG Auflage");

@@ -94,6 +94,28 @@ TEST_F(SchiessartEditor, SaveRoundTripWithEveryOptionKind)
     EXPECT_EQ(Optionen(id), optionen);
 }
 
+TEST_F(SchiessartEditor, KeineRowWithoutNumberMeansTheCheckIsOff)
+{
+    // The target issue gives every type without class rows a "keine" row
+    // with no number; it means the same as the editor's "keine"/-1 row.
+    const int id = NeueSchiessart("LG");
+    Einfuegen("INSERT INTO WK_option (DP_id, Option, Wert_str) VALUES (:id, 'Klasse', 'keine')", {{":id", id}});
+    TSchiessartEditor ed(db());
+    ASSERT_TRUE(ed.Laden(id));
+    EXPECT_EQ(ed.Werte.klassenCheck, TDreiZustand::Aus);
+    EXPECT_EQ(ed.Zusammenfassung().at(5).text, "Kein Klassen-Check");
+    ed.Werte.waffe = "LG";
+    ASSERT_TRUE(ed.Speichern());
+    EXPECT_EQ(Optionen(id), QStringList{"Klasse|keine|-1|"});
+
+    // A class row of a real class without a number still switches the check on.
+    const int klasse = NeueSchiessart("LP");
+    Einfuegen("INSERT INTO WK_option (DP_id, Option, Wert_str) VALUES (:id, 'Klasse', 'SK')", {{":id", klasse}});
+    ASSERT_TRUE(ed.Laden(klasse));
+    EXPECT_EQ(ed.Werte.klassenCheck, TDreiZustand::An);
+    EXPECT_TRUE(ed.Werte.klassen.at(0).angehakt);
+}
+
 TEST_F(SchiessartEditor, SwitchedOffChecksWriteTheKeineRowAndUntouchedOnesNone)
 {
     const int id = NeueSchiessart("LG");
@@ -131,7 +153,9 @@ TEST_F(SchiessartEditor, InvalidInputIsRefusedAndLosesNothing)
         {"Gesamt kleiner als Serie", [](auto &w) { w.gesamtschuss = "3"; }, "mindestens eine Zwischensumme"},
         {"Preis keine Zahl", [](auto &w) { w.preis = "zwei Euro"; }, "Ungültiger Wert in Feld \"Preis\""},
         {"Preis mit zwei Kommas", [](auto &w) { w.preis = "1,000,50"; }, "Ungültiger Wert in Feld \"Preis\""},
+        {"Preis negativ", [](auto &w) { w.preis = "-2,50"; }, "Ungültiger Wert in Feld \"Preis\""},
         {"Nachkauf keine Zahl", [](auto &w) { w.nachkauf = "2,5"; }, "Ungültiger Wert in Feld \"Max. Nachkauf\""},
+        {"Nachkauf negativ", [](auto &w) { w.nachkauf = "-1"; }, "Ungültiger Wert in Feld \"Max. Nachkauf\""},
         {"Max. Serien keine Zahl", [](auto &w) { w.maxGSerien = "viele"; }, "Max. Gesamt-Serienanzahl"},
         {"Teilergrenze keine Zahl", [](auto &w) { w.teilergrenze = "abc"; }, "Teilergrenze"},
         {"Kennbuchstaben", [](auto &w) { w.scheibenKZ = "A1"; }, "Kennbuchstabe(n)"},

@@ -261,8 +261,12 @@ std::optional<QString> TDisziplinEditor::Pruefen() const
         return Ungueltig("Ringsumme");
     if (v.teilersumme && !PositiveZahl(v.teilersummeAnzahl))
         return Ungueltig("Teilersumme aus");
-    if (v.durchschnitt && Angeboten(TDisziOption::Durchschnitt, m) && !PositiveZahl(v.durchschnittAnzahl))
-        return Ungueltig("Durchschnitt aus max.");
+    // An average needs at least two total series; the evaluation refuses fewer.
+    if (v.durchschnitt && Angeboten(TDisziOption::Durchschnitt, m)) {
+        const auto n = ParseInteger(v.durchschnittAnzahl.trimmed());
+        if (!n || *n < 2)
+            return Ungueltig("Durchschnitt aus max.") + QStringLiteral(" (mindestens 2 Serien)");
+    }
     if (v.finale && Angeboten(TDisziOption::Finale, m) && !PositiveZahl(v.finalisten))
         return Ungueltig("Finale");
     if (v.lpBlattl) {

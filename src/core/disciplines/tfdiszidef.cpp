@@ -70,9 +70,12 @@ TFDisziDef::TFDisziDef(std::function<QSqlDatabase()> verbindung, QWidget *parent
     connect(ListView1, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *item, int) {
         if (m_fuellen)
             return;
-        TDisziplinListe(m_verbindung())
-            .SperrenSchreiben({{item->data(0, Qt::UserRole).toInt(), item->checkState(0) == Qt::Checked}});
+        const bool ok = TDisziplinListe(m_verbindung())
+                            .SperrenSchreiben({{item->data(0, Qt::UserRole).toInt(), item->checkState(0) == Qt::Checked}});
         darstellen(item);
+        // A failed write: the list shows again what is stored (after this signal).
+        if (!ok)
+            QMetaObject::invokeMethod(this, &TFDisziDef::Aktualisieren, Qt::QueuedConnection);
     });
     resize(560, 480);
 }
@@ -165,8 +168,9 @@ void TFDisziDef::SortierungSperren()
         darstellen(item);
     }
     m_fuellen = false;
-    if (!zustand.empty())
-        TDisziplinListe(m_verbindung()).SperrenSchreiben(zustand);
+    // A failed write: the list shows again what is stored.
+    if (!zustand.empty() && !TDisziplinListe(m_verbindung()).SperrenSchreiben(zustand))
+        Aktualisieren();
 }
 
 } // namespace orvo

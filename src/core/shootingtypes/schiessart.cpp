@@ -50,6 +50,17 @@ std::optional<double> PreisWert(const QString &text)
 
 bool IstKennbuchstabe(QChar c) { return c >= u'A' && c <= u'Z'; }
 
+// A check switched off is stored as a "keine" row with -1; the target issue
+// adds "keine" rows without a number, which mean the same.
+TDreiZustand ZustandAusErsterZeile(const QSqlRecord &erste)
+{
+    const QVariant zahl = erste.value(2);
+    const bool aus = zahl.isNull()
+                         ? erste.value(1).toString().trimmed().compare(QStringLiteral("keine"), Qt::CaseInsensitive) == 0
+                         : zahl.toInt() < 0;
+    return aus ? TDreiZustand::Aus : TDreiZustand::An;
+}
+
 } // namespace
 
 QStringList TeilergrenzeAuswahl() { return Zahlen({100, 250, 500, 800, 1000, 2000, 4000}); }
@@ -187,7 +198,7 @@ bool TSchiessartEditor::Laden(int dpId)
         for (const QSqlRecord &k : db::Zeilen(m_db, QStringLiteral("SELECT Kennzahl, Kurzb FROM Klasse ORDER BY Kennzahl")))
             v.klassen.push_back({k.value(0).toInt(), k.value(1).toString(), false});
         if (const QSqlRecord *k = erste(QStringLiteral("Klasse"))) {
-            v.klassenCheck = k->value(2).toInt() < 0 ? TDreiZustand::Aus : TDreiZustand::An;
+            v.klassenCheck = ZustandAusErsterZeile(*k);
             if (v.klassenCheck == TDreiZustand::An)
                 for (const QSqlRecord &r : optionen)
                     if (r.value(0).toString().compare(QStringLiteral("Klasse"), Qt::CaseInsensitive) == 0)
@@ -196,11 +207,11 @@ bool TSchiessartEditor::Laden(int dpId)
                                 kl.angehakt = true;
         }
         if (const QSqlRecord *k = erste(QStringLiteral("ZKomb"))) {
-            v.zKombCheck = k->value(2).toInt() < 0 ? TDreiZustand::Aus : TDreiZustand::An;
+            v.zKombCheck = ZustandAusErsterZeile(*k);
             v.zKomb = partnerLaden(QStringLiteral("ZKomb"));
         }
         if (const QSqlRecord *k = erste(QStringLiteral("VKomb"))) {
-            v.vKombCheck = k->value(2).toInt() < 0 ? TDreiZustand::Aus : TDreiZustand::An;
+            v.vKombCheck = ZustandAusErsterZeile(*k);
             v.vKomb = partnerLaden(QStringLiteral("VKomb"));
         }
         if (const QSqlRecord *p = erste(QStringLiteral("Preis")); p && !p->value(3).isNull())
@@ -254,10 +265,17 @@ std::optional<QString> TSchiessartEditor::Pruefen() const
     const QString kz = v.scheibenKZ.trimmed().toUpper();
     if (!kz.isEmpty() && (kz.size() > 2 || !std::all_of(kz.begin(), kz.end(), IstKennbuchstabe)))
         return Feldfehler("Kennbuchstabe(n)");
-    if (!v.preis.trimmed().isEmpty() && !PreisWert(v.preis))
-        return QStringLiteral("Ungültiger Wert in Feld \"Preis\"");
-    if (!v.nachkauf.trimmed().isEmpty() && !ParseInteger(v.nachkauf))
-        return QStringLiteral("Ungültiger Wert in Feld \"Max. Nachkauf\"");
+    // A price or a re-buy limit below zero has no meaning at the target issue.
+    if (!v.preis.trimmed().isEmpty()) {
+        const auto preis = PreisWert(v.preis);
+        if (!preis || *preis < 0)
+            return QStringLiteral("Ungültiger Wert in Feld \"Preis\"");
+    }
+    if (!v.nachkauf.trimmed().isEmpty()) {
+        const auto nachkauf = ParseInteger(v.nachkauf);
+        if (!nachkauf || *nachkauf < 0)
+            return QStringLiteral("Ungültiger Wert in Feld \"Max. Nachkauf\"");
+    }
     return std::nullopt;
 }
 

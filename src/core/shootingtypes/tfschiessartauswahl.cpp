@@ -4,6 +4,7 @@
 #include "shared/help.h"
 
 #include <QAction>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QToolBar>
@@ -125,6 +126,12 @@ TFSchiessartauswahl::TFSchiessartauswahl(QSqlDatabase db, int modus, const QStri
 void TFSchiessartauswahl::ListeFuellen()
 {
     m_fuellen = true;
+    // A refill after a deletion keeps the ticks the user has set so far.
+    QHash<int, bool> bisher;
+    for (int i = 0; i < ListViewSchiesartlist->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *item = ListViewSchiesartlist->topLevelItem(i);
+        bisher.insert(item->data(0, kIdRolle).toInt(), item->checkState(0) == Qt::Checked);
+    }
     ListViewSchiesartlist->clear();
     const bool haken = m_logik.Modus() != AuswahlModusBearbeiten;
     for (const TAuswahlEintrag &e : m_logik.Liste()) {
@@ -133,7 +140,9 @@ void TFSchiessartauswahl::ListeFuellen()
         item->setData(0, kIdRolle, e.dpId);
         if (haken) {
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-            const bool an = m_logik.Modus() == AuswahlModusSperren ? e.gesperrt : m_ids.contains(e.dpId);
+            const bool an = bisher.contains(e.dpId)                     ? bisher.value(e.dpId)
+                            : m_logik.Modus() == AuswahlModusSperren ? e.gesperrt
+                                                                       : m_ids.contains(e.dpId);
             item->setCheckState(0, an ? Qt::Checked : Qt::Unchecked);
         } else {
             item->setFlags(item->flags() & ~Qt::ItemIsUserCheckable);
@@ -223,7 +232,9 @@ bool TFSchiessartauswahl::schliessenPruefen()
                 const QTreeWidgetItem *item = ListViewSchiesartlist->topLevelItem(i);
                 zustand.emplace_back(item->data(0, kIdRolle).toInt(), item->checkState(0) == Qt::Checked);
             }
-            m_logik.SperrenSpeichern(zustand);
+            // A failed write keeps the window open with the ticks as set.
+            if (!m_logik.SperrenSpeichern(zustand))
+                return false;
         }
         m_geaendert = false;
         return true;
