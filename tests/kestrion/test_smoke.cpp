@@ -44,19 +44,22 @@ TEST(KestrionSmoke, SecondStartEndsBeforeAnyStartUpStep)
 {
     const QString root = testing_support::FreshFolder("second");
     const QProcessEnvironment env = environmentFor(root);
+    // The first start consumes a first-start marker; once it has, it is past
+    // its own check and holds the guard.
+    orvo::TRegistryStore reg(root + "/config/Orvo-Kalvo/registry.ini");
+    ASSERT_TRUE(reg.OpenKey("SOFTWARE\\Orvo-Kalvo\\Orvo-Tirlandaen\\0.0", true));
+    ASSERT_TRUE(reg.WriteString("Status", "NEU"));
     QProcess first;
     first.setProcessEnvironment(env);
     first.start(KESTRION_EXE, {});
     ASSERT_TRUE(first.waitForStarted(10000));
-    // Wait until the first one holds the guard.
-    qputenv("XDG_RUNTIME_DIR", (root + "/runtime").toLocal8Bit());
-    for (int i = 0; i < 300 && !orvo::TSingleInstance::IsRunning("Kestrion"); ++i)
+    for (int i = 0; i < 300 && reg.ReadString("Status") != "AKTUELL"; ++i)
         QThread::msleep(100);
+    ASSERT_EQ(reg.ReadString("Status"), "AKTUELL");
+    qputenv("XDG_RUNTIME_DIR", (root + "/runtime").toLocal8Bit());
     ASSERT_TRUE(orvo::TSingleInstance::IsRunning("Kestrion"));
 
-    // A first-start marker set now must not be consumed by the second start.
-    orvo::TRegistryStore reg(root + "/config/Orvo-Kalvo/registry.ini");
-    ASSERT_TRUE(reg.OpenKey("SOFTWARE\\Orvo-Kalvo\\Orvo-Tirlandaen\\0.0", true));
+    // A marker set now must not be consumed by the second start.
     ASSERT_TRUE(reg.WriteString("Status", "NEU"));
 
     QProcess second;
