@@ -2,6 +2,7 @@
 // The hourglass cursor while a long operation runs; restored when the scope
 // ends, also on an exception. Without a window system it does nothing.
 #include <QCoreApplication>
+#include <QCursor>
 #include <QGuiApplication>
 
 namespace orvo {

@@ -3,6 +3,7 @@
 #include "core/shootingtypes/editorkatalog.h"
 #include "core/shootingtypes/tfschiessartauswahl.h"
 #include "platform/dialogs.h"
+#include "platform/sanduhr.h"
 #include "shared/help.h"
 
 #include <QApplication>
@@ -311,10 +312,12 @@ bool TFDisziDetDef::DisziplinBearbeiten(int id)
 
 bool TFDisziDetDef::Laden(int id)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     auto editor = std::make_unique<TDisziplinEditor>(m_verbindung());
-    const bool ok = editor->Laden(id);
-    QApplication::restoreOverrideCursor();
+    bool ok = false;
+    {
+        TSanduhr sanduhr;
+        ok = editor->Laden(id);
+    }
     if (!ok)
         return false;
     m_editor = std::move(editor);

@@ -4,37 +4,12 @@
 #include "core/database/sql.h"
 #include "core/shootingtypes/schiessart.h"
 #include "platform/dialogs.h"
+#include "platform/sanduhr.h"
 
 #include <QApplication>
 #include <QSqlRecord>
 
 namespace orvo {
-
-namespace {
-
-// Hourglass while a long statement runs (only when a window is there).
-class TSanduhr {
-public:
-    TSanduhr()
-    {
-        if (qobject_cast<QApplication *>(QCoreApplication::instance()))
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-        else
-            m_aktiv = false;
-    }
-    ~TSanduhr()
-    {
-        if (m_aktiv)
-            QApplication::restoreOverrideCursor();
-    }
-    TSanduhr(const TSanduhr &) = delete;
-    TSanduhr &operator=(const TSanduhr &) = delete;
-
-private:
-    bool m_aktiv = true;
-};
-
-} // namespace
 
 TSchiessartAuswahl::TSchiessartAuswahl(QSqlDatabase db, int modus, const QString &scheibentypFilter,
                                        bool gesperrteZeigen)
