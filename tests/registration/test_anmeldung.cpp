@@ -283,6 +283,14 @@ TEST_F(Anmeldung, PasslessCandidateKeepsHisNumber)
     // Another birth date or another name beginning: no candidates.
     EXPECT_TRUE(anmeldung->Kandidaten("Huber", QDate(1981, 5, 1)).empty());
     EXPECT_TRUE(anmeldung->Kandidaten("Maier", QDate(1980, 5, 1)).empty());
+    // The name's beginning is compared without regard to case, umlauts too.
+    EXPECT_EQ(anmeldung->Kandidaten("huber", QDate(1980, 5, 1)).size(), 3u);
+    EXPECT_EQ(anmeldung->Kandidaten(" HUBER", QDate(1980, 5, 1)).size(), 3u);
+    TStarterDaten oezil = Huber();
+    oezil.Nachname = QStringLiteral("Özil");
+    oezil.Passlos = true;
+    ASSERT_TRUE(anmeldung->Speichern(oezil));
+    EXPECT_EQ(anmeldung->Kandidaten(QStringLiteral("özdemir"), QDate(1980, 5, 1)).size(), 1u);
 }
 
 TEST_F(Anmeldung, WeaponChangeRefusedWithResultsAskedWithout)
