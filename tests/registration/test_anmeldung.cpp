@@ -379,6 +379,11 @@ TEST_F(Anmeldung, StoresEveryColumnAndLoadsItBack)
     EXPECT_EQ(l->Schema, "3");
     EXPECT_EQ(l->Blz, "70150000");
     EXPECT_EQ(l->Iban, "DE89370400440532013000");
+    // A foreign IBAN longer than a German one is stored whole.
+    TStarterDaten fr = *l;
+    fr.Iban = "FR14 2004 1010 0505 0001 3M02 606";
+    ASSERT_TRUE(anmeldung->Speichern(fr));
+    EXPECT_EQ(anmeldung->Laden(1)->Iban, "FR1420041010050500013M02606");
     EXPECT_EQ(l->Bic, "COBADEFFXXX");
     EXPECT_EQ(l->Strasse, "Hauptstr. 1");
     EXPECT_EQ(l->LKZ, "D");
