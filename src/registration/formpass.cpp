@@ -107,8 +107,9 @@ TFormPass::TFormPass(TDamPass &pass, std::function<QSqlDatabase()> wettkampf, QW
     auto eingabe = [&](const QString &name) {
         auto *e = new QLineEdit(this);
         e->setObjectName(name);
+        // Enter searches (see eventFilter): returnPressed would stay silent
+        // in the birth-date input while its mask is incomplete.
         e->installEventFilter(this);
-        connect(e, &QLineEdit::returnPressed, this, &TFormPass::Filtern);
         return e;
     };
     EditMgNr = eingabe(QStringLiteral("EditMgNr"));
@@ -293,6 +294,10 @@ bool TFormPass::eventFilter(QObject *watched, QEvent *event)
                 zeileUebernehmen();
                 return true;
             }
+        } else if ((taste->key() == Qt::Key_Return || taste->key() == Qt::Key_Enter) &&
+                   qobject_cast<QLineEdit *>(watched)) {
+            Filtern();
+            return true;
         } else if (taste->key() == Qt::Key_Down && qobject_cast<QLineEdit *>(watched)) {
             Grid->setFocus();
             if (!Grid->currentIndex().isValid() && Modell->rowCount() > 0)

@@ -42,6 +42,23 @@ TEST(FormPass, SearchKeysAndChoice)
     QTest::keyClick(form.EditName, Qt::Key_Return);
     EXPECT_EQ(meldungen.texts, QStringList({"Zu wenig Suchgenauigkeit! Geben Sie mehr Zeichen ein!"}));
 
+    // Enter in the birth-date input searches too, also while it is empty or
+    // only partly typed (its mask is then incomplete).
+    meldungen.texts.clear();
+    form.EditName->setText("Mü*");
+    form.PrepareMemberSearch(QString(), QString());
+    form.EditName->setText("Mü*");
+    form.EditGeburt->setFocus();
+    QTest::keyClick(form.EditGeburt, Qt::Key_Return);
+    EXPECT_EQ(form.Modell->rowCount(), 2);
+    QTest::keyClicks(form.EditGeburt, "0511");
+    QTest::keyClick(form.EditGeburt, Qt::Key_Return);
+    EXPECT_EQ(meldungen.texts, QStringList({"Ungültiges Geburtsdatum!"}));
+    QTest::keyClicks(form.EditGeburt, "62");
+    QTest::keyClick(form.EditGeburt, Qt::Key_Return);
+    ASSERT_EQ(form.Modell->rowCount(), 1);
+    EXPECT_EQ(form.Modell->data(form.Modell->index(0, 2)).toString(), QStringLiteral("Müller"));
+
     // Prepared by a caller with a pass number.
     form.PrepareMemberSearch(QString(), "12345001");
     EXPECT_TRUE(form.EditName->text().isEmpty());

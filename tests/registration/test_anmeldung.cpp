@@ -283,6 +283,14 @@ TEST_F(Anmeldung, PasslessCandidateKeepsHisNumber)
     // Another birth date or another name beginning: no candidates.
     EXPECT_TRUE(anmeldung->Kandidaten("Huber", QDate(1981, 5, 1)).empty());
     EXPECT_TRUE(anmeldung->Kandidaten("Maier", QDate(1980, 5, 1)).empty());
+    // The name's beginning is compared without regard to case, umlauts too.
+    EXPECT_EQ(anmeldung->Kandidaten("huber", QDate(1980, 5, 1)).size(), 3u);
+    EXPECT_EQ(anmeldung->Kandidaten(" HUBER", QDate(1980, 5, 1)).size(), 3u);
+    TStarterDaten oezil = Huber();
+    oezil.Nachname = QStringLiteral("Özil");
+    oezil.Passlos = true;
+    ASSERT_TRUE(anmeldung->Speichern(oezil));
+    EXPECT_EQ(anmeldung->Kandidaten(QStringLiteral("özdemir"), QDate(1980, 5, 1)).size(), 1u);
 }
 
 TEST_F(Anmeldung, WeaponChangeRefusedWithResultsAskedWithout)
@@ -371,6 +379,11 @@ TEST_F(Anmeldung, StoresEveryColumnAndLoadsItBack)
     EXPECT_EQ(l->Schema, "3");
     EXPECT_EQ(l->Blz, "70150000");
     EXPECT_EQ(l->Iban, "DE89370400440532013000");
+    // A foreign IBAN longer than a German one is stored whole.
+    TStarterDaten fr = *l;
+    fr.Iban = "FR14 2004 1010 0505 0001 3M02 606";
+    ASSERT_TRUE(anmeldung->Speichern(fr));
+    EXPECT_EQ(anmeldung->Laden(1)->Iban, "FR1420041010050500013M02606");
     EXPECT_EQ(l->Bic, "COBADEFFXXX");
     EXPECT_EQ(l->Strasse, "Hauptstr. 1");
     EXPECT_EQ(l->LKZ, "D");

@@ -404,3 +404,26 @@ TEST_F(FormStarteredt, ClassAndClubFollowTheInputsWhenLeft)
     EXPECT_EQ(meldungen->texts, QStringList{"Schütze nicht startberechtigt für diesen Verein! Trotzdem übernehmen?"});
     EXPECT_EQ(form.EditVnr->text(), "123001");
 }
+
+// The club picker closed with OK but no club chosen (an empty list) leaves
+// the club number as it was; a chosen club replaces it.
+TEST_F(FormStarteredt, ClubPickerWithoutChoiceKeepsTheNumber)
+{
+    orvo::TAnmeldeSteuerung st([this] { return db(); });
+    st.SetMitgliederZugriff(&quelle);
+    std::optional<QString> antwort = QString();
+    st.SetVereinWaehlen([&] { return antwort; });
+    orvo::TFormStarteredt &form = st.Form();
+    form.PrepareRegistration(false, false, "12300123", "NEU", QString());
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    ASSERT_EQ(form.EditVnr->text(), "123001");
+    form.EditVnr->setFocus();
+    QTest::keyClick(form.EditVnr, Qt::Key_F3);
+    EXPECT_EQ(form.EditVnr->text(), "123001");
+    antwort = QStringLiteral("124002");
+    meldungen->Answer(MsgResult::Yes);
+    QTest::keyClick(form.EditVnr, Qt::Key_F3);
+    EXPECT_EQ(form.EditVnr->text(), "124002");
+}

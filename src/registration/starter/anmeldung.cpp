@@ -161,16 +161,20 @@ QString TAnmeldung::NaechstePasslosNummer(const QString &vereinsnr) const
 std::vector<TKandidat> TAnmeldung::Kandidaten(const QString &nachname, const QDate &geburtsdatum) const
 {
     const QDate datum = geburtsdatum.isValid() ? geburtsdatum : QDate(1900, 1, 1);
+    // The name's beginning is compared without regard to case (also for
+    // umlauts), so that "meier" typed at the desk finds "Meier" of yesterday.
+    const QString anfang = nachname.trimmed().left(2);
     std::vector<TKandidat> liste;
     for (const QSqlRecord &r :
          db::Zeilen(m_verbindung(),
                     QStringLiteral("SELECT Passnr, Startnr, Nachname, Vorname, M_W, Geburtsdatum, Vereinsnr "
                                    "FROM Starter WHERE substr(Geburtsdatum, 1, 10) = :geb AND Passnr LIKE 'F%' "
-                                   "AND substr(Nachname, 1, :n) = :name ORDER BY Passnr, Startnr"),
-                    {{QStringLiteral(":geb"), IsoDate(datum)},
-                     {QStringLiteral(":n"), nachname.left(2).size()},
-                     {QStringLiteral(":name"), nachname.left(2)}})) {
-        liste.push_back({r.value(0).toString(), r.value(1).toInt(), r.value(2).toString(), r.value(3).toString(),
+                                   "ORDER BY Passnr, Startnr"),
+                    {{QStringLiteral(":geb"), IsoDate(datum)}})) {
+        const QString name = r.value(2).toString();
+        if (name.trimmed().left(anfang.size()).compare(anfang, Qt::CaseInsensitive) != 0)
+            continue;
+        liste.push_back({r.value(0).toString(), r.value(1).toInt(), name, r.value(3).toString(),
                          r.value(4).toString(), DatumAusWert(r.value(5)), r.value(6).toString()});
     }
     return liste;
@@ -375,7 +379,9 @@ bool TAnmeldung::Schreiben(TStarterDaten &d, bool passlosNeu)
                 {QStringLiteral(":blz"), d.Blz.trimmed().isEmpty() ? QVariant(QMetaType::fromType<qlonglong>())
                                                                    : QVariant(d.Blz.trimmed().toLongLong())},
                 {QStringLiteral(":konto"), d.Kontonr.trimmed().left(10)},
-                {QStringLiteral(":iban"), d.Iban.trimmed().remove(u' ').toUpper().left(22)},
+                // An IBAN is kept whole (up to 34 characters): a foreign one is longer
+                // than a German one and cut short it would name another account.
+                {QStringLiteral(":iban"), d.Iban.trimmed().remove(u' ').toUpper().left(34)},
                 {QStringLiteral(":bic"), d.Bic.trimmed().toUpper().left(11)},
                 {QStringLiteral(":vermsvnr"), IstJ(d.TeilnahmeVerein) ? TextOderNull(d.VerMsVnr) : QVariant(QString())},
                 {QStringLiteral(":gaumsvnr"), IstJ(d.TeilnahmeGau) ? TextOderNull(d.GauMsVnr) : QVariant(QString())},

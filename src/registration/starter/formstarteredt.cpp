@@ -909,7 +909,8 @@ void TFormStarteredt::pickClub(QLineEdit *ziel)
     if (!VereinWaehlen)
         return;
     m_entryValue = ziel->text();
-    if (const auto nr = VereinWaehlen()) {
+    // OK on an empty list chooses no club: the input keeps its number.
+    if (const auto nr = VereinWaehlen(); nr && !nr->trimmed().isEmpty()) {
         ziel->setText(*nr);
         if (ziel == EditVnr)
             vereinsnrGeaendert();
