@@ -4,7 +4,7 @@
 #include "platform/dialogs.h"
 #include "platform/paths.h"
 #include "registration/accessdatei.h"
-#include "registration/wartecursor.h"
+#include "platform/sanduhr.h"
 
 #include <QDir>
 #include <QSqlError>
@@ -84,7 +84,7 @@ bool TDamPass::Oeffnen(const QString &mitgliederdatei, bool melden)
         break;
     case TDateiArt::Access: {
         // The first open of a federation file copies it: that takes a while.
-        TWartecursor cursor;
+        TSanduhr cursor;
         sqlitePfad = AccessCache(pfad, &grund);
         break;
     }

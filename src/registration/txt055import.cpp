@@ -8,7 +8,7 @@
 #include "platform/paths.h"
 #include "registration/dampass.h"
 #include "registration/mitgliedersuche.h"
-#include "registration/wartecursor.h"
+#include "platform/sanduhr.h"
 
 #include <QDir>
 #include <QFile>
@@ -144,7 +144,7 @@ bool Txt055Importieren(const QString &datei, const QSqlDatabase &wettkampf, TDam
         MessageDlg(QStringLiteral("Es ist keine Wettkampfdatenbank geöffnet."), MsgType::Error, mbOK);
         return false;
     }
-    TWartecursor cursor;
+    TSanduhr cursor;
     const TTxt055Ergebnis e = Txt055Lesen(f.readAll(), heute);
     f.close();
     if (!e.Fehler.isEmpty()) {

@@ -2,6 +2,7 @@
 
 #include "core/database/sql.h"
 #include "platform/dialogs.h"
+#include "platform/sanduhr.h"
 #include "shared/kirmoconsts.h"
 
 #include <QApplication>
@@ -18,22 +19,6 @@ TVereinsdaten AusZeile(const QSqlRecord &r)
     return {r.value(QStringLiteral("Vereinsnr")).toString(), r.value(QStringLiteral("KurzName")).toString(),
             r.value(QStringLiteral("Name")).toString(), r.value(QStringLiteral("Suchname")).toString()};
 }
-
-struct TSanduhr {
-    TSanduhr()
-    {
-        if (qobject_cast<QApplication *>(QCoreApplication::instance()))
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-        else
-            m_aktiv = false;
-    }
-    ~TSanduhr()
-    {
-        if (m_aktiv)
-            QApplication::restoreOverrideCursor();
-    }
-    bool m_aktiv = true;
-};
 
 } // namespace
 
