@@ -10,4 +10,8 @@ suite_install_packages
 suite_build
 suite_prepare_folder
 shift || true
+if [ ! -x "$SUITE_DIR/$program" ]; then
+  echo "Das Programm \"$program\" ist in dieser Version noch nicht enthalten." >&2
+  exit 1
+fi
 exec "$SUITE_DIR/$program" "$@"
