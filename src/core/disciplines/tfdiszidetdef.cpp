@@ -1,6 +1,7 @@
 #include "core/disciplines/tfdiszidetdef.h"
 
 #include "core/shootingtypes/editorkatalog.h"
+#include "core/shootingtypes/editorrahmen.h"
 #include "core/shootingtypes/tfschiessartauswahl.h"
 #include "platform/dialogs.h"
 #include "platform/sanduhr.h"
@@ -87,27 +88,11 @@ void TFDisziDetDef::aufbauen()
     auto *leiste = new QToolBar(this);
     haupt->addWidget(leiste);
     leiste->addAction(QStringLiteral("Aktualisieren"), this, &TFDisziDetDef::Aktualisieren);
-    TitelLabel = new QLabel(this);
-    QFont f = TitelLabel->font();
-    f.setBold(true);
-    TitelLabel->setFont(f);
-    leiste->addWidget(TitelLabel);
-
-    auto *teiler = new QSplitter(this);
-    haupt->addWidget(teiler, 1);
-    auto *links = new QWidget(teiler);
-    auto *linksLayout = new QVBoxLayout(links);
-    CheckListe = new QTreeWidget(links);
-    CheckListe->setColumnCount(2);
-    CheckListe->setHeaderHidden(true);
-    CheckListe->setRootIsDecorated(false);
-    CheckListe->setMouseTracking(true);
-    CheckListe->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
-    linksLayout->addWidget(CheckListe, 1);
-    Memo = new QPlainTextEdit(links);
-    Memo->setReadOnly(true);
-    Memo->setMaximumHeight(120);
-    linksLayout->addWidget(Memo);
+    const TEditorRahmen rahmen = BaueEditorRahmen(this, haupt, leiste, 120);
+    TitelLabel = rahmen.Titel;
+    CheckListe = rahmen.CheckListe;
+    Memo = rahmen.Memo;
+    auto *teiler = rahmen.Teiler;
     for (int i = kDisziplinErsterEintrag; i < kDisziplinErsterEintrag + kDisziplinEintraege; ++i) {
         const TKatalogEintrag &e = kEditorKatalog[static_cast<std::size_t>(i)];
         auto *item = new QTreeWidgetItem(CheckListe, {e.Beschriftung(), QString()});

@@ -1,6 +1,7 @@
 #include "core/shootingtypes/tfschiessartdef.h"
 
 #include "core/database/sql.h"
+#include "core/shootingtypes/editorrahmen.h"
 #include "core/settings/setupdat.h"
 #include "core/shootingtypes/editorkatalog.h"
 #include "core/shootingtypes/tfschiessartauswahl.h"
@@ -105,29 +106,13 @@ void TFSchiessartDef::aufbauen()
                       &QDialog::close);
     leiste->addAction(QStringLiteral("Aktualisieren "), this, &TFSchiessartDef::Aktualisieren);
     leiste->addAction(QStringLiteral("Hilfe"), this, [] { ShowHelpTopic(HelpId("sadtitel")); });
-    TitelLabel = new QLabel(this);
-    QFont f = TitelLabel->font();
-    f.setBold(true);
-    TitelLabel->setFont(f);
-    leiste->addWidget(TitelLabel);
-
-    auto *teiler = new QSplitter(this);
-    haupt->addWidget(teiler, 1);
-    auto *links = new QWidget(teiler);
-    auto *linksLayout = new QVBoxLayout(links);
-    CheckListe = new QTreeWidget(links);
-    CheckListe->setColumnCount(2);
-    CheckListe->setHeaderHidden(true);
-    CheckListe->setRootIsDecorated(false);
-    CheckListe->setMouseTracking(true);
-    CheckListe->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
-    linksLayout->addWidget(CheckListe, 1);
-    Memo = new QPlainTextEdit(links);
-    Memo->setReadOnly(true);
-    Memo->setMaximumHeight(140);
-    linksLayout->addWidget(Memo);
-    KompletterText = new QCheckBox(QStringLiteral("Kompletter Text"), links);
-    linksLayout->addWidget(KompletterText);
+    const TEditorRahmen rahmen = BaueEditorRahmen(this, haupt, leiste, 140);
+    TitelLabel = rahmen.Titel;
+    CheckListe = rahmen.CheckListe;
+    Memo = rahmen.Memo;
+    auto *teiler = rahmen.Teiler;
+    KompletterText = new QCheckBox(QStringLiteral("Kompletter Text"), rahmen.CheckListe->parentWidget());
+    rahmen.Links->addWidget(KompletterText);
     for (int i = 0; i < kSchiessartEintraege; ++i) {
         const TKatalogEintrag &e = kEditorKatalog[static_cast<std::size_t>(i)];
         auto *item = new QTreeWidgetItem(CheckListe, {e.Beschriftung(), QString()});

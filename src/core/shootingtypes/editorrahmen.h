@@ -1,0 +1,24 @@
+#pragma once
+// The common frame of the shooting-type and discipline editors: a bold title
+// in the tool bar, and beside the page area a check list of the pages with a
+// read-only explanation below it.
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QSplitter>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace orvo {
+
+struct TEditorRahmen {
+    QLabel *Titel = nullptr;
+    QTreeWidget *CheckListe = nullptr;
+    QPlainTextEdit *Memo = nullptr;
+    QSplitter *Teiler = nullptr;        // the page area goes in as its second widget
+    QVBoxLayout *Links = nullptr;       // below the explanation, for further controls
+};
+
+TEditorRahmen BaueEditorRahmen(QWidget *fenster, QVBoxLayout *haupt, QToolBar *leiste, int memoHoehe);
+
+} // namespace orvo
