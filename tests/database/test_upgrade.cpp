@@ -77,7 +77,7 @@ QString AlteDatenbank(const QString &name, bool mitBlz)
 class UpgradeTest : public ::testing::Test {
 protected:
     testing_support::ScriptedMessages meldungen;
-    TDMWK dmwk;
+    TDMWK dmwk{meldungen};
 };
 
 TEST_F(UpgradeTest, OldFileGainsTablesColumnsAndKeepsEveryRow)

@@ -69,7 +69,7 @@ public:
         maschine = std::move(b);
         port = std::make_unique<TTestPort>(*programm);
         einstellungen.Werte = {gtKR30U, QStringLiteral("3"), false};
-        treiber = std::make_unique<TFRMAnsteuerung>(einstellungen, *port, clock);
+        treiber = std::make_unique<TFRMAnsteuerung>(einstellungen, *port, clock, nachrichten);
         fake = std::make_unique<TFakeMachine>(*maschine, clock);
         QObject::connect(treiber.get(), &TFRMAnsteuerung::MeldungEmpfangen,
                          [this](const QString &m) { ablauf.meldungen.push_back(m); });
@@ -609,7 +609,7 @@ expect <ACK> <ACK>
     fake.SetAutoPoll(true);
 
     TRMFesteEinstellungen einstellungen({gtKR20KR30, pty.SlavePath(), false});
-    TFRMAnsteuerung treiber(einstellungen);
+    TFRMAnsteuerung treiber(einstellungen, nachrichten);
     ASSERT_NE(treiber.Comm1(), nullptr);
     std::vector<std::pair<int, TSchuss>> schuesse;
     std::optional<bool> start;

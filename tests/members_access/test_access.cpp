@@ -125,7 +125,7 @@ TEST(AccessCache, AccessFileWithoutMemberTableIsReported)
     if (pfad.isEmpty())
         GTEST_SKIP() << "shared test data not found";
     testing_support::ScriptedMessages meldungen;
-    TDamPass pass;
+    TDamPass pass(meldungen);
     EXPECT_FALSE(pass.Oeffnen(pfad));
     ASSERT_EQ(meldungen.texts.size(), 1);
     EXPECT_TRUE(meldungen.texts[0].contains("keine Mitgliedertabelle")) << meldungen.texts[0].toStdString();

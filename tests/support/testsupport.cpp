@@ -5,11 +5,16 @@
 
 namespace testing_support {
 
-ScriptedMessages::ScriptedMessages() : m_previous(orvo::SetMessageSink(this)) {}
-
-ScriptedMessages::~ScriptedMessages()
+void ScriptedMessages::Reset()
 {
-    orvo::SetMessageSink(m_previous);
+    texts.clear();
+    requests.clear();
+    answers.clear();
+    inputs.clear();
+    prompts.clear();
+    files.clear();
+    fileRequests.clear();
+    helpTopics.clear();
 }
 
 orvo::MsgResult ScriptedMessages::Show(const orvo::MessageRequest &request)

@@ -16,12 +16,8 @@ namespace testing_support {
 // answers from a script. Unscripted questions get the first offered button,
 // as a user pressing Enter would; unscripted inputs and file choices are
 // cancelled. Hand it to the logic or window under test as its IUserDialogs.
-// (While older code still uses the process-wide dialogs it is also installed
-// there for its lifetime.)
 class ScriptedMessages : public orvo::IUserDialogs {
 public:
-    ScriptedMessages();
-    ~ScriptedMessages() override;
 
     orvo::MsgResult Show(const orvo::MessageRequest &request) override;
     bool Input(const QString &caption, const QString &prompt, QString &value, bool password) override;
@@ -36,6 +32,8 @@ public:
     // The next file or folder choice returns this path (nullopt: cancelled).
     void AnswerFile(const QString &path) { files.push_back(path); }
     void CancelFile() { files.push_back(std::nullopt); }
+    // Forgets what was recorded and scripted (a fresh user for the next step).
+    void Reset();
 
     QStringList texts;
     std::vector<orvo::MessageRequest> requests;
@@ -48,8 +46,6 @@ public:
 
 private:
     std::optional<QString> nextFile(const orvo::FileRequest &request);
-
-    orvo::IUserDialogs *m_previous;
 };
 
 // The folder where the current test process keeps its suite (ORVO_HOME),
