@@ -1,9 +1,10 @@
 #include "registration/dampass.h"
 
 #include "core/database/competitiondb.h"
+#include "platform/german.h"
 #include "platform/paths.h"
-#include "registration/accessdatei.h"
 #include "platform/sanduhr.h"
+#include "registration/accessdatei.h"
 
 #include <QDir>
 #include <QSqlError>
@@ -278,7 +279,7 @@ QString TDamPass::MemberText(const QString &name) const
         return wert(m_quelle.NameFeld).toString();
     if (n == QLatin1String("GEBURTSDATUM")) {
         const QDate d = MemberBirthDate();
-        return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+        return GermanDate(d);
     }
     if (n == QLatin1String("VORNAME") || n == QLatin1String("PLZ") || n == QLatin1String("ORT") ||
         n == QLatin1String("STRASSE"))

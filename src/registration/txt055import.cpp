@@ -2,6 +2,7 @@
 
 #include "platform/sql.h"
 #include "core/settings/setupdat.h"
+#include "platform/german.h"
 #include "platform/inifile.h"
 #include "platform/legacytext.h"
 #include "platform/paths.h"
@@ -108,7 +109,7 @@ bool Txt055Schreiben(const QSqlDatabase &db, const std::vector<TTxt055Zeile> &ze
             q.bindValue(QStringLiteral(":gau"), z.Gau);
             q.bindValue(QStringLiteral(":name"), z.MName);
             q.bindValue(QStringLiteral(":vorname"), z.VorName);
-            q.bindValue(QStringLiteral(":geb"), z.Geburtsdatum.toString(Qt::ISODate));
+            q.bindValue(QStringLiteral(":geb"), IsoDate(z.Geburtsdatum));
             q.bindValue(QStringLiteral(":sex"), z.Geschlecht ? QVariant(*z.Geschlecht) : QVariant());
             q.bindValue(QStringLiteral(":kennung"), z.Kennung);
             if (!q.exec())

@@ -55,7 +55,8 @@ QString TestRoot();
 // A fresh empty folder below TestRoot for one test.
 QString FreshFolder(const QString &name);
 
-// Path of a file in ../shared/testdata.
+// Path of a file in ../shared/testdata. A missing file fails the calling
+// test with a message naming the path.
 QString TestDataPath(const QString &relative);
 
 } // namespace testing_support

@@ -1,5 +1,6 @@
 #include "registration/fenster/formpass.h"
 
+#include "platform/german.h"
 #include "registration/txt055import.h"
 
 #include <QAction>
@@ -70,7 +71,7 @@ QVariant TMitgliederModell::data(const QModelIndex &index, int role) const
         return {};
     if (spalte == QLatin1String("Geburtsdatum")) {
         const QDate d = QDate::fromString(v.toString().left(10), Qt::ISODate);
-        return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : v.toString();
+        return d.isValid() ? GermanDate(d) : v.toString();
     }
     return v.toString();
 }

@@ -446,7 +446,7 @@ void TFormStarteredt::zeigen(const TStarterDaten &d)
     EditPlz->setText(d.Plz);
     EditOrt->setText(d.Ort);
     EditAnsch->setText(d.Strasse);
-    EditGeb->setText(d.Geburtsdatum.isValid() ? d.Geburtsdatum.toString(QStringLiteral("dd.MM.yyyy")) : QString());
+    EditGeb->setText(GermanDate(d.Geburtsdatum));
     Waehle(ComboBox1, d.Geschlecht);
     Waehle(ComboKlasse, d.Klasse);
     EditVnr->setText(d.Vereinsnr);
@@ -524,7 +524,7 @@ bool TFormStarteredt::LoadFromMemberDatabase(const QString &passnr)
     EditVnr->setText(verein);
     const QString name = verein.isEmpty() ? QString() : m_vereine.ClubName(verein);
     EditVName->setText(name);
-    EditGeb->setText(m->Geburtsdatum.isValid() ? m->Geburtsdatum.toString(QStringLiteral("dd.MM.yyyy")) : QString());
+    EditGeb->setText(GermanDate(m->Geburtsdatum));
     if (m->Geschlecht == 1)
         Waehle(ComboBox1, QStringLiteral("M"));
     else if (m->Geschlecht == 0)
