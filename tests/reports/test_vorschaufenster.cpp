@@ -2,7 +2,7 @@
 // user reaches them.
 #include "druckfixture.h"
 
-#include "shared/preview/tpreviewform.h"
+#include "shared/fenster/preview/tpreviewform.h"
 
 #include <QAction>
 #include <QCheckBox>

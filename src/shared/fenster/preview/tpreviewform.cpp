@@ -1,4 +1,4 @@
-#include "shared/preview/tpreviewform.h"
+#include "shared/fenster/preview/tpreviewform.h"
 
 #include "platform/sanduhr.h"
 #include "shared/help.h"
