@@ -70,11 +70,11 @@ TDruckErgebnis TFormPrintIt::PrintBolette(const QString &waffe, const QString &k
     return Ausfuehren(std::move(a));
 }
 
-TDruckErgebnis TFormPrintIt::PrintClubCard(bool preview, const TGiveParamsEvent &params)
+TDruckErgebnis TFormPrintIt::Karte(const QString &option, bool preview, const TGiveParamsEvent &params, const QString &fehlt)
 {
-    const auto designs = OptionDesigns(QStringLiteral("VKARTE"));
+    const auto designs = OptionDesigns(option);
     if (designs.size() != 1) {
-        m_ui.Information(KeineVereinskarte());
+        m_ui.Information(fehlt);
         return TDruckErgebnis::KeinDesign;
     }
     TAuftrag a;
@@ -87,21 +87,14 @@ TDruckErgebnis TFormPrintIt::PrintClubCard(bool preview, const TGiveParamsEvent 
     return Ausfuehren(std::move(a));
 }
 
+TDruckErgebnis TFormPrintIt::PrintClubCard(bool preview, const TGiveParamsEvent &params)
+{
+    return Karte(QStringLiteral("VKARTE"), preview, params, KeineVereinskarte());
+}
+
 TDruckErgebnis TFormPrintIt::PrintGauCard(bool preview, const TGiveParamsEvent &params)
 {
-    const auto designs = OptionDesigns(QStringLiteral("GKARTE"));
-    if (designs.size() != 1) {
-        m_ui.Information(KeineGaukarte());
-        return TDruckErgebnis::KeinDesign;
-    }
-    TAuftrag a;
-    a.design = designs.front();
-    a.ausgabe = preview ? TAusgabe::Vorschau : TAusgabe::Drucken;
-    a.params = params;
-    a.quelle = TDruckerQuelle::DesignOderFest;
-    a.drucker = m_setup.KartenDrucker;
-    a.schacht = m_setup.KartenSchacht;
-    return Ausfuehren(std::move(a));
+    return Karte(QStringLiteral("GKARTE"), preview, params, KeineGaukarte());
 }
 
 TDruckErgebnis TFormPrintIt::OptionsListe(const QString &option, bool preview, const QString &fehlt)

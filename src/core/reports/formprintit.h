@@ -133,6 +133,7 @@ private:
     std::vector<TQrDesign> Designs(const QString &sql, const std::vector<std::pair<QString, QVariant>> &parameter);
     std::vector<TQrDesign> OptionDesigns(const QString &option);
     TDruckErgebnis OptionsListe(const QString &option, bool preview, const QString &fehlt);
+    TDruckErgebnis Karte(const QString &option, bool preview, const TGiveParamsEvent &params, const QString &fehlt);
 
     std::function<QSqlDatabase()> m_db;
     const TSetupdat &m_setup;

@@ -9,7 +9,6 @@
 #include "shared/help.h"
 
 #include <QAction>
-#include <QFileDialog>
 #include <QHeaderView>
 #include <QTableView>
 #include <QToolBar>
@@ -112,21 +111,9 @@ void TFDesigns::AusdruckenExecute()
 
 void TFDesigns::ImportreportExecute()
 {
-    const QStringList dateien = DateienWaehlen
-        ? DateienWaehlen(this)
-        : QFileDialog::getOpenFileNames(this, QStringLiteral("Reports importieren"), QString(),
-                                        QStringLiteral("Qrdesign-Files (*.qr2 *.QR2)"));
-    if (dateien.isEmpty())
-        return;
-    TDesignImport lauf(
-        m_db(), TDesignImport::TZiel::Designliste,
-        [this](const QString &frage) { return ErsetzenFrage ? ErsetzenFrage(this, frage) : ErsetzenFrageDialog(this, frage); },
-        [](const QString &text) { MessageDlg(text, MsgType::Error); });
-    {
-        TSanduhr sanduhr;
-        lauf.Dateien(dateien);
-    }
-    Neuladen(lauf.Gespeichert().empty() ? AktuelleId() : lauf.Gespeichert().back());
+    const int id = DesignsImportieren(this, m_db(), TDesignImport::TZiel::Designliste, QStringLiteral("Reports importieren"),
+                                      QStringLiteral("Qrdesign-Files (*.qr2 *.QR2)"), DateienWaehlen, ErsetzenFrage);
+    Neuladen(id ? id : AktuelleId());
 }
 
 void TFDesigns::DelReportExecute()

@@ -42,6 +42,23 @@ TErsetzenAntwort ErsetzenFrageDialog(QWidget *parent, const QString &text)
     }
 }
 
+int DesignsImportieren(QWidget *fenster, const QSqlDatabase &db, TDesignImport::TZiel ziel, const QString &titel,
+                       const QString &filter, const std::function<QStringList(QWidget *)> &waehlen,
+                       const std::function<TErsetzenAntwort(QWidget *, const QString &)> &frage)
+{
+    const QStringList dateien = waehlen ? waehlen(fenster) : QFileDialog::getOpenFileNames(fenster, titel, QString(), filter);
+    if (dateien.isEmpty())
+        return 0;
+    TDesignImport lauf(
+        db, ziel, [&](const QString &text) { return frage ? frage(fenster, text) : ErsetzenFrageDialog(fenster, text); },
+        [](const QString &text) { MessageDlg(text, MsgType::Error); });
+    {
+        TSanduhr sanduhr;
+        lauf.Dateien(dateien);
+    }
+    return lauf.Gespeichert().empty() ? 0 : lauf.Gespeichert().back();
+}
+
 TFReportvorlagen::TFReportvorlagen(std::function<QSqlDatabase()> db, QWidget *parent)
     : QDialog(parent), m_db(std::move(db)), m_modell(new TVorlagenModell(m_db(), this))
 {
@@ -225,21 +242,9 @@ void TFReportvorlagen::ReleaseReportExecute()
 
 void TFReportvorlagen::ImportreportExecute()
 {
-    const QStringList dateien = DateienWaehlen
-        ? DateienWaehlen(this)
-        : QFileDialog::getOpenFileNames(this, QStringLiteral("Report importieren"), QString(),
-                                        QStringLiteral("Qr2-Dateien (*.qr2 *.QR2)"));
-    if (dateien.isEmpty())
-        return;
-    TDesignImport lauf(
-        m_db(), TDesignImport::TZiel::Vorlagen,
-        [this](const QString &frage) { return ErsetzenFrage ? ErsetzenFrage(this, frage) : ErsetzenFrageDialog(this, frage); },
-        [](const QString &text) { MessageDlg(text, MsgType::Error); });
-    {
-        TSanduhr sanduhr;
-        lauf.Dateien(dateien);
-    }
-    Neuladen(lauf.Gespeichert().empty() ? AktuelleId() : lauf.Gespeichert().back());
+    const int id = DesignsImportieren(this, m_db(), TDesignImport::TZiel::Vorlagen, QStringLiteral("Report importieren"),
+                                      QStringLiteral("Qr2-Dateien (*.qr2 *.QR2)"), DateienWaehlen, ErsetzenFrage);
+    Neuladen(id ? id : AktuelleId());
 }
 
 void TFReportvorlagen::DelReportExecute()

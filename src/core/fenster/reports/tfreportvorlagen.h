@@ -81,4 +81,12 @@ private:
 // Yes, No, Cancel, No to All and Yes to All.
 TErsetzenAntwort ErsetzenFrageDialog(QWidget *parent, const QString &text);
 
+// An import run of the design list or the template library from a window:
+// the files chosen (`waehlen`, else the open dialog with the caption and
+// filter), the replace question (`frage`, else the dialog above). Returns
+// the id stored last, 0 when none.
+int DesignsImportieren(QWidget *fenster, const QSqlDatabase &db, TDesignImport::TZiel ziel, const QString &titel,
+                       const QString &filter, const std::function<QStringList(QWidget *)> &waehlen,
+                       const std::function<TErsetzenAntwort(QWidget *, const QString &)> &frage);
+
 } // namespace orvo
