@@ -70,7 +70,11 @@ TDruckErgebnis TFormPrintIt::PrintBolette(const QString &waffe, const QString &k
     return Ausfuehren(std::move(a));
 }
 
-TDruckErgebnis TFormPrintIt::Karte(const QString &option, bool preview, const TGiveParamsEvent &params, const QString &fehlt)
+// The cards print with the caller's parameter method on the design's saved
+// printer, else the card printer; the lists without one on the design's
+// saved printer, else the current one.
+TDruckErgebnis TFormPrintIt::NachOption(const QString &option, bool preview, const QString &fehlt, const TGiveParamsEvent &params,
+                                        bool karte)
 {
     const auto designs = OptionDesigns(option);
     if (designs.size() != 1) {
@@ -81,49 +85,37 @@ TDruckErgebnis TFormPrintIt::Karte(const QString &option, bool preview, const TG
     a.design = designs.front();
     a.ausgabe = preview ? TAusgabe::Vorschau : TAusgabe::Drucken;
     a.params = params;
-    a.quelle = TDruckerQuelle::DesignOderFest;
-    a.drucker = m_setup.KartenDrucker;
-    a.schacht = m_setup.KartenSchacht;
+    a.quelle = karte ? TDruckerQuelle::DesignOderFest : TDruckerQuelle::Design;
+    if (karte) {
+        a.drucker = m_setup.KartenDrucker;
+        a.schacht = m_setup.KartenSchacht;
+    }
     return Ausfuehren(std::move(a));
 }
 
 TDruckErgebnis TFormPrintIt::PrintClubCard(bool preview, const TGiveParamsEvent &params)
 {
-    return Karte(QStringLiteral("VKARTE"), preview, params, KeineVereinskarte());
+    return NachOption(QStringLiteral("VKARTE"), preview, KeineVereinskarte(), params, true);
 }
 
 TDruckErgebnis TFormPrintIt::PrintGauCard(bool preview, const TGiveParamsEvent &params)
 {
-    return Karte(QStringLiteral("GKARTE"), preview, params, KeineGaukarte());
-}
-
-TDruckErgebnis TFormPrintIt::OptionsListe(const QString &option, bool preview, const QString &fehlt)
-{
-    const auto designs = OptionDesigns(option);
-    if (designs.size() != 1) {
-        m_ui.Information(fehlt);
-        return TDruckErgebnis::KeinDesign;
-    }
-    TAuftrag a;
-    a.design = designs.front();
-    a.ausgabe = preview ? TAusgabe::Vorschau : TAusgabe::Drucken;
-    a.quelle = TDruckerQuelle::Design;
-    return Ausfuehren(std::move(a));
+    return NachOption(QStringLiteral("GKARTE"), preview, KeineGaukarte(), params, true);
 }
 
 TDruckErgebnis TFormPrintIt::PrintAgeList(bool preview)
 {
-    return OptionsListe(QStringLiteral("ALTERSLIST"), preview, KeineAltersliste());
+    return NachOption(QStringLiteral("ALTERSLIST"), preview, KeineAltersliste(), {}, false);
 }
 
 TDruckErgebnis TFormPrintIt::PrintClubParticipation(bool preview)
 {
-    return OptionsListe(QStringLiteral("VBETEILIG"), preview, KeineVereinsbeteiligung());
+    return NachOption(QStringLiteral("VBETEILIG"), preview, KeineVereinsbeteiligung(), {}, false);
 }
 
 TDruckErgebnis TFormPrintIt::PrintGauParticipation(bool preview)
 {
-    return OptionsListe(QStringLiteral("GBETEILIG"), preview, KeineGaubeteiligung());
+    return NachOption(QStringLiteral("GBETEILIG"), preview, KeineGaubeteiligung(), {}, false);
 }
 
 TDruckErgebnis TFormPrintIt::PrintResultProtocol(int kind, const QString &fileName)

@@ -132,8 +132,8 @@ private:
     report::TPrintOptions DruckOptionen(const TAuftrag &auftrag, const report::TReport &report);
     std::vector<TQrDesign> Designs(const QString &sql, const std::vector<std::pair<QString, QVariant>> &parameter);
     std::vector<TQrDesign> OptionDesigns(const QString &option);
-    TDruckErgebnis OptionsListe(const QString &option, bool preview, const QString &fehlt);
-    TDruckErgebnis Karte(const QString &option, bool preview, const TGiveParamsEvent &params, const QString &fehlt);
+    TDruckErgebnis NachOption(const QString &option, bool preview, const QString &fehlt, const TGiveParamsEvent &params,
+                              bool karte);
 
     std::function<QSqlDatabase()> m_db;
     const TSetupdat &m_setup;
