@@ -178,6 +178,8 @@ TEST_F(DruckFixture, PrintDesignByIdAndAMissingOne)
     EXPECT_EQ(ui.informationen, QStringList{orvo::TFormPrintIt::KeinReport(id + 10)});
     EXPECT_EQ(printIt->PrintDesign(id, true, {}, {}, Startnummer(3)), TDruckErgebnis::Vorschau);
     EXPECT_TRUE(VorschauText(ui).contains(QStringLiteral("O'Brien")));
+    EXPECT_GT(ui.fortschritte, 0);   // the preview hears of the layout's progress
+    EXPECT_EQ(ui.abgebrochen, 0);
 }
 
 // ---------------------------------------------------------------- events
