@@ -3,11 +3,13 @@
 // Run by hand (the CUPS part needs the test printers of
 // scripts/cups-testdrucker.sh):  QT_QPA_PLATFORM=offscreen ./bench_drucken
 #include "core/database/competitiondb.h"
-#include "core/database/sql.h"
+#include "platform/sql.h"
 #include "core/fenster/reports/druckumgebung.h"
 #include "core/reports/defaultdesigns.h"
 #include "core/reports/designstore.h"
 #include "core/settings/setupdat.h"
+#include "platform/dialogs.h"
+#include "shared/kirmoconsts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -93,7 +95,9 @@ int main(int argc, char **argv)
 
     TSetupdat setup;
     setup.ExportOeffnen = QStringLiteral("0");
-    TDruckumgebung druck([db] { return db; }, setup);
+    TKirmoConsts konstanten;
+    TStderrDialogs dialoge;
+    TDruckumgebung druck([db] { return db; }, setup, konstanten, dialoge);
 
     // ---- preview page turns
     QElapsedTimer uhr;

@@ -3,7 +3,7 @@
 // starters and no designs, designs built in the test, a scripted window
 // side of the printing module and a printer list that records its jobs.
 #include "core/database/competitiondb.h"
-#include "core/database/sql.h"
+#include "platform/sql.h"
 #include "core/reports/formprintit.h"
 #include "core/settings/setupdat.h"
 #include "platform/report/reportprinter.h"
@@ -108,10 +108,9 @@ public:
     }
 };
 
-// The window side of the printing module, scripted.
-class TTestOberflaeche : public orvo::TDruckOberflaeche {
+// Where the printing module's previews go, recorded.
+class TTestVorschau : public orvo::TVorschauAnzeige {
 public:
-    QStringList informationen, fehler;
     struct TVorschau {
         std::shared_ptr<const orvo::report::TRenderedDocument> dokument;
         orvo::report::TPrintOptions druck;
@@ -119,8 +118,6 @@ public:
     std::vector<TVorschau> vorschauen;
     int fortschritte = 0, abgebrochen = 0;
 
-    void Information(const QString &text) override { informationen << text; }
-    void Fehler(const QString &text) override { fehler << text; }
     void VorschauFortschritt(int, int) override { ++fortschritte; }
     void Vorschau(std::shared_ptr<const orvo::report::TRenderedDocument> d, const orvo::report::TPrintOptions &o) override
     {
@@ -154,8 +151,9 @@ protected:
                                         "(2, 'Maier', 'Hans', '101001', 'LP', 'SK'), "
                                         "(3, 'O''Brien', 'Sean', '101001', 'LG', 'SK')"));
         drucker = std::make_unique<TTestDrucker>();
-        wahl = std::make_unique<orvo::TDruckerwahl>(*drucker, [this](const QString &t) { ui.informationen << t; });
-        printIt = std::make_unique<orvo::TFormPrintIt>([this] { return db(); }, setup, *wahl, ui);
+        wahl = std::make_unique<orvo::TDruckerwahl>(
+            *drucker, [this](const QString &t) { dialoge.MessageDlg(t, orvo::MsgType::Information); });
+        printIt = std::make_unique<orvo::TFormPrintIt>([this] { return db(); }, setup, *wahl, dialoge, ui);
     }
 
     void TearDown() override
@@ -167,6 +165,25 @@ protected:
     }
 
     QSqlDatabase db() const { return datenbank; }
+
+    // The messages of one kind the user was shown.
+    QStringList Meldungen(orvo::MsgType art) const
+    {
+        QStringList out;
+        for (const orvo::MessageRequest &r : dialoge.requests)
+            if (r.type == art)
+                out << r.text;
+        return out;
+    }
+    QStringList Informationen() const { return Meldungen(orvo::MsgType::Information); }
+    QStringList Fehler() const { return Meldungen(orvo::MsgType::Error); }
+    // Forgets the previews and messages so far.
+    void Vergessen()
+    {
+        ui = TTestVorschau();
+        dialoge.texts.clear();
+        dialoge.requests.clear();
+    }
 
     int Design(const TDesignBau &bau, const QString &typ = QString())
     {
@@ -201,7 +218,8 @@ protected:
     QString ordner, pfad, verbindung;
     QSqlDatabase datenbank;
     orvo::TSetupdat setup;
-    TTestOberflaeche ui;
+    testing_support::ScriptedMessages dialoge;
+    TTestVorschau ui;
     std::unique_ptr<TTestDrucker> drucker;
     std::unique_ptr<orvo::TDruckerwahl> wahl;
     std::unique_ptr<orvo::TFormPrintIt> printIt;

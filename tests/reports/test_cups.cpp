@@ -5,6 +5,7 @@
 #include "druckfixture.h"
 
 #include "core/reports/defaultdesigns.h"
+#include "platform/report/fenster/reportdrucker.h"
 #include "shared/preview/previewmodel.h"
 
 #include <QUuid>
@@ -20,8 +21,9 @@ protected:
         ASSERT_TRUE(cupstest::Einrichten());
         DruckFixture::SetUp();
         system = orvo::report::SystemPrinters();
-        wahl = std::make_unique<orvo::TDruckerwahl>(*system, [this](const QString &t) { ui.informationen << t; });
-        printIt = std::make_unique<orvo::TFormPrintIt>([this] { return db(); }, setup, *wahl, ui);
+        wahl = std::make_unique<orvo::TDruckerwahl>(
+            *system, [this](const QString &t) { dialoge.MessageDlg(t, orvo::MsgType::Information); });
+        printIt = std::make_unique<orvo::TFormPrintIt>([this] { return db(); }, setup, *wahl, dialoge, ui);
         // A name no other test prints, so that side-by-side runs keep apart.
         merkmal = QStringLiteral("Tester") + QUuid::createUuid().toString(QUuid::Id128).left(10);
         orvo::db::Ausfuehren(db(), QStringLiteral("UPDATE Starter SET Nachname = :n WHERE Startnr = 2"), {{QStringLiteral(":n"), merkmal}});
@@ -50,14 +52,14 @@ TEST_F(CupsFixture, TicketPrintedByNameArrivesWithTheStarter)
     setup.BoletteDrucker = cupstest::kDrucker2.toLower();
     setup.BoletteSchacht = QStringLiteral("Upper");
     ASSERT_EQ(printIt->PrintBolette(QStringLiteral("LP"), QStringLiteral("SK"), Startnummer(2), false), orvo::TDruckErgebnis::Gedruckt)
-        << ui.fehler.join('|').toStdString();
+        << Fehler().join('|').toStdString();
     const auto job = cupstest::Auftrag(cupstest::kDrucker2, merkmal, seit);
     ASSERT_TRUE(job) << "Der Auftrag ist nicht bei " << cupstest::kDrucker2.toStdString() << " angekommen.";
     EXPECT_TRUE(job->text.contains(merkmal + QStringLiteral(", Hans"))) << job->text.toStdString();
     EXPECT_TRUE(job->text.contains(QStringLiteral("SG Tell Obertal")));
     EXPECT_TRUE(job->info.contains(QStringLiteral("title=Startbollette"))) << job->info.toStdString();
     EXPECT_TRUE(job->info.contains(QStringLiteral("InputSlot=Upper"))) << job->info.toStdString();
-    EXPECT_TRUE(ui.informationen.isEmpty()) << ui.informationen.join('|').toStdString();
+    EXPECT_TRUE(Informationen().isEmpty()) << Informationen().join('|').toStdString();
 }
 
 TEST_F(CupsFixture, CurrentPageOnlyThenAllAgain)
@@ -97,9 +99,9 @@ TEST_F(CupsFixture, UnknownPrinterFallsBackToTheDefaultOnce)
         << "Der Standarddrucker ist nicht " << cupstest::kDrucker1.toStdString()
         << " (scripts/cups-testdrucker.sh legt ihn nur fest, wenn keiner festgelegt ist).";
     setup.KartenDrucker = QStringLiteral("GibtEsNicht");
-    EXPECT_EQ(printIt->PrintGauCard(false, Startnummer(2)), orvo::TDruckErgebnis::Gedruckt) << ui.fehler.join('|').toStdString();
+    EXPECT_EQ(printIt->PrintGauCard(false, Startnummer(2)), orvo::TDruckErgebnis::Gedruckt) << Fehler().join('|').toStdString();
     EXPECT_EQ(printIt->PrintGauCard(false, Startnummer(2)), orvo::TDruckErgebnis::Gedruckt);
-    EXPECT_EQ(ui.informationen, QStringList{orvo::TDruckerwahl::NichtEingerichtet(QStringLiteral("GibtEsNicht"), cupstest::kDrucker1)});
+    EXPECT_EQ(Informationen(), QStringList{orvo::TDruckerwahl::NichtEingerichtet(QStringLiteral("GibtEsNicht"), cupstest::kDrucker1)});
     const auto job = cupstest::Auftrag(cupstest::kDrucker1, merkmal, seit);
     ASSERT_TRUE(job) << "Der Auftrag ist nicht beim Standarddrucker angekommen.";
     EXPECT_TRUE(job->text.contains(QStringLiteral("Gaumeisterschaftskarte")));

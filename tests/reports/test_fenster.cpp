@@ -7,7 +7,7 @@
 #include "core/fenster/reports/tfdesigns.h"
 #include "core/fenster/reports/tformprintspecs.h"
 #include "core/fenster/reports/tfreportvorlagen.h"
-#include "shared/help.h"
+#include "shared/kirmoconsts.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -32,10 +32,9 @@ protected:
     void SetUp() override
     {
         DruckFixture::SetUp();
-        meldungen = std::make_unique<testing_support::ScriptedMessages>();
         auto d = std::make_unique<TTestDrucker>();
         testDrucker = d.get();
-        umgebung = std::make_unique<TDruckumgebung>([this] { return db(); }, setup, std::move(d));
+        umgebung = std::make_unique<TDruckumgebung>([this] { return db(); }, setup, konstanten, dialoge, std::move(d));
         umgebung->Vorschau().oeffnen = [](const QString &) {};
     }
     void TearDown() override
@@ -47,7 +46,6 @@ protected:
         for (const QPointer<QWidget> &w : offen)
             delete w.data();
         umgebung.reset();
-        meldungen.reset();
         DruckFixture::TearDown();
     }
 
@@ -60,7 +58,7 @@ protected:
         return pfad;
     }
 
-    std::unique_ptr<testing_support::ScriptedMessages> meldungen;
+    TKirmoConsts konstanten;
     std::unique_ptr<TDruckumgebung> umgebung;
     TTestDrucker *testDrucker = nullptr;
 };
@@ -88,7 +86,7 @@ TEST_F(FensterFixture, TemplateLibraryFiltersChoosesAndCancels)
     bau.typ = QStringLiteral("MBlattl");
     t.Importieren(bau.Bytes());
 
-    TFReportvorlagen fenster([this] { return db(); });
+    TFReportvorlagen fenster([this] { return db(); }, dialoge);
     fenster.SortTypeFilter = QStringLiteral("Blattl");
     fenster.SelectedTitle = QStringLiteral("bisher");
     fenster.SelectedReport = "alt";
@@ -113,13 +111,13 @@ TEST_F(FensterFixture, TemplateLibraryFiltersChoosesAndCancels)
 
     fenster.show();
     fenster.Hilfe->trigger();
-    EXPECT_EQ(TFHilfe::Instance()->CurrentTopic(), QStringLiteral("DD_Vorlagen"));
+    EXPECT_EQ(dialoge.helpTopics.back(), QStringLiteral("DD_Vorlagen"));
     fenster.reject();
 }
 
 TEST_F(FensterFixture, TemplateLibraryNewReleaseEditAndDelete)
 {
-    TFReportvorlagen fenster([this] { return db(); });
+    TFReportvorlagen fenster([this] { return db(); }, dialoge);
     fenster.SortTypeFilter = QStringLiteral("Ringe");
     fenster.show();
     fenster.NewReport->trigger();
@@ -146,12 +144,12 @@ TEST_F(FensterFixture, TemplateLibraryNewReleaseEditAndDelete)
 
     // Delete asks "<Titel> Löschen?"; Cancel keeps, OK deletes.
     fenster.Grid->setCurrentIndex(fenster.Modell()->index(fenster.Modell()->ZeileVon(id), 0));
-    meldungen->Answer(MsgResult::Cancel);
+    dialoge.Answer(MsgResult::Cancel);
     fenster.DelReport->trigger();
     EXPECT_EQ(t.Liste().size(), 2u);
-    meldungen->Answer(MsgResult::Ok);
+    dialoge.Answer(MsgResult::Ok);
     fenster.DelReport->trigger();
-    EXPECT_EQ(meldungen->texts, (QStringList{"Rangliste Ringe Löschen?", "Rangliste Ringe Löschen?"}));
+    EXPECT_EQ(dialoge.texts, (QStringList{"Rangliste Ringe Löschen?", "Rangliste Ringe Löschen?"}));
     EXPECT_FALSE(t.Vorlage(id));
     fenster.reject();
 }
@@ -166,19 +164,19 @@ TEST_F(FensterFixture, TemplateLibraryImportAsksAndCancelEndsTheRun)
     bau.titel = QStringLiteral("Neu");
     const QString zweite = Datei(QStringLiteral("neu.qr2"), bau);
 
-    TFReportvorlagen fenster([this] { return db(); });
-    QStringList fragen;
-    fenster.DateienWaehlen = [&](QWidget *) { return QStringList{erste, zweite}; };
-    fenster.ErsetzenFrage = [&](QWidget *, const QString &f) {
-        fragen << f;
-        return TErsetzenAntwort::Abbrechen;
-    };
+    TFReportvorlagen fenster([this] { return db(); }, dialoge);
     fenster.show();
+    dialoge.AnswerFiles({erste, zweite});
+    dialoge.Answer(MsgResult::Cancel);
     fenster.Importreport->trigger();
-    EXPECT_EQ(fragen.size(), 1);
+    ASSERT_EQ(dialoge.requests.size(), 1u);
+    EXPECT_EQ(dialoge.requests[0].buttons, mbYes | mbNo | mbCancel | mbNoToAll | mbYesToAll);
+    EXPECT_EQ(dialoge.requests[0].type, MsgType::Warning);
+    EXPECT_EQ(dialoge.fileRequests.back().filter, QStringLiteral("Qr2-Dateien (*.qr2 *.QR2)"));
     EXPECT_EQ(t.Liste().size(), 1u);
 
-    fenster.ErsetzenFrage = [&](QWidget *, const QString &) { return TErsetzenAntwort::Ja; };
+    dialoge.AnswerFiles({erste, zweite});
+    dialoge.Answer(MsgResult::YesToAll);
     fenster.Importreport->trigger();
     EXPECT_EQ(Titel(*fenster.Modell()), (QStringList{"Vorhanden", "Neu"}));
     fenster.reject();
@@ -194,7 +192,7 @@ TEST_F(FensterFixture, DesignListPreviewsImportsRefreshesAndDeletes)
     bau.sql = QStringLiteral("SELECT Startnr, Nachname FROM Starter ORDER BY Startnr");
     const int id = Design(bau);
 
-    TFDesigns fenster([this] { return db(); }, umgebung->PrintIt());
+    TFDesigns fenster([this] { return db(); }, umgebung->PrintIt(), dialoge);
     fenster.show();
     ASSERT_EQ(fenster.Modell()->rowCount(), 1);
     EXPECT_EQ(fenster.Modell()->index(0, 1).data().toString(), QStringLiteral("Anmeldung"));
@@ -218,8 +216,9 @@ TEST_F(FensterFixture, DesignListPreviewsImportsRefreshesAndDeletes)
     // Import, then a row written elsewhere appears on "Daten Auffrischen".
     bau.titel = QStringLiteral("Importiert");
     const QString datei = Datei(QStringLiteral("import.QR2"), bau);
-    fenster.DateienWaehlen = [&](QWidget *) { return QStringList{datei}; };
+    dialoge.AnswerFiles({datei});
     fenster.Importreport->trigger();
+    EXPECT_EQ(dialoge.fileRequests.back().caption, QStringLiteral("Reports importieren"));
     EXPECT_EQ(fenster.Modell()->rowCount(), 2);
     bau.titel = QStringLiteral("Von anderswo");
     Design(bau);
@@ -229,16 +228,16 @@ TEST_F(FensterFixture, DesignListPreviewsImportsRefreshesAndDeletes)
 
     // Delete asks with number, designation and description.
     fenster.Grid->setCurrentIndex(fenster.Modell()->index(fenster.Modell()->ZeileVon(id), 0));
-    meldungen->Answer(MsgResult::No);
+    dialoge.Answer(MsgResult::No);
     fenster.DelReport->trigger();
     EXPECT_EQ(fenster.Modell()->rowCount(), 3);
-    meldungen->Answer(MsgResult::Yes);
+    dialoge.Answer(MsgResult::Yes);
     fenster.DelReport->trigger();
     EXPECT_EQ(fenster.Modell()->rowCount(), 2);
-    EXPECT_EQ(meldungen->texts.back(), QStringLiteral("Report %1, Teilnehmerliste,    wirklich löschen?").arg(id));
+    EXPECT_EQ(dialoge.texts.back(), QStringLiteral("Report %1, Teilnehmerliste,    wirklich löschen?").arg(id));
 
     fenster.Hilfe->trigger();
-    EXPECT_EQ(TFHilfe::Instance()->CurrentTopic(), QStringLiteral("Vorbereitung_EigenListen"));
+    EXPECT_EQ(dialoge.helpTopics.back(), QStringLiteral("Vorbereitung_EigenListen"));
     fenster.WindowClose1->trigger();
     EXPECT_FALSE(fenster.isVisible());
 }
@@ -247,7 +246,7 @@ TEST_F(FensterFixture, APreviewFromAModalListBelongsToIt)
 {
     TDesignBau bau;
     Design(bau);
-    TFDesigns fenster([this] { return db(); }, umgebung->PrintIt());
+    TFDesigns fenster([this] { return db(); }, umgebung->PrintIt(), dialoge);
     TPreviewForm *vorschau = nullptr;
     QTimer::singleShot(0, &fenster, [&] {
         fenster.Ausdrucken->trigger();

@@ -20,7 +20,7 @@ QString Alles(const QStringList &lines)
     return lines.join(QLatin1Char('\n'));
 }
 
-QString VorschauText(const TTestOberflaeche &ui)
+QString VorschauText(const TTestVorschau &ui)
 {
     return ui.vorschauen.empty() ? QString() : Alles(ui.vorschauen.back().dokument->TextLines());
 }
@@ -62,20 +62,20 @@ TEST_P(OptionLookup, ZeroOneAndTwoDesigns)
             bau.titel = QStringLiteral("%1 %2").arg(QString::fromLatin1(f.option)).arg(i);
             Option(QString::fromLatin1(f.option), Design(bau));
         }
-        ui = TTestOberflaeche();
+        Vergessen();
         const TDruckErgebnis r = f.operation(*printIt);
         if (verknuepft == 1) {
             EXPECT_EQ(r, TDruckErgebnis::Vorschau);
             ASSERT_EQ(ui.vorschauen.size(), 1u);
-            EXPECT_TRUE(ui.informationen.isEmpty()) << ui.informationen.join('|').toStdString();
+            EXPECT_TRUE(Informationen().isEmpty()) << Informationen().join('|').toStdString();
             EXPECT_TRUE(VorschauText(ui).contains(QStringLiteral("Maier")));
         } else {
             EXPECT_EQ(r, TDruckErgebnis::KeinDesign);
             EXPECT_TRUE(ui.vorschauen.empty());
             if (f.fehlt.isEmpty())
-                EXPECT_TRUE(ui.informationen.isEmpty());
+                EXPECT_TRUE(Informationen().isEmpty());
             else
-                EXPECT_EQ(ui.informationen, QStringList{f.fehlt});
+                EXPECT_EQ(Informationen(), QStringList{f.fehlt});
         }
     }
 }
@@ -88,7 +88,7 @@ TEST_F(DruckFixture, TheOptionNameIsBoundNotJoinedIntoTheSql)
     Option(QStringLiteral("ALTERSLIST"), Design(bau));
     const QString boese = QStringLiteral("X' OR '1'='1");
     EXPECT_EQ(printIt->PrintByOption(0, boese, QString()), TDruckErgebnis::KeinDesign);
-    EXPECT_EQ(ui.informationen, QStringList{orvo::TFormPrintIt::KeineVorlage(boese)});
+    EXPECT_EQ(Informationen(), QStringList{orvo::TFormPrintIt::KeineVorlage(boese)});
     EXPECT_TRUE(ui.vorschauen.empty());
 }
 
@@ -103,13 +103,13 @@ TEST_F(DruckFixture, OptionPointingAtADeletedDesignFindsNothingNewer)
     const int neu = Design(bau);
     EXPECT_GT(neu, alt);
     EXPECT_EQ(printIt->PrintClubCard(true, Startnummer(1)), TDruckErgebnis::KeinDesign);
-    EXPECT_EQ(ui.informationen, QStringList{orvo::TFormPrintIt::KeineVereinskarte()});
+    EXPECT_EQ(Informationen(), QStringList{orvo::TFormPrintIt::KeineVereinskarte()});
 }
 
 TEST_F(DruckFixture, NormalTicketTakesTheFirstOfThreeAndNoneIsSilent)
 {
     EXPECT_EQ(printIt->PrintBolette(QStringLiteral("LG"), QStringLiteral("DK"), Startnummer(1), true), TDruckErgebnis::KeinDesign);
-    EXPECT_TRUE(ui.informationen.isEmpty());
+    EXPECT_TRUE(Informationen().isEmpty());
     EXPECT_TRUE(ui.vorschauen.empty());
 
     TDesignBau bau;
@@ -143,7 +143,7 @@ TEST_F(DruckFixture, FestivalTicketByWeaponAndClass)
 
     // No row for the weapon and class.
     EXPECT_EQ(printIt->PrintBolette(QStringLiteral("LG"), QStringLiteral("SK"), Startnummer(1), false), TDruckErgebnis::KeinDesign);
-    EXPECT_EQ(ui.informationen, QStringList{orvo::TFormPrintIt::KeineBoulette()});
+    EXPECT_EQ(Informationen(), QStringList{orvo::TFormPrintIt::KeineBoulette()});
     EXPECT_TRUE(drucker->jobs.empty());
 
     // The row of the weapon and class, on the ticket printer by name and bin.
@@ -165,7 +165,7 @@ TEST_F(DruckFixture, BarcodeSheetNeedsExactlyOneDesign)
     bau.titel = QStringLiteral("Barcode 2");
     Design(bau, QStringLiteral("Scheibenbarcode"));
     EXPECT_EQ(printIt->PrintTargetBarcode(Startnummer(1)), TDruckErgebnis::KeinDesign);
-    EXPECT_EQ(ui.informationen, (QStringList{orvo::TFormPrintIt::KeinBarcode(), orvo::TFormPrintIt::KeinBarcode()}));
+    EXPECT_EQ(Informationen(), (QStringList{orvo::TFormPrintIt::KeinBarcode(), orvo::TFormPrintIt::KeinBarcode()}));
     EXPECT_EQ(drucker->jobs.size(), 1u);
     EXPECT_TRUE(ui.vorschauen.empty());
 }
@@ -175,7 +175,7 @@ TEST_F(DruckFixture, PrintDesignByIdAndAMissingOne)
     TDesignBau bau;
     const int id = Design(bau);
     EXPECT_EQ(printIt->PrintDesign(id + 10, true, {}, {}, {}), TDruckErgebnis::KeinDesign);
-    EXPECT_EQ(ui.informationen, QStringList{orvo::TFormPrintIt::KeinReport(id + 10)});
+    EXPECT_EQ(Informationen(), QStringList{orvo::TFormPrintIt::KeinReport(id + 10)});
     EXPECT_EQ(printIt->PrintDesign(id, true, {}, {}, Startnummer(3)), TDruckErgebnis::Vorschau);
     EXPECT_TRUE(VorschauText(ui).contains(QStringLiteral("O'Brien")));
     EXPECT_GT(ui.fortschritte, 0);   // the preview hears of the layout's progress
@@ -211,7 +211,7 @@ TEST_F(DruckFixture, NoEventOutlivesItsOperationAlsoWhenItThrows)
     EXPECT_TRUE(drucker->jobs.empty());
 
     // The following list runs without any of them.
-    ui = TTestOberflaeche();
+    Vergessen();
     EXPECT_EQ(printIt->PrintAgeList(true), TDruckErgebnis::Vorschau);
     EXPECT_EQ(geladen, 1);
     EXPECT_EQ(geoeffnet, 1);
@@ -230,8 +230,8 @@ TEST_F(DruckFixture, DoCancelPrintsAndShowsNothing)
     EXPECT_EQ(printIt->PrintDesign(id, true, {}, {}, abbrechen), TDruckErgebnis::Abgebrochen);
     EXPECT_TRUE(drucker->jobs.empty());
     EXPECT_TRUE(ui.vorschauen.empty());
-    EXPECT_TRUE(ui.fehler.isEmpty());
-    EXPECT_TRUE(ui.informationen.isEmpty());
+    EXPECT_TRUE(Fehler().isEmpty());
+    EXPECT_TRUE(Informationen().isEmpty());
 }
 
 TEST_F(DruckFixture, MedalCountsAnswerTheirExactNames)
@@ -250,11 +250,11 @@ TEST_F(DruckFixture, MedalCountsAnswerTheirExactNames)
 
     bau.ausdruck = QStringLiteral("ANZSILBER");   // not the name the module answers
     const int falsch = Design(bau);
-    ui = TTestOberflaeche();
+    Vergessen();
     EXPECT_EQ(printIt->PrintDesign(falsch, true, {}, {}, {}), TDruckErgebnis::Vorschau);
     EXPECT_FALSE(printIt->LetzteHinweise().isEmpty());
-    ASSERT_EQ(ui.informationen.size(), 1);
-    EXPECT_TRUE(ui.informationen[0].contains(QStringLiteral("QRExpr1"))) << ui.informationen[0].toStdString();
+    ASSERT_EQ(Informationen().size(), 1);
+    EXPECT_TRUE(Informationen()[0].contains(QStringLiteral("QRExpr1"))) << Informationen()[0].toStdString();
 }
 
 // ---------------------------------------------------------------- printers
@@ -315,13 +315,13 @@ TEST_F(DruckFixture, UnknownConfiguredPrinterFallsBackToTheDefaultToldOncePerRun
     ASSERT_EQ(drucker->jobs.size(), 2u);
     EXPECT_EQ(drucker->jobs[0].optionen.printerName, QStringLiteral("Buero"));
     EXPECT_EQ(drucker->jobs[1].optionen.printerName, QStringLiteral("Buero"));
-    EXPECT_EQ(ui.informationen, QStringList{orvo::TDruckerwahl::NichtEingerichtet(QStringLiteral("Weg"), QStringLiteral("Buero"))});
+    EXPECT_EQ(Informationen(), QStringList{orvo::TDruckerwahl::NichtEingerichtet(QStringLiteral("Weg"), QStringLiteral("Buero"))});
 
     // Without any printer nothing is printed, and the user is told.
     drucker->namen.clear();
     drucker->standard.clear();
     EXPECT_EQ(printIt->PrintClubCard(false, Startnummer(1)), TDruckErgebnis::Fehler);
-    EXPECT_EQ(ui.fehler, QStringList{orvo::TDruckerwahl::KeinDrucker()});
+    EXPECT_EQ(Fehler(), QStringList{orvo::TDruckerwahl::KeinDrucker()});
     EXPECT_EQ(drucker->jobs.size(), 2u);
 }
 
@@ -345,10 +345,10 @@ TEST_F(DruckFixture, ADesignQueryThatWouldWriteIsRefusedByName)
         bau.sql = QString::fromLatin1(sql);
         bau.felder = {QStringLiteral("Startnr")};
         const int id = Design(bau);
-        ui = TTestOberflaeche();
+        Vergessen();
         EXPECT_EQ(printIt->PrintDesign(id, false, {}, {}, {}), TDruckErgebnis::Fehler);
-        ASSERT_EQ(ui.fehler.size(), 1);
-        EXPECT_TRUE(ui.fehler[0].contains(QStringLiteral("Abfrage Q"))) << ui.fehler[0].toStdString();
+        ASSERT_EQ(Fehler().size(), 1);
+        EXPECT_TRUE(Fehler()[0].contains(QStringLiteral("Abfrage Q"))) << Fehler()[0].toStdString();
         EXPECT_TRUE(drucker->jobs.empty());
     }
     EXPECT_EQ(Anzahl(QStringLiteral("Starter")), 3);
@@ -362,9 +362,9 @@ TEST_F(DruckFixture, ADesignQueryThatWouldWriteIsRefusedByName)
         TDesignBau bau;
         bau.sql = QString::fromLatin1(sql);
         bau.felder = {QStringLiteral("Startnr")};
-        ui = TTestOberflaeche();
+        Vergessen();
         EXPECT_EQ(printIt->PrintDesign(Design(bau), true, {}, {}, {}), TDruckErgebnis::Vorschau);
-        EXPECT_TRUE(ui.fehler.isEmpty()) << ui.fehler.join('|').toStdString();
+        EXPECT_TRUE(Fehler().isEmpty()) << Fehler().join('|').toStdString();
     }
 }
 

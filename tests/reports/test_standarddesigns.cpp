@@ -146,6 +146,6 @@ TEST_F(StandardFixture, TheModulePrintsTheDefaultTicketAndCards)
     EXPECT_TRUE(drucker->jobs[0].text.join('\n').contains(QStringLiteral("Maier, Hans")));
     EXPECT_TRUE(drucker->jobs[1].text.join('\n').contains(QStringLiteral("SG Tell Obertal (101001)")));
     EXPECT_TRUE(drucker->jobs[2].text.join('\n').contains(QStringLiteral("Schützengau Obertal (101000)")));
-    EXPECT_TRUE(ui.fehler.isEmpty()) << ui.fehler.join('|').toStdString();
-    EXPECT_TRUE(ui.informationen.isEmpty()) << ui.informationen.join('|').toStdString();
+    EXPECT_TRUE(Fehler().isEmpty()) << Fehler().join('|').toStdString();
+    EXPECT_TRUE(Informationen().isEmpty()) << Informationen().join('|').toStdString();
 }

@@ -39,13 +39,12 @@ protected:
     {
         wahl = std::make_unique<orvo::TDruckerwahl>(drucker, [this](const QString &t) { meldungen << t; });
         umgebung.drucker = wahl.get();
+        umgebung.dialoge = &dialoge;
         umgebung.exportOeffnen = &oeffnen;
         umgebung.exportVorgabe = &vorgabe;
         umgebung.letzterExport = [this] { return letzter; };
         umgebung.letzterExportSetzen = [this](const QString &n) { letzter = n; };
-        umgebung.fehler = [this](const QString &t) { meldungen << t; };
         umgebung.oeffnen = [this](const QString &d) { geoeffnet << d; };
-        umgebung.dateiWaehlen = [this](QWidget *, const orvo::TExportDialogStart &) { return datei; };
         umgebung.druckerWaehlen = [this](QWidget *, const QString &) { return druckerWahl; };
         form = new TPreviewForm(umgebung);
         orvo::report::TPrintOptions druck;
@@ -64,7 +63,8 @@ protected:
     orvo::TVorschauUmgebung umgebung;
     QString oeffnen = QStringLiteral("1"), vorgabe, letzter;
     QStringList meldungen, geoeffnet;
-    std::optional<QString> datei, druckerWahl;
+    std::optional<QString> druckerWahl;
+    testing_support::ScriptedMessages dialoge;
     QPointer<TPreviewForm> form;
 };
 
@@ -140,18 +140,28 @@ TEST_F(VorschauFenster, ExportAndTheOpenBoxInMemory)
     EXPECT_TRUE(form->ExportOeffnen->isChecked());
     const QString ordner = testing_support::FreshFolder(QStringLiteral("vorschau"));
     vorgabe = ordner + QStringLiteral("/Rangliste");
-    datei = ordner + QStringLiteral("/neu/liste.txt");
+    const QString datei = ordner + QStringLiteral("/neu/liste.txt");
+    dialoge.AnswerFile(datei);
     form->ExportrepPDF->trigger();
     EXPECT_EQ(geoeffnet, QStringList{ordner + QStringLiteral("/neu/liste.PDF")});
     EXPECT_TRUE(vorgabe.isEmpty());
-    EXPECT_EQ(letzter, *datei);
+    EXPECT_EQ(letzter, datei);
+    ASSERT_EQ(dialoge.fileRequests.size(), 1u);
+    EXPECT_EQ(dialoge.fileRequests[0].folder, ordner);
+    EXPECT_EQ(dialoge.fileRequests[0].fileName, QStringLiteral("Rangliste"));
+    EXPECT_EQ(dialoge.fileRequests[0].defaultSuffix, QStringLiteral("pdf"));
 
     form->ExportOeffnen->click();
     EXPECT_EQ(oeffnen, QStringLiteral("0"));
+    dialoge.AnswerFile(datei);
     form->ExportrepTXT->trigger();
     EXPECT_TRUE(QFileInfo::exists(ordner + QStringLiteral("/neu/liste.TXT")));
     EXPECT_EQ(geoeffnet.size(), 1);
     EXPECT_TRUE(meldungen.isEmpty()) << meldungen.join('|').toStdString();
+    EXPECT_TRUE(dialoge.texts.isEmpty()) << dialoge.texts.join('|').toStdString();
+
+    form->Hilfe->trigger();
+    EXPECT_EQ(dialoge.helpTopics, QStringList{"DruckerVorschau"});
 }
 
 TEST_F(VorschauFenster, ClosingFreesTheWindowAlsoFromTheMenu)

@@ -21,11 +21,7 @@ orvo::MsgResult ScriptedMessages::Show(const orvo::MessageRequest &request)
         answers.pop_front();
         return r;
     }
-    using namespace orvo;
-    if (request.buttons & mbOK) return MsgResult::Ok;
-    if (request.buttons & mbYes) return MsgResult::Yes;
-    if (request.buttons & mbNo) return MsgResult::No;
-    return MsgResult::Cancel;
+    return orvo::TStderrDialogs::FirstButton(request.buttons);
 }
 
 bool ScriptedMessages::Input(const QString &caption, const QString &prompt, QString &value, bool)
@@ -39,6 +35,48 @@ bool ScriptedMessages::Input(const QString &caption, const QString &prompt, QStr
         return false;
     value = *next;
     return true;
+}
+
+std::optional<QString> ScriptedMessages::nextFile(const orvo::FileRequest &request)
+{
+    fileRequests.push_back(request);
+    if (files.empty())
+        return std::nullopt;
+    const std::optional<QString> next = files.front();
+    files.pop_front();
+    return next;
+}
+
+std::optional<QString> ScriptedMessages::OpenFileName(const orvo::FileRequest &request)
+{
+    return nextFile(request);
+}
+
+std::optional<QStringList> ScriptedMessages::OpenFileNames(const orvo::FileRequest &request)
+{
+    if (fileLists.empty()) {
+        const std::optional<QString> eine = nextFile(request);
+        return eine ? std::optional<QStringList>(QStringList{*eine}) : std::nullopt;
+    }
+    fileRequests.push_back(request);
+    const QStringList next = fileLists.front();
+    fileLists.pop_front();
+    return next.isEmpty() ? std::nullopt : std::optional<QStringList>(next);
+}
+
+std::optional<QString> ScriptedMessages::SaveFileName(const orvo::FileRequest &request)
+{
+    return nextFile(request);
+}
+
+std::optional<QString> ScriptedMessages::FolderName(const orvo::FileRequest &request)
+{
+    return nextFile(request);
+}
+
+void ScriptedMessages::ShowHelpTopic(const QString &topicId)
+{
+    helpTopics.append(topicId);
 }
 
 QString TestRoot()

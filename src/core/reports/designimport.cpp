@@ -1,6 +1,6 @@
 #include "core/reports/designimport.h"
 
-#include "core/database/sql.h"
+#include "platform/sql.h"
 #include "core/reports/designstore.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "core/reports/designmodelle.h"
 
-#include "core/database/sql.h"
+#include "platform/sql.h"
 
 namespace orvo {
 

@@ -1,6 +1,6 @@
 #include "core/reports/designstore.h"
 
-#include "core/database/sql.h"
+#include "platform/sql.h"
 #include "platform/report/reportxml.h"
 
 #include <QSqlRecord>

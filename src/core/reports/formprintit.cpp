@@ -1,7 +1,8 @@
 #include "core/reports/formprintit.h"
 
-#include "core/database/sql.h"
+#include "platform/sql.h"
 #include "core/settings/setupdat.h"
+#include "platform/dialogs.h"
 #include "shared/preview/druckerwahl.h"
 
 #include <QSqlRecord>
@@ -9,9 +10,19 @@
 namespace orvo {
 
 TFormPrintIt::TFormPrintIt(std::function<QSqlDatabase()> db, const TSetupdat &setup, TDruckerwahl &drucker,
-                           TDruckOberflaeche &oberflaeche)
-    : m_db(std::move(db)), m_setup(setup), m_drucker(drucker), m_ui(oberflaeche)
+                           IUserDialogs &dialoge, TVorschauAnzeige &vorschau)
+    : m_db(std::move(db)), m_setup(setup), m_drucker(drucker), m_dialoge(dialoge), m_ui(vorschau)
 {
+}
+
+void TFormPrintIt::Information(const QString &text)
+{
+    m_dialoge.MessageDlg(text, MsgType::Information);
+}
+
+void TFormPrintIt::Fehler(const QString &text)
+{
+    m_dialoge.MessageDlg(text, MsgType::Error);
 }
 
 // ---------------------------------------------------------------- look-ups
@@ -51,7 +62,7 @@ TDruckErgebnis TFormPrintIt::PrintBolette(const QString &waffe, const QString &k
                                                     "AND a.klasse = :klasse AND b.qrd_id = a.Qrd_id1 ORDER BY b.qrd_id"),
                                      {{QStringLiteral(":waffe"), waffe}, {QStringLiteral(":klasse"), klasse}});
         if (designs.empty()) {
-            m_ui.Information(KeineBoulette());
+            Information(KeineBoulette());
             return TDruckErgebnis::KeinDesign;
         }
         a.design = designs.front();
@@ -78,7 +89,7 @@ TDruckErgebnis TFormPrintIt::NachOption(const QString &option, bool preview, con
 {
     const auto designs = OptionDesigns(option);
     if (designs.size() != 1) {
-        m_ui.Information(fehlt);
+        Information(fehlt);
         return TDruckErgebnis::KeinDesign;
     }
     TAuftrag a;
@@ -137,7 +148,7 @@ TDruckErgebnis TFormPrintIt::PrintByOption(int kind, const QString &option, cons
 {
     const auto designs = OptionDesigns(option);
     if (designs.size() != 1) {
-        m_ui.Information(KeineVorlage(option));
+        Information(KeineVorlage(option));
         return TDruckErgebnis::KeinDesign;
     }
     TAuftrag a;
@@ -159,7 +170,7 @@ TDruckErgebnis TFormPrintIt::PrintDesign(int qrdId, bool preview, const TAfterLo
 {
     const auto designs = Designs(QStringLiteral("SELECT * FROM qrdesigns WHERE qrd_id = :id"), {{QStringLiteral(":id"), qrdId}});
     if (designs.empty()) {
-        m_ui.Information(KeinReport(qrdId));
+        Information(KeinReport(qrdId));
         return TDruckErgebnis::KeinDesign;
     }
     TAuftrag a;
@@ -176,7 +187,7 @@ TDruckErgebnis TFormPrintIt::PrintTargetBarcode(const TGiveParamsEvent &params)
 {
     const auto designs = Designs(QStringLiteral("SELECT * FROM qrdesigns b WHERE b.typ = 'Scheibenbarcode' ORDER BY b.qrd_id"), {});
     if (designs.size() != 1) {
-        m_ui.Information(KeinBarcode());
+        Information(KeinBarcode());
         return TDruckErgebnis::KeinDesign;
     }
     TAuftrag a;
@@ -225,7 +236,7 @@ TDruckErgebnis TFormPrintIt::Ausfuehren(TAuftrag a)
     // A fresh engine per operation: the caller's methods die with it.
     auto engine = std::make_unique<report::TReportEngine>();
     if (!engine->LoadFromField(a.design.qrd)) {
-        m_ui.Fehler(QStringLiteral("Der Report \"%1\" kann nicht geladen werden: %2").arg(name, engine->LastError()));
+        Fehler(QStringLiteral("Der Report \"%1\" kann nicht geladen werden: %2").arg(name, engine->LastError()));
         return TDruckErgebnis::Fehler;
     }
     engine->SetDatabase(m_db());
@@ -258,7 +269,7 @@ TDruckErgebnis TFormPrintIt::Ausfuehren(TAuftrag a)
             m_ui.VorschauAbgebrochen();
         if (r.cancelled)
             return TDruckErgebnis::Abgebrochen;
-        m_ui.Fehler(QStringLiteral("Der Report \"%1\" kann nicht erstellt werden:\n%2").arg(name, r.error));
+        Fehler(QStringLiteral("Der Report \"%1\" kann nicht erstellt werden:\n%2").arg(name, r.error));
         return TDruckErgebnis::Fehler;
     }
     m_hinweise = r.messages;
@@ -277,11 +288,11 @@ TDruckErgebnis TFormPrintIt::Ausfuehren(TAuftrag a)
         if (dokument->PageCount() == 0) {
             ergebnis = TDruckErgebnis::Gedruckt;
         } else if (druck.printerName.isEmpty()) {
-            m_ui.Fehler(TDruckerwahl::KeinDrucker());
+            Fehler(TDruckerwahl::KeinDrucker());
         } else if (m_drucker.Drucker().Print(*dokument, druck, &fehler)) {
             ergebnis = TDruckErgebnis::Gedruckt;
         } else {
-            m_ui.Fehler(QStringLiteral("Der Report \"%1\" kann nicht gedruckt werden: %2").arg(name, fehler));
+            Fehler(QStringLiteral("Der Report \"%1\" kann nicht gedruckt werden: %2").arg(name, fehler));
         }
         break;
     case TAusgabe::Rtf:
@@ -290,12 +301,12 @@ TDruckErgebnis TFormPrintIt::Ausfuehren(TAuftrag a)
         if (ok)
             ergebnis = TDruckErgebnis::Geschrieben;
         else
-            m_ui.Fehler(fehler);
+            Fehler(fehler);
         break;
     }
     }
     if (!m_hinweise.isEmpty())
-        m_ui.Information(QStringLiteral("Hinweise zum Report \"%1\":\n%2").arg(name, m_hinweise.join(QLatin1Char('\n'))));
+        Information(QStringLiteral("Hinweise zum Report \"%1\":\n%2").arg(name, m_hinweise.join(QLatin1Char('\n'))));
     return ergebnis;
 }
 

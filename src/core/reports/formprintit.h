@@ -23,6 +23,7 @@
 
 namespace orvo {
 
+class IUserDialogs;
 struct TSetupdat;
 class TDruckerwahl;
 
@@ -31,12 +32,10 @@ using TGiveParamsEvent = report::TGiveParamsEvent;
 using TBeforeOpenEvent = std::function<void(report::TReportQuery &query)>;
 using TAfterLoadedEvent = std::function<void(report::TReportEngine &engine)>;
 
-// What the printing module needs from the windows.
-class TDruckOberflaeche {
+// Where the printing module's previews go (the preview windows).
+class TVorschauAnzeige {
 public:
-    virtual ~TDruckOberflaeche() = default;
-    virtual void Information(const QString &text) = 0;
-    virtual void Fehler(const QString &text) = 0;
+    virtual ~TVorschauAnzeige() = default;
     // While a preview's pages are laid out (after the parameters were asked).
     virtual void VorschauFortschritt(int /*pages*/, int /*percent*/) {}
     // Shows the preview of a rendered document; `druck` says where its
@@ -61,8 +60,9 @@ enum TDruckArt { DruckVorschau = 0, DruckDrucken = 1, DruckRtf = 2, DruckText = 
 
 class TFormPrintIt {
 public:
-    TFormPrintIt(std::function<QSqlDatabase()> db, const TSetupdat &setup, TDruckerwahl &drucker,
-                 TDruckOberflaeche &oberflaeche);
+    // Messages go to `dialoge`, previews to `vorschau`.
+    TFormPrintIt(std::function<QSqlDatabase()> db, const TSetupdat &setup, TDruckerwahl &drucker, IUserDialogs &dialoge,
+                 TVorschauAnzeige &vorschau);
 
     // Start ticket: in festival mode the design of the weapon and class
     // (table bouletten) on the ticket printer and bin; otherwise the first
@@ -129,6 +129,8 @@ private:
     };
 
     TDruckErgebnis Ausfuehren(TAuftrag auftrag);
+    void Information(const QString &text);
+    void Fehler(const QString &text);
     report::TPrintOptions DruckOptionen(const TAuftrag &auftrag, const report::TReport &report);
     std::vector<TQrDesign> Designs(const QString &sql, const std::vector<std::pair<QString, QVariant>> &parameter);
     std::vector<TQrDesign> OptionDesigns(const QString &option);
@@ -138,7 +140,8 @@ private:
     std::function<QSqlDatabase()> m_db;
     const TSetupdat &m_setup;
     TDruckerwahl &m_drucker;
-    TDruckOberflaeche &m_ui;
+    IUserDialogs &m_dialoge;
+    TVorschauAnzeige &m_ui;
     QStringList m_hinweise;
 };
 

@@ -105,9 +105,9 @@ public:
     TRenderedDocument TakeDocument() { return std::exchange(m_document, TRenderedDocument()); }
 
     enum class TExportKind { Pdf, Rtf, Text };
-    // Renders and writes the file (the name as given).
+    // Renders and writes the file (the name as given). Printing:
+    // report/fenster/reportdrucker.h RenderToPrinter.
     TRenderResult RenderToFile(TExportKind kind, const QString &fileName);
-    TRenderResult RenderToPrinter(const TPrintOptions &options);
 
 private:
     friend class TLayout;

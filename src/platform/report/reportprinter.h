@@ -1,14 +1,12 @@
 #pragma once
 // How rendered documents reach the printers: the list of printers, the
 // default printer and the print job itself. The printing code works on this
-// interface; SystemPrinters() is the real one (CUPS through Qt's printer),
-// tests hand in their own.
+// interface; SystemPrinters() (fenster/reportdrucker.h) is the real one
+// (CUPS through Qt's printer), tests hand in their own.
 #include "platform/report/reportdocument.h"
 
 #include <QString>
 #include <QStringList>
-
-#include <memory>
 
 namespace orvo::report {
 
@@ -26,8 +24,5 @@ public:
     // empty when it is not installed.
     QString InstalledName(const QString &name) const;
 };
-
-// The printers of this machine (CUPS).
-std::unique_ptr<TPrinterAccess> SystemPrinters();
 
 } // namespace orvo::report

@@ -2,6 +2,7 @@
 
 #include "core/settings/setupdat.h"
 #include "platform/dialogs.h"
+#include "platform/report/fenster/reportdrucker.h"
 #include "shared/kirmoconsts.h"
 #include "shared/kirmotools.h"
 
@@ -10,16 +11,6 @@
 namespace orvo {
 
 // ---------------------------------------------------------------- window side
-
-void TDruckFenster::Information(const QString &text)
-{
-    MessageDlg(text, MsgType::Information);
-}
-
-void TDruckFenster::Fehler(const QString &text)
-{
-    MessageDlg(text, MsgType::Error);
-}
 
 TPreviewForm *TDruckFenster::Neu()
 {
@@ -57,21 +48,23 @@ void TDruckFenster::VorschauAbgebrochen()
 
 // ---------------------------------------------------------------- the program's printing
 
-TDruckumgebung::TDruckumgebung(std::function<QSqlDatabase()> db, TSetupdat &setup,
-                               std::unique_ptr<report::TPrinterAccess> drucker)
+TDruckumgebung::TDruckumgebung(std::function<QSqlDatabase()> db, TSetupdat &setup, TKirmoConsts &konstanten,
+                               IUserDialogs &dialoge, std::unique_ptr<report::TPrinterAccess> drucker)
     : m_drucker(drucker ? std::move(drucker) : report::SystemPrinters())
 {
-    m_wahl = std::make_unique<TDruckerwahl>(*m_drucker, [](const QString &text) { MessageDlg(text, MsgType::Information); });
+    m_wahl = std::make_unique<TDruckerwahl>(*m_drucker, [&dialoge](const QString &text) {
+        dialoge.MessageDlg(text, MsgType::Information);
+    });
     m_vorschau.drucker = m_wahl.get();
+    m_vorschau.dialoge = &dialoge;
     m_vorschau.exportOeffnen = &setup.ExportOeffnen;
-    m_vorschau.exportVorgabe = &ExportDateiVorgabe;
+    m_vorschau.exportVorgabe = &konstanten.ExportDateiVorgabe;
     m_vorschau.letzterExport = [] { return ReadSetupIni(QStringLiteral("FILENAMES"), QStringLiteral("LASTEXPORTPATH"), QString()); };
     m_vorschau.letzterExportSetzen = [](const QString &name) {
         WriteSetupIni(QStringLiteral("FILENAMES"), QStringLiteral("LASTEXPORTPATH"), name);
     };
-    m_vorschau.fehler = [](const QString &text) { MessageDlg(text, MsgType::Error); };
     m_fenster = std::make_unique<TDruckFenster>(m_vorschau);
-    m_printIt = std::make_unique<TFormPrintIt>(std::move(db), setup, *m_wahl, *m_fenster);
+    m_printIt = std::make_unique<TFormPrintIt>(std::move(db), setup, *m_wahl, dialoge, *m_fenster);
 }
 
 } // namespace orvo

@@ -13,16 +13,16 @@
 
 namespace orvo {
 
+class IUserDialogs;
+struct TKirmoConsts;
 struct TSetupdat;
 
-// Messages as message boxes, previews as preview windows. A preview opened
-// from a modal window belongs to it, so that the user can work in it.
-class TDruckFenster : public TDruckOberflaeche {
+// Previews as preview windows. A preview opened from a modal window belongs
+// to it, so that the user can work in it.
+class TDruckFenster : public TVorschauAnzeige {
 public:
     explicit TDruckFenster(TVorschauUmgebung &umgebung) : m_umgebung(umgebung) {}
 
-    void Information(const QString &text) override;
-    void Fehler(const QString &text) override;
     void VorschauFortschritt(int pages, int percent) override;
     void Vorschau(std::shared_ptr<const report::TRenderedDocument> document, const report::TPrintOptions &druck) override;
     void VorschauAbgebrochen() override;
@@ -40,9 +40,11 @@ private:
 
 class TDruckumgebung {
 public:
-    // `setup` must outlive this object; `drucker` replaces the system's
-    // printers (tests).
-    TDruckumgebung(std::function<QSqlDatabase()> db, TSetupdat &setup,
+    // `setup`, `konstanten` and `dialoge` must outlive this object (the
+    // preview's "Exportfile öffnen" changes setup.ExportOeffnen in memory,
+    // its export clears konstanten.ExportDateiVorgabe); `drucker` replaces
+    // the system's printers (tests).
+    TDruckumgebung(std::function<QSqlDatabase()> db, TSetupdat &setup, TKirmoConsts &konstanten, IUserDialogs &dialoge,
                    std::unique_ptr<report::TPrinterAccess> drucker = nullptr);
 
     TFormPrintIt &PrintIt() { return *m_printIt; }

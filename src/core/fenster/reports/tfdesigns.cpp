@@ -1,6 +1,6 @@
 #include "core/fenster/reports/tfdesigns.h"
 
-#include "core/database/sql.h"
+#include "platform/sql.h"
 #include "core/fenster/reports/tfreportvorlagen.h"
 #include "core/reports/designstore.h"
 #include "core/reports/formprintit.h"
@@ -16,8 +16,8 @@
 
 namespace orvo {
 
-TFDesigns::TFDesigns(std::function<QSqlDatabase()> db, TFormPrintIt &printIt, QWidget *parent)
-    : QDialog(parent), m_db(std::move(db)), m_printIt(printIt), m_modell(new TDesignModell(m_db(), this))
+TFDesigns::TFDesigns(std::function<QSqlDatabase()> db, TFormPrintIt &printIt, IUserDialogs &dialoge, QWidget *parent)
+    : QDialog(parent), m_db(std::move(db)), m_printIt(printIt), m_dialoge(dialoge), m_modell(new TDesignModell(m_db(), this))
 {
     setObjectName(QStringLiteral("TFDesigns"));
     setWindowTitle(QStringLiteral("Eigene Listen"));
@@ -70,7 +70,7 @@ TFDesigns::TFDesigns(std::function<QSqlDatabase()> db, TFormPrintIt &printIt, QW
     connect(Importreport, &QAction::triggered, this, &TFDesigns::ImportreportExecute);
     connect(DelReport, &QAction::triggered, this, &TFDesigns::DelReportExecute);
     connect(Auffrischen, &QAction::triggered, this, [this] { Neuladen(AktuelleId()); });
-    connect(Hilfe, &QAction::triggered, this, [] { ShowHelpTopic(HelpId("Vorbereitung_EigenListen")); });
+    connect(Hilfe, &QAction::triggered, this, [this] { m_dialoge.ShowHelpTopic(HelpId("Vorbereitung_EigenListen")); });
 }
 
 void TFDesigns::showEvent(QShowEvent *event)
@@ -111,8 +111,8 @@ void TFDesigns::AusdruckenExecute()
 
 void TFDesigns::ImportreportExecute()
 {
-    const int id = DesignsImportieren(this, m_db(), TDesignImport::TZiel::Designliste, QStringLiteral("Reports importieren"),
-                                      QStringLiteral("Qrdesign-Files (*.qr2 *.QR2)"), DateienWaehlen, ErsetzenFrage);
+    const int id = DesignsImportieren(m_dialoge, m_db(), TDesignImport::TZiel::Designliste, QStringLiteral("Reports importieren"),
+                                      QStringLiteral("Qrdesign-Files (*.qr2 *.QR2)"));
     Neuladen(id ? id : AktuelleId());
 }
 
@@ -123,12 +123,12 @@ void TFDesigns::DelReportExecute()
         return;
     const TQrDesign &d = m_modell->Design(Grid->currentIndex().row());
     const QString frage = QStringLiteral("Report %1, %2, %3 wirklich löschen?").arg(d.id).arg(d.bez, d.beschreibung);
-    if (MessageDlg(frage, MsgType::Warning, mbYes | mbNo) != MsgResult::Yes)
+    if (m_dialoge.MessageDlg(frage, MsgType::Warning, mbYes | mbNo) != MsgResult::Yes)
         return;
     try {
         TDesignTabelle(m_db()).Loeschen(id);
     } catch (const db::TDatenbankFehler &f) {
-        MessageDlg(f.Text(), MsgType::Error);
+        m_dialoge.MessageDlg(f.Text(), MsgType::Error);
     }
     Neuladen();
 }

@@ -15,16 +15,13 @@ class QTableView;
 
 namespace orvo {
 
+class IUserDialogs;
 class TFormPrintIt;
 
 class TFDesigns : public QDialog {
     Q_OBJECT
 public:
-    TFDesigns(std::function<QSqlDatabase()> db, TFormPrintIt &printIt, QWidget *parent = nullptr);
-
-    // The files to import and the replace question (dialogs by default).
-    std::function<QStringList(QWidget *)> DateienWaehlen;
-    std::function<TErsetzenAntwort(QWidget *, const QString &)> ErsetzenFrage;
+    TFDesigns(std::function<QSqlDatabase()> db, TFormPrintIt &printIt, IUserDialogs &dialoge, QWidget *parent = nullptr);
 
     QAction *WindowClose1, *Reportneu, *Ausdrucken, *Bearbeiten, *Importreport, *Internetimport, *DelReport, *Auffrischen,
         *Hilfe;
@@ -45,6 +42,7 @@ private:
 
     std::function<QSqlDatabase()> m_db;
     TFormPrintIt &m_printIt;
+    IUserDialogs &m_dialoge;
     TDesignModell *m_modell;
 };
 

@@ -1,19 +1,16 @@
 #include "core/fenster/reports/tfreportvorlagen.h"
 
-#include "core/database/sql.h"
+#include "platform/sql.h"
 #include "core/reports/designstore.h"
 #include "platform/dialogs.h"
 #include "platform/sanduhr.h"
 #include "shared/help.h"
 
 #include <QAction>
-#include <QFileDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
-#include <QAbstractButton>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -23,44 +20,36 @@
 
 namespace orvo {
 
-TErsetzenAntwort ErsetzenFrageDialog(QWidget *parent, const QString &text)
+int DesignsImportieren(IUserDialogs &dialoge, const QSqlDatabase &db, TDesignImport::TZiel ziel, const QString &titel,
+                       const QString &filter)
 {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Report importieren"), text,
-                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel | QMessageBox::NoToAll | QMessageBox::YesToAll,
-                    parent);
-    box.button(QMessageBox::Yes)->setText(QStringLiteral("&Ja"));
-    box.button(QMessageBox::No)->setText(QStringLiteral("&Nein"));
-    box.button(QMessageBox::Cancel)->setText(QStringLiteral("Abbrechen"));
-    box.button(QMessageBox::NoToAll)->setText(QStringLiteral("Nein für alle"));
-    box.button(QMessageBox::YesToAll)->setText(QStringLiteral("Ja für alle"));
-    switch (box.exec()) {
-    case QMessageBox::Yes: return TErsetzenAntwort::Ja;
-    case QMessageBox::No: return TErsetzenAntwort::Nein;
-    case QMessageBox::NoToAll: return TErsetzenAntwort::NeinFuerAlle;
-    case QMessageBox::YesToAll: return TErsetzenAntwort::JaFuerAlle;
-    default: return TErsetzenAntwort::Abbrechen;
-    }
-}
-
-int DesignsImportieren(QWidget *fenster, const QSqlDatabase &db, TDesignImport::TZiel ziel, const QString &titel,
-                       const QString &filter, const std::function<QStringList(QWidget *)> &waehlen,
-                       const std::function<TErsetzenAntwort(QWidget *, const QString &)> &frage)
-{
-    const QStringList dateien = waehlen ? waehlen(fenster) : QFileDialog::getOpenFileNames(fenster, titel, QString(), filter);
-    if (dateien.isEmpty())
+    FileRequest r;
+    r.caption = titel;
+    r.filter = filter;
+    const std::optional<QStringList> dateien = dialoge.OpenFileNames(r);
+    if (!dateien || dateien->isEmpty())
         return 0;
     TDesignImport lauf(
-        db, ziel, [&](const QString &text) { return frage ? frage(fenster, text) : ErsetzenFrageDialog(fenster, text); },
-        [](const QString &text) { MessageDlg(text, MsgType::Error); });
+        db, ziel,
+        [&](const QString &text) {
+            switch (dialoge.MessageDlg(text, MsgType::Warning, mbYes | mbNo | mbCancel | mbNoToAll | mbYesToAll)) {
+            case MsgResult::Yes: return TErsetzenAntwort::Ja;
+            case MsgResult::No: return TErsetzenAntwort::Nein;
+            case MsgResult::NoToAll: return TErsetzenAntwort::NeinFuerAlle;
+            case MsgResult::YesToAll: return TErsetzenAntwort::JaFuerAlle;
+            default: return TErsetzenAntwort::Abbrechen;
+            }
+        },
+        [&](const QString &text) { dialoge.MessageDlg(text, MsgType::Error); });
     {
         TSanduhr sanduhr;
-        lauf.Dateien(dateien);
+        lauf.Dateien(*dateien);
     }
     return lauf.Gespeichert().empty() ? 0 : lauf.Gespeichert().back();
 }
 
-TFReportvorlagen::TFReportvorlagen(std::function<QSqlDatabase()> db, QWidget *parent)
-    : QDialog(parent), m_db(std::move(db)), m_modell(new TVorlagenModell(m_db(), this))
+TFReportvorlagen::TFReportvorlagen(std::function<QSqlDatabase()> db, IUserDialogs &dialoge, QWidget *parent)
+    : QDialog(parent), m_db(std::move(db)), m_dialoge(dialoge), m_modell(new TVorlagenModell(m_db(), this))
 {
     setObjectName(QStringLiteral("TFReportvorlagen"));
     setWindowTitle(QStringLiteral("Reportvorlagen"));
@@ -125,7 +114,7 @@ TFReportvorlagen::TFReportvorlagen(std::function<QSqlDatabase()> db, QWidget *pa
     connect(ReleaseReport, &QAction::triggered, this, &TFReportvorlagen::ReleaseReportExecute);
     connect(Importreport, &QAction::triggered, this, &TFReportvorlagen::ImportreportExecute);
     connect(DelReport, &QAction::triggered, this, &TFReportvorlagen::DelReportExecute);
-    connect(Hilfe, &QAction::triggered, this, [] { ShowHelpTopic(HelpId("DD_Vorlagen")); });
+    connect(Hilfe, &QAction::triggered, this, [this] { m_dialoge.ShowHelpTopic(HelpId("DD_Vorlagen")); });
     connect(Ok, &QPushButton::clicked, this, &TFReportvorlagen::SavechangesExecute);
     connect(Abbrechen, &QPushButton::clicked, this, &QDialog::reject);
     connect(AlleAnzeigen, &QRadioButton::toggled, this, [this](bool an) {
@@ -179,7 +168,7 @@ void TFReportvorlagen::Neuladen(int idWaehlen)
     MemoSpeichern();
     m_modell->Laden(RadioIndex() == 1 ? SortTypeFilter : QString());
     if (!m_modell->LetzterFehler().isEmpty())
-        MessageDlg(m_modell->LetzterFehler(), MsgType::Error);
+        m_dialoge.MessageDlg(m_modell->LetzterFehler(), MsgType::Error);
     int zeile = idWaehlen ? m_modell->ZeileVon(idWaehlen) : -1;
     if (zeile < 0 && m_modell->rowCount() > 0)
         zeile = 0;
@@ -213,7 +202,7 @@ void TFReportvorlagen::MemoSpeichern()
     try {
         TVorlagenTabelle(m_db()).BeschreibungSetzen(m_memoId, Memo->toPlainText());
     } catch (const db::TDatenbankFehler &f) {
-        MessageDlg(f.Text(), MsgType::Error);
+        m_dialoge.MessageDlg(f.Text(), MsgType::Error);
     }
 }
 
@@ -223,7 +212,7 @@ void TFReportvorlagen::NewReportExecute()
     try {
         id = TVorlagenTabelle(m_db()).Neu(SortTypeFilter);
     } catch (const db::TDatenbankFehler &f) {
-        MessageDlg(f.Text(), MsgType::Error);
+        m_dialoge.MessageDlg(f.Text(), MsgType::Error);
         return;
     }
     Freigeben(true);
@@ -242,8 +231,8 @@ void TFReportvorlagen::ReleaseReportExecute()
 
 void TFReportvorlagen::ImportreportExecute()
 {
-    const int id = DesignsImportieren(this, m_db(), TDesignImport::TZiel::Vorlagen, QStringLiteral("Report importieren"),
-                                      QStringLiteral("Qr2-Dateien (*.qr2 *.QR2)"), DateienWaehlen, ErsetzenFrage);
+    const int id = DesignsImportieren(m_dialoge, m_db(), TDesignImport::TZiel::Vorlagen, QStringLiteral("Report importieren"),
+                                      QStringLiteral("Qr2-Dateien (*.qr2 *.QR2)"));
     Neuladen(id ? id : AktuelleId());
 }
 
@@ -253,13 +242,13 @@ void TFReportvorlagen::DelReportExecute()
     if (id == 0)
         return;
     const QString titel = m_modell->Vorlage(Grid->currentIndex().row()).titel;
-    if (MessageDlg(titel + QStringLiteral(" Löschen?"), MsgType::Confirmation, mbOK | mbCancel) != MsgResult::Ok)
+    if (m_dialoge.MessageDlg(titel + QStringLiteral(" Löschen?"), MsgType::Confirmation, mbOK | mbCancel) != MsgResult::Ok)
         return;
     m_memoGeaendert = false;
     try {
         TVorlagenTabelle(m_db()).Loeschen(id);
     } catch (const db::TDatenbankFehler &f) {
-        MessageDlg(f.Text(), MsgType::Error);
+        m_dialoge.MessageDlg(f.Text(), MsgType::Error);
     }
     Neuladen();
 }
@@ -275,7 +264,7 @@ void TFReportvorlagen::SavechangesExecute()
         SelectedReport = t.Report(id);
         SelectedTitle = t.Vorlage(id) ? t.Vorlage(id)->titel : QString();
     } catch (const db::TDatenbankFehler &f) {
-        MessageDlg(f.Text(), MsgType::Error);
+        m_dialoge.MessageDlg(f.Text(), MsgType::Error);
         return;
     }
     accept();

@@ -16,6 +16,9 @@
 #include <functional>
 
 class QAction;
+namespace orvo {
+class IUserDialogs;
+}
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
@@ -27,7 +30,7 @@ namespace orvo {
 class TFReportvorlagen : public QDialog {
     Q_OBJECT
 public:
-    explicit TFReportvorlagen(std::function<QSqlDatabase()> db, QWidget *parent = nullptr);
+    TFReportvorlagen(std::function<QSqlDatabase()> db, IUserDialogs &dialoge, QWidget *parent = nullptr);
 
     QString SortTypeFilter;
     QByteArray SelectedReport;
@@ -38,11 +41,6 @@ public:
     // "Alle anzeigen" (0) or "Nur zur Sortierart passende anzeigen" (1).
     int RadioIndex() const;
     void SetRadioIndex(int index);
-
-    // The files to import (the open dialog by default) and the replace
-    // question (a warning with five buttons by default).
-    std::function<QStringList(QWidget *)> DateienWaehlen;
-    std::function<TErsetzenAntwort(QWidget *, const QString &)> ErsetzenFrage;
 
     QAction *NewReport, *ReleaseReport, *EditReport, *Importreport, *Internetimport, *DelReport, *Hilfe;
     QGroupBox *RadioGroup1;
@@ -72,21 +70,17 @@ private:
     void MemoSpeichern();
 
     std::function<QSqlDatabase()> m_db;
+    IUserDialogs &m_dialoge;
     TVorlagenModell *m_modell;
     int m_memoId = 0;
     bool m_memoGeaendert = false;
 };
 
-// The replace question of an import run as a message box with the buttons
-// Yes, No, Cancel, No to All and Yes to All.
-TErsetzenAntwort ErsetzenFrageDialog(QWidget *parent, const QString &text);
-
 // An import run of the design list or the template library from a window:
-// the files chosen (`waehlen`, else the open dialog with the caption and
-// filter), the replace question (`frage`, else the dialog above). Returns
-// the id stored last, 0 when none.
-int DesignsImportieren(QWidget *fenster, const QSqlDatabase &db, TDesignImport::TZiel ziel, const QString &titel,
-                       const QString &filter, const std::function<QStringList(QWidget *)> &waehlen,
-                       const std::function<TErsetzenAntwort(QWidget *, const QString &)> &frage);
+// the files chosen in the open dialog (caption and filter), the replace
+// question as a warning with the buttons Yes, No, Cancel, No to All and Yes
+// to All. Returns the id stored last, 0 when none.
+int DesignsImportieren(IUserDialogs &dialoge, const QSqlDatabase &db, TDesignImport::TZiel ziel, const QString &titel,
+                       const QString &filter);
 
 } // namespace orvo

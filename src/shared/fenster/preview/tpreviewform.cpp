@@ -1,5 +1,6 @@
 #include "shared/fenster/preview/tpreviewform.h"
 
+#include "platform/dialogs.h"
 #include "platform/sanduhr.h"
 #include "shared/help.h"
 #include "shared/preview/druckerwahl.h"
@@ -7,7 +8,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPainter>
@@ -22,21 +22,6 @@
 namespace orvo {
 
 namespace {
-
-std::optional<QString> DateiDialog(QWidget *parent, const TExportDialogStart &start)
-{
-    QFileDialog dialog(parent, QStringLiteral("Exportieren"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilter(start.filter);
-    dialog.setDefaultSuffix(start.endung);
-    if (!start.ordner.isEmpty())
-        dialog.setDirectory(start.ordner);
-    if (!start.datei.isEmpty())
-        dialog.selectFile(start.datei);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return std::nullopt;
-    return dialog.selectedFiles().front();
-}
 
 std::optional<QString> DruckerDialog(QWidget *parent, const QString &drucker)
 {
@@ -140,7 +125,10 @@ TPreviewForm::TPreviewForm(TVorschauUmgebung &umgebung, QWidget *parent) : QMain
     connect(ExportrepPDF, &QAction::triggered, this, [this] { Exportieren(ExportPdf); });
     connect(ExportrepRTF, &QAction::triggered, this, [this] { Exportieren(ExportRtf); });
     connect(ExportrepTXT, &QAction::triggered, this, [this] { Exportieren(ExportText); });
-    connect(Hilfe, &QAction::triggered, this, [] { ShowHelpTopic(HelpId("DruckerVorschau")); });
+    connect(Hilfe, &QAction::triggered, this, [this] {
+        if (m_umgebung.dialoge)
+            m_umgebung.dialoge->ShowHelpTopic(HelpId("DruckerVorschau"));
+    });
     connect(ExportOeffnen, &QCheckBox::toggled, this, [this](bool an) {
         if (m_umgebung.exportOeffnen)
             *m_umgebung.exportOeffnen = an ? QStringLiteral("1") : QStringLiteral("0");
@@ -193,8 +181,8 @@ void TPreviewForm::DruckenMit(const report::TPrintOptions &optionen)
     if (o.printerName.isEmpty())
         o.printerName = m_umgebung.drucker->Aktuell();
     auto melden = [this](const QString &text) {
-        if (m_umgebung.fehler)
-            m_umgebung.fehler(text);
+        if (m_umgebung.dialoge)
+            m_umgebung.dialoge->MessageDlg(text, MsgType::Error);
     };
     if (o.printerName.isEmpty()) {
         melden(TDruckerwahl::KeinDrucker());
@@ -227,12 +215,23 @@ void TPreviewForm::Exportieren(int kind)
     v.vorgabe = m_umgebung.exportVorgabe;
     v.letzterExport = m_umgebung.letzterExport;
     v.letzterExportSetzen = m_umgebung.letzterExportSetzen;
-    v.dateiWaehlen = [this](const TExportDialogStart &start) {
-        return m_umgebung.dateiWaehlen ? m_umgebung.dateiWaehlen(this, start) : DateiDialog(this, start);
+    v.dateiWaehlen = [this](const TExportDialogStart &start) -> std::optional<QString> {
+        if (!m_umgebung.dialoge)
+            return std::nullopt;
+        FileRequest r;
+        r.caption = QStringLiteral("Exportieren");
+        r.folder = start.ordner;
+        r.fileName = start.datei;
+        r.filter = start.filter;
+        r.defaultSuffix = start.endung;
+        return m_umgebung.dialoge->SaveFileName(r);
     };
     v.umgebung.exportOeffnen = ExportOeffnen->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
     v.umgebung.oeffnen = m_umgebung.oeffnen;
-    v.umgebung.fehler = m_umgebung.fehler;
+    v.umgebung.fehler = [this](const QString &text) {
+        if (m_umgebung.dialoge)
+            m_umgebung.dialoge->MessageDlg(text, MsgType::Error);
+    };
     TSanduhr sanduhr;
     VorschauExportieren(*m_model.Document(), kind, v);
 }

@@ -19,19 +19,19 @@ class QScrollArea;
 
 namespace orvo {
 
+class IUserDialogs;
 class TDruckerwahl;
 
 // What the program hands to every preview.
 struct TVorschauUmgebung {
     TDruckerwahl *drucker = nullptr;            // printing and the program's current printer
+    IUserDialogs *dialoge = nullptr;            // messages, the save dialog, the help
     QString *exportOeffnen = nullptr;           // "1": open exported files (changed in memory)
     QString *exportVorgabe = nullptr;           // proposal of the next export
     std::function<QString()> letzterExport;     // the last export's file name
     std::function<void(const QString &)> letzterExportSetzen;
-    std::function<void(const QString &)> fehler;                       // error messages
-    std::function<void(const QString &)> oeffnen;                      // opens an exported file
-    // The save dialog and the printer dialog; the windows' own when empty.
-    std::function<std::optional<QString>(QWidget *, const TExportDialogStart &)> dateiWaehlen;
+    std::function<void(const QString &)> oeffnen;   // opens an exported file (the desktop's opener)
+    // The printer dialog (the desktop's when empty): the printer chosen.
     std::function<std::optional<QString>(QWidget *, const QString &drucker)> druckerWaehlen;
 };
 
