@@ -23,6 +23,7 @@ public:
     void Fehler(const QString &text) override { log << QStringLiteral("Fehler: ") + text; }
     void FehlerRot(const QString &text) override { log << QStringLiteral("Rot: ") + text; }
     void Warnung(const QString &text) override { log << QStringLiteral("Warnung: ") + text; }
+    void Meldung(const QString &text) override { log << QStringLiteral("Meldung: ") + text; }
 
     std::deque<bool> antworten;
     QStringList log;

@@ -104,6 +104,8 @@ public:
     virtual void FehlerRot(const QString &text) = 0;
     // A warning after a save that stored everything.
     virtual void Warnung(const QString &text) = 0;
+    // A plain message (set-up of the manual entry, start-number look-up).
+    virtual void Meldung(const QString &text) = 0;
 };
 
 class TErgebnisSpeicher {
