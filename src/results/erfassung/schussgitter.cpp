@@ -63,12 +63,6 @@ QString TSchussGitter::Zelle(int zeile, int spalte) const
     return gueltig(zeile, spalte) ? zelle(zeile, spalte).Text : QString();
 }
 
-void TSchussGitter::SetZelle(int zeile, int spalte, const QString &text)
-{
-    if (gueltig(zeile, spalte) && spalte >= 1)
-        zelle(zeile, spalte) = TZelle{text, zelle(zeile, spalte).Teiler, text.trimmed().size() > 1};
-}
-
 std::optional<int32_t> TSchussGitter::Teiler(int zeile, int spalte) const
 {
     return gueltig(zeile, spalte) && spalte >= 1 ? zelle(zeile, spalte).Teiler : std::nullopt;

@@ -40,7 +40,6 @@ public:
     // Text of a cell: column 0 is the row's sum (empty until a key completed
     // a cell of the row), columns 1..Schuesse the shots.
     QString Zelle(int zeile, int spalte) const;
-    void SetZelle(int zeile, int spalte, const QString &text);
     std::optional<int32_t> Teiler(int zeile, int spalte) const;
 
     int Zeile() const { return m_zeile; }
