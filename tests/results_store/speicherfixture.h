@@ -7,23 +7,28 @@
 #include <deque>
 #include <map>
 
-// Records what a save asks and tells; answers questions from a script
-// (OK when the script is empty).
-class TSkriptRueckfragen : public orvo::TErgebnisRueckfragen {
+// The user of the saves: records what they ask and tell as "Frage: ...",
+// "Fehler: ...", "Warnung: ...", "Meldung: ..." (and "Rot: ..." for the
+// red window) and answers OK/Cancel questions from `antworten` (OK when
+// empty).
+class TSkriptRueckfragen : public testing_support::ScriptedMessages {
 public:
-    bool Frage(const QString &text) override
+    orvo::MsgResult Show(const orvo::MessageRequest &request) override
     {
-        log << QStringLiteral("Frage: ") + text;
-        if (antworten.empty())
-            return true;
-        const bool a = antworten.front();
-        antworten.pop_front();
-        return a;
+        using orvo::MsgType;
+        const char *art = request.type == MsgType::Confirmation ? "Frage: "
+                          : request.type == MsgType::Error      ? "Fehler: "
+                          : request.type == MsgType::Warning    ? "Warnung: "
+                                                                : "Meldung: ";
+        log << QString::fromLatin1(art) + request.text;
+        const orvo::MsgResult vorgabe = ScriptedMessages::Show(request);
+        if ((request.buttons & orvo::mbCancel) && !antworten.empty()) {
+            const bool ok = antworten.front();
+            antworten.pop_front();
+            return ok ? orvo::MsgResult::Ok : orvo::MsgResult::Cancel;
+        }
+        return vorgabe;
     }
-    void Fehler(const QString &text) override { log << QStringLiteral("Fehler: ") + text; }
-    void FehlerRot(const QString &text) override { log << QStringLiteral("Rot: ") + text; }
-    void Warnung(const QString &text) override { log << QStringLiteral("Warnung: ") + text; }
-    void Meldung(const QString &text) override { log << QStringLiteral("Meldung: ") + text; }
 
     std::deque<bool> antworten;
     QStringList log;
@@ -41,6 +46,7 @@ protected:
         orvo::db::Ausfuehren(db(), QStringLiteral("INSERT INTO Starter (Startnr, Nachname, Vorname) VALUES "
                                                   "(7, 'Maier', 'Anna'), (8, 'Huber', 'Sepp')"));
         speicher = std::make_unique<orvo::TErgebnisSpeicher>([this] { return db(); }, rueckfragen);
+        speicher->FehlerRotAnzeigen = [this](const QString &text) { rueckfragen.log << QStringLiteral("Rot: ") + text; };
         speicher->Uhr = [this] { return uhr; };
         speicher->Jetzt = [] { return QDateTime(QDate(2024, 5, 11), QTime(14, 30, 5)); };
         speicher->Spaeter = [this](int ms, std::function<void()> weiter) {

@@ -126,8 +126,8 @@ TEST(SchussGitter, TeilerAfterTIsStoredTimes100AndABadOneIsRefused)
         int32_t teiler;
     } const faelle[] = {{"abc", false, 12340}, {"0", false, 12340},      {"-5", false, 12340},
                         {"", false, 12340},    {"0,004", false, 12340},  {"50000", false, 12340},
-                        {"1.000", false, 12340}, {"0,005", false, 12340}, {" 49999,99 ", true, 4999999},
-                        {"0,006", true, 1},      {"7", true, 700}};
+                        {"1.00", false, 12340},  {"0,005", false, 12340}, {" 49999,99 ", true, 4999999},
+                        {"0,006", true, 1},      {"7", true, 700},         {"1.000", true, 100000}};
     for (const auto &f : faelle) {
         SCOPED_TRACE(f.eingabe.toStdString());
         const auto meldung = g.TeilerSetzen(f.eingabe);

@@ -1,8 +1,8 @@
 #include "results/erfassung/ergebnisspeicher.h"
 
-#include "core/database/sql.h"
 #include "platform/delphi.h"
 #include "platform/german.h"
+#include "platform/sql.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -109,7 +109,7 @@ std::vector<int> PlanSchreiben(const QSqlDatabase &db, const TPlan &plan)
     TSchritt schritt = TSchritt::Serie;
     int nummer = 1;
     try {
-        db::TTransaktion transaktion(db);
+        db::TTransaktion transaktion(db, db::TTransaktion::Schreiben);
         const QString datum = IsoDateTime(plan.Zeitpunkt);
         for (std::size_t s = 0; s < plan.Serien.size(); ++s) {
             nummer = static_cast<int>(s) + 1;
@@ -193,8 +193,8 @@ bool IstSerienMarke(const QString &zelle)
     return zelle > QStringLiteral(" ");
 }
 
-TErgebnisSpeicher::TErgebnisSpeicher(std::function<QSqlDatabase()> verbindung, TErgebnisRueckfragen &rueckfragen)
-    : m_verbindung(std::move(verbindung)), m_rueckfragen(rueckfragen)
+TErgebnisSpeicher::TErgebnisSpeicher(std::function<QSqlDatabase()> verbindung, IUserDialogs &dialoge)
+    : m_verbindung(std::move(verbindung)), m_dialoge(dialoge)
 {
     auto start = std::make_shared<QElapsedTimer>();
     start->start();
@@ -204,6 +204,16 @@ TErgebnisSpeicher::TErgebnisSpeicher(std::function<QSqlDatabase()> verbindung, T
 }
 
 TErgebnisSpeicher::~TErgebnisSpeicher() = default;
+
+bool TErgebnisSpeicher::frage(const QString &text)
+{
+    return m_dialoge.MessageDlg(text, MsgType::Confirmation, mbOK | mbCancel) == MsgResult::Ok;
+}
+
+void TErgebnisSpeicher::fehler(const QString &text)
+{
+    m_dialoge.MessageDlg(text, MsgType::Error, mbOK);
+}
 
 int TErgebnisSpeicher::ErstePositionNachBlock(int p, int z)
 {
@@ -242,7 +252,7 @@ void TErgebnisSpeicher::ErgebnisseSpeichern(const TMaschinenLesung &lesung,
         b.Status = status;
         b.Fehlertext = text;
         if (!text.isEmpty())
-            m_rueckfragen.Fehler(text);
+            fehler(text);
         if (fertig)
             fertig(b);
     };
@@ -255,7 +265,7 @@ void TErgebnisSpeicher::ErgebnisseSpeichern(const TMaschinenLesung &lesung,
     // Double-save guard: a second save right after the first is asked for.
     const qint64 jetzt = Uhr();
     if (m_letzterSpeicherbeginn && std::llabs(jetzt - *m_letzterSpeicherbeginn) < kDoppelSpeicherMs
-        && !m_rueckfragen.Frage(QStringLiteral("Speichern ?"))) {
+        && !frage(QStringLiteral("Speichern ?"))) {
         melden(TSpeicherStatus::Abgebrochen, QString());
         return;
     }
@@ -328,15 +338,18 @@ void TErgebnisSpeicher::versuchen()
         b.SchIds = PlanSchreiben(m_verbindung(), lauf.Plan);
         b.NichtErkannt = lauf.NichtErkannt;
         if (b.NichtErkannt)
-            m_rueckfragen.Warnung(NichtErkanntText());
+            m_dialoge.MessageDlg(NichtErkanntText(), MsgType::Warning, mbOK);
         beenden(std::move(b));
         return;
     } catch (const TVersuchFehler &f) {
         qWarning().noquote() << SchrittText(f) << f.Datenbanktext;
         ++lauf.Fehlversuche;
         if (lauf.Fehlversuche % kVersucheProRunde == 0) {
-            m_rueckfragen.FehlerRot(SchrittText(f));
-            if (!m_rueckfragen.Frage(QStringLiteral("Ergebnisse wurden noch nicht gespeichert. Nochmals versuchen?"))) {
+            if (FehlerRotAnzeigen)
+                FehlerRotAnzeigen(SchrittText(f));
+            else
+                fehler(SchrittText(f));
+            if (!frage(QStringLiteral("Ergebnisse wurden noch nicht gespeichert. Nochmals versuchen?"))) {
                 TSpeicherBericht b;
                 b.Status = TSpeicherStatus::Abgebrochen;
                 b.Fehlertext = SchrittText(f);
@@ -367,7 +380,7 @@ TSpeicherBericht TErgebnisSpeicher::ErgebnisseSpeichernManuell(const TManuelleEi
     auto ablehnen = [&](const QString &text) {
         b.Status = TSpeicherStatus::Fehler;
         b.Fehlertext = text;
-        m_rueckfragen.Fehler(text);
+        fehler(text);
         return b;
     };
 

@@ -3,7 +3,7 @@
 // Scheiben row per series, one Ergebnis row per starter and shooting type
 // and Zuordnung rows that place each series at a position of a result.
 //
-//   TErgebnisSpeicher speicher(verbindung, rueckfragen);
+//   TErgebnisSpeicher speicher(verbindung, dialoge);
 //   speicher.ErgebnisseSpeichern(lesung, [](const TSpeicherBericht &b) { ... });   // machine
 //   TSpeicherBericht b = speicher.ErgebnisseSpeichernManuell(eingabe);           // by hand
 //
@@ -25,6 +25,7 @@
 // caller's timer, the window stays responsive); after every fourth failed
 // attempt the user is asked whether to go on. A cancelled or failed save
 // leaves nothing written.
+#include "platform/dialogs.h"
 #include "shared/targets/schuss.h"
 
 #include <QDateTime>
@@ -91,27 +92,10 @@ struct TSpeicherBericht {
     bool NichtErkannt = false;   // a machine shot lacked the "recognised" bit
 };
 
-// What the save asks and tells the user. The windows implement it with
-// message boxes (and the capture window's red window); tests script it.
-class TErgebnisRueckfragen {
-public:
-    virtual ~TErgebnisRueckfragen() = default;
-    // A question with OK and Cancel; true for OK.
-    virtual bool Frage(const QString &text) = 0;
-    // An error that ends the save.
-    virtual void Fehler(const QString &text) = 0;
-    // A failed attempt of a machine save (the capture window's red window).
-    virtual void FehlerRot(const QString &text) = 0;
-    // A warning after a save that stored everything.
-    virtual void Warnung(const QString &text) = 0;
-    // A plain message (set-up of the manual entry, start-number look-up).
-    virtual void Meldung(const QString &text) = 0;
-};
-
 class TErgebnisSpeicher {
 public:
     // `verbindung` returns the current connection of the competition database.
-    TErgebnisSpeicher(std::function<QSqlDatabase()> verbindung, TErgebnisRueckfragen &rueckfragen);
+    TErgebnisSpeicher(std::function<QSqlDatabase()> verbindung, IUserDialogs &dialoge);
     ~TErgebnisSpeicher();
     TErgebnisSpeicher(const TErgebnisSpeicher &) = delete;
     TErgebnisSpeicher &operator=(const TErgebnisSpeicher &) = delete;
@@ -123,6 +107,9 @@ public:
     std::function<qint64()> Uhr;
     std::function<QDateTime()> Jetzt;
     std::function<void(int ms, std::function<void()> weiter)> Spaeter;
+    // Shows a failed attempt of a machine save (the capture window's red
+    // window); by default an error message.
+    std::function<void(const QString &text)> FehlerRotAnzeigen;
 
     // Saves a machine reading. The guard asks "Speichern ?" when the previous
     // save started less than 300 ms ago. `fertig` is called exactly once with
@@ -150,8 +137,11 @@ private:
     void versuchen();
     void beenden(TSpeicherBericht bericht);
 
+    bool frage(const QString &text);
+    void fehler(const QString &text);
+
     std::function<QSqlDatabase()> m_verbindung;
-    TErgebnisRueckfragen &m_rueckfragen;
+    IUserDialogs &m_dialoge;
     std::optional<qint64> m_letzterSpeicherbeginn;
     std::unique_ptr<TLauf> m_lauf;
 };

@@ -1,14 +1,14 @@
 #include "results/erfassung/schusseingabe.h"
 
-#include "core/database/sql.h"
 #include "platform/german.h"
+#include "platform/sql.h"
 
 #include <algorithm>
 
 namespace orvo {
 
-TSchusseingabe::TSchusseingabe(std::function<QSqlDatabase()> verbindung, TErgebnisRueckfragen &rueckfragen)
-    : m_verbindung(std::move(verbindung)), m_rueckfragen(rueckfragen)
+TSchusseingabe::TSchusseingabe(std::function<QSqlDatabase()> verbindung, IUserDialogs &dialoge)
+    : m_verbindung(std::move(verbindung)), m_dialoge(dialoge)
 {
 }
 
@@ -24,7 +24,7 @@ bool TSchusseingabe::AuswahlEinrichten(const QList<int> &auswahl)
 
     bool abgelehnt = false;
     auto ablehnen = [&](const QString &text) {
-        m_rueckfragen.Meldung(text);
+        m_dialoge.ShowMessage(text);
         abgelehnt = true;
     };
 
@@ -69,7 +69,7 @@ bool TSchusseingabe::AuswahlEinrichten(const QList<int> &auswahl)
     }
 
     if (m_tabelle.empty()) {
-        m_rueckfragen.Meldung(KeineAuswahl());
+        m_dialoge.ShowMessage(KeineAuswahl());
         return false;
     }
     if (!ohneZahlen) {
@@ -111,7 +111,8 @@ TSchusseingabe::TStart TSchusseingabe::StartnummerPruefen(const QString &text)
                             {{QStringLiteral(":nr"), *nummer}});
     if (zeilen.empty()) {
         m_startnr.reset();
-        m_rueckfragen.Meldung(TErgebnisSpeicher::StartnummerFehlt());
+        m_startername = QStringLiteral("-----");   // no name of an earlier starter stays shown
+        m_dialoge.ShowMessage(TErgebnisSpeicher::StartnummerFehlt());
         return TStart::NichtGefunden;
     }
     m_startnr = *nummer;
@@ -123,7 +124,7 @@ TSchusseingabe::TStart TSchusseingabe::StartnummerPruefen(const QString &text)
 TSpeicherBericht TSchusseingabe::Speichern(TErgebnisSpeicher &speicher)
 {
     auto ablehnen = [&](const QString &text) {
-        m_rueckfragen.Fehler(text);
+        m_dialoge.MessageDlg(text, MsgType::Error, mbOK);
         TSpeicherBericht b;
         b.Fehlertext = text;
         return b;

@@ -27,7 +27,7 @@ struct TAuswahlTabellenZeile {
 
 class TSchusseingabe {
 public:
-    TSchusseingabe(std::function<QSqlDatabase()> verbindung, TErgebnisRueckfragen &rueckfragen);
+    TSchusseingabe(std::function<QSqlDatabase()> verbindung, IUserDialogs &dialoge);
 
     // --- selection
     const QList<int> &Auswahl() const { return m_auswahl; }
@@ -49,7 +49,8 @@ public:
     // --- start number
     enum class TStart { NichtGefunden, Gefunden };
     // Looks the starter up. Found: the name is shown, the grid emptied.
-    // Not found: the message is shown and the grid keeps its content. Either
+    // Not found: the message is shown, the name cleared ("-----") and the
+    // grid keeps its content. Either
     // way the cursor goes to row 1, shot 1.
     TStart StartnummerPruefen(const QString &text);
     // The starter label: "Nachname, Vorname", "-----" at first.
@@ -72,7 +73,7 @@ public:
 
 private:
     std::function<QSqlDatabase()> m_verbindung;
-    TErgebnisRueckfragen &m_rueckfragen;
+    IUserDialogs &m_dialoge;
     QList<int> m_auswahl;
     std::vector<TAuswahlTabellenZeile> m_tabelle;
     bool m_gitterSichtbar = false;
