@@ -45,6 +45,25 @@ struct TPlan {
     std::vector<TVerknuepfung> Verknuepfungen;
 };
 
+// The links of a selection table over `serien` series. Manual entries
+// place series r at offset r - 1 and link every type; machine readings place
+// the marked series one after the other and skip a type without marks.
+std::vector<TVerknuepfung> Verknuepfungen(const std::vector<TAuswahlZeile> &auswahl, int serien, bool manuell)
+{
+    std::vector<TVerknuepfung> out;
+    for (std::size_t i = 0; i < auswahl.size(); ++i) {
+        TVerknuepfung v;
+        v.DpId = auswahl[i].DpId;
+        v.Zeile = static_cast<int>(i);
+        for (int s = 0; s < serien; ++s)
+            if (auswahl[i].Serien[static_cast<std::size_t>(s)])
+                v.Serien.emplace_back(s, manuell ? s : static_cast<int>(v.Serien.size()));
+        if (manuell || !v.Serien.empty())
+            out.push_back(std::move(v));
+    }
+    return out;
+}
+
 enum class TSchritt { Serie, Ergebnis, Zuordnung };
 
 // A failed write of one attempt.
@@ -300,16 +319,9 @@ void TErgebnisSpeicher::ErgebnisseSpeichern(const TMaschinenLesung &lesung,
         zeile.Summe = SummeOhneRauschen(summe);
         plan.Serien.push_back(std::move(zeile));
     }
-    for (std::size_t i = 0; i < lesung.Auswahl.size(); ++i) {
-        TVerknuepfung v;
-        v.DpId = lesung.Auswahl[i].DpId;
-        v.Zeile = static_cast<int>(i);
-        for (int c = 1; c <= serien; ++c)
-            if (lesung.Auswahl[i].Serien[static_cast<std::size_t>(c - 1)])
-                v.Serien.emplace_back(c - 1, static_cast<int>(v.Serien.size()));
-        if (!v.Serien.empty())   // a type without marks gets nothing
-            plan.Verknuepfungen.push_back(std::move(v));
-    }
+    // Consecutive positions whatever columns are marked; a type without
+    // marks gets nothing.
+    plan.Verknuepfungen = Verknuepfungen(lesung.Auswahl, serien, false);
 
     std::optional<QString> abgelehnt;
     try {
@@ -416,15 +428,8 @@ TSpeicherBericht TErgebnisSpeicher::ErgebnisseSpeichernManuell(const TManuelleEi
         zeile.Summe = SummeOhneRauschen(summe);
         plan.Serien.push_back(std::move(zeile));
     }
-    for (std::size_t i = 0; i < eingabe.Auswahl.size(); ++i) {
-        TVerknuepfung v;
-        v.DpId = eingabe.Auswahl[i].DpId;
-        v.Zeile = static_cast<int>(i);
-        for (int r = 1; r <= serien; ++r)
-            if (eingabe.Auswahl[i].Serien[static_cast<std::size_t>(r - 1)])
-                v.Serien.emplace_back(r - 1, r - 1);
-        plan.Verknuepfungen.push_back(std::move(v));   // also a type without marks
-    }
+    // Row r at p + r - 1; every type gets its result, also one without marks.
+    plan.Verknuepfungen = Verknuepfungen(eingabe.Auswahl, serien, true);
 
     try {
         const QSqlDatabase db = m_verbindung();
