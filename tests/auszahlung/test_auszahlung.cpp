@@ -1,0 +1,296 @@
+#include "core/auszahlung/auszahlung.h"
+
+#include "afixture.h"
+#include "betragleser.h"
+#include "../bank/bankhelpers.h"
+
+#include <QFile>
+
+using namespace orvo;
+using namespace auszahlung_test;
+using testing_support::FreshFolder;
+
+namespace {
+
+const QString kDeutsch1 = MakeIban(QStringLiteral("70050000"), QStringLiteral("1234567"));
+const QString kDeutsch2 = MakeIban(QStringLiteral("37040044"), QStringLiteral("532013000"));
+const QString kFranzoesisch = QStringLiteral("FR1420041010050500013M02606");
+const QString kLuftgewehr = QStringLiteral("Luftgewehr Auflage Senioren");
+
+// The window, scripted: records what it was shown and answers as told.
+class TSkript : public TAuszahlungBedienung {
+public:
+    void Information(const QString &text) override { informationen << text; }
+    void Fehler(const QString &text) override { fehler << text; }
+    std::optional<QDate> BankdatenPruefen(const QStringList &zeilen) override
+    {
+        dialog = zeilen;
+        ++dialoge;
+        return datum;
+    }
+    QString DateiWaehlen() override
+    {
+        ++dateiwahlen;
+        return datei;
+    }
+
+    QStringList informationen;
+    QStringList fehler;
+    QStringList dialog;
+    int dialoge = 0;
+    int dateiwahlen = 0;
+    std::optional<QDate> datum = QDate(2024, 6, 10);
+    QString datei;
+};
+
+QString Lesen(const QString &pfad)
+{
+    QFile f(pfad);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+class Auszahlung : public AuszahlungFixture {
+protected:
+    void SetUp() override
+    {
+        AuszahlungFixture::SetUp();
+        doc.Jetzt = [] { return QDateTime(QDate(2024, 6, 7), QTime(18, 30, 0)); };
+        auto n = std::make_shared<int>(0);
+        doc.NeueId = [n] {
+            return ++*n == 1 ? QStringLiteral("0123456789ABCDEF0123456789ABCDEF")
+                             : QStringLiteral("FEDCBA9876543210FEDCBA9876543210");
+        };
+        konto = {QStringLiteral("DE02120300000000202051"), QStringLiteral("BYLADEM1001"),
+                 QStringLiteral("Schützengesellschaft Musterdorf")};
+        skript.datei = FreshFolder(QStringLiteral("sepa")) + QStringLiteral("/Preisgeld.XML");
+    }
+
+    // The event of the golden file: two prizes of one starter, a 21-character
+    // IBAN, a foreign IBAN, an 8-character BIC, a rank outside every range, a
+    // locked discipline and a prize that is no money prize.
+    void Veranstaltung()
+    {
+        Starter(1, QStringLiteral("Maier"), QStringLiteral("Eva"), kDeutsch1, QStringLiteral("BYLADEMMXXX"));
+        Starter(2, QStringLiteral("Huber"), QStringLiteral("Max"), kDeutsch1.left(21), QStringLiteral("BYLADEMMXXX"));
+        Starter(3, QStringLiteral("Dupont"), QStringLiteral("Jean"), kFranzoesisch, QStringLiteral("BNPAFRPP"));
+        Starter(4, QStringLiteral("Lang"), QStringLiteral("Ida"), kDeutsch2, QStringLiteral("COBADEFF"));
+        Starter(5, QStringLiteral("Schulz"), QStringLiteral("Tom"), kDeutsch2, QStringLiteral("COBADEFFXXX"));
+        const int lg = Disziplin(kLuftgewehr);
+        const int lp = Disziplin(QStringLiteral("Luftpistole"));
+        const int kk = Disziplin(QStringLiteral("Kleinkaliber"), true);
+        const int ehren = Disziplin(QStringLiteral("Ehrenscheibe"));
+        Preis(lg, 1, 1, QStringLiteral("12,50"));
+        Preis(lg, 2, 3, QStringLiteral("5,00"));
+        Preis(lp, 1, 1, QStringLiteral("1.234,50"));
+        Preis(lp, 2, 2, QStringLiteral("100"));
+        Preis(kk, 1, 3, QStringLiteral("50,00"));
+        Preis(ehren, 1, 1, QStringLiteral("Pokal"), false);
+        Rang(lg, 1, 1);
+        Rang(lg, 2, 2);
+        Rang(lg, 3, 3);
+        Rang(lg, 5, 4);
+        Rang(lp, 4, 1);
+        Rang(lp, 1, 2);
+        Rang(kk, 1, 1);
+        Rang(ehren, 5, 1);
+    }
+
+    bool Exportieren()
+    {
+        return SepaExport(dam1->QryAusz, konto, &BetragInCent, doc, skript, QDate(2024, 6, 7));
+    }
+
+    TSepaUeberweisungen doc;
+    TEigenesKonto konto;
+    TSkript skript;
+};
+
+} // namespace
+
+TEST_F(Auszahlung, DateiAlsGoldenDateiUndGueltigNachSchema)
+{
+    Veranstaltung();
+    ASSERT_TRUE(Exportieren()) << meldungen->texts.join(u'\n').toStdString();
+    EXPECT_EQ(skript.dialoge, 1);
+    EXPECT_EQ(skript.dateiwahlen, 1);
+    EXPECT_TRUE(skript.fehler.isEmpty());
+    const QStringList schemaFehler = bank_test::SchemaFehler(bank_test::UeberweisungsSchema(), skript.datei);
+    EXPECT_TRUE(schemaFehler.isEmpty()) << schemaFehler.join(u'\n').toStdString();
+
+    const QString golden = QStringLiteral(SUITE_SOURCE_DIR "/tests/auszahlung/golden/auszahlung.xml");
+    QString erwartet = Lesen(golden);
+    ASSERT_FALSE(erwartet.isEmpty()) << "Golden-Datei fehlt: " << golden.toStdString();
+    erwartet.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    EXPECT_EQ(Lesen(skript.datei), erwartet);
+    EXPECT_EQ(meldungen->texts.last(), skript.datei + QStringLiteral(" wurde erfolgreich gespeichert"));
+}
+
+TEST_F(Auszahlung, DialogNenntGenauDieAusgelassenenPreise)
+{
+    Veranstaltung();
+    ASSERT_TRUE(Exportieren());
+    const QStringList erwartet = {
+        QStringLiteral("Folgende Beträge können nicht ausgeführt werden!"),
+        QStringLiteral(" IBAN oder BIC hat die falsche Länge"),
+        QStringLiteral("IBAN: ") + kDeutsch1.left(21) + QStringLiteral("  BIC: BYLADEMMXXX"),
+        QStringLiteral("Huber Max"),
+        QStringLiteral("Rang 2 Luftgewehr Auflage Senioren  5,00€"),
+        QString(57, u'-'),
+        QStringLiteral("Achtung!! Diese Beträge werden nicht in die Datei geschrieben"),
+        QString(),
+    };
+    EXPECT_EQ(skript.dialog, erwartet);
+}
+
+TEST_F(Auszahlung, PlanFasstPreiseJeStarterZusammen)
+{
+    Veranstaltung();
+    dam1->QryAusz.Oeffnen();
+    const TPlanErgebnis erg = AuszahlungPlanen(PreisZeilen(dam1->QryAusz), konto, &BetragInCent);
+    ASSERT_TRUE(erg.Plan) << erg.Meldung.toStdString();
+    const auto &u = erg.Plan->Ueberweisungen;
+    ASSERT_EQ(u.size(), 3u);
+    EXPECT_EQ(u[0].Startnr, 1);
+    EXPECT_EQ(u[0].BetragCent, 11250);
+    EXPECT_EQ(u[0].Verwendungszweck, QStringLiteral(" 1.Luftgewehr Auflage Se 2.Luftpistole"));
+    EXPECT_EQ(u[1].Startnr, 3);
+    EXPECT_EQ(u[1].BetragCent, 500);
+    EXPECT_EQ(u[2].Startnr, 4);
+    EXPECT_EQ(u[2].BetragCent, 123450);
+    EXPECT_EQ(erg.Plan->KontrollsummeCent, 11250 + 500 + 123450);
+    EXPECT_EQ(erg.Plan->Ungueltige, 1);
+}
+
+TEST_F(Auszahlung, AlleGueltig)
+{
+    Starter(1, QStringLiteral("Maier"), QStringLiteral("Eva"), kDeutsch1, QStringLiteral("BYLADEMM"));
+    const int lg = Disziplin(kLuftgewehr);
+    Preis(lg, 1, 1, QStringLiteral("12,50"));
+    Rang(lg, 1, 1);
+    ASSERT_TRUE(Exportieren());
+    EXPECT_EQ(skript.dialog, (QStringList{QStringLiteral("Alle IBAN und BIC sind gültig"), QString()}));
+}
+
+// A prize amount that is no money amount stops the payout before the dialog
+// and names discipline and rank.
+struct TBetragFall {
+    const char *betrag;
+    bool gueltig;
+    qint64 cent;
+};
+
+class AuszahlungBetrag : public Auszahlung, public ::testing::WithParamInterface<TBetragFall> {};
+
+TEST_P(AuszahlungBetrag, WirdGelesenOderStopptVorDemDialog)
+{
+    const TBetragFall &f = GetParam();
+    Starter(1, QStringLiteral("Maier"), QStringLiteral("Eva"), kDeutsch1, QStringLiteral("BYLADEMMXXX"));
+    const int lp = Disziplin(QStringLiteral("Luftpistole"));
+    Preis(lp, 1, 3, QString::fromUtf8(f.betrag));
+    Rang(lp, 1, 2);
+    const bool geschrieben = Exportieren();
+    EXPECT_EQ(geschrieben, f.gueltig);
+    if (f.gueltig) {
+        EXPECT_TRUE(Lesen(skript.datei).contains(
+            QStringLiteral("<InstdAmt Ccy=\"EUR\">%1</InstdAmt>").arg(SepaBetragText(f.cent))));
+        return;
+    }
+    EXPECT_EQ(skript.dialoge, 0);
+    EXPECT_EQ(skript.dateiwahlen, 0);
+    EXPECT_FALSE(QFile::exists(skript.datei));
+    ASSERT_EQ(skript.fehler.size(), 1);
+    EXPECT_TRUE(skript.fehler[0].contains(
+        QStringLiteral("Disziplin \"Luftpistole\", Rang 2: Betrag \"%1\"").arg(QString::fromUtf8(f.betrag))))
+        << skript.fehler[0].toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Betraege, AuszahlungBetrag,
+                         ::testing::Values(TBetragFall{"12,50", true, 1250}, TBetragFall{"1.234,50", true, 123450},
+                                           TBetragFall{"7", true, 700}, TBetragFall{"", false, 0},
+                                           TBetragFall{"abc", false, 0}, TBetragFall{"12,505", false, 0},
+                                           TBetragFall{"0,00", false, 0}));
+
+TEST_F(Auszahlung, KeinGueltigerEmpfaengerGibtKeineDatei)
+{
+    Starter(1, QStringLiteral("Maier"), QStringLiteral("Eva"), kDeutsch1.left(21), QStringLiteral("BYLADEMMXXX"));
+    Starter(2, QStringLiteral("Huber"), QStringLiteral("Max"), kDeutsch1, QStringLiteral("BYLADEMMX"));
+    const int lg = Disziplin(kLuftgewehr);
+    Preis(lg, 1, 2, QStringLiteral("10,00"));
+    Rang(lg, 1, 1);
+    Rang(lg, 2, 2);
+    EXPECT_FALSE(Exportieren());
+    EXPECT_EQ(skript.dialoge, 1);
+    EXPECT_EQ(skript.dialog.count(QStringLiteral(" IBAN oder BIC hat die falsche Länge")), 2);
+    EXPECT_EQ(skript.dateiwahlen, 0);
+    EXPECT_EQ(skript.informationen, QStringList{KeineGueltigeAuszahlungMeldung()});
+    EXPECT_FALSE(QFile::exists(skript.datei));
+}
+
+TEST_F(Auszahlung, UngueltigeIbanOderBicGleicherLaenge)
+{
+    QString falsch = kDeutsch1;
+    falsch[21] = falsch[21] == u'9' ? u'0' : QChar(falsch[21].unicode() + 1);
+    Starter(1, QStringLiteral("Maier"), QStringLiteral("Eva"), falsch, QStringLiteral("BYLADEMMXXX"));
+    Starter(2, QStringLiteral("Huber"), QStringLiteral("Max"), kDeutsch2, QStringLiteral("byladem1xxx"));
+    const int lg = Disziplin(kLuftgewehr);
+    Preis(lg, 1, 2, QStringLiteral("10,00"));
+    Rang(lg, 1, 1);
+    Rang(lg, 2, 2);
+    EXPECT_FALSE(Exportieren());
+    EXPECT_EQ(skript.dialog.count(QStringLiteral(" IBAN oder BIC ist ungültig")), 2);
+}
+
+TEST_F(Auszahlung, KeinePreise)
+{
+    Starter(1, QStringLiteral("Maier"), QStringLiteral("Eva"), kDeutsch1, QStringLiteral("BYLADEMMXXX"));
+    EXPECT_FALSE(Exportieren());
+    EXPECT_EQ(skript.informationen, QStringList{QStringLiteral("Keine Auszahlungspreise vorhanden")});
+    EXPECT_EQ(skript.dialoge, 0);
+}
+
+TEST_F(Auszahlung, AbbruchImPruefdialogSchreibtNichts)
+{
+    Veranstaltung();
+    skript.datum.reset();
+    EXPECT_FALSE(Exportieren());
+    EXPECT_EQ(skript.dialoge, 1);
+    EXPECT_EQ(skript.dateiwahlen, 0);
+    EXPECT_FALSE(QFile::exists(skript.datei));
+}
+
+TEST_F(Auszahlung, AbbruchImSpeicherdialogSchreibtNichts)
+{
+    Veranstaltung();
+    const QString ordner = QFileInfo(skript.datei).absolutePath();
+    skript.datei.clear();
+    EXPECT_FALSE(Exportieren());
+    EXPECT_EQ(skript.dateiwahlen, 1);
+    EXPECT_TRUE(QDir(ordner).isEmpty());
+    EXPECT_TRUE(meldungen->texts.isEmpty()) << meldungen->texts.join(u'\n').toStdString();
+}
+
+TEST_F(Auszahlung, EigenesKontoDasDerSchreiberAblehntWirdVorDemDialogGemeldet)
+{
+    Veranstaltung();
+    konto.Iban = QStringLiteral("DE02120300000000202052");
+    konto.Bic = QStringLiteral("BYLADEM");
+    konto.Inhaber = QStringLiteral("  &  ");
+    EXPECT_FALSE(Exportieren());
+    EXPECT_EQ(skript.dialoge, 0);
+    ASSERT_EQ(skript.fehler.size(), 1);
+    EXPECT_TRUE(skript.fehler[0].contains(QStringLiteral("Die eigene IBAN \"DE02120300000000202052\" ist nicht gültig.")));
+    EXPECT_TRUE(skript.fehler[0].contains(QStringLiteral("Die eigene BIC \"BYLADEM\" ist nicht gültig.")));
+    EXPECT_TRUE(skript.fehler[0].contains(QStringLiteral("Der Kontoinhaber fehlt.")));
+}
+
+TEST_F(Auszahlung, NeuerLaufBeginntEinNeuesDokument)
+{
+    Veranstaltung();
+    ASSERT_TRUE(Exportieren());
+    const QString erste = Lesen(skript.datei);
+    skript.datei = FreshFolder(QStringLiteral("sepa2")) + QStringLiteral("/zweite.xml");
+    ASSERT_TRUE(Exportieren());
+    // Same rows, same clock: the same document, not one appended to the first.
+    EXPECT_EQ(Lesen(skript.datei).count(QStringLiteral("<CdtTrfTxInf>")), 3);
+    EXPECT_EQ(Lesen(skript.datei).size(), erste.size());
+}
