@@ -28,9 +28,17 @@ bool Loeschen(const TMassenloeschungBedienung &b, const std::function<void()> &l
     }
 }
 
-bool ZweimalJa(const TMassenloeschungBedienung &b, const QString &erste, const QString &zweite)
+// Both questions answered Yes, then the deletion and its message.
+bool NachZweiFragenLoeschen(const TMassenloeschungBedienung &b, const QString &erste, const QString &zweite,
+                            const std::function<void()> &loeschen, const QString &was, const QString &erfolg)
 {
-    return b.Frage && b.Frage(erste) && b.Frage(zweite);
+    if (!b.Frage || !b.Frage(erste) || !b.Frage(zweite))
+        return false;
+    if (!Loeschen(b, loeschen, was))
+        return false;
+    if (b.Information)
+        b.Information(erfolg);
+    return true;
 }
 
 } // namespace
@@ -58,31 +66,21 @@ void UnnoetigeErgebnisseLoeschen(QSqlDatabase db)
 
 bool AlleWettbewerbsdefLoeschen(QSqlDatabase db, const TMassenloeschungBedienung &bedienung)
 {
-    if (!ZweimalJa(bedienung,
-                   QStringLiteral("Achtung!, Sie sind im Begriff, alle Wettkampfdefinitionen, Sortierungsdefinitionen "
-                                  "und Ergebisse der Veranstaltung zu löschen!Wirklich löschen?"),
-                   QStringLiteral("Wirklich alle Wettkampfdefinitionen löschen?")))
-        return false;
-    if (!Loeschen(bedienung, [&] { WettbewerbsdefinitionenLoeschen(db); },
-                  QStringLiteral("Die Wettkampfdefinitionen")))
-        return false;
-    if (bedienung.Information)
-        bedienung.Information(QStringLiteral("Alle Wettkampfdefinitionen und Ergebnisse gelöscht!"));
-    return true;
+    return NachZweiFragenLoeschen(
+        bedienung,
+        QStringLiteral("Achtung!, Sie sind im Begriff, alle Wettkampfdefinitionen, Sortierungsdefinitionen "
+                       "und Ergebisse der Veranstaltung zu löschen!Wirklich löschen?"),
+        QStringLiteral("Wirklich alle Wettkampfdefinitionen löschen?"), [&] { WettbewerbsdefinitionenLoeschen(db); },
+        QStringLiteral("Die Wettkampfdefinitionen"), QStringLiteral("Alle Wettkampfdefinitionen und Ergebnisse gelöscht!"));
 }
 
 bool AlleErgebnisseLoeschen(QSqlDatabase db, const TMassenloeschungBedienung &bedienung)
 {
-    if (!ZweimalJa(bedienung,
-                   QStringLiteral("Achtung!, Sie sind im Begriff, alle Ergebisse der Veranstaltung zu löschen!"
-                                  "Wirklich löschen?"),
-                   QStringLiteral("Wirklich alle Ergebnisse löschen?")))
-        return false;
-    if (!Loeschen(bedienung, [&] { ErgebnisseLoeschen(db); }, QStringLiteral("Die Ergebnisse")))
-        return false;
-    if (bedienung.Information)
-        bedienung.Information(QStringLiteral("Alle Ergebnisse gelöscht!"));
-    return true;
+    return NachZweiFragenLoeschen(
+        bedienung,
+        QStringLiteral("Achtung!, Sie sind im Begriff, alle Ergebisse der Veranstaltung zu löschen!Wirklich löschen?"),
+        QStringLiteral("Wirklich alle Ergebnisse löschen?"), [&] { ErgebnisseLoeschen(db); },
+        QStringLiteral("Die Ergebnisse"), QStringLiteral("Alle Ergebnisse gelöscht!"));
 }
 
 bool UnnoetigeErgebnisseEntfernen(QSqlDatabase db, const TMassenloeschungBedienung &bedienung)
