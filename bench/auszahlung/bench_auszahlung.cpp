@@ -7,13 +7,11 @@
 #include "core/database/competitiondb.h"
 #include "core/database/datamodules.h"
 #include "core/database/dmwk.h"
-#include "core/database/sql.h"
+#include "platform/sql.h"
 #include "platform/dialogs.h"
 #include "shared/bank/blz.h"
 #include "shared/bank/blzcheck.h"
 #include "shared/bank/iban.h"
-
-#include "auszahlung/betragleser.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -27,29 +25,17 @@ using namespace orvo;
 
 namespace {
 
-class TStill : public TMessageSink {
+// The user of the benchmark: errors to standard error, the file chosen.
+class TBenutzer : public TStderrDialogs {
 public:
     MsgResult Show(const MessageRequest &r) override
     {
         if (r.type == MsgType::Error || r.type == MsgType::Warning)
-            std::fprintf(stderr, "%s\n", qPrintable(r.text));
+            return TStderrDialogs::Show(r);
         return MsgResult::Ok;
     }
-    bool Input(const QString &, const QString &, QString &, bool) override { return false; }
-};
-
-class TBedienung : public TAuszahlungBedienung {
-public:
-    void Information(const QString &t) override { std::fprintf(stderr, "%s\n", qPrintable(t)); }
-    void Fehler(const QString &t) override { std::fprintf(stderr, "%s\n", qPrintable(t)); }
-    std::optional<QDate> BankdatenPruefen(const QStringList &z) override
-    {
-        zeilen = z.size();
-        return QDate::currentDate().addDays(3);
-    }
-    QString DateiWaehlen() override { return datei; }
+    std::optional<QString> SaveFileName(const FileRequest &) override { return datei; }
     QString datei;
-    qsizetype zeilen = 0;
 };
 
 double Ms(const QElapsedTimer &uhr) { return double(uhr.nsecsElapsed()) / 1e6; }
@@ -59,8 +45,8 @@ double Ms(const QElapsedTimer &uhr) { return double(uhr.nsecsElapsed()) / 1e6; }
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    TStill still;
-    SetMessageSink(&still);
+    TBenutzer benutzer;
+    SetMessageSink(&benutzer);
     const QString blzDatei = argc > 1 ? QString::fromLocal8Bit(argv[1])
                                       : QDir::cleanPath(QStringLiteral(SUITE_TESTDATA_DIR "/blz/blz_20141208.txt"));
     QTemporaryDir ordner;
@@ -118,15 +104,18 @@ int main(int argc, char **argv)
         t.Commit();
     }
 
-    const TEigenesKonto konto{QStringLiteral("DE02120300000000202051"), QStringLiteral("BYLADEM1001"),
-                              QStringLiteral("Schützengesellschaft")};
+    TSetupdat setupdat;
+    setupdat.KontoIban = QStringLiteral("DE02120300000000202051");
+    setupdat.KontoBic = QStringLiteral("BYLADEM1001");
+    setupdat.KontoInhaber = QStringLiteral("Schützengesellschaft");
+    TAuszahlung auszahlung(dam1.QryAusz, setupdat, benutzer);
+    auszahlung.BankdatenPruefen = [](const QStringList &) { return QDate::currentDate().addDays(3); };
     for (int lauf = 1; lauf <= 5; ++lauf) {
         TSepaUeberweisungen doc;
-        TBedienung bedienung;
-        bedienung.datei = ordner.filePath(QStringLiteral("lauf%1.xml").arg(lauf));
+        benutzer.datei = ordner.filePath(QStringLiteral("lauf%1.xml").arg(lauf));
         QElapsedTimer uhr;
         uhr.start();
-        const bool ok = SepaExport(dam1.QryAusz, konto, &auszahlung_test::BetragInCent, doc, bedienung);
+        const bool ok = auszahlung.SepaExport(doc);
         const double msAuszahlung = Ms(uhr);
         if (!ok) {
             std::fprintf(stderr, "payout failed\n");
@@ -142,7 +131,7 @@ int main(int argc, char **argv)
         const double msCheck = Ms(uhr);
         std::printf("run %d: payout of %d prize rows into %d transfers (%lld bytes) in %.1f ms; "
                     "bank check of %zu rows against %d bank codes in %.1f ms (%d BIC, %d IBAN warnings)\n",
-                    lauf, dam1.QryAusz.Anzahl(), doc.Anzahl(), QFileInfo(bedienung.datei).size(), msAuszahlung,
+                    lauf, dam1.QryAusz.Anzahl(), doc.Anzahl(), QFileInfo(benutzer.datei).size(), msAuszahlung,
                     zeilen.size(), imp.Zeilen, msCheck, check.BicWarnungen, check.IbanWarnungen);
     }
     return 0;

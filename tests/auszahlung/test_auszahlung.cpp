@@ -1,7 +1,6 @@
 #include "core/auszahlung/auszahlung.h"
 
 #include "afixture.h"
-#include "betragleser.h"
 #include "../bank/bankhelpers.h"
 
 #include <QFile>
@@ -17,32 +16,6 @@ const QString kDeutsch2 = MakeIban(QStringLiteral("37040044"), QStringLiteral("5
 const QString kFranzoesisch = QStringLiteral("FR1420041010050500013M02606");
 const QString kLuftgewehr = QStringLiteral("Luftgewehr Auflage Senioren");
 
-// The window, scripted: records what it was shown and answers as told.
-class TSkript : public TAuszahlungBedienung {
-public:
-    void Information(const QString &text) override { informationen << text; }
-    void Fehler(const QString &text) override { fehler << text; }
-    std::optional<QDate> BankdatenPruefen(const QStringList &zeilen) override
-    {
-        dialog = zeilen;
-        ++dialoge;
-        return datum;
-    }
-    QString DateiWaehlen() override
-    {
-        ++dateiwahlen;
-        return datei;
-    }
-
-    QStringList informationen;
-    QStringList fehler;
-    QStringList dialog;
-    int dialoge = 0;
-    int dateiwahlen = 0;
-    std::optional<QDate> datum = QDate(2024, 6, 10);
-    QString datei;
-};
-
 QString Lesen(const QString &pfad)
 {
     QFile f(pfad);
@@ -54,15 +27,24 @@ protected:
     void SetUp() override
     {
         AuszahlungFixture::SetUp();
+        auszahlung = std::make_unique<TAuszahlung>(dam1->QryAusz, setupdat, dialoge);
+        auszahlung->Heute = [] { return QDate(2024, 6, 7); };
+        // The bank-data dialog, scripted: records its lines, answers with the date.
+        auszahlung->BankdatenPruefen = [this](const QStringList &zeilen) {
+            dialog = zeilen;
+            ++dialoge_;
+            return datum;
+        };
         doc.Jetzt = [] { return QDateTime(QDate(2024, 6, 7), QTime(18, 30, 0)); };
         auto n = std::make_shared<int>(0);
         doc.NeueId = [n] {
             return ++*n == 1 ? QStringLiteral("0123456789ABCDEF0123456789ABCDEF")
                              : QStringLiteral("FEDCBA9876543210FEDCBA9876543210");
         };
-        konto = {QStringLiteral("DE02120300000000202051"), QStringLiteral("BYLADEM1001"),
-                 QStringLiteral("Schützengesellschaft Musterdorf")};
-        skript.datei = FreshFolder(QStringLiteral("sepa")) + QStringLiteral("/Preisgeld.XML");
+        setupdat.KontoIban = QStringLiteral("DE02120300000000202051");
+        setupdat.KontoBic = QStringLiteral("BYLADEM1001");
+        setupdat.KontoInhaber = QStringLiteral("Schützengesellschaft Musterdorf");
+        datei = FreshFolder(QStringLiteral("sepa")) + QStringLiteral("/Preisgeld.XML");
     }
 
     // The event of the golden file: two prizes of one starter, a 21-character
@@ -95,14 +77,33 @@ protected:
         Rang(ehren, 5, 1);
     }
 
+    // The payout with the file chosen as `datei` (cancelled when empty).
     bool Exportieren()
     {
-        return SepaExport(dam1->QryAusz, konto, &BetragInCent, doc, skript, QDate(2024, 6, 7));
+        if (datei.isEmpty())
+            dialoge.CancelFile();
+        else
+            dialoge.AnswerFile(datei);
+        return auszahlung->SepaExport(doc);
+    }
+    int Dateiwahlen() const { return int(dialoge.fileRequests.size()); }
+    // Messages of a type, in order.
+    QStringList Meldungen(MsgType typ) const
+    {
+        QStringList t;
+        for (const MessageRequest &r : dialoge.requests)
+            if (r.type == typ)
+                t << r.text;
+        return t;
     }
 
+    TSetupdat setupdat;
+    std::unique_ptr<TAuszahlung> auszahlung;
     TSepaUeberweisungen doc;
-    TEigenesKonto konto;
-    TSkript skript;
+    QStringList dialog;
+    int dialoge_ = 0;
+    std::optional<QDate> datum = QDate(2024, 6, 10);
+    QString datei;
 };
 
 } // namespace
@@ -110,19 +111,22 @@ protected:
 TEST_F(Auszahlung, DateiAlsGoldenDateiUndGueltigNachSchema)
 {
     Veranstaltung();
-    ASSERT_TRUE(Exportieren()) << meldungen->texts.join(u'\n').toStdString();
-    EXPECT_EQ(skript.dialoge, 1);
-    EXPECT_EQ(skript.dateiwahlen, 1);
-    EXPECT_TRUE(skript.fehler.isEmpty());
-    const QStringList schemaFehler = bank_test::SchemaFehler(bank_test::UeberweisungsSchema(), skript.datei);
+    ASSERT_TRUE(Exportieren()) << dialoge.texts.join(u'\n').toStdString();
+    EXPECT_EQ(dialoge_, 1);
+    EXPECT_EQ(Dateiwahlen(), 1);
+    EXPECT_TRUE(Meldungen(MsgType::Error).isEmpty());
+    const QStringList schemaFehler = bank_test::SchemaFehler(bank_test::UeberweisungsSchema(), datei);
     EXPECT_TRUE(schemaFehler.isEmpty()) << schemaFehler.join(u'\n').toStdString();
 
     const QString golden = QStringLiteral(SUITE_SOURCE_DIR "/tests/auszahlung/golden/auszahlung.xml");
     QString erwartet = Lesen(golden);
     ASSERT_FALSE(erwartet.isEmpty()) << "Golden-Datei fehlt: " << golden.toStdString();
     erwartet.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-    EXPECT_EQ(Lesen(skript.datei), erwartet);
-    EXPECT_EQ(meldungen->texts.last(), skript.datei + QStringLiteral(" wurde erfolgreich gespeichert"));
+    EXPECT_EQ(Lesen(datei), erwartet);
+    EXPECT_EQ(dialoge.texts.last(), datei + QStringLiteral(" wurde erfolgreich gespeichert"));
+    ASSERT_EQ(dialoge.fileRequests.size(), 1u);
+    EXPECT_EQ(dialoge.fileRequests[0].filter, QStringLiteral("SEPA  XML-DATEI (*.XML *.xml)"));
+    EXPECT_EQ(dialoge.fileRequests[0].defaultSuffix, QStringLiteral("XML"));
 }
 
 TEST_F(Auszahlung, DialogNenntGenauDieAusgelassenenPreise)
@@ -139,14 +143,14 @@ TEST_F(Auszahlung, DialogNenntGenauDieAusgelassenenPreise)
         QStringLiteral("Achtung!! Diese Beträge werden nicht in die Datei geschrieben"),
         QString(),
     };
-    EXPECT_EQ(skript.dialog, erwartet);
+    EXPECT_EQ(dialog, erwartet);
 }
 
 TEST_F(Auszahlung, PlanFasstPreiseJeStarterZusammen)
 {
     Veranstaltung();
     dam1->QryAusz.Oeffnen();
-    const TPlanErgebnis erg = AuszahlungPlanen(PreisZeilen(dam1->QryAusz), konto, &BetragInCent);
+    const TPlanErgebnis erg = AuszahlungPlanen(PreisZeilen(dam1->QryAusz), EigenesKonto(setupdat));
     ASSERT_TRUE(erg.Plan) << erg.Meldung.toStdString();
     const auto &u = erg.Plan->Ueberweisungen;
     ASSERT_EQ(u.size(), 3u);
@@ -168,7 +172,7 @@ TEST_F(Auszahlung, AlleGueltig)
     Preis(lg, 1, 1, QStringLiteral("12,50"));
     Rang(lg, 1, 1);
     ASSERT_TRUE(Exportieren());
-    EXPECT_EQ(skript.dialog, (QStringList{QStringLiteral("Alle IBAN und BIC sind gültig"), QString()}));
+    EXPECT_EQ(dialog, (QStringList{QStringLiteral("Alle IBAN und BIC sind gültig"), QString()}));
 }
 
 // A prize amount that is no money amount stops the payout before the dialog
@@ -191,17 +195,17 @@ TEST_P(AuszahlungBetrag, WirdGelesenOderStopptVorDemDialog)
     const bool geschrieben = Exportieren();
     EXPECT_EQ(geschrieben, f.gueltig);
     if (f.gueltig) {
-        EXPECT_TRUE(Lesen(skript.datei).contains(
+        EXPECT_TRUE(Lesen(datei).contains(
             QStringLiteral("<InstdAmt Ccy=\"EUR\">%1</InstdAmt>").arg(SepaBetragText(f.cent))));
         return;
     }
-    EXPECT_EQ(skript.dialoge, 0);
-    EXPECT_EQ(skript.dateiwahlen, 0);
-    EXPECT_FALSE(QFile::exists(skript.datei));
-    ASSERT_EQ(skript.fehler.size(), 1);
-    EXPECT_TRUE(skript.fehler[0].contains(
+    EXPECT_EQ(dialoge_, 0);
+    EXPECT_EQ(Dateiwahlen(), 0);
+    EXPECT_FALSE(QFile::exists(datei));
+    ASSERT_EQ(Meldungen(MsgType::Error).size(), 1);
+    EXPECT_TRUE(Meldungen(MsgType::Error)[0].contains(
         QStringLiteral("Disziplin \"Luftpistole\", Rang 2: Betrag \"%1\"").arg(QString::fromUtf8(f.betrag))))
-        << skript.fehler[0].toStdString();
+        << Meldungen(MsgType::Error)[0].toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Betraege, AuszahlungBetrag,
@@ -219,11 +223,11 @@ TEST_F(Auszahlung, KeinGueltigerEmpfaengerGibtKeineDatei)
     Rang(lg, 1, 1);
     Rang(lg, 2, 2);
     EXPECT_FALSE(Exportieren());
-    EXPECT_EQ(skript.dialoge, 1);
-    EXPECT_EQ(skript.dialog.count(QStringLiteral(" IBAN oder BIC hat die falsche Länge")), 2);
-    EXPECT_EQ(skript.dateiwahlen, 0);
-    EXPECT_EQ(skript.informationen, QStringList{KeineGueltigeAuszahlungMeldung()});
-    EXPECT_FALSE(QFile::exists(skript.datei));
+    EXPECT_EQ(dialoge_, 1);
+    EXPECT_EQ(dialog.count(QStringLiteral(" IBAN oder BIC hat die falsche Länge")), 2);
+    EXPECT_EQ(Dateiwahlen(), 0);
+    EXPECT_EQ(Meldungen(MsgType::Information), QStringList{KeineGueltigeAuszahlungMeldung()});
+    EXPECT_FALSE(QFile::exists(datei));
 }
 
 TEST_F(Auszahlung, UngueltigeIbanOderBicGleicherLaenge)
@@ -237,60 +241,60 @@ TEST_F(Auszahlung, UngueltigeIbanOderBicGleicherLaenge)
     Rang(lg, 1, 1);
     Rang(lg, 2, 2);
     EXPECT_FALSE(Exportieren());
-    EXPECT_EQ(skript.dialog.count(QStringLiteral(" IBAN oder BIC ist ungültig")), 2);
+    EXPECT_EQ(dialog.count(QStringLiteral(" IBAN oder BIC ist ungültig")), 2);
 }
 
 TEST_F(Auszahlung, KeinePreise)
 {
     Starter(1, QStringLiteral("Maier"), QStringLiteral("Eva"), kDeutsch1, QStringLiteral("BYLADEMMXXX"));
     EXPECT_FALSE(Exportieren());
-    EXPECT_EQ(skript.informationen, QStringList{QStringLiteral("Keine Auszahlungspreise vorhanden")});
-    EXPECT_EQ(skript.dialoge, 0);
+    EXPECT_EQ(Meldungen(MsgType::Information), QStringList{QStringLiteral("Keine Auszahlungspreise vorhanden")});
+    EXPECT_EQ(dialoge_, 0);
 }
 
 TEST_F(Auszahlung, AbbruchImPruefdialogSchreibtNichts)
 {
     Veranstaltung();
-    skript.datum.reset();
+    datum.reset();
     EXPECT_FALSE(Exportieren());
-    EXPECT_EQ(skript.dialoge, 1);
-    EXPECT_EQ(skript.dateiwahlen, 0);
-    EXPECT_FALSE(QFile::exists(skript.datei));
+    EXPECT_EQ(dialoge_, 1);
+    EXPECT_EQ(Dateiwahlen(), 0);
+    EXPECT_FALSE(QFile::exists(datei));
 }
 
 TEST_F(Auszahlung, AbbruchImSpeicherdialogSchreibtNichts)
 {
     Veranstaltung();
-    const QString ordner = QFileInfo(skript.datei).absolutePath();
-    skript.datei.clear();
+    const QString ordner = QFileInfo(datei).absolutePath();
+    datei.clear();
     EXPECT_FALSE(Exportieren());
-    EXPECT_EQ(skript.dateiwahlen, 1);
+    EXPECT_EQ(Dateiwahlen(), 1);
     EXPECT_TRUE(QDir(ordner).isEmpty());
-    EXPECT_TRUE(meldungen->texts.isEmpty()) << meldungen->texts.join(u'\n').toStdString();
+    EXPECT_TRUE(dialoge.texts.isEmpty()) << dialoge.texts.join(u'\n').toStdString();
 }
 
 TEST_F(Auszahlung, EigenesKontoDasDerSchreiberAblehntWirdVorDemDialogGemeldet)
 {
     Veranstaltung();
-    konto.Iban = QStringLiteral("DE02120300000000202052");
-    konto.Bic = QStringLiteral("BYLADEM");
-    konto.Inhaber = QStringLiteral("  &  ");
+    setupdat.KontoIban = QStringLiteral("DE02120300000000202052");
+    setupdat.KontoBic = QStringLiteral("BYLADEM");
+    setupdat.KontoInhaber = QStringLiteral("  &  ");
     EXPECT_FALSE(Exportieren());
-    EXPECT_EQ(skript.dialoge, 0);
-    ASSERT_EQ(skript.fehler.size(), 1);
-    EXPECT_TRUE(skript.fehler[0].contains(QStringLiteral("Die eigene IBAN \"DE02120300000000202052\" ist nicht gültig.")));
-    EXPECT_TRUE(skript.fehler[0].contains(QStringLiteral("Die eigene BIC \"BYLADEM\" ist nicht gültig.")));
-    EXPECT_TRUE(skript.fehler[0].contains(QStringLiteral("Der Kontoinhaber fehlt.")));
+    EXPECT_EQ(dialoge_, 0);
+    ASSERT_EQ(Meldungen(MsgType::Error).size(), 1);
+    EXPECT_TRUE(Meldungen(MsgType::Error)[0].contains(QStringLiteral("Die eigene IBAN \"DE02120300000000202052\" ist nicht gültig.")));
+    EXPECT_TRUE(Meldungen(MsgType::Error)[0].contains(QStringLiteral("Die eigene BIC \"BYLADEM\" ist nicht gültig.")));
+    EXPECT_TRUE(Meldungen(MsgType::Error)[0].contains(QStringLiteral("Der Kontoinhaber fehlt.")));
 }
 
 TEST_F(Auszahlung, NeuerLaufBeginntEinNeuesDokument)
 {
     Veranstaltung();
     ASSERT_TRUE(Exportieren());
-    const QString erste = Lesen(skript.datei);
-    skript.datei = FreshFolder(QStringLiteral("sepa2")) + QStringLiteral("/zweite.xml");
+    const QString erste = Lesen(datei);
+    datei = FreshFolder(QStringLiteral("sepa2")) + QStringLiteral("/zweite.xml");
     ASSERT_TRUE(Exportieren());
     // Same rows, same clock: the same document, not one appended to the first.
-    EXPECT_EQ(Lesen(skript.datei).count(QStringLiteral("<CdtTrfTxInf>")), 3);
-    EXPECT_EQ(Lesen(skript.datei).size(), erste.size());
+    EXPECT_EQ(Lesen(datei).count(QStringLiteral("<CdtTrfTxInf>")), 3);
+    EXPECT_EQ(Lesen(datei).size(), erste.size());
 }

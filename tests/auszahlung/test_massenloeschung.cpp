@@ -41,15 +41,21 @@ protected:
                            {{":m", 400 + i}, {":id", d}});
             db::Ausfuehren(db(), "INSERT INTO Mann_Teiln (Mann_id, Startnr) VALUES (:m, :s)", {{":m", 400 + i}, {":s", i}});
         }
-        bedienung.Frage = [this](const QString &f) {
-            fragen << f;
-            if (antworten.isEmpty())
-                return true;
-            return antworten.takeFirst();
-        };
-        bedienung.Information = [this](const QString &t) { informationen << t; };
-        bedienung.Fehler = [this](const QString &t) { fehler << t; };
+        loeschung = std::make_unique<TMassenloeschung>([this] { return db(); }, dialoge);
     }
+
+    // The texts shown with the given type and buttons, in order.
+    QStringList Texte(MsgType typ, MsgButtons knoepfe = mbOK) const
+    {
+        QStringList t;
+        for (const MessageRequest &r : dialoge.requests)
+            if (r.type == typ && r.buttons == knoepfe)
+                t << r.text;
+        return t;
+    }
+    QStringList Fragen() const { return Texte(MsgType::Warning, mbYes | mbNo); }
+    QStringList Informationen() const { return Texte(MsgType::Information); }
+    QStringList Fehler() const { return Texte(MsgType::Error); }
 
     std::map<QString, long long> Bestand() const
     {
@@ -59,18 +65,14 @@ protected:
         return b;
     }
 
-    TMassenloeschungBedienung bedienung;
-    QList<bool> antworten;
-    QStringList fragen;
-    QStringList informationen;
-    QStringList fehler;
+    std::unique_ptr<TMassenloeschung> loeschung;
 };
 
 // What each deletion leaves: every table named here keeps that many rows,
 // every other table of the list keeps what it had.
 struct TKaskadeFall {
     const char *name;
-    bool (*loeschen)(QSqlDatabase, const TMassenloeschungBedienung &);
+    bool (TMassenloeschung::*loeschen)();
     std::map<QString, long long> danach;
     const char *meldung;
 };
@@ -83,24 +85,25 @@ TEST_P(MassenloeschungKaskade, LoeschtGenauDieAbhaengigenZeilen)
 {
     const TKaskadeFall &f = GetParam();
     auto vorher = Bestand();
-    ASSERT_TRUE(f.loeschen(db(), bedienung)) << fehler.join(u'\n').toStdString();
+    ASSERT_TRUE((loeschung.get()->*f.loeschen)()) << Fehler().join(u'\n').toStdString();
     for (const QString &t : kTabellen) {
         const auto it = f.danach.find(t);
         EXPECT_EQ(Anzahl(t), it == f.danach.end() ? vorher[t] : it->second) << t.toStdString();
     }
-    EXPECT_EQ(informationen, QStringList{QString::fromUtf8(f.meldung)});
-    EXPECT_TRUE(fehler.isEmpty());
+    EXPECT_EQ(Fragen().size(), 2);
+    EXPECT_EQ(Informationen(), QStringList{QString::fromUtf8(f.meldung)});
+    EXPECT_TRUE(Fehler().isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Tabelle, MassenloeschungKaskade,
     ::testing::Values(
-        TKaskadeFall{"AlleWettbewerbsdef", &AlleWettbewerbsdefLoeschen,
+        TKaskadeFall{"AlleWettbewerbsdef", &TMassenloeschung::AlleWettbewerbsdefLoeschen,
                      {{"Wettk", 0}, {"WK_option", 0}, {"Ergebnis", 0}, {"Zuordnung", 0}, {"Scheiben", 0},
                       {"ScheibenAusg", 0}, {"Wettb_def", 0}, {"Wettb_Opt_def", 0}, {"Wettb_Druck_def", 0},
                       {"preise", 0}, {"Raenge", 0}, {"Mannschaft", 0}, {"Mann_Teiln", 0}},
                      "Alle Wettkampfdefinitionen und Ergebnisse gelöscht!"},
-        TKaskadeFall{"AlleErgebnisse", &AlleErgebnisseLoeschen,
+        TKaskadeFall{"AlleErgebnisse", &TMassenloeschung::AlleErgebnisseLoeschen,
                      {{"Ergebnis", 0}, {"Zuordnung", 0}, {"Scheiben", 0}, {"Raenge", 0}},
                      "Alle Ergebnisse gelöscht!"}),
     [](const ::testing::TestParamInfo<TKaskadeFall> &i) { return std::string(i.param.name); });
@@ -108,12 +111,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Massenloeschung, ZweiFragenBeideMitJa)
 {
     const auto vorher = Bestand();
-    antworten = {false};
-    EXPECT_FALSE(AlleWettbewerbsdefLoeschen(db(), bedienung));
-    antworten = {true, false};
-    EXPECT_FALSE(AlleWettbewerbsdefLoeschen(db(), bedienung));
+    dialoge.Answer(MsgResult::No);
+    EXPECT_FALSE(loeschung->AlleWettbewerbsdefLoeschen());
+    dialoge.Answer(MsgResult::Yes);
+    dialoge.Answer(MsgResult::No);
+    EXPECT_FALSE(loeschung->AlleWettbewerbsdefLoeschen());
     EXPECT_EQ(Bestand(), vorher);
-    EXPECT_EQ(fragen, (QStringList{
+    EXPECT_EQ(Fragen(), (QStringList{
                           QStringLiteral("Achtung!, Sie sind im Begriff, alle Wettkampfdefinitionen, "
                                          "Sortierungsdefinitionen und Ergebisse der Veranstaltung zu löschen!"
                                          "Wirklich löschen?"),
@@ -122,14 +126,15 @@ TEST_F(Massenloeschung, ZweiFragenBeideMitJa)
                                          "Wirklich löschen?"),
                           QStringLiteral("Wirklich alle Wettkampfdefinitionen löschen?")}));
 
-    fragen.clear();
-    antworten = {true, false};
-    EXPECT_FALSE(AlleErgebnisseLoeschen(db(), bedienung));
+    dialoge.requests.clear();
+    dialoge.Answer(MsgResult::Yes);
+    dialoge.Answer(MsgResult::No);
+    EXPECT_FALSE(loeschung->AlleErgebnisseLoeschen());
     EXPECT_EQ(Bestand(), vorher);
-    EXPECT_EQ(fragen, (QStringList{QStringLiteral("Achtung!, Sie sind im Begriff, alle Ergebisse der Veranstaltung "
+    EXPECT_EQ(Fragen(), (QStringList{QStringLiteral("Achtung!, Sie sind im Begriff, alle Ergebisse der Veranstaltung "
                                                   "zu löschen!Wirklich löschen?"),
                                    QStringLiteral("Wirklich alle Ergebnisse löschen?")}));
-    EXPECT_TRUE(informationen.isEmpty());
+    EXPECT_TRUE(Informationen().isEmpty());
 }
 
 // A statement that fails after the first one ran leaves everything as it was.
@@ -138,14 +143,15 @@ TEST_F(Massenloeschung, FehlerMittendrinAendertNichts)
     db::Ausfuehren(db(), "CREATE TRIGGER ScheibenBleiben BEFORE DELETE ON Scheiben "
                          "BEGIN SELECT RAISE(ABORT, 'Scheiben sind gesperrt'); END");
     const auto vorher = Bestand();
-    EXPECT_FALSE(AlleWettbewerbsdefLoeschen(db(), bedienung));
+    EXPECT_FALSE(loeschung->AlleWettbewerbsdefLoeschen());
     EXPECT_EQ(Bestand(), vorher);
-    EXPECT_FALSE(AlleErgebnisseLoeschen(db(), bedienung));
+    EXPECT_FALSE(loeschung->AlleErgebnisseLoeschen());
     EXPECT_EQ(Bestand(), vorher);
+    const QStringList fehler = Fehler();
     ASSERT_EQ(fehler.size(), 2);
     EXPECT_TRUE(fehler[0].contains(QStringLiteral("Scheiben sind gesperrt"))) << fehler[0].toStdString();
     EXPECT_TRUE(fehler[0].endsWith(QStringLiteral("Es wurde nichts gelöscht.")));
-    EXPECT_TRUE(informationen.isEmpty());
+    EXPECT_TRUE(Informationen().isEmpty());
 }
 
 TEST_F(Massenloeschung, UnnoetigeErgebnisseBehaeltVerknuepfteZeilen)
@@ -157,22 +163,20 @@ TEST_F(Massenloeschung, UnnoetigeErgebnisseBehaeltVerknuepfteZeilen)
     db::Ausfuehren(db(), "INSERT INTO Ergebnis (Erg_id, Startnr, DP_Id) VALUES (198, 2, 12)");
     db::Ausfuehren(db(), "INSERT INTO Zuordnung (Erg_id, Pos, Scheiben_id) VALUES (198, 1, NULL)");
 
-    ASSERT_TRUE(UnnoetigeErgebnisseEntfernen(db(), bedienung));
+    ASSERT_TRUE(loeschung->UnnoetigeErgebnisseEntfernen());
     EXPECT_FALSE(db::Wert(db(), "SELECT 1 FROM Scheiben WHERE Sch_id = 299").has_value());
     EXPECT_FALSE(db::Wert(db(), "SELECT 1 FROM Ergebnis WHERE Erg_id = 199").has_value());
     EXPECT_TRUE(db::Wert(db(), "SELECT 1 FROM Ergebnis WHERE Erg_id = 198").has_value());
     EXPECT_EQ(Anzahl("Scheiben"), 2);
     EXPECT_EQ(Anzahl("Ergebnis"), 3);
     EXPECT_EQ(Anzahl("Zuordnung"), 3);
-    EXPECT_TRUE(fragen.isEmpty());
-    EXPECT_TRUE(informationen.isEmpty());
-    EXPECT_TRUE(fehler.isEmpty());
+    EXPECT_TRUE(dialoge.requests.empty());
 
     // After all results are deleted, every series row is one nobody needs.
     db::Ausfuehren(db(), "INSERT INTO Scheiben (Sch_id, Summe) VALUES (298, 50)");
     db::Ausfuehren(db(), "DELETE FROM Ergebnis");
     EXPECT_EQ(Anzahl("Zuordnung"), 0);
-    ASSERT_TRUE(UnnoetigeErgebnisseEntfernen(db(), bedienung));
+    ASSERT_TRUE(loeschung->UnnoetigeErgebnisseEntfernen());
     EXPECT_EQ(Anzahl("Scheiben"), 0);
 }
 

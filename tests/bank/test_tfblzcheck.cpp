@@ -1,6 +1,6 @@
 #include "shared/bank/blz.h"
 #include "shared/bank/iban.h"
-#include "shared/bank/tfblzcheck.h"
+#include "shared/fenster/bank/tfblzcheck.h"
 
 #include "bankhelpers.h"
 #include "support/testsupport.h"
@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,7 @@ protected:
         ASSERT_TRUE(ImportBlzFile(db, datei).Ok);
         zeilen = {{MakeIban("70150000", "1234"), QStringLiteral("SSKMDEMM"), QStringLiteral("Maier"), QStringLiteral("Eva")},
                   {MakeIban("70150000", "5678"), QStringLiteral("COBADEFFXXX"), QStringLiteral("Huber"), QStringLiteral("Max")}};
-        fenster = std::make_unique<TFBlzCheck>([this] { return db; }, [this] { return zeilen; });
+        fenster = std::make_unique<TFBlzCheck>([this] { return db; }, [this] { return zeilen; }, meldungen);
         fenster->Heute = [] { return QDate(2024, 6, 28); };
     }
 
@@ -91,6 +92,21 @@ TEST_F(TFBlzCheckTest, PruefknopfHaengtDenBefundAn)
     QTest::mouseClick(fenster->Button2, Qt::LeftButton);
     EXPECT_EQ(fenster->BicWarnungen(), 1);
     EXPECT_EQ(fenster->Liste().count(QStringLiteral("Huber Max")), 2);
+}
+
+TEST_F(TFBlzCheckTest, PruefenZeigtDieZeilenUndGibtDasDatum)
+{
+    QTimer::singleShot(0, fenster.get(), [this] {
+        EXPECT_TRUE(fenster->isModal());
+        EXPECT_EQ(fenster->Liste(), (QStringList{QStringLiteral("Folgende Beträge können nicht ausgeführt werden!"),
+                                                 QStringLiteral("x")}));
+        fenster->MaskEdit1->setText(QStringLiteral("03.07.2024"));
+        QTest::mouseClick(fenster->ButtonOK, Qt::LeftButton);
+    });
+    EXPECT_EQ(fenster->Pruefen({QStringLiteral("Folgende Beträge können nicht ausgeführt werden!"), QStringLiteral("x")}),
+              QDate(2024, 7, 3));
+    QTimer::singleShot(0, fenster.get(), [this] { QTest::mouseClick(fenster->ButtonAbbrechen, Qt::LeftButton); });
+    EXPECT_EQ(fenster->Pruefen({}), std::nullopt);
 }
 
 TEST_F(TFBlzCheckTest, OkBrauchtEinGueltigesDatum)

@@ -1,4 +1,4 @@
-#include "shared/dtaus/tformdtaus.h"
+#include "shared/fenster/dtaus/tformdtaus.h"
 
 #include "shared/help.h"
 
@@ -69,7 +69,7 @@ protected:
     }
 
     ScriptedMessages meldungen;
-    TFormDtaus fenster;
+    TFormDtaus fenster{meldungen};
     bool angebotenAuswahl = false;
     QString dokumentName;
 };
@@ -90,7 +90,7 @@ TEST_F(TFormDtausTest, Bedienelemente)
     EXPECT_EQ(fenster.RichEdit1->lineWrapMode(), QPlainTextEdit::NoWrap);
     EXPECT_TRUE(HelpTopicExists(QStringLiteral("Mitgliederverwaltung_allgemein")));
     fenster.HilfeAktion->trigger();
-    EXPECT_EQ(TFHilfe::Instance()->CurrentTopic(), QStringLiteral("Mitgliederverwaltung_allgemein"));
+    EXPECT_EQ(meldungen.helpTopics, QStringList{QStringLiteral("Mitgliederverwaltung_allgemein")});
 }
 
 TEST_F(TFormDtausTest, AnzeigenZeigtMaximiertUndModal)
@@ -135,8 +135,10 @@ TEST_F(TFormDtausTest, BegleitzettelUndInhaltsliste)
 TEST_F(TFormDtausTest, DateiWaehlenUndDateinamenAendernLiestNeu)
 {
     fenster.show();
-    fenster.DateiWaehlen = [] { return Testdatei("dtaus0_valid_header_and_checksum"); };
+    meldungen.AnswerFile(Testdatei("dtaus0_valid_header_and_checksum"));
     QTest::mouseClick(fenster.Durchsuchen, Qt::LeftButton);
+    ASSERT_EQ(meldungen.fileRequests.size(), 1u);
+    EXPECT_EQ(meldungen.fileRequests[0].filter, QStringLiteral("DTA-Dateien (*.Dta *.dta *.DTA);;Alle Dateien (*)"));
     EXPECT_EQ(fenster.FilenameEdit1->text(), Testdatei("dtaus0_valid_header_and_checksum"));
     EXPECT_EQ(fenster.Datei().AnzahlText(), QStringLiteral("0000000"));
 
@@ -145,6 +147,12 @@ TEST_F(TFormDtausTest, DateiWaehlenUndDateinamenAendernLiestNeu)
     QTest::keyClicks(fenster.FilenameEdit1, Testdatei(kErweiterung));
     QTest::keyClick(fenster.FilenameEdit1, Qt::Key_Return);
     EXPECT_EQ(fenster.Datei().AnzahlText(), QStringLiteral("0000001"));
+    EXPECT_EQ(fenster.Liste().size(), 20);
+
+    // A cancelled choice keeps the file and its list.
+    meldungen.CancelFile();
+    QTest::mouseClick(fenster.Durchsuchen, Qt::LeftButton);
+    EXPECT_EQ(fenster.FilenameEdit1->text(), Testdatei(kErweiterung));
     EXPECT_EQ(fenster.Liste().size(), 20);
 }
 

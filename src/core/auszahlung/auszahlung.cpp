@@ -1,6 +1,8 @@
 #include "core/auszahlung/auszahlung.h"
 
 #include "core/database/abfrage.h"
+#include "platform/german.h"
+#include "platform/sanduhr.h"
 #include "shared/bank/iban.h"
 
 namespace orvo {
@@ -52,8 +54,12 @@ QString UngueltigGrund(const TPreisZeile &zeile)
     return QString();
 }
 
-TPlanErgebnis AuszahlungPlanen(const std::vector<TPreisZeile> &zeilen, const TEigenesKonto &konto,
-                               const TBetragLeser &betrag)
+TEigenesKonto EigenesKonto(const TSetupdat &setupdat)
+{
+    return {setupdat.KontoIban, setupdat.KontoBic, setupdat.KontoInhaber};
+}
+
+TPlanErgebnis AuszahlungPlanen(const std::vector<TPreisZeile> &zeilen, const TEigenesKonto &konto)
 {
     TPlanErgebnis erg;
     if (zeilen.empty()) {
@@ -66,7 +72,7 @@ TPlanErgebnis AuszahlungPlanen(const std::vector<TPreisZeile> &zeilen, const TEi
     std::vector<qint64> cent(zeilen.size(), 0);
     QStringList betragFehler;
     for (size_t i = 0; i < zeilen.size(); ++i) {
-        const std::optional<qint64> c = betrag(zeilen[i].Betrag);
+        const std::optional<int64_t> c = ParseGermanCents(zeilen[i].Betrag);
         if (c && *c > 0)
             cent[i] = *c;
         else
@@ -150,36 +156,49 @@ QString KeineGueltigeAuszahlungMeldung()
                           "und BIC zugeordnet. Es wurde keine SEPA-Datei geschrieben.");
 }
 
-bool SepaExport(TAbfrage &qryAusz, const TEigenesKonto &konto, const TBetragLeser &betrag,
-                TSepaUeberweisungen &doc, TAuszahlungBedienung &bedienung, const QDate &heute)
+TAuszahlung::TAuszahlung(TAbfrage &qryAusz, const TSetupdat &setupdat, IUserDialogs &dialoge)
+    : m_qryAusz(qryAusz), m_setupdat(setupdat), m_dialoge(dialoge)
 {
-    try {
-        qryAusz.Schliessen();
-        qryAusz.Oeffnen();
-    } catch (const db::TDatenbankFehler &e) {
-        bedienung.Fehler(e.Text());
+}
+
+bool TAuszahlung::SepaExport(TSepaUeberweisungen &doc)
+{
+    const TEigenesKonto konto = EigenesKonto(m_setupdat);
+    std::optional<TPlanErgebnis> erg;
+    {
+        TSanduhr sanduhr;
+        try {
+            m_qryAusz.Schliessen();
+            m_qryAusz.Oeffnen();
+        } catch (const db::TDatenbankFehler &e) {
+            erg = TPlanErgebnis{std::nullopt, e.Text(), false};
+        }
+        if (!erg)
+            erg = AuszahlungPlanen(PreisZeilen(m_qryAusz), konto);
+    }
+    if (!erg->Plan) {
+        m_dialoge.MessageDlg(erg->Meldung, erg->Information ? MsgType::Information : MsgType::Error, mbOK);
         return false;
     }
-    const TPlanErgebnis erg = AuszahlungPlanen(PreisZeilen(qryAusz), konto, betrag);
-    if (!erg.Plan) {
-        if (erg.Information)
-            bedienung.Information(erg.Meldung);
-        else
-            bedienung.Fehler(erg.Meldung);
-        return false;
-    }
-    const std::optional<QDate> ausfuehrung = bedienung.BankdatenPruefen(erg.Plan->DialogZeilen);
+    const std::optional<QDate> ausfuehrung =
+        BankdatenPruefen ? BankdatenPruefen(erg->Plan->DialogZeilen) : std::nullopt;
     if (!ausfuehrung)
         return false;
-    if (erg.Plan->Ueberweisungen.empty()) {
-        bedienung.Information(KeineGueltigeAuszahlungMeldung());
+    if (erg->Plan->Ueberweisungen.empty()) {
+        m_dialoge.MessageDlg(KeineGueltigeAuszahlungMeldung(), MsgType::Information, mbOK);
         return false;
     }
-    AuszahlungSchreiben(*erg.Plan, konto, *ausfuehrung, doc, heute);
-    const QString datei = bedienung.DateiWaehlen();
-    if (datei.isEmpty())
+    {
+        TSanduhr sanduhr;
+        AuszahlungSchreiben(*erg->Plan, konto, *ausfuehrung, doc, Heute());
+    }
+    FileRequest wahl;
+    wahl.filter = QStringLiteral("SEPA  XML-DATEI (*.XML *.xml)");
+    wahl.defaultSuffix = QStringLiteral("XML");
+    const std::optional<QString> datei = m_dialoge.SaveFileName(wahl);
+    if (!datei || datei->isEmpty())
         return false;
-    return SepaWriteTransferFooter(doc, datei);
+    return SepaWriteTransferFooter(doc, *datei);
 }
 
 } // namespace orvo

@@ -7,9 +7,11 @@
 //      divides the rows into those the file will hold and those it leaves
 //      out (with the lines the bank-data dialog lists for them);
 //   2. the bank-data dialog shows those lines and takes the execution date;
-//   3. AuszahlungSchreiben writes header and transfers, the caller's file
-//      choice the footer.
-// SepaExport runs the whole road through a small interface to its window.
+//   3. AuszahlungSchreiben writes header and transfers, the file chosen then
+//      gets the footer.
+// TAuszahlung::SepaExport runs the whole road.
+#include "core/settings/setupdat.h"
+#include "platform/dialogs.h"
 #include "shared/bank/sepa.h"
 
 #include <QDate>
@@ -45,9 +47,7 @@ struct TEigenesKonto {
     QString Bic;
     QString Inhaber;
 };
-
-// Reads a prize amount into cents; nullopt when it is no money amount.
-using TBetragLeser = std::function<std::optional<qint64>(const QString &)>;
+TEigenesKonto EigenesKonto(const TSetupdat &setupdat);
 
 struct TAuszahlungsPlan {
     // One transfer per start number: amounts summed, the remittance text
@@ -78,34 +78,41 @@ QString UngueltigGrund(const TPreisZeile &zeile);
 
 // First pass over the rows. No plan, with the message to show, when there are
 // no rows ("Keine Auszahlungspreise vorhanden"), when an amount is no money
-// amount (each named by discipline and rank), or when the own account would
+// amount of at least one cent (each named by discipline and rank; amounts
+// are read as people type them: "1.234,50"), or when the own account would
 // be refused by the writer.
-TPlanErgebnis AuszahlungPlanen(const std::vector<TPreisZeile> &zeilen, const TEigenesKonto &konto,
-                               const TBetragLeser &betrag);
+TPlanErgebnis AuszahlungPlanen(const std::vector<TPreisZeile> &zeilen, const TEigenesKonto &konto);
 
 // Writes header and transfers of the plan into the document (the footer
 // follows once the file is chosen). `heute` dates the transfer records.
 void AuszahlungSchreiben(const TAuszahlungsPlan &plan, const TEigenesKonto &konto, const QDate &ausfuehrung,
                          TSepaUeberweisungen &doc, const QDate &heute = QDate::currentDate());
 
-// What the payout asks of its window.
-class TAuszahlungBedienung {
+// The payout command of the main menu ("SEPA-Export").
+class TAuszahlung {
 public:
-    virtual ~TAuszahlungBedienung() = default;
-    virtual void Information(const QString &text) = 0;
-    virtual void Fehler(const QString &text) = 0;
-    // Shows the bank-data dialog with the lines; the execution date on OK,
-    // nullopt when the user cancels.
-    virtual std::optional<QDate> BankdatenPruefen(const QStringList &zeilen) = 0;
-    // The file to write; empty when the user cancels.
-    virtual QString DateiWaehlen() = 0;
-};
+    // `qryAusz` is the data module's payout query; the own account comes
+    // from the settings.
+    TAuszahlung(TAbfrage &qryAusz, const TSetupdat &setupdat, IUserDialogs &dialoge);
 
-// The whole payout over the data module's payout query (closed and opened
-// again). True when a file was written. Cancelling a dialog writes nothing.
-bool SepaExport(TAbfrage &qryAusz, const TEigenesKonto &konto, const TBetragLeser &betrag,
-                TSepaUeberweisungen &doc, TAuszahlungBedienung &bedienung,
-                const QDate &heute = QDate::currentDate());
+    // Shows the bank-data dialog with the lines; the execution date on OK,
+    // nullopt when the user cancels. Set by the window that owns the dialog.
+    std::function<std::optional<QDate>(const QStringList &zeilen)> BankdatenPruefen;
+    // Today's date (tests set it).
+    std::function<QDate()> Heute = [] { return QDate::currentDate(); };
+
+    // The whole payout over the payout query (closed and opened again): the
+    // plan, the bank-data dialog, the transfers, the file choice ("SEPA  XML-
+    // DATEI", ".XML") and the file. True when a file was written. Cancelling
+    // a dialog writes nothing. The document is the caller's and kept between
+    // payouts.
+    bool SepaExport(TSepaUeberweisungen &doc);
+
+private:
+    TAbfrage &m_qryAusz;
+    const TSetupdat &m_setupdat;
+    IUserDialogs &m_dialoge;
+};
 
 // The message when no prize row can be paid.
 QString KeineGueltigeAuszahlungMeldung();

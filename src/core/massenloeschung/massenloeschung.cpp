@@ -1,6 +1,7 @@
 #include "core/massenloeschung/massenloeschung.h"
 
-#include "core/database/sql.h"
+#include "platform/sanduhr.h"
+#include "platform/sql.h"
 
 #include <QStringList>
 
@@ -14,31 +15,6 @@ void InEinerTransaktion(QSqlDatabase db, const QStringList &anweisungen)
     for (const QString &sql : anweisungen)
         db::Ausfuehren(db, sql);
     t.Commit();
-}
-
-bool Loeschen(const TMassenloeschungBedienung &b, const std::function<void()> &loeschen, const QString &was)
-{
-    try {
-        loeschen();
-        return true;
-    } catch (const db::TDatenbankFehler &e) {
-        if (b.Fehler)
-            b.Fehler(QStringLiteral("%1 konnten nicht gelöscht werden: %2\nEs wurde nichts gelöscht.").arg(was, e.Text()));
-        return false;
-    }
-}
-
-// Both questions answered Yes, then the deletion and its message.
-bool NachZweiFragenLoeschen(const TMassenloeschungBedienung &b, const QString &erste, const QString &zweite,
-                            const std::function<void()> &loeschen, const QString &was, const QString &erfolg)
-{
-    if (!b.Frage || !b.Frage(erste) || !b.Frage(zweite))
-        return false;
-    if (!Loeschen(b, loeschen, was))
-        return false;
-    if (b.Information)
-        b.Information(erfolg);
-    return true;
 }
 
 } // namespace
@@ -64,29 +40,59 @@ void UnnoetigeErgebnisseLoeschen(QSqlDatabase db)
                             "(SELECT 1 FROM Zuordnung z WHERE z.Erg_id = Ergebnis.Erg_id)")});
 }
 
-bool AlleWettbewerbsdefLoeschen(QSqlDatabase db, const TMassenloeschungBedienung &bedienung)
+TMassenloeschung::TMassenloeschung(std::function<QSqlDatabase()> verbindung, IUserDialogs &dialoge)
+    : m_verbindung(std::move(verbindung)), m_dialoge(dialoge)
 {
-    return NachZweiFragenLoeschen(
-        bedienung,
-        QStringLiteral("Achtung!, Sie sind im Begriff, alle Wettkampfdefinitionen, Sortierungsdefinitionen "
-                       "und Ergebisse der Veranstaltung zu löschen!Wirklich löschen?"),
-        QStringLiteral("Wirklich alle Wettkampfdefinitionen löschen?"), [&] { WettbewerbsdefinitionenLoeschen(db); },
-        QStringLiteral("Die Wettkampfdefinitionen"), QStringLiteral("Alle Wettkampfdefinitionen und Ergebnisse gelöscht!"));
 }
 
-bool AlleErgebnisseLoeschen(QSqlDatabase db, const TMassenloeschungBedienung &bedienung)
+bool TMassenloeschung::Loeschen(const std::function<void()> &loeschen, const QString &was)
+{
+    try {
+        TSanduhr sanduhr;
+        loeschen();
+        return true;
+    } catch (const db::TDatenbankFehler &e) {
+        m_dialoge.MessageDlg(QStringLiteral("%1 konnten nicht gelöscht werden: %2\nEs wurde nichts gelöscht.")
+                                 .arg(was, e.Text()),
+                             MsgType::Error, mbOK);
+        return false;
+    }
+}
+
+bool TMassenloeschung::NachZweiFragenLoeschen(const QString &erste, const QString &zweite,
+                                              const std::function<void()> &loeschen, const QString &was,
+                                              const QString &erfolg)
+{
+    for (const QString &frage : {erste, zweite})
+        if (m_dialoge.MessageDlg(frage, MsgType::Warning, mbYes | mbNo) != MsgResult::Yes)
+            return false;
+    if (!Loeschen(loeschen, was))
+        return false;
+    m_dialoge.MessageDlg(erfolg, MsgType::Information, mbOK);
+    return true;
+}
+
+bool TMassenloeschung::AlleWettbewerbsdefLoeschen()
 {
     return NachZweiFragenLoeschen(
-        bedienung,
+        QStringLiteral("Achtung!, Sie sind im Begriff, alle Wettkampfdefinitionen, Sortierungsdefinitionen "
+                       "und Ergebisse der Veranstaltung zu löschen!Wirklich löschen?"),
+        QStringLiteral("Wirklich alle Wettkampfdefinitionen löschen?"),
+        [this] { WettbewerbsdefinitionenLoeschen(m_verbindung()); }, QStringLiteral("Die Wettkampfdefinitionen"),
+        QStringLiteral("Alle Wettkampfdefinitionen und Ergebnisse gelöscht!"));
+}
+
+bool TMassenloeschung::AlleErgebnisseLoeschen()
+{
+    return NachZweiFragenLoeschen(
         QStringLiteral("Achtung!, Sie sind im Begriff, alle Ergebisse der Veranstaltung zu löschen!Wirklich löschen?"),
-        QStringLiteral("Wirklich alle Ergebnisse löschen?"), [&] { ErgebnisseLoeschen(db); },
+        QStringLiteral("Wirklich alle Ergebnisse löschen?"), [this] { ErgebnisseLoeschen(m_verbindung()); },
         QStringLiteral("Die Ergebnisse"), QStringLiteral("Alle Ergebnisse gelöscht!"));
 }
 
-bool UnnoetigeErgebnisseEntfernen(QSqlDatabase db, const TMassenloeschungBedienung &bedienung)
+bool TMassenloeschung::UnnoetigeErgebnisseEntfernen()
 {
-    return Loeschen(bedienung, [&] { UnnoetigeErgebnisseLoeschen(db); },
-                    QStringLiteral("Die unnötigen Ergebnisse"));
+    return Loeschen([this] { UnnoetigeErgebnisseLoeschen(m_verbindung()); }, QStringLiteral("Die unnötigen Ergebnisse"));
 }
 
 } // namespace orvo

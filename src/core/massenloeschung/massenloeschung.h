@@ -2,19 +2,14 @@
 // The bulk deletions of the main menu: all competition definitions, all
 // results, and the result rows nothing refers to any more. Each runs as one
 // transaction: it happens whole or not at all.
+#include "platform/dialogs.h"
+
 #include <QSqlDatabase>
 #include <QString>
 
 #include <functional>
 
 namespace orvo {
-
-// What a bulk deletion asks of its window.
-struct TMassenloeschungBedienung {
-    std::function<bool(const QString &frage)> Frage;   // a warning with Yes and No; true for Yes
-    std::function<void(const QString &text)> Information;
-    std::function<void(const QString &text)> Fehler;
-};
 
 // The statements alone, in one transaction. Throw db::TDatenbankFehler (and
 // change nothing) when one of them fails.
@@ -27,13 +22,27 @@ void ErgebnisseLoeschen(QSqlDatabase db);
 //   Series rows no result refers to, then results without series rows.
 void UnnoetigeErgebnisseLoeschen(QSqlDatabase db);
 
-// Node "Alle Wettbewerbsdef. löschen": two questions, both answered Yes, then
-// the deletion and its message. True when deleted.
-bool AlleWettbewerbsdefLoeschen(QSqlDatabase db, const TMassenloeschungBedienung &bedienung);
-// Node "Alle Ergebnisse löschen": likewise.
-bool AlleErgebnisseLoeschen(QSqlDatabase db, const TMassenloeschungBedienung &bedienung);
-// Menu "Extras" -> "Unnötige Ergebnisse löschen": no question and no message
-// unless it fails.
-bool UnnoetigeErgebnisseEntfernen(QSqlDatabase db, const TMassenloeschungBedienung &bedienung);
+// The three commands of the main menu with their questions and messages.
+class TMassenloeschung {
+public:
+    TMassenloeschung(std::function<QSqlDatabase()> verbindung, IUserDialogs &dialoge);
+
+    // Node "Alle Wettbewerbsdef. löschen": two warnings, both answered Yes,
+    // then the deletion and its message. True when deleted.
+    bool AlleWettbewerbsdefLoeschen();
+    // Node "Alle Ergebnisse löschen": likewise.
+    bool AlleErgebnisseLoeschen();
+    // Menu "Extras" -> "Unnötige Ergebnisse löschen": no question and no
+    // message unless it fails.
+    bool UnnoetigeErgebnisseEntfernen();
+
+private:
+    bool NachZweiFragenLoeschen(const QString &erste, const QString &zweite, const std::function<void()> &loeschen,
+                                const QString &was, const QString &erfolg);
+    bool Loeschen(const std::function<void()> &loeschen, const QString &was);
+
+    std::function<QSqlDatabase()> m_verbindung;
+    IUserDialogs &m_dialoge;
+};
 
 } // namespace orvo

@@ -1,12 +1,11 @@
-#include "shared/dtaus/tformdtaus.h"
+#include "shared/fenster/dtaus/tformdtaus.h"
 
 #include "platform/dialogs.h"
+#include "shared/fenster/textliste.h"
 #include "shared/help.h"
 
 #include <QAction>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,19 +22,7 @@
 
 namespace orvo {
 
-namespace {
-
-QFont ListenSchrift()
-{
-    QFont f(QStringLiteral("DejaVu Sans Mono"));
-    f.setStyleHint(QFont::Monospace);
-    f.setFixedPitch(true);
-    return f;
-}
-
-} // namespace
-
-TFormDtaus::TFormDtaus(QWidget *parent) : QDialog(parent)
+TFormDtaus::TFormDtaus(IUserDialogs &dialoge, QWidget *parent) : QDialog(parent), m_dialoge(dialoge)
 {
     setObjectName(QStringLiteral("TFormDtaus"));
     setWindowTitle(QStringLiteral("DTAUS-Export"));
@@ -67,22 +54,15 @@ TFormDtaus::TFormDtaus(QWidget *parent) : QDialog(parent)
     dateiZeile->addWidget(Durchsuchen);
     layout->addLayout(dateiZeile);
 
-    RichEdit1 = new QPlainTextEdit(this);
-    RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
-    RichEdit1->setReadOnly(true);
-    RichEdit1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    RichEdit1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    QFont schrift = ListenSchrift();
-    schrift.setPointSize(9);
-    RichEdit1->setFont(schrift);
+    RichEdit1 = TextlisteAnlegen(this);
     layout->addWidget(RichEdit1, 1);
     resize(1000, 600);
 
     connect(InhaltslisteAktion, &QAction::triggered, this, &TFormDtaus::Inhaltsliste);
     connect(BegleitzettelAktion, &QAction::triggered, this, &TFormDtaus::Begleitzettel);
     connect(DruckenAktion, &QAction::triggered, this, &TFormDtaus::Drucken);
-    connect(HilfeAktion, &QAction::triggered, this, [] { ShowHelpTopic(HelpId("Mitgliederverwaltung_allgemein")); });
+    connect(HilfeAktion, &QAction::triggered, this,
+            [this] { m_dialoge.ShowHelpTopic(HelpId("Mitgliederverwaltung_allgemein")); });
     connect(FilenameEdit1, &QLineEdit::editingFinished, this, &TFormDtaus::DateinameGeaendert);
     connect(Durchsuchen, &QToolButton::clicked, this, &TFormDtaus::DateiSuchen);
 }
@@ -103,7 +83,7 @@ bool TFormDtaus::DtausLesen(const QString &dateiname)
     const bool ok = m_datei.DtausLesen(dateiname);
     ListeZeigen(m_datei.Zeilen());
     if (!ok)
-        MessageDlg(m_datei.Fehler(), MsgType::Error, mbOK);
+        m_dialoge.MessageDlg(m_datei.Fehler(), MsgType::Error, mbOK);
     return ok;
 }
 
@@ -130,20 +110,15 @@ void TFormDtaus::DateinameGeaendert()
 
 void TFormDtaus::DateiSuchen()
 {
-    QString datei;
-    if (DateiWaehlen) {
-        datei = DateiWaehlen();
-    } else {
-        QFileDialog dlg(this, QStringLiteral("DTA-Datei"), QFileInfo(FilenameEdit1->text()).absolutePath(),
-                        QStringLiteral("DTA-Dateien (*.Dta *.dta *.DTA);;Alle Dateien (*)"));
-        dlg.setFileMode(QFileDialog::ExistingFile);
-        if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
-            datei = dlg.selectedFiles().constFirst();
-    }
-    if (datei.isEmpty())
+    FileRequest wahl;
+    wahl.caption = QStringLiteral("DTA-Datei");
+    wahl.folder = FilenameEdit1->text().isEmpty() ? QString() : QFileInfo(FilenameEdit1->text()).absolutePath();
+    wahl.filter = QStringLiteral("DTA-Dateien (*.Dta *.dta *.DTA);;Alle Dateien (*)");
+    const std::optional<QString> datei = m_dialoge.OpenFileName(wahl);
+    if (!datei || datei->isEmpty())
         return;
-    FilenameEdit1->setText(datei);
-    DtausLesen(datei);
+    FilenameEdit1->setText(*datei);
+    DtausLesen(*datei);
 }
 
 void TFormDtaus::Begleitzettel()
@@ -174,24 +149,26 @@ void TFormDtaus::Drucken()
         const int bis = doc->findBlock(auswahl.selectionEnd()).blockNumber();
         zeilen = zeilen.mid(von, bis - von + 1);
     }
-    ZeilenDrucken(drucker, zeilen);
+    QString fehler;
+    if (!ZeilenDrucken(drucker, zeilen, &fehler))
+        m_dialoge.MessageDlg(fehler, MsgType::Error, mbOK);
 }
 
-void TFormDtaus::ZeilenDrucken(QPrinter &drucker, const QStringList &zeilen)
+bool TFormDtaus::ZeilenDrucken(QPrinter &drucker, const QStringList &zeilen, QString *fehler)
 {
     QPainter maler;
     if (!maler.begin(&drucker)) {
-        MessageDlg(QStringLiteral("Der Drucker %1 kann nicht drucken.").arg(drucker.printerName()), MsgType::Error,
-                   mbOK);
-        return;
+        if (fehler)
+            *fehler = QStringLiteral("Auf dem Drucker \"%1\" kann nicht gedruckt werden.")
+                          .arg(drucker.outputFileName().isEmpty() ? drucker.printerName() : drucker.outputFileName());
+        return false;
     }
     const QRectF seite = drucker.pageLayout().paintRectPixels(drucker.resolution());
     // The widest line fits the page: at most 10 points, smaller when needed.
     qsizetype breiteste = 1;
     for (const QString &z : zeilen)
         breiteste = std::max(breiteste, z.size());
-    QFont schrift = ListenSchrift();
-    schrift.setPointSizeF(10);
+    QFont schrift = ListenSchrift(10);
     const qreal breite10 = QFontMetricsF(schrift, &drucker).horizontalAdvance(QString(breiteste, u'M'));
     if (breite10 > seite.width())
         schrift.setPointSizeF(std::max(4.0, 10 * seite.width() / breite10));
@@ -207,6 +184,7 @@ void TFormDtaus::ZeilenDrucken(QPrinter &drucker, const QStringList &zeilen)
         y += fm.lineSpacing();
     }
     maler.end();
+    return true;
 }
 
 } // namespace orvo

@@ -1,10 +1,10 @@
-#include "shared/bank/tfblzcheck.h"
+#include "shared/fenster/bank/tfblzcheck.h"
 
 #include "platform/dialogs.h"
+#include "shared/fenster/textliste.h"
 #include "platform/german.h"
 #include "platform/sanduhr.h"
 
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,8 +15,9 @@
 namespace orvo {
 
 TFBlzCheck::TFBlzCheck(std::function<QSqlDatabase()> verbindung,
-                       std::function<std::vector<TBankverbindung>()> zeilen, QWidget *parent)
-    : QDialog(parent), m_verbindung(std::move(verbindung)), m_zeilen(std::move(zeilen))
+                       std::function<std::vector<TBankverbindung>()> zeilen, IUserDialogs &dialoge,
+                       QWidget *parent)
+    : QDialog(parent), m_verbindung(std::move(verbindung)), m_zeilen(std::move(zeilen)), m_dialoge(dialoge)
 {
     setObjectName(QStringLiteral("TFBlzCheck"));
     setWindowTitle(QStringLiteral("Bankverbindungs-Check"));
@@ -30,13 +31,7 @@ TFBlzCheck::TFBlzCheck(std::function<QSqlDatabase()> verbindung,
     kopf->addWidget(Label1);
     layout->addLayout(kopf);
 
-    RichEdit1 = new QPlainTextEdit(this);
-    RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
-    RichEdit1->setReadOnly(true);
-    RichEdit1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    RichEdit1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    RichEdit1->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    RichEdit1 = TextlisteAnlegen(this);
     layout->addWidget(RichEdit1, 1);
 
     Button2 = new QPushButton(QStringLiteral("BIC anhand der Datenbank überprüfen  und  IBAN -Prüfsummen überprüfen."),
@@ -68,6 +63,15 @@ TFBlzCheck::TFBlzCheck(std::function<QSqlDatabase()> verbindung,
     connect(Button2, &QPushButton::clicked, this, &TFBlzCheck::Button2Click);
     connect(ButtonOK, &QPushButton::clicked, this, &TFBlzCheck::accept);
     connect(ButtonAbbrechen, &QPushButton::clicked, this, &TFBlzCheck::reject);
+}
+
+std::optional<QDate> TFBlzCheck::Pruefen(const QStringList &zeilen)
+{
+    Leeren();
+    Hinzufuegen(zeilen);
+    if (exec() != QDialog::Accepted)
+        return std::nullopt;
+    return Ausfuehrungsdatum();
 }
 
 void TFBlzCheck::Leeren()
@@ -120,9 +124,9 @@ std::optional<QDate> TFBlzCheck::Ausfuehrungsdatum() const
 void TFBlzCheck::accept()
 {
     if (!Ausfuehrungsdatum()) {
-        MessageDlg(QStringLiteral("\"%1\" ist kein gültiges Ausführungsdatum. Bitte ein Datum wie %2 eingeben.")
-                       .arg(MaskEdit1->text(), GermanDate(Heute().addDays(3))),
-                   MsgType::Error, mbOK);
+        m_dialoge.MessageDlg(QStringLiteral("\"%1\" ist kein gültiges Ausführungsdatum. Bitte ein Datum wie %2 eingeben.")
+                                 .arg(MaskEdit1->text(), GermanDate(Heute().addDays(3))),
+                             MsgType::Error, mbOK);
         MaskEdit1->setFocus();
         return;
     }

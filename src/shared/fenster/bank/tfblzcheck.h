@@ -3,6 +3,7 @@
 // the writing of the SEPA file. Shows which payouts cannot be executed,
 // checks IBANs and BICs of every payee against the bank-code table on
 // request, and takes the execution date of the transfer.
+#include "platform/dialogs.h"
 #include "shared/bank/blzcheck.h"
 
 #include <QDate>
@@ -26,7 +27,11 @@ public:
     // `verbindung` gives the database with the bank-code table; `zeilen` the
     // payee rows of the payout query.
     TFBlzCheck(std::function<QSqlDatabase()> verbindung, std::function<std::vector<TBankverbindung>()> zeilen,
-               QWidget *parent = nullptr);
+               IUserDialogs &dialoge, QWidget *parent = nullptr);
+
+    // Shows the dialog modally with these lines in its list; the execution
+    // date when closed with "Spepa-Datei speichern.", nullopt otherwise.
+    std::optional<QDate> Pruefen(const QStringList &zeilen);
 
     // Empties the message list / appends lines to it.
     void Leeren();
@@ -63,6 +68,7 @@ protected:
 private:
     std::function<QSqlDatabase()> m_verbindung;
     std::function<std::vector<TBankverbindung>()> m_zeilen;
+    IUserDialogs &m_dialoge;
     int m_bicWarnungen = 0;
     int m_ibanWarnungen = 0;
 };

@@ -1,6 +1,7 @@
 #pragma once
 // "DTAUS-Export": lists the transactions of a DTAUS file, shows the cover
 // sheet for handing the file to a bank, and prints either.
+#include "platform/dialogs.h"
 #include "shared/dtaus/dtaus.h"
 
 #include <QDialog>
@@ -18,7 +19,7 @@ namespace orvo {
 class TFormDtaus : public QDialog {
     Q_OBJECT
 public:
-    explicit TFormDtaus(QWidget *parent = nullptr);
+    explicit TFormDtaus(IUserDialogs &dialoge, QWidget *parent = nullptr);
 
     // Puts the name into the file field, reads the file and shows the window
     // modally (maximized) when it was read. False when it was not.
@@ -34,8 +35,9 @@ public:
     // "Drucken": the print dialog (offering the selection when there is
     // one), then the list or the selected lines.
     void Drucken();
-    // Prints the lines on a printer that is set up already.
-    static void ZeilenDrucken(QPrinter &drucker, const QStringList &zeilen);
+    // Prints the lines on a printer that is set up already, in a fixed-pitch
+    // font small enough for the widest line. False with a German message.
+    static bool ZeilenDrucken(QPrinter &drucker, const QStringList &zeilen, QString *fehler);
 
     const TDtausDatei &Datei() const { return m_datei; }
     QStringList Liste() const;
@@ -43,8 +45,6 @@ public:
     // Chooses and sets up the printer; the default shows the print dialog.
     // `auswahl`: the list has selected text. False when the user cancels.
     std::function<bool(QPrinter &drucker, bool auswahl)> DruckerWaehlen;
-    // Chooses a file; the default shows the file dialog. Empty when cancelled.
-    std::function<QString()> DateiWaehlen;
     std::function<QDate()> Heute = [] { return QDate::currentDate(); };
 
     QLineEdit *FilenameEdit1 = nullptr;
@@ -60,6 +60,7 @@ private:
     void DateinameGeaendert();
     void DateiSuchen();
 
+    IUserDialogs &m_dialoge;
     TDtausDatei m_datei;
     QString m_gelesen;   // the name last read
 };
