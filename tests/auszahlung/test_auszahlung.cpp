@@ -214,35 +214,52 @@ INSTANTIATE_TEST_SUITE_P(Betraege, AuszahlungBetrag,
                                            TBetragFall{"abc", false, 0}, TBetragFall{"12,505", false, 0},
                                            TBetragFall{"0,00", false, 0}));
 
-TEST_F(Auszahlung, KeinGueltigerEmpfaengerGibtKeineDatei)
+// Two payees the writer would refuse, with the reason the dialog gives: no
+// valid row, so no file, and the user is told.
+struct TUngueltigFall {
+    const char *name;
+    QString iban1, bic1, iban2, bic2;
+    const char *grund;
+    bool ohneName = false;   // names that cleaning leaves empty
+};
+inline void PrintTo(const TUngueltigFall &f, std::ostream *os) { *os << f.name; }
+
+class AuszahlungUngueltig : public Auszahlung, public ::testing::WithParamInterface<TUngueltigFall> {};
+
+TEST_P(AuszahlungUngueltig, KeineDateiUndDerGrundImDialog)
 {
-    Starter(1, QStringLiteral("Maier"), QStringLiteral("Eva"), kDeutsch1.left(21), QStringLiteral("BYLADEMMXXX"));
-    Starter(2, QStringLiteral("Huber"), QStringLiteral("Max"), kDeutsch1, QStringLiteral("BYLADEMMX"));
+    const TUngueltigFall &f = GetParam();
+    Starter(1, f.ohneName ? QStringLiteral("&") : QStringLiteral("Maier"), f.ohneName ? QString() : QStringLiteral("Eva"),
+            f.iban1, f.bic1);
+    Starter(2, f.ohneName ? QStringLiteral("''") : QStringLiteral("Huber"), QString(), f.iban2, f.bic2);
     const int lg = Disziplin(kLuftgewehr);
     Preis(lg, 1, 2, QStringLiteral("10,00"));
     Rang(lg, 1, 1);
     Rang(lg, 2, 2);
     EXPECT_FALSE(Exportieren());
     EXPECT_EQ(dialoge_, 1);
-    EXPECT_EQ(dialog.count(QStringLiteral(" IBAN oder BIC hat die falsche Länge")), 2);
+    EXPECT_EQ(dialog.count(QString::fromUtf8(f.grund)), 2) << dialog.join(u'\n').toStdString();
     EXPECT_EQ(Dateiwahlen(), 0);
     EXPECT_EQ(Meldungen(MsgType::Information), QStringList{KeineGueltigeAuszahlungMeldung()});
     EXPECT_FALSE(QFile::exists(datei));
 }
 
-TEST_F(Auszahlung, UngueltigeIbanOderBicGleicherLaenge)
+namespace {
+QString PruefzifferFalsch(QString iban)
 {
-    QString falsch = kDeutsch1;
-    falsch[21] = falsch[21] == u'9' ? u'0' : QChar(falsch[21].unicode() + 1);
-    Starter(1, QStringLiteral("Maier"), QStringLiteral("Eva"), falsch, QStringLiteral("BYLADEMMXXX"));
-    Starter(2, QStringLiteral("Huber"), QStringLiteral("Max"), kDeutsch2, QStringLiteral("byladem1xxx"));
-    const int lg = Disziplin(kLuftgewehr);
-    Preis(lg, 1, 2, QStringLiteral("10,00"));
-    Rang(lg, 1, 1);
-    Rang(lg, 2, 2);
-    EXPECT_FALSE(Exportieren());
-    EXPECT_EQ(dialog.count(QStringLiteral(" IBAN oder BIC ist ungültig")), 2);
+    iban[21] = iban[21] == u'9' ? u'0' : QChar(iban[21].unicode() + 1);
+    return iban;
 }
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(
+    Faelle, AuszahlungUngueltig,
+    ::testing::Values(TUngueltigFall{"Laenge", kDeutsch1.left(21), "BYLADEMMXXX", kDeutsch1, "BYLADEMMX",
+                                     " IBAN oder BIC hat die falsche Länge"},
+                      TUngueltigFall{"Pruefziffer", PruefzifferFalsch(kDeutsch1), "BYLADEMMXXX", kDeutsch2,
+                                     "byladem1xxx", " IBAN oder BIC ist ungültig"},
+                      TUngueltigFall{"OhneName", kDeutsch1, "BYLADEMMXXX", kDeutsch2, "COBADEFF", " Name fehlt", true}),
+    [](const ::testing::TestParamInfo<TUngueltigFall> &i) { return std::string(i.param.name); });
 
 TEST_F(Auszahlung, KeinePreise)
 {
