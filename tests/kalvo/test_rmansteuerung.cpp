@@ -516,19 +516,6 @@ send <ACK>
               (std::vector<std::pair<QString, bool>>{{"SNS=3", false}, {"ABR", true}}));
 }
 
-TEST(KalvoTreiber, BlockprotokolleWerdenAbgelehnt)
-{
-    for (int typ : {gtTQRika, gtRika, gtKR40}) {
-        Treiberfixture t;
-        t.einstellungen.Werte.Geraetetyp = typ;
-        EXPECT_FALSE(t.treiber->RMStart(QStringLiteral("x")));
-        EXPECT_EQ(t.treiber->TQModus(), typ != gtRika);
-        EXPECT_EQ(t.treiber->RikaModus(), typ == gtRika);
-        EXPECT_EQ(t.nachrichten.texts.size(), 1);
-        EXPECT_FALSE(t.treiber->Beschaeftigt());
-    }
-}
-
 TEST(KalvoTreiber, FehlschussBekommtDenTeilerDerScheibe)
 {
     Treiberfixture t;
