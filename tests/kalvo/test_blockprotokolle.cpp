@@ -344,4 +344,6 @@ TEST(FakeBlockCodecs, RecordImSkript)
     EXPECT_EQ(error, QStringLiteral("Zeile 1: das Protokoll \"raw\" kennt keine Datensätze"));
     EXPECT_FALSE(ParseScript(QStringLiteral("protocol rika\nsend record(1 2 3 4"), error).has_value());
     EXPECT_EQ(error, QStringLiteral("Zeile 2: \")\" fehlt"));
+    // The log shows the command bytes as bytes, not as letters.
+    EXPECT_EQ(Lesbar(QByteArray("\xb2\x05" "A\xd0")), QStringLiteral("<0xB2><ENQ>A<0xD0>"));
 }

@@ -319,8 +319,11 @@ QString Lesbar(const QByteArray &bytes)
                     break;
                 }
             out += QLatin1Char('<') + name + QLatin1Char('>');
+        } else if (b >= 0x80) {
+            // Command bytes of the block protocols (0xB2, 0xD0, ...) are no letters.
+            out += QStringLiteral("<0x%1>").arg(QString::number(b, 16).toUpper());
         } else {
-            out += FromWindows1252(QByteArray(1, ch));
+            out += QLatin1Char(ch);
         }
     }
     return out;

@@ -170,19 +170,11 @@ void TFRMAnsteuerung::Empfangen(const QByteArray &bytes)
         return;
     }
     if (m_tqModus) {
-        m_tqEmpfang.Anhaengen(bytes);
-        m_letztesByte = Jetzt();
-        m_stx = m_stx || m_tqEmpfang.StxErhalten();
-        m_ack = m_tqEmpfang.AckErhalten() || m_tqEmpfang.NakErhalten();
-        Poll();
+        TQEmpfang(bytes);
         return;
     }
     if (m_rikaModus) {
-        m_rikaEmpfang.Anhaengen(bytes);
-        m_stx = m_stx || m_rikaEmpfang.StxErhalten();
-        m_ack = m_ack || m_rikaEmpfang.AckErhalten();
-        m_eot = m_eot || m_rikaEmpfang.EotErhalten();
-        Poll();
+        RikaEmpfang(bytes);
         return;
     }
     m_empfang.Anhaengen(bytes);
@@ -430,12 +422,16 @@ void TFRMAnsteuerung::AuftragBeginnen()
         m_frist = Jetzt() + m_auftrag->ms;
         break;
     case Art::TQAnmelden:
+        TQAnmelden();
+        break;
     case Art::RikaAnmelden:
-        BlockprotokollStart();
+        RikaAnmelden();
         break;
     case Art::TQBlock:
+        TQBlockLesen();
+        break;
     case Art::RikaBlock:
-        BlockLesenBeginnen();
+        RikaBlockLesen();
         break;
     case Art::Anmelden:
         if (m_gestartet) {
@@ -494,7 +490,7 @@ void TFRMAnsteuerung::Erledigen(bool ok)
 
 // --- TQ 600 and RIKA ------------------------------------------------------------------
 
-void TFRMAnsteuerung::BlockprotokollStart()
+void TFRMAnsteuerung::TQAnmelden()
 {
     if (!PortOeffnen(br9600)) {
         // The user has been told which ports there are; the run cannot begin.
@@ -502,16 +498,22 @@ void TFRMAnsteuerung::BlockprotokollStart()
         Erledigen(false);
         return;
     }
-    if (m_auftrag->art == Art::TQAnmelden) {
-        m_tqEmpfang.Zuruecksetzen();
-        if (!m_tqGestartet) {
-            if (!RMSenden(QByteArray(1, kTQStart))) {
-                Erledigen(false);
-                return;
-            }
-            m_tqGestartet = true;
+    m_tqEmpfang.Zuruecksetzen();
+    if (!m_tqGestartet) {
+        if (!RMSenden(QByteArray(1, kTQStart))) {
+            Erledigen(false);
+            return;
         }
-        Erledigen(true);
+        m_tqGestartet = true;
+    }
+    Erledigen(true);
+}
+
+void TFRMAnsteuerung::RikaAnmelden()
+{
+    if (!PortOeffnen(br9600)) {
+        m_abbruch = true;
+        Erledigen(false);
         return;
     }
     m_rikaEmpfang.Zuruecksetzen();
@@ -520,25 +522,48 @@ void TFRMAnsteuerung::BlockprotokollStart()
         Erledigen(false);
         return;
     }
+    // BlockSchritt waits for the answer, then sends the command.
     m_frist = Jetzt() + kRikaWeckMs;
     m_phase = Phase::RikaWecken;
 }
 
-void TFRMAnsteuerung::BlockLesenBeginnen()
+void TFRMAnsteuerung::TQBlockLesen()
+{
+    m_block.clear();
+    m_meldungDa = false;
+    m_stx = false;
+    m_tqEmpfang.Zuruecksetzen();
+    m_phase = Phase::TQPoll;
+    TQEnqSenden();
+}
+
+void TFRMAnsteuerung::RikaBlockLesen()
 {
     m_block.clear();
     m_meldungDa = false;
     m_stx = false;
     m_eot = false;
-    if (m_auftrag->art == Art::TQBlock) {
-        m_tqEmpfang.Zuruecksetzen();
-        m_phase = Phase::TQPoll;
-        TQEnqSenden();
-    } else {
-        m_rikaEmpfang.Zuruecksetzen();
-        m_phase = Phase::RikaPoll;
-        RikaSynSenden();
-    }
+    m_rikaEmpfang.Zuruecksetzen();
+    m_phase = Phase::RikaPoll;
+    RikaSynSenden();
+}
+
+void TFRMAnsteuerung::TQEmpfang(const QByteArray &bytes)
+{
+    m_tqEmpfang.Anhaengen(bytes);
+    m_letztesByte = Jetzt();
+    m_stx = m_stx || m_tqEmpfang.StxErhalten();
+    m_ack = m_tqEmpfang.AckErhalten() || m_tqEmpfang.NakErhalten();
+    Poll();
+}
+
+void TFRMAnsteuerung::RikaEmpfang(const QByteArray &bytes)
+{
+    m_rikaEmpfang.Anhaengen(bytes);
+    m_stx = m_stx || m_rikaEmpfang.StxErhalten();
+    m_ack = m_ack || m_rikaEmpfang.AckErhalten();
+    m_eot = m_eot || m_rikaEmpfang.EotErhalten();
+    Poll();
 }
 
 void TFRMAnsteuerung::TQEnqSenden()

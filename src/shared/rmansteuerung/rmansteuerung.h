@@ -258,11 +258,17 @@ private:
     void ProbeBeginnen();
     void Erledigen(bool ok);
 
-    void BlockprotokollStart();
-    void BlockLesenBeginnen();
+    // TQ 600 and RIKA: the start, the beginning of a block read, the steps
+    // of both, and the receive handlers.
+    void TQAnmelden();
+    void RikaAnmelden();
+    void TQBlockLesen();
+    void RikaBlockLesen();
     void BlockSchritt();
     void TQEnqSenden();
     void RikaSynSenden();
+    void TQEmpfang(const QByteArray &bytes);
+    void RikaEmpfang(const QByteArray &bytes);
 
     void KommandoBeginnen(const QString &text);
     void KommandoSchritt();
