@@ -9,7 +9,8 @@
 #include "shared/rmansteuerung/blocklauf.h"
 #include "shared/rmansteuerung/rmansteuerung.h"
 #include "support/testsupport.h"
-#include "testport.h"
+#include "fallname.h"
+#include "treiberamfake.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -86,37 +87,14 @@ TRMEinstellung Einstellung(int gesamtschuss, int zwischensumme, int ringauswertu
     return e;
 }
 
-class Blockfixture {
+class Blockfixture : public TTreiberAmFake {
 public:
-    explicit Blockfixture(int geraetetyp)
+    explicit Blockfixture(int geraetetyp) : TTreiberAmFake(geraetetyp)
     {
-        auto [a, b] = TMemoryChannel::CreatePair();
-        programm = std::move(a);
-        maschine = std::move(b);
-        port = std::make_unique<TTestPort>(*programm);
-        einstellungen.Werte = {geraetetyp, QStringLiteral("3"), false};
-        treiber = std::make_unique<TFRMAnsteuerung>(einstellungen, *port, clock);
         lauf = std::make_unique<TRMBlocklauf>(*treiber, ziel);
-        fake = std::make_unique<TFakeMachine>(*maschine, clock);
     }
 
-    void Skript(const QString &text)
-    {
-        QString error;
-        ASSERT_TRUE(fake->LoadScript(QStringLiteral("timeout 60000\n") + text, &error))
-        << error.toStdString() << "\n" << text.toStdString();
-        fake->Start();
-    }
-
-    void Takt()
-    {
-        QCoreApplication::processEvents();
-        treiber->Poll();
-        fake->Poll();
-        QCoreApplication::processEvents();
-        treiber->Poll();
-        clock.Advance(10);
-    }
+    void Skript(const QString &text) { SkriptLaden(QStringLiteral("timeout 60000\n") + text); }
 
     // Runs until the run is over and the machine's script ended (or the line
     // stayed quiet for a second after the run), with the user's cancel at
@@ -140,20 +118,8 @@ public:
         return false;
     }
 
-    QByteArray Gesendet() const { return programm->SentBytes().mid(gesendetVorher); }
-    void GesendetMerken() { gesendetVorher = programm->SentBytes().size(); }
-
-    testing_support::ScriptedMessages nachrichten;
-    TManualClock clock;
-    std::unique_ptr<TMemoryChannel> programm;
-    std::unique_ptr<TMemoryChannel> maschine;
-    std::unique_ptr<TTestPort> port;
-    TRMFesteEinstellungen einstellungen;
-    std::unique_ptr<TFRMAnsteuerung> treiber;
     TZiel ziel;
     std::unique_ptr<TRMBlocklauf> lauf;
-    std::unique_ptr<TFakeMachine> fake;
-    qsizetype gesendetVorher = 0;
 };
 
 struct Fall {
@@ -375,19 +341,7 @@ TEST_P(BlockAustausch, Skript)
 
 INSTANTIATE_TEST_SUITE_P(Alle, BlockAustausch, ::testing::Range<size_t>(0, Faelle().size()),
                          [](const ::testing::TestParamInfo<size_t> &info) {
-                             std::string name = "Fall" + std::to_string(info.param) + "_";
-                             bool neu = true;
-                             for (const char c : std::string(Faelle()[info.param].name).substr(0, 40)) {
-                                 if (std::isalnum(static_cast<unsigned char>(c)) && static_cast<unsigned char>(c) < 0x80) {
-                                     name += neu ? char(std::toupper(c)) : c;
-                                     neu = false;
-                                 } else if (c == ' ') {
-                                     neu = true;
-                                 } else if (c == ':' || c == ',') {
-                                     break;
-                                 }
-                             }
-                             return name;
+                             return FallName(info.param, Faelle()[info.param].name);
                          });
 
 TEST(Blocklauf, Hinweise)

@@ -5,7 +5,9 @@
 
 #include <QRegularExpression>
 
+#include <array>
 #include <cmath>
+#include <utility>
 
 namespace orvo::fake {
 
@@ -40,15 +42,19 @@ std::optional<Satzwerte> SatzLesen(const QStringList &args, QString &error)
     return Satzwerte{args[0].toDouble(), args[1].toDouble(), args[2].toInt(), args[3].toInt()};
 }
 
-// A field of a fixed width, right-aligned; false when the text is longer.
-bool Feld(QByteArray &satz, const QString &text, int breite, QString &error)
+// A record of 24 characters: ring, teiler, x and y right-aligned in their
+// widths, a blank after each; nullopt when a value does not fit.
+std::optional<QByteArray> Satz(const std::array<std::pair<QString, int>, 4> &felder, QString &error)
 {
-    if (text.size() > breite) {
-        error = QStringLiteral("\"%1\" passt nicht in %2 Zeichen").arg(text).arg(breite);
-        return false;
+    QByteArray satz;
+    for (const auto &[text, breite] : felder) {
+        if (text.size() > breite) {
+            error = QStringLiteral("\"%1\" passt nicht in %2 Zeichen").arg(text).arg(breite);
+            return std::nullopt;
+        }
+        satz += text.rightJustified(breite).toLatin1() + ' ';
     }
-    satz += text.rightJustified(breite).toLatin1();
-    return true;
+    return satz;
 }
 
 QByteArray Kopf(int laenge, int anzahlVon, const QByteArray &anzahl, const QByteArray &anfang)
@@ -88,19 +94,11 @@ std::optional<QByteArray> TTQ600Protocol::Record(const QStringList &args, QStrin
     const std::optional<Satzwerte> w = SatzLesen(args, error);
     if (!w)
         return std::nullopt;
-    QByteArray satz;
-    if (!Feld(satz, QString::number(w->ring, 'f', 1), 4, error))
-        return std::nullopt;
-    satz += ' ';
-    if (!Feld(satz, QString::number(w->teiler, 'f', 1), 6, error))
-        return std::nullopt;
-    satz += ' ';
-    if (!Feld(satz, QString::number(w->x), 5, error))
-        return std::nullopt;
-    satz += ' ';
-    if (!Feld(satz, QString::number(w->y), 5, error))
-        return std::nullopt;
-    return satz + ' ';
+    return Satz({{{QString::number(w->ring, 'f', 1), 4},
+                  {QString::number(w->teiler, 'f', 1), 6},
+                  {QString::number(w->x), 5},
+                  {QString::number(w->y), 5}}},
+                error);
 }
 
 std::optional<QByteArray> TTQ600Protocol::Shot(const QStringList &args, QString &error) const
@@ -137,23 +135,15 @@ std::optional<QByteArray> TRikaProtocol::Record(const QStringList &args, QString
     const std::optional<Satzwerte> w = SatzLesen(args, error);
     if (!w)
         return std::nullopt;
-    QByteArray satz;
     // Ring in tenths, teiler in 1/1000 mm: whole digits, zero-padded.
     const auto ziffern = [](double wert, int breite) {
         return QString::number(std::llround(wert * 10.0)).rightJustified(breite, QLatin1Char('0'));
     };
-    if (!Feld(satz, ziffern(w->ring, 3), 3, error))
-        return std::nullopt;
-    satz += ' ';
-    if (!Feld(satz, ziffern(w->teiler, 5), 5, error))
-        return std::nullopt;
-    satz += ' ';
-    if (!Feld(satz, QString::number(w->x), 6, error))
-        return std::nullopt;
-    satz += ' ';
-    if (!Feld(satz, QString::number(w->y), 6, error))
-        return std::nullopt;
-    return satz + ' ';
+    return Satz({{{ziffern(w->ring, 3), 3},
+                  {ziffern(w->teiler, 5), 5},
+                  {QString::number(w->x), 6},
+                  {QString::number(w->y), 6}}},
+                error);
 }
 
 std::optional<QByteArray> TRikaProtocol::Shot(const QStringList &args, QString &error) const

@@ -534,7 +534,7 @@ void TFRMAnsteuerung::TQBlockLesen()
     m_stx = false;
     m_tqEmpfang.Zuruecksetzen();
     m_phase = Phase::TQPoll;
-    TQEnqSenden();
+    PollSenden();
 }
 
 void TFRMAnsteuerung::RikaBlockLesen()
@@ -545,7 +545,7 @@ void TFRMAnsteuerung::RikaBlockLesen()
     m_eot = false;
     m_rikaEmpfang.Zuruecksetzen();
     m_phase = Phase::RikaPoll;
-    RikaSynSenden();
+    PollSenden();
 }
 
 void TFRMAnsteuerung::TQEmpfang(const QByteArray &bytes)
@@ -566,18 +566,10 @@ void TFRMAnsteuerung::RikaEmpfang(const QByteArray &bytes)
     Poll();
 }
 
-void TFRMAnsteuerung::TQEnqSenden()
+void TFRMAnsteuerung::PollSenden()
 {
-    if (!RMSenden(QByteArray(1, kENQ))) {
-        Erledigen(false);
-        return;
-    }
-    m_frist = Jetzt() + kBlockPollMs;
-}
-
-void TFRMAnsteuerung::RikaSynSenden()
-{
-    if (!RMSenden(QByteArray(1, kSYN))) {
+    // TQ 600 asks with ENQ, RIKA with SYN; a failed write ends the read.
+    if (!RMSenden(QByteArray(1, m_auftrag->art == Art::TQBlock ? kENQ : kSYN))) {
         Erledigen(false);
         return;
     }
@@ -606,7 +598,7 @@ void TFRMAnsteuerung::BlockSchritt()
     case Phase::TQPoll:
         if (!m_tqEmpfang.StxErhalten()) {
             if (jetzt >= m_frist)
-                TQEnqSenden();
+                PollSenden();
             return;
         }
         m_phase = Phase::TQEmpfang;
@@ -648,7 +640,7 @@ void TFRMAnsteuerung::BlockSchritt()
             m_block = RikaBlockBereinigen(m_rikaEmpfang.Daten());
             Erledigen(true);
         } else if (jetzt >= m_frist) {
-            RikaSynSenden();
+            PollSenden();
         }
         return;
     default:

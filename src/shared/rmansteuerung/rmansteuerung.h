@@ -265,8 +265,7 @@ private:
     void TQBlockLesen();
     void RikaBlockLesen();
     void BlockSchritt();
-    void TQEnqSenden();
-    void RikaSynSenden();
+    void PollSenden();
     void TQEmpfang(const QByteArray &bytes);
     void RikaEmpfang(const QByteArray &bytes);
 
