@@ -142,6 +142,8 @@ TEST(TQBlock, EmpfangByteFuerByte)
         {"Bytes nach dem Block bleiben draußen", {block + "\x02zz$"}, true, block},
         {"Anzahl keine Zahl: Ende am ersten $", {ohneZahl}, true, ohneZahl.left(ohneZahl.indexOf('$') + 1)},
         {"unvollständig", {block.left(block.size() - 1)}, false, block.left(block.size() - 1)},
+        {"Anzahl keine Zahl und kein $: Ende beim längsten Block", {TQ("ab", {}).left(31) + QByteArray(5000, 'x')},
+         true, TQ("ab", {}).left(31) + QByteArray(kTQMaxBlock - 31, 'x')},
         {"ohne STX nichts", {block.mid(1)}, false, {}},
     };
     for (const Fall &f : faelle) {
@@ -253,6 +255,8 @@ TEST(RikaBlock, EmpfangByteFuerByte)
         {"STX ist Daten", {QByteArray(1, kSTX) + "ab"}, QByteArray(1, kSTX) + "ab", false, false},
         {"nach EOT nichts mehr", {QByteArray("ab") + kEOT + "cd", "ef"}, "ab", true, false},
         {"in Stücken", {"a", "bc", QByteArray("d") + kEOT}, "abcd", true, false},
+        {"Rauschen ohne EOT: nicht mehr als der längste Block", {QByteArray(kRikaMaxBlock + 100, 'x')},
+         QByteArray(kRikaMaxBlock, 'x'), false, false},
     };
     for (const Fall &f : faelle) {
         SCOPED_TRACE(f.name);

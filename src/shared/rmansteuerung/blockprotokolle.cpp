@@ -108,6 +108,8 @@ void TTQEmpfang::Anhaengen(const QByteArray &bytes)
             m_block.truncate(dollar + 1);
             m_fertig = true;
         }
+        if (m_block.size() >= kTQMaxBlock)
+            m_fertig = true;
     }
 }
 
@@ -128,7 +130,7 @@ void TRikaEmpfang::Anhaengen(const QByteArray &bytes)
             m_eot = true;
         } else if (c == kNUL) {
             // line noise
-        } else if (!m_eot) {
+        } else if (!m_eot && m_daten.size() < kRikaMaxBlock) {
             if (c == kSTX)
                 m_stx = true;
             m_daten += c;

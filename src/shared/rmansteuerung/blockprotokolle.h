@@ -48,6 +48,9 @@ inline constexpr int kTQKopf = 32;        // header characters (STX included)
 inline constexpr int kRikaKopf = 33;
 inline constexpr int kSatzlaenge = 24;    // characters per shot record
 inline constexpr int kSatzFelder = 23;    // a record carries its fields when this many characters are there
+// The longest blocks there can be (99 and 999 records); what grows beyond is line noise.
+inline constexpr int kTQMaxBlock = kTQKopf + kSatzlaenge * 99 + 2;
+inline constexpr int kRikaMaxBlock = 5 + kRikaKopf + kSatzlaenge * 999;
 
 // TQ 600 check character: XOR of all bytes.
 char TQPruefzeichen(const QByteArray &bytes);
@@ -65,7 +68,9 @@ std::optional<int> RikaAnzahl(const QByteArray &block);
 // ACK or NAK among them is noted). From STX on every byte is data: the block
 // is complete when it has the length its header announces (32 + 24 x count
 // + 2), or, when the count is no number (or negative), at the first "$". A check
-// character that happens to be NAK or "$" is thus data like any other.
+// character that happens to be NAK or "$" is thus data like any other. A
+// block that grows beyond the longest there can be ends there (and fails
+// its check).
 class TTQEmpfang {
 public:
     // Takes received bytes; bytes after a complete block are dropped.
@@ -91,8 +96,8 @@ private:
 
 // Receives a RIKA answer byte by byte: NAK (noted), EOT (the end of the
 // block) and NUL are dropped, every other byte is data, also when it came in
-// one read with a control byte. Bytes after EOT are dropped until the next
-// block is asked for (Zuruecksetzen).
+// one read with a control byte. Bytes after EOT, and beyond the longest block
+// there can be, are dropped until the next block is asked for (Zuruecksetzen).
 class TRikaEmpfang {
 public:
     void Anhaengen(const QByteArray &bytes);
