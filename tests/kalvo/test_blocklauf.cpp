@@ -91,7 +91,7 @@ class Blockfixture : public TTreiberAmFake {
 public:
     explicit Blockfixture(int geraetetyp) : TTreiberAmFake(geraetetyp)
     {
-        lauf = std::make_unique<TRMBlocklauf>(*treiber, ziel);
+        lauf = std::make_unique<TRMBlocklauf>(*treiber, ziel, nachrichten);
     }
 
     void Skript(const QString &text) { SkriptLaden(QStringLiteral("timeout 60000\n") + text); }
@@ -565,7 +565,7 @@ TEST_P(BlockPty, BeispielskriptUeberDenEchtenPort)
     TRMFesteEinstellungen einstellungen({fall.geraetetyp, geraet, false});
     TFRMAnsteuerung treiber(einstellungen);
     TZiel ziel;
-    TRMBlocklauf lauf(treiber, ziel);
+    TRMBlocklauf lauf(treiber, ziel, nachrichten);
     ASSERT_TRUE(lauf.Starten(fall.einstellung));
     QElapsedTimer zeit;
     zeit.start();

@@ -1,6 +1,5 @@
 #include "shared/rmansteuerung/blocklauf.h"
 
-#include "platform/dialogs.h"
 #include "shared/rmansteuerung/rmansteuerung.h"
 
 #include <QMetaObject>
@@ -27,8 +26,8 @@ int BlockAnzeigeAb(int a, const TRMEinstellung &einstellung)
     return (std::max(a, 1) - 1) / serie * serie + 1;
 }
 
-TRMBlocklauf::TRMBlocklauf(TFRMAnsteuerung &treiber, IRMBlockZiel &ziel, QObject *parent)
-    : QObject(parent), m_treiber(treiber), m_ziel(ziel)
+TRMBlocklauf::TRMBlocklauf(TFRMAnsteuerung &treiber, IRMBlockZiel &ziel, IUserDialogs &dialoge, QObject *parent)
+    : QObject(parent), m_treiber(treiber), m_ziel(ziel), m_dialoge(dialoge)
 {
     connect(&m_treiber, &TFRMAnsteuerung::StartBeendet, this, &TRMBlocklauf::StartBeendet);
     connect(&m_treiber, &TFRMAnsteuerung::BlockGelesen, this, &TRMBlocklauf::BlockGelesen);
@@ -119,7 +118,7 @@ void TRMBlocklauf::Beenden(TBlocklaufEnde ende, const QString &meldung)
         this,
         [this, ende, meldung] {
             if (!meldung.isEmpty())
-                ShowMessage(meldung);
+                m_dialoge.MessageDlg(meldung, MsgType::Error);
             m_ziel.LaufBeendet(ende);
         },
         Qt::QueuedConnection);

@@ -9,6 +9,7 @@
 //
 // The window implements IRMBlockZiel; the run never waits in a loop, it
 // moves on with the driver's signals.
+#include "platform/dialogs.h"
 #include "shared/device/rmeinstellung.h"
 #include "shared/targets/schuss.h"
 
@@ -52,8 +53,8 @@ int BlockAnzeigeAb(int a, const TRMEinstellung &einstellung);
 class TRMBlocklauf : public QObject {
     Q_OBJECT
 public:
-    // Driver and window stay the caller's and outlive the run.
-    TRMBlocklauf(TFRMAnsteuerung &treiber, IRMBlockZiel &ziel, QObject *parent = nullptr);
+    // Driver, window and dialogs stay the caller's and outlive the run.
+    TRMBlocklauf(TFRMAnsteuerung &treiber, IRMBlockZiel &ziel, IUserDialogs &dialoge, QObject *parent = nullptr);
 
     // Starts a run with the window's machine settings (target type, ring
     // evaluation, series length, shot count). False when nothing began: the
@@ -73,6 +74,7 @@ private:
 
     TFRMAnsteuerung &m_treiber;
     IRMBlockZiel &m_ziel;
+    IUserDialogs &m_dialoge;
     TRMEinstellung m_einstellung;
     bool m_laeuft = false;
     bool m_gestartet = false;      // StartBeendet(true) came
