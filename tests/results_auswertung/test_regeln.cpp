@@ -254,7 +254,7 @@ TRangZeile Zeile(int startnr, std::vector<std::optional<double>> e)
     TRangZeile z;
     z.startnr = startnr;
     for (std::size_t i = 0; i < e.size(); ++i)
-        z.e[i] = e[i];
+        z.SetzeE(static_cast<int>(i) + 1, e[i]);
     return z;
 }
 

@@ -39,15 +39,20 @@ std::optional<TRangZeile> AuswertungBlattl::Starter(const TStarterSerien &starte
 
     const bool geburtstag = m_bezug > 0;
     const int64_t bezug = static_cast<int64_t>(m_bezug) * 100;
+    // Only the front of the list is used: the columns, the text and the sum
+    // of the best n.
+    const auto vorne = m_liste.begin()
+                       + static_cast<std::ptrdiff_t>(std::min<std::size_t>(
+                           m_liste.size(), static_cast<std::size_t>(std::max(kPlatzhalter, e.summeB))));
     if (geburtstag) {
         // Nearest to the reference first; of two equally near, the smaller.
-        std::stable_sort(m_liste.begin(), m_liste.end(), [bezug](int64_t a, int64_t b) {
+        std::partial_sort(m_liste.begin(), vorne, m_liste.end(), [bezug](int64_t a, int64_t b) {
             const int64_t da = std::llabs(a - bezug);
             const int64_t db = std::llabs(b - bezug);
             return da != db ? da < db : a < b;
         });
     } else {
-        std::sort(m_liste.begin(), m_liste.end());
+        std::partial_sort(m_liste.begin(), vorne, m_liste.end());
     }
     if (m_liste.front() >= kKeinTeiler)
         return std::nullopt;   // no real teiler
@@ -58,11 +63,10 @@ std::optional<TRangZeile> AuswertungBlattl::Starter(const TStarterSerien &starte
     z.hauptErg = static_cast<double>(m_liste.front()) / 100.0;
     z.einheit = QStringLiteral("T");
     for (int k = 0; k < kTeilerSpalten && k < static_cast<int>(m_liste.size()); ++k)
-        z.E(k + 1) = static_cast<double>(m_liste[static_cast<std::size_t>(k)]) / 100.0;
+        z.SetzeE(k + 1, static_cast<double>(m_liste[static_cast<std::size_t>(k)]) / 100.0);
     if (geburtstag)
         for (int k = 0; k < kAbstandSpalten && k < static_cast<int>(m_liste.size()); ++k)
-            z.E(kAbstandSpalte + k) =
-                static_cast<double>(std::llabs(m_liste[static_cast<std::size_t>(k)] - bezug)) / 100.0;
+            z.SetzeE(kAbstandSpalte + k, static_cast<double>(std::llabs(m_liste[static_cast<std::size_t>(k)] - bezug)) / 100.0);
     QStringList teile;
     for (int k = 1; k < kTeilerSpalten && k < static_cast<int>(m_liste.size()); ++k)
         if (m_liste[static_cast<std::size_t>(k)] < kKeinTeiler)

@@ -15,7 +15,7 @@ void ListeEintragen(TRangZeile &z, const std::vector<int64_t> &liste, TRingModus
 {
     z.einheit = QStringLiteral("R");
     for (int k = 0; k < kRangSpalten && k < static_cast<int>(liste.size()); ++k)
-        z.E(k + 1) = static_cast<double>(liste[static_cast<std::size_t>(k)]) / 10.0;
+        z.SetzeE(k + 1, static_cast<double>(liste[static_cast<std::size_t>(k)]) / 10.0);
     const std::size_t bis = std::min<std::size_t>(liste.size(), kRangSpalten);
     z.teilErg = bis > 1 ? RingTeilErg(std::vector<int64_t>(liste.begin() + 1, liste.begin() + static_cast<std::ptrdiff_t>(bis)), modus)
                         : QString();

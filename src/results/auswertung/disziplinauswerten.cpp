@@ -61,6 +61,7 @@ TDisziplinAuswertung DisziplinBerechnen(const QSqlDatabase &db, int disziplinId,
 
     const TEingabeFilter filter{umgebung.datumFilter,
                                 umgebung.heute.isValid() ? umgebung.heute : QDate::currentDate()};
+    a.zeilen.reserve(static_cast<std::size_t>(EingabeStarterHoechstens(db, a.einstellungen)));
     int gezaehlt = 0;
     EingabeLesen(db, a.einstellungen, filter, auswerter->Spalten(), [&](const TStarterSerien &starter) {
         if (auto zeile = auswerter->Starter(starter))

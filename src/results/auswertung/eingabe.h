@@ -25,6 +25,7 @@ struct TSerie {
     int dpId = 0;
     int ergId = 0;
     int pos = 0;
+    int schId = 0;
     double summe = 0.0;
     std::array<int32_t, kSchussSpalten> teiler{};   // T1..T15, 0 = empty slot
     std::array<int32_t, kSchussSpalten> ringe{};    // R1..R15 (only when asked for)
@@ -50,16 +51,22 @@ struct TEingabeFilter {
     QDate heute;
 };
 
-// The input query with its bound values (start number, type, result and
-// position order).
+// The input query with its bound values, ordered by start number. With
+// `startnrIndex` it walks the results by their start-number index, so that
+// SQLite need not sort every series row.
 struct TEingabeAbfrage {
     QString sql;
     std::vector<std::pair<QString, QVariant>> parameter;
 };
-TEingabeAbfrage EingabeAbfrage(const TAuswertungsEinstellungen &e, const TEingabeFilter &filter, TEingabeSpalten spalten);
+TEingabeAbfrage EingabeAbfrage(const TAuswertungsEinstellungen &e, const TEingabeFilter &filter, TEingabeSpalten spalten,
+                               bool startnrIndex = false);
 
-// Runs the input query and calls `jeStarter` once per start number with
-// that starter's rows in order. Throws db::TDatenbankFehler.
+// At most how many starters the input holds (for reserving room).
+int EingabeStarterHoechstens(const QSqlDatabase &db, const TAuswertungsEinstellungen &e);
+
+// Runs the input query and calls `jeStarter` once per start number, in
+// start-number order, with that starter's rows ordered by shooting type,
+// result, position (and series row). Throws db::TDatenbankFehler.
 void EingabeLesen(const QSqlDatabase &db, const TAuswertungsEinstellungen &e, const TEingabeFilter &filter,
                   TEingabeSpalten spalten, const std::function<void(const TStarterSerien &)> &jeStarter);
 

@@ -1,9 +1,8 @@
 #include "results/auswertung/rangliste.h"
 
 #include "core/database/sql.h"
+#include "results/auswertung/sqliteroh.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QStringList>
 
 #include <algorithm>
@@ -63,38 +62,69 @@ void RangLauf(std::vector<TRangZeile> &zeilen, const std::vector<TSortSchluessel
         status(QStringLiteral("2: %1").arg(rang));
 }
 
-void RanglisteErsetzen(const QSqlDatabase &db, int disziplinId, const std::vector<TRangZeile> &zeilen)
-{
-    db::TTransaktion transaktion(db);
-    db::Ausfuehren(db, QStringLiteral("DELETE FROM Raenge WHERE ErgListID = :id"), {{QStringLiteral(":id"), disziplinId}});
+namespace {
 
+// Rows per INSERT statement: fewer statements to run for a large ranking.
+constexpr int kBlock = 20;
+
+QString EinfuegenSql(int zeilen)
+{
     QStringList spalten{QStringLiteral("ErgListID"), QStringLiteral("Startnr"), QStringLiteral("Rang"),
                         QStringLiteral("HauptErg"), QStringLiteral("Einheit"), QStringLiteral("TeilErg")};
     for (int i = 1; i <= kRangSpalten; ++i)
         spalten << QStringLiteral("E%1").arg(i);
     spalten << QStringLiteral("MID") << QStringLiteral("Mark");
-    const QString sql = QStringLiteral("INSERT INTO Raenge (%1) VALUES (%2)")
-                            .arg(spalten.join(u','), QStringList(spalten.size(), QStringLiteral("?")).join(u','));
-    QSqlQuery q(db);
-    if (!q.prepare(sql))
-        throw db::TDatenbankFehler(QStringLiteral("Datenbankfehler: %1\nAnweisung: %2")
-                                       .arg(q.lastError().databaseText(), sql));
-    const QVariant leer{QMetaType(QMetaType::Double)};
-    for (const TRangZeile &z : zeilen) {
-        int p = 0;
-        q.bindValue(p++, disziplinId);
-        q.bindValue(p++, z.startnr);
-        q.bindValue(p++, z.rang);
-        q.bindValue(p++, z.hauptErg);
-        q.bindValue(p++, z.einheit);
-        q.bindValue(p++, z.teilErg);
-        for (const auto &e : z.e)
-            q.bindValue(p++, e ? QVariant(*e) : leer);
-        q.bindValue(p++, z.mid ? QVariant(*z.mid) : QVariant(QMetaType(QMetaType::Int)));
-        q.bindValue(p++, db::JaNeinWert(z.mark));
-        if (!q.exec())
-            throw db::TDatenbankFehler(QStringLiteral("Datenbankfehler: %1\nAnweisung: %2")
-                                           .arg(q.lastError().databaseText(), sql));
+    const QString werte = u'(' + QStringList(spalten.size(), QStringLiteral("?")).join(u',') + u')';
+    return QStringLiteral("INSERT INTO Raenge (%1) VALUES %2")
+        .arg(spalten.join(u','), QStringList(zeilen, werte).join(u','));
+}
+
+void Binden(TRohAnweisung &q, int &p, int disziplinId, const TRangZeile &z)
+{
+    q.BindenGanz(++p, disziplinId);
+    q.BindenGanz(++p, z.startnr);
+    q.BindenGanz(++p, z.rang);
+    q.BindenZahl(++p, z.hauptErg);
+    q.Binden(++p, z.einheit);
+    q.Binden(++p, z.teilErg);
+    for (int k = 1; k <= kRangSpalten; ++k) {
+        if (const auto e = z.E(k))
+            q.BindenZahl(++p, *e);
+        else
+            q.BindenLeer(++p);
+    }
+    if (z.mid)
+        q.BindenGanz(++p, *z.mid);
+    else
+        q.BindenLeer(++p);
+    q.BindenGanz(++p, db::JaNeinWert(z.mark));
+}
+
+} // namespace
+
+void RanglisteErsetzen(const QSqlDatabase &db, int disziplinId, const std::vector<TRangZeile> &zeilen)
+{
+    db::TTransaktion transaktion(db);
+    db::Ausfuehren(db, QStringLiteral("DELETE FROM Raenge WHERE ErgListID = :id"), {{QStringLiteral(":id"), disziplinId}});
+    std::size_t i = 0;
+    if (zeilen.size() >= kBlock) {
+        TRohAnweisung block(db, EinfuegenSql(kBlock));
+        for (; i + kBlock <= zeilen.size(); i += kBlock) {
+            int p = 0;
+            for (std::size_t j = i; j < i + kBlock; ++j)
+                Binden(block, p, disziplinId, zeilen[j]);
+            block.Schritt();
+            block.Zuruecksetzen();
+        }
+    }
+    if (i < zeilen.size()) {
+        TRohAnweisung einzeln(db, EinfuegenSql(1));
+        for (; i < zeilen.size(); ++i) {
+            int p = 0;
+            Binden(einzeln, p, disziplinId, zeilen[i]);
+            einzeln.Schritt();
+            einzeln.Zuruecksetzen();
+        }
     }
     transaktion.Commit();
 }

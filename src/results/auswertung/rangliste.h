@@ -19,7 +19,9 @@
 #include <QString>
 
 #include <array>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -33,12 +35,30 @@ struct TRangZeile {
     double hauptErg = 0.0;
     QString einheit;
     QString teilErg;
-    std::array<std::optional<double>, kRangSpalten> e{};   // E1 = e[0]
     std::optional<int> mid;
     bool mark = false;
 
-    std::optional<double> &E(int spalte) { return e[static_cast<std::size_t>(spalte - 1)]; }
-    const std::optional<double> &E(int spalte) const { return e[static_cast<std::size_t>(spalte - 1)]; }
+    // E1 .. E30; an unwritten column is empty.
+    std::optional<double> E(int spalte) const
+    {
+        const double w = m_e[static_cast<std::size_t>(spalte - 1)];
+        return std::isnan(w) ? std::nullopt : std::optional<double>(w);
+    }
+    void SetzeE(int spalte, std::optional<double> wert)
+    {
+        m_e[static_cast<std::size_t>(spalte - 1)] = wert ? *wert : kLeer;
+    }
+
+private:
+    static constexpr double kLeer = std::numeric_limits<double>::quiet_NaN();
+    std::array<double, kRangSpalten> m_e = LeereSpalten();
+    static constexpr std::array<double, kRangSpalten> LeereSpalten()
+    {
+        std::array<double, kRangSpalten> a{};
+        for (double &w : a)
+            w = kLeer;
+        return a;
+    }
 };
 
 // One sort key of the rank pass: column E<spalte>, descending or not. As in
