@@ -292,3 +292,18 @@ TEST_F(Rahmen, ProgressEveryTenthStarter)
     Auswerten(d, TAuswertungsCode::Ringe, u);
     EXPECT_EQ(status, (QStringList{"1: 10", "1: 20", "2: 10", "2: 20", "Sortierung beendet"}));
 }
+
+TEST_F(Rahmen, SeriesRowsCountInTypeResultAndPositionOrderWhateverOrderTheyWereStoredIn)
+{
+    const int a = Schiessart(QStringLiteral("LG A"), 2, QStringLiteral("Ring"));
+    const int b = Schiessart(QStringLiteral("LG B"), 2, QStringLiteral("Ring"));
+    const int d = Disziplin(QStringLiteral("Ringe"), QStringLiteral("ringe"), {a, b});
+    // Type B's result is stored first, and its position 3 before position 1.
+    Serie(1, b, 3, 8);
+    Serie(1, b, 1, 7);
+    Serie(1, a, 2, 9);
+    Serie(1, a, 1, 10);
+    Auswerten(d, TAuswertungsCode::Ringe);
+    // A: 10 + 9 = 19; B: block 1 = 7, block 2 = 8.
+    EXPECT_EQ(Rangliste(d), QStringList{"1 #1 19 R [8 7] E: 19 8 7"});
+}
