@@ -4,7 +4,7 @@
 // of each starter's series, ordered). Prints the times and their ratios.
 // Run by hand:  build/bench/auswertung/bench_auswertung [runs]
 #include "core/database/competitiondb.h"
-#include "core/database/sql.h"
+#include "platform/sql.h"
 #include "results/auswertung/disziplinauswerten.h"
 
 #include <QCoreApplication>

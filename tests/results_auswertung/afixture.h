@@ -2,7 +2,7 @@
 // A fresh competition database per test with helpers that fill shooting
 // types, disciplines, starters and their series rows directly, and read the
 // ranking back as text rows.
-#include "core/database/sql.h"
+#include "platform/sql.h"
 #include "results/auswertung/disziplinauswerten.h"
 #include "support/testsupport.h"
 

@@ -35,8 +35,8 @@ protected:
         Protokoll p;
         if (!o.jetzt)
             o.jetzt = [] { return kJetzt; };
-        TSortierLauf lauf(db, std::move(ids), o,
-                          {[&](const QString &s) { p.status << s; }, [&](const QString &m) { p.meldungen << m; }});
+        testing_support::ScriptedMessages dialoge;
+        TSortierLauf lauf(db, std::move(ids), o, dialoge, [&](const QString &s) { p.status << s; });
         while (const int w = lauf.Weiter()) {
             p.gewartet += w;
             ++p.wartezeiten;
@@ -45,6 +45,9 @@ protected:
         }
         EXPECT_TRUE(lauf.Beendet());
         p.ausgaenge = lauf.Ausgaenge();
+        p.meldungen = dialoge.texts;
+        for (const auto &r : dialoge.requests)
+            EXPECT_EQ(r.type, MsgType::Error) << r.text.toStdString();
         return p;
     }
 
@@ -150,14 +153,13 @@ TEST_F(Lauf, TeamEvaluationFollowsTheRankingInItsTransaction)
 
     QStringList aufrufe;
     TSortierLaufOptionen o;
-    o.mannschaftWerten = [&](const QSqlDatabase &d, int id, bool teiler, int spalte) -> std::optional<QString> {
+    o.mannschaftWerten = [&](const QSqlDatabase &d, int id, bool teiler, int spalte, IUserDialogs &dialoge) {
         // The individual ranking is there already when the teams are evaluated.
         const auto n = orvo::db::Wert(d, QStringLiteral("SELECT count(*) FROM Raenge WHERE ErgListID = :id"),
                                       {{":id", id}});
         aufrufe << QStringLiteral("%1 %2 %3 %4").arg(id).arg(teiler).arg(spalte).arg(n->toInt());
         if (id == ringe)
-            return QStringLiteral("Mannschaftsmeldung fehlt");
-        return std::nullopt;
+            dialoge.MessageDlg(QStringLiteral("Mannschaftsmeldung fehlt"), MsgType::Error);
     };
     const Protokoll p = Laufen({blattl, ringe, schnitt, geburt, einzeln}, o);
     EXPECT_EQ(aufrufe, (QStringList{QStringLiteral("%1 1 0 1").arg(blattl), QStringLiteral("%1 0 1 1").arg(ringe)}));
@@ -170,7 +172,7 @@ TEST_F(Lauf, TeamEvaluationFollowsTheRankingInItsTransaction)
     // A team evaluation that fails takes the new ranking and the stamp with it.
     const int kaputt = RingDisziplin(QStringLiteral("Kaputt"), lg, true, QStringLiteral("ringe"));
     AlteRangliste(kaputt);
-    o.mannschaftWerten = [](const QSqlDatabase &, int, bool, int) -> std::optional<QString> {
+    o.mannschaftWerten = [](const QSqlDatabase &, int, bool, int, IUserDialogs &) {
         throw orvo::db::TDatenbankFehler(QStringLiteral("Datenbankfehler: gesperrt"));
     };
     const Protokoll q = Laufen({kaputt, einzeln}, o);
@@ -323,8 +325,9 @@ TEST_F(Sortierliste, NewResultsFirstAndCheckedThenTheOthers)
     // After a run the evaluated disciplines are no longer new.
     TSortierLaufOptionen o;
     o.jetzt = [] { return kJetzt; };
-    o.mannschaftWerten = [](const QSqlDatabase &, int, bool, int) { return std::optional<QString>(); };
-    TSortierLauf lauf(db, {neu, team}, o, {});
+    o.mannschaftWerten = [](const QSqlDatabase &, int, bool, int, IUserDialogs &) {};
+    testing_support::ScriptedMessages dialoge;
+    TSortierLauf lauf(db, {neu, team}, o, dialoge);
     while (lauf.Weiter()) {
     }
     l = SortierListeLaden(db);

@@ -1,6 +1,6 @@
 #include "results/auswertung/sortierlauf.h"
 
-#include "core/database/sql.h"
+#include "platform/sql.h"
 #include "core/disciplines/disziplin.h"
 #include "platform/german.h"
 
@@ -111,12 +111,12 @@ QString TSortierLauf::NichtAusgewertet(const QString &meldung, const QString &ti
 }
 
 TSortierLauf::TSortierLauf(QSqlDatabase db, std::vector<int> disziplinen, TSortierLaufOptionen optionen,
-                           TSortierLaufRueckmeldung rueckmeldung)
-    : m_db(std::move(db)), m_disziplinen(std::move(disziplinen)), m_optionen(std::move(optionen)),
-      m_rueckmeldung(std::move(rueckmeldung))
+                           IUserDialogs &dialoge, TStatusMeldung status)
+    : m_db(std::move(db)), m_disziplinen(std::move(disziplinen)), m_optionen(std::move(optionen)), m_dialoge(dialoge),
+      m_status(std::move(status))
 {
     if (!m_optionen.umgebung.status)
-        m_optionen.umgebung.status = m_rueckmeldung.status;
+        m_optionen.umgebung.status = m_status;
     if (!m_optionen.programmStarten)
         m_optionen.programmStarten = [](const QString &programm, const QStringList &argumente,
                                         const QString &ordner) {
@@ -201,6 +201,7 @@ void TSortierLauf::Auswerten(const TDisziplin &d, const TSortcode &s)
 
     std::optional<QString> mannschaftsMeldung;
     {
+        // The new ranking, the team evaluation and the stamp stand or fall together.
         db::TTransaktion transaktion(m_db);
         const TDisziplinAuswertung a = DisziplinAuswerten(m_db, d.id, code, m_optionen.umgebung);
         if (!a.ausgewertet) {
@@ -211,9 +212,10 @@ void TSortierLauf::Auswerten(const TDisziplin &d, const TSortcode &s)
             switch (s.mannschaft) {
             case TMannschaftsSchritt::TeilerModus:
             case TMannschaftsSchritt::RingModus:
-                mannschaftsMeldung = m_optionen.mannschaftWerten(
-                    m_db, d.id, s.mannschaft == TMannschaftsSchritt::TeilerModus,
-                    s.gleichstandSpalte < 0 ? a.einstellungen.serienlaenge : s.gleichstandSpalte);
+                m_optionen.mannschaftWerten(m_db, d.id, s.mannschaft == TMannschaftsSchritt::TeilerModus,
+                                            s.gleichstandSpalte < 0 ? a.einstellungen.serienlaenge
+                                                                    : s.gleichstandSpalte,
+                                            m_dialoge);
                 break;
             case TMannschaftsSchritt::MeldungAbwechselnd:
                 mannschaftsMeldung = sortiertexte::MannschaftAbwechselnd();
@@ -312,14 +314,13 @@ void TSortierLauf::Nicht(const TDisziplin &d, const QString &meldung)
 
 void TSortierLauf::Melden(const QString &text)
 {
-    if (m_rueckmeldung.meldung)
-        m_rueckmeldung.meldung(text);
+    m_dialoge.MessageDlg(text, MsgType::Error, mbOK);
 }
 
 void TSortierLauf::Status(const QString &text)
 {
-    if (m_rueckmeldung.status)
-        m_rueckmeldung.status(text);
+    if (m_status)
+        m_status(text);
 }
 
 QDateTime TSortierLauf::Jetzt() const

@@ -22,6 +22,7 @@
 // value (the current time as "yyyy-MM-ddTHH:mm:ss" is the custom). The run
 // polls every 300 ms, at most 51 times; it does not wait inside the logic
 // but returns the wait to its caller, so that the window stays responsive.
+#include "platform/dialogs.h"
 #include "results/auswertung/disziplinauswerten.h"
 #include "results/auswertung/einstellungen.h"
 
@@ -56,9 +57,12 @@ const std::vector<TSortcode> &SortcodeTabelle();
 // The line of a sort code (compared in upper case, blanks around ignored).
 std::optional<TSortcode> SortcodeSuchen(const QString &sortierung);
 
-// The team evaluation: returns a message to show, or nothing.
-using TMannschaftWertung = std::function<std::optional<QString>(const QSqlDatabase &db, int disziplinId,
-                                                                bool teilerModus, int gleichstandSpalte)>;
+// The team evaluation of a discipline whose individual ranking has just
+// been written (in the same transaction): teiler or ring mode and the tie
+// column. It tells the user through the dialogs it is given; an exception
+// ends the run and takes the discipline's new ranking with it.
+using TMannschaftWertung = std::function<void(const QSqlDatabase &db, int disziplinId, bool teilerModus,
+                                              int gleichstandSpalte, IUserDialogs &dialoge)>;
 // Starts a program without a shell; false when it could not be started.
 using TProgrammStart = std::function<bool(const QString &programm, const QStringList &argumente,
                                           const QString &arbeitsordner)>;
@@ -72,17 +76,14 @@ struct TSortierLaufOptionen {
     int abfragenMax = 51;
 };
 
-struct TSortierLaufRueckmeldung {
-    TStatusMeldung status;                         // status bar
-    std::function<void(const QString &)> meldung;  // a message the user confirms
-};
-
 class TSortierLauf {
 public:
     enum class TAusgang { Ausgewertet, NichtAusgewertet, Fehler };
 
-    TSortierLauf(QSqlDatabase db, std::vector<int> disziplinen, TSortierLaufOptionen optionen,
-                 TSortierLaufRueckmeldung rueckmeldung);
+    // `status` shows the progress texts (status bar); messages go to
+    // `dialoge` as errors.
+    TSortierLauf(QSqlDatabase db, std::vector<int> disziplinen, TSortierLaufOptionen optionen, IUserDialogs &dialoge,
+                 TStatusMeldung status = {});
 
     // Goes on until the run has ended (returns 0) or must wait before it
     // polls a special-sort program again (returns the wait in milliseconds;
@@ -118,7 +119,8 @@ private:
     std::vector<int> m_disziplinen;
     std::size_t m_naechste = 0;
     TSortierLaufOptionen m_optionen;
-    TSortierLaufRueckmeldung m_rueckmeldung;
+    IUserDialogs &m_dialoge;
+    TStatusMeldung m_status;
     bool m_beendet = false;
     std::vector<std::pair<int, TAusgang>> m_ausgaenge;
 

@@ -1,6 +1,6 @@
 #include "results/auswertung/sortierliste.h"
 
-#include "core/database/sql.h"
+#include "platform/sql.h"
 #include "platform/german.h"
 
 #include <QRegularExpression>

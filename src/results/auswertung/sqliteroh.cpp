@@ -1,6 +1,6 @@
 #include "results/auswertung/sqliteroh.h"
 
-#include "core/database/sql.h"
+#include "platform/sql.h"
 
 #include <QSqlDriver>
 
