@@ -37,8 +37,10 @@ protected:
             o.jetzt = [] { return kJetzt; };
         testing_support::ScriptedMessages dialoge;
         TSortierLauf lauf(db, std::move(ids), o, dialoge, [&](const QString &s) { p.status << s; });
-        while (const int w = lauf.Weiter()) {
-            p.gewartet += w;
+        while (const auto w = lauf.Weiter()) {
+            if (*w == 0)
+                continue;
+            p.gewartet += *w;
             ++p.wartezeiten;
             if (echtMs > 0)
                 QThread::msleep(static_cast<unsigned long>(echtMs));
@@ -330,6 +332,7 @@ TEST_F(Sortierliste, NewResultsFirstAndCheckedThenTheOthers)
     TSortierLauf lauf(db, {neu, team}, o, dialoge);
     while (lauf.Weiter()) {
     }
+    EXPECT_TRUE(lauf.Beendet());
     l = SortierListeLaden(db);
     EXPECT_EQ(l.status, QStringLiteral("Keine neuen Ergebnisse vorhanden"));
     EXPECT_TRUE(std::none_of(l.eintraege.begin(), l.eintraege.end(), [](const auto &e) { return e.markiert; }));

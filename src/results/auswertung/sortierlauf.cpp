@@ -124,31 +124,27 @@ TSortierLauf::TSortierLauf(QSqlDatabase db, std::vector<int> disziplinen, TSorti
         };
 }
 
-int TSortierLauf::Weiter()
+std::optional<int> TSortierLauf::Weiter()
 {
-    while (!m_beendet) {
-        try {
-            if (m_sonder) {
-                if (!SonderAbfragen())
-                    return m_optionen.abfrageAbstandMs;
-                continue;
-            }
-            if (m_naechste >= m_disziplinen.size()) {
-                m_beendet = true;
-                break;
-            }
-            Naechste();
-            if (m_sonder)
-                return m_optionen.abfrageAbstandMs;
-        } catch (const TAuswertungsFehler &f) {
+    if (m_beendet)
+        return std::nullopt;
+    try {
+        if (m_sonder)
+            return SonderAbfragen() ? 0 : m_optionen.abfrageAbstandMs;
+        if (m_naechste >= m_disziplinen.size()) {
             m_beendet = true;
-            Melden(f.Text());
-        } catch (const db::TDatenbankFehler &f) {
-            m_beendet = true;
-            Melden(f.Text());
+            return std::nullopt;
         }
+        Naechste();
+        return m_sonder ? m_optionen.abfrageAbstandMs : 0;
+    } catch (const TAuswertungsFehler &f) {
+        m_beendet = true;
+        Melden(f.Text());
+    } catch (const db::TDatenbankFehler &f) {
+        m_beendet = true;
+        Melden(f.Text());
     }
-    return 0;
+    return std::nullopt;
 }
 
 void TSortierLauf::Naechste()

@@ -21,7 +21,8 @@
 // discipline, writes its Raenge rows and then sets zeitstempel to any other
 // value (the current time as "yyyy-MM-ddTHH:mm:ss" is the custom). The run
 // polls every 300 ms, at most 51 times; it does not wait inside the logic
-// but returns the wait to its caller, so that the window stays responsive.
+// but returns the wait to its caller (Weiter), so that the window stays
+// responsive.
 #include "platform/dialogs.h"
 #include "results/auswertung/disziplinauswerten.h"
 #include "results/auswertung/einstellungen.h"
@@ -85,10 +86,11 @@ public:
     TSortierLauf(QSqlDatabase db, std::vector<int> disziplinen, TSortierLaufOptionen optionen, IUserDialogs &dialoge,
                  TStatusMeldung status = {});
 
-    // Goes on until the run has ended (returns 0) or must wait before it
-    // polls a special-sort program again (returns the wait in milliseconds;
-    // call again after it).
-    int Weiter();
+    // One step of the run: one discipline, or one poll of a special-sort
+    // program. Returns how long to wait before the next call (0: at once),
+    // or nullopt when the run has ended. Between the steps the caller's
+    // window stays responsive.
+    std::optional<int> Weiter();
     bool Beendet() const { return m_beendet; }
 
     // How each located discipline ended, in run order.
