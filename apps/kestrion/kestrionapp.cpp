@@ -70,8 +70,8 @@ void TKestrionApp::Start()
     m_splash->SplashProgress(QStringLiteral("Programm wird geladen"));
     RunStartupSequence(m_k->Start.Schritte(), [this](const QString &text) { m_splash->SplashProgress(text); });
     TFHaupt &haupt = *m_k->Haupt;
-    // The main window is shown when the message loop starts, covering the splash.
-    haupt.MenueAufbauen();
+    // The tree shows the report nodes since the open of the database; the
+    // main window is shown when the message loop starts, covering the splash.
     // Maximised; without a window manager the screen's free area is taken.
     if (const QScreen *screen = haupt.screen())
         haupt.setGeometry(screen->availableGeometry());

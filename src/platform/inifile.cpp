@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <sys/stat.h>
+#include <time.h>
+
 namespace orvo {
 
 namespace {
@@ -68,20 +71,39 @@ TIniFile::TIniFile(QString fileName) : m_fileName(std::move(fileName)) {}
 
 QStringList TIniFile::readLines() const
 {
+    // The lines are kept while the file stays the same file (every write
+    // replaces it, so a new inode) with the same time and size, so that
+    // reading many keys one after the other reads the file once. A file
+    // changed within the last two seconds is read again every time: the
+    // file system's clock is coarse, and a change in place within the same
+    // tick would keep time and size.
+    struct stat st{};
+    if (::stat(QFile::encodeName(m_fileName).constData(), &st) != 0) {
+        m_cache.reset();
+        return {};
+    }
+    struct timespec jetzt{};
+    ::clock_gettime(CLOCK_REALTIME, &jetzt);
+    const bool frisch = jetzt.tv_sec - st.st_mtim.tv_sec < 2;
+    const QString stand = QStringLiteral("%1/%2.%3/%4")
+                              .arg(st.st_ino)
+                              .arg(st.st_mtim.tv_sec)
+                              .arg(st.st_mtim.tv_nsec)
+                              .arg(st.st_size);
+    if (m_cache && m_cacheStand == stand && !frisch)
+        return *m_cache;
     QFile f(m_fileName);
     if (!f.open(QIODevice::ReadOnly))
         return {};
-    const QByteArray raw = f.readAll();
-    QList<QByteArray> parts = raw.split('\n');
-    if (!parts.isEmpty() && parts.last().isEmpty())
-        parts.removeLast();
-    QStringList lines;
-    lines.reserve(parts.size());
-    for (QByteArray &p : parts) {
-        if (p.endsWith('\r'))
-            p.chop(1);
-        lines.append(FromWindows1252(p));
-    }
+    // Windows-1252 is one byte per character: the text splits where the bytes do.
+    QStringList lines = FromWindows1252(f.readAll()).split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    for (QString &l : lines)
+        if (l.endsWith(QLatin1Char('\r')))
+            l.chop(1);
+    m_cache = lines;
+    m_cacheStand = stand;
     return lines;
 }
 
@@ -92,6 +114,7 @@ bool TIniFile::writeLines(const QStringList &lines) const
         out.append(ToWindows1252(l));
         out.append("\r\n");
     }
+    m_cache.reset();
     QSaveFile f(m_fileName);
     if (!f.open(QIODevice::WriteOnly))
         return false;

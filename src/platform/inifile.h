@@ -47,6 +47,8 @@ private:
     bool writeLines(const QStringList &lines) const;
 
     QString m_fileName;
+    mutable std::optional<QStringList> m_cache;
+    mutable QString m_cacheStand;   // inode, time and size of the file read
 };
 
 } // namespace orvo

@@ -105,6 +105,27 @@ TEST(IniFile, MissingFileReadsDefaultsAndIsCreatedOnWrite)
     EXPECT_EQ(readAll(path), QByteArray());
 }
 
+// A file read once is not read again while it is unchanged; a change by
+// another object, by another program in place (same size) or its removal is
+// seen by the next read.
+TEST(IniFile, SeesEveryChangeOfTheFile)
+{
+    const QString path = testing_support::FreshFolder("ini") + "/setup.ini";
+    writeAll(path, "[A]\r\nb=1\r\n");
+    TIniFile leser(path);
+    EXPECT_EQ(leser.ReadString("A", "b", ""), "1");
+
+    TIniFile schreiber(path);
+    ASSERT_TRUE(schreiber.WriteString("A", "b", "2"));
+    EXPECT_EQ(leser.ReadString("A", "b", ""), "2");
+
+    writeAll(path, "[A]\r\nb=3\r\n");   // in place, same size
+    EXPECT_EQ(leser.ReadString("A", "b", ""), "3");
+
+    ASSERT_TRUE(QFile::remove(path));
+    EXPECT_EQ(leser.ReadString("A", "b", "weg"), "weg");
+}
+
 TEST(IniFile, WriteToUnwritableFolderReportsFailure)
 {
     TIniFile ini("/proc/orvo-nicht-schreibbar/setup.ini");

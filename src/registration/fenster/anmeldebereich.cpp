@@ -36,6 +36,13 @@ TFormVerein &TAnmeldeBereich::FormVerein()
     return *m_formVerein;
 }
 
+TFormPass &TAnmeldeBereich::FormPass()
+{
+    if (!m_formpass)
+        m_formpass = std::make_unique<TFormPass>(*m_dampass, m_k->Verbindungsquelle(), m_k->Setupdat, m_k->Dialoge);
+    return *m_formpass;
+}
+
 TAnmeldeSteuerung &TAnmeldeBereich::Anmeldung()
 {
     if (!m_anmeldung) {
@@ -51,15 +58,14 @@ TAnmeldeSteuerung &TAnmeldeBereich::Anmeldung()
             return f.SelectedClubNumber();
         });
         m_anmeldung->SetMitgliederSuche([this](const QString &nummer) -> std::optional<QString> {
-            if (!m_formpass)
-                return std::nullopt;
+            TFormPass &suche = FormPass();
             if (m_dampass->Quelle().MitgliedsnummerModus)
-                m_formpass->PrepareMemberSearch(nummer, QString());
+                suche.PrepareMemberSearch(nummer, QString());
             else
-                m_formpass->PrepareMemberSearch(QString(), nummer);
-            if (m_formpass->exec() != QDialog::Accepted)
+                suche.PrepareMemberSearch(QString(), nummer);
+            if (suche.exec() != QDialog::Accepted)
                 return std::nullopt;
-            return m_formpass->SelectedPassNumber();
+            return suche.SelectedPassNumber();
         });
     }
     return *m_anmeldung;
@@ -74,12 +80,10 @@ void TAnmeldeBereich::Registrieren(TKestrionKontext &k)
         m_dampass = std::make_unique<TDamPass>(k.Dialoge);
         m_passZugriff = std::make_unique<TDamPassZugriff>(*m_dampass);
     });
-    // The search window's creation opens the member source of the settings
-    // and finds its layout, which registration reads from then on.
-    k.Start.Erzeuger(QStringLiteral("TFormPass"), [this, &k] {
-        m_formpass = std::make_unique<TFormPass>(*m_dampass, k.Verbindungsquelle(), k.Setupdat, k.Dialoge);
-        m_dampass->Oeffnen(k.Setupdat.Mitgliederdatei, true);
-    });
+    // The search window's row opens the member source of the settings and
+    // finds its layout, which registration reads from then on; the window
+    // itself is created when first opened.
+    k.Start.Erzeuger(QStringLiteral("TFormPass"), [this, &k] { m_dampass->Oeffnen(k.Setupdat.Mitgliederdatei, true); });
 
     // --- Services for other areas ------------------------------------------
     // "F3" of the settings: the club selection searching the club number.
@@ -100,13 +104,14 @@ void TAnmeldeBereich::Registrieren(TKestrionKontext &k)
         f.raise();
     });
     k.Menue.SetHandler(knoten::Passdatenbank, [this, &k] {
-        if (!m_dampass || !m_dampass->Verbunden() || !m_formpass) {
+        if (!m_dampass || !m_dampass->Verbunden()) {
             k.Dialoge.MessageDlg(QStringLiteral("Keine Passverwaltung angebunden"), MsgType::Information, mbOK);
             return;
         }
-        m_formpass->showMaximized();
-        m_formpass->raise();
-        m_formpass->activateWindow();
+        TFormPass &suche = FormPass();
+        suche.showMaximized();
+        suche.raise();
+        suche.activateWindow();
     });
 }
 

@@ -22,8 +22,9 @@ public:
     void Registrieren(TKestrionKontext &k) override;
 
     TDamPass *DamPass() const { return m_dampass.get(); }
-    TFormPass *FormPass() const { return m_formpass.get(); }
-    // The registration desk and the club selection (created when first opened).
+    // The member search, the registration desk and the club selection
+    // (created when first opened).
+    TFormPass &FormPass();
     TAnmeldeSteuerung &Anmeldung();
     TFormVerein &FormVerein();
 

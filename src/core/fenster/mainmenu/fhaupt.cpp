@@ -143,7 +143,7 @@ TFHaupt::TFHaupt(TMenuModel &model, IUserDialogs &dialoge, QWidget *parent)
         m_dialoge.MessageDlg(QStringLiteral("Programmpunkt ist noch nicht enthalten"), MsgType::Information, mbOK);
     });
 
-    RebuildTree();
+    // Builds the tree (with or without the database's report nodes).
     MenueAufbauen();
 }
 

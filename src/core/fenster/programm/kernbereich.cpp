@@ -98,7 +98,6 @@ void TKernBereich::Registrieren(TKestrionKontext &k)
             m_splash.raise();
         };
         QObject::connect(k.DMWK.get(), &TDMWK::DatenNeuLaden, &haupt, [&haupt] { haupt.MenueAufbauen(); });
-        haupt.RebuildTree();
     });
     k.Start.Erzeuger(QStringLiteral("TDam1"), [&k] { k.Dam1 = std::make_unique<TDam1>(*k.DMWK); });
     // The settings are loaded (and the database opened) at start; the
