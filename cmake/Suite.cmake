@@ -29,6 +29,7 @@ set(SUITE_PCH_LOGIC <QString> <QStringList> <QVariant> <QByteArray> <QDate> <QDa
     <functional> <memory> <optional> <vector>)
 set(SUITE_PCH_WIDGETS ${SUITE_PCH_LOGIC} <QWidget> <QDialog> <QLabel> <QLineEdit> <QComboBox>
     <QCheckBox> <QPushButton> <QTreeWidget> <QVBoxLayout> <QHBoxLayout> <QAction>)
+set(SUITE_PCH_TEST ${SUITE_PCH_WIDGETS} <QTest> <QTimer> <QApplication> <gtest/gtest.h>)
 
 # The sources of a folder, recursively, without child folders that build a
 # library of their own (they have a CMakeLists.txt) and without the excluded
@@ -174,7 +175,7 @@ function(suite_test name)
     SUITE_BINARY_DIR="${CMAKE_BINARY_DIR}"
     SUITE_TESTDATA_DIR="${CMAKE_SOURCE_DIR}/../shared/testdata")
   if(SUITE_PCH)
-    target_precompile_headers(${name} REUSE_FROM suite_test_support)
+    _suite_pch(${name} TEST)
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST

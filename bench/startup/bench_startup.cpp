@@ -2,7 +2,9 @@
 // its main window shown (the self-test run --quit-after-start), beside a
 // plain Qt program that opens the same database and shows an empty main
 // window. Both are timed as whole processes, alternately, in one run; the
-// figures are the medians and their ratio (target: at most 1.5).
+// figures are the medians of the wall time and of the processor time (user
+// and system; steadier than the wall time on a busy machine) and their
+// ratios (target: at most 1.5).
 //
 //   bench_startup [runs, default 20]
 #include <QCoreApplication>
@@ -15,6 +17,8 @@
 #include <cstdio>
 #include <vector>
 
+#include <sys/resource.h>
+
 namespace {
 
 double Median(std::vector<double> werte)
@@ -23,9 +27,22 @@ double Median(std::vector<double> werte)
     return werte.empty() ? 0.0 : werte[werte.size() / 2];
 }
 
-// One run of a program; its wall time in ms, or a negative value on failure.
-double Lauf(const QString &programm, const QStringList &argumente, const QProcessEnvironment &umgebung)
+struct TZeit {
+    double wand = -1.0;      // ms
+    double prozessor = 0.0;  // ms, user and system
+};
+
+double ProzessorzeitKinder()
 {
+    rusage r{};
+    getrusage(RUSAGE_CHILDREN, &r);
+    return (r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1e3 + (r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e3;
+}
+
+// One run of a program; its times, a negative wall time on failure.
+TZeit Lauf(const QString &programm, const QStringList &argumente, const QProcessEnvironment &umgebung)
+{
+    const double vorher = ProzessorzeitKinder();
     QProcess p;
     p.setProcessEnvironment(umgebung);
     QElapsedTimer t;
@@ -33,9 +50,9 @@ double Lauf(const QString &programm, const QStringList &argumente, const QProces
     p.start(programm, argumente);
     if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         std::fprintf(stderr, "%s: %s\n", qPrintable(programm), p.readAllStandardError().constData());
-        return -1.0;
+        return {};
     }
-    return static_cast<double>(t.nsecsElapsed()) / 1e6;
+    return {static_cast<double>(t.nsecsElapsed()) / 1e6, ProzessorzeitKinder() - vorher};
 }
 
 } // namespace
@@ -59,26 +76,30 @@ int main(int argc, char **argv)
 
     // The delivered database at its default place.
     const QString datenbank = wurzel + QStringLiteral("/suite/daten/sport.mdb");
-    if (Lauf(QStringLiteral(KESTRION_EXE), {QStringLiteral("--create-database"), datenbank}, umgebung) < 0)
+    if (Lauf(QStringLiteral(KESTRION_EXE), {QStringLiteral("--create-database"), datenbank}, umgebung).wand < 0)
         return 1;
 
-    std::vector<double> kestrion, plain;
+    std::vector<double> kestrion, plain, kestrionCpu, plainCpu;
     // One run of each first, unmeasured: files and libraries in the cache.
     Lauf(QStringLiteral(KESTRION_EXE), {QStringLiteral("--quit-after-start")}, umgebung);
     Lauf(QStringLiteral(PLAIN_EXE), {datenbank}, umgebung);
     for (int i = 0; i < laeufe; ++i) {
-        const double k = Lauf(QStringLiteral(KESTRION_EXE), {QStringLiteral("--quit-after-start")}, umgebung);
-        const double p = Lauf(QStringLiteral(PLAIN_EXE), {datenbank}, umgebung);
-        if (k < 0 || p < 0)
+        const TZeit k = Lauf(QStringLiteral(KESTRION_EXE), {QStringLiteral("--quit-after-start")}, umgebung);
+        const TZeit p = Lauf(QStringLiteral(PLAIN_EXE), {datenbank}, umgebung);
+        if (k.wand < 0 || p.wand < 0)
             return 1;
-        kestrion.push_back(k);
-        plain.push_back(p);
+        kestrion.push_back(k.wand);
+        plain.push_back(p.wand);
+        kestrionCpu.push_back(k.prozessor);
+        plainCpu.push_back(p.prozessor);
     }
-    const double mk = Median(kestrion);
-    const double mp = Median(plain);
+    const double mk = Median(kestrion), mp = Median(plain);
+    const double ck = Median(kestrionCpu), cp = Median(plainCpu);
     std::printf("Läufe:                         %d\n", laeufe);
-    std::printf("Kestrion bis Hauptfenster:     %7.1f ms (Median)\n", mk);
-    std::printf("Qt-Programm mit Datenbank:     %7.1f ms (Median)\n", mp);
-    std::printf("Verhältnis:                    %7.2f (Ziel: höchstens 1,5)\n", mp > 0 ? mk / mp : 0.0);
+    std::printf("                               Wanduhr    Prozessor (Median)\n");
+    std::printf("Kestrion bis Hauptfenster:     %7.1f ms %7.1f ms\n", mk, ck);
+    std::printf("Qt-Programm mit Datenbank:     %7.1f ms %7.1f ms\n", mp, cp);
+    std::printf("Verhältnis:                    %7.2f    %7.2f    (Ziel: höchstens 1,5)\n", mp > 0 ? mk / mp : 0.0,
+                cp > 0 ? ck / cp : 0.0);
     return 0;
 }
