@@ -29,7 +29,8 @@ set(SUITE_PCH_LOGIC <QString> <QStringList> <QVariant> <QByteArray> <QDate> <QDa
     <functional> <memory> <optional> <vector>)
 set(SUITE_PCH_WIDGETS ${SUITE_PCH_LOGIC} <QWidget> <QDialog> <QLabel> <QLineEdit> <QComboBox>
     <QCheckBox> <QPushButton> <QTreeWidget> <QVBoxLayout> <QHBoxLayout> <QAction>)
-set(SUITE_PCH_TEST ${SUITE_PCH_WIDGETS} <QTest> <QTimer> <QApplication> <gtest/gtest.h>)
+# (not <QTest>: it reads QT_TESTCASE_BUILDDIR, which Qt sets per test target)
+set(SUITE_PCH_TEST ${SUITE_PCH_WIDGETS} <QTimer> <QApplication> <gtest/gtest.h>)
 
 # The sources of a folder, recursively, without child folders that build a
 # library of their own (they have a CMakeLists.txt) and without the excluded
