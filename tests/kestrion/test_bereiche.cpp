@@ -123,18 +123,22 @@ TEST_F(Bereiche, NodesOpenTheirWindowsWhenFirstClicked)
     TFHaupt &haupt = *kontext->Haupt;
     haupt.show();
 
-    // "Vereine": the club selection, created on the first click.
+    // "Vereine": the club selection, modal and maximised, created on the first click.
     EXPECT_EQ(haupt.findChild<TFormVerein *>(), nullptr);
+    bool gesehen = false;
+    AmDialog<TFormVerein>([](TFormVerein *f) { EXPECT_TRUE(f->windowState() & Qt::WindowMaximized); }, &gesehen);
     haupt.ClickNode(knoten::Vereine);
-    auto *vereine = haupt.findChild<TFormVerein *>();
-    ASSERT_NE(vereine, nullptr);
-    EXPECT_TRUE(vereine->isVisible());
-    vereine->close();
+    EXPECT_TRUE(gesehen);
+    ASSERT_NE(haupt.findChild<TFormVerein *>(), nullptr);
+    EXPECT_FALSE(haupt.findChild<TFormVerein *>()->isVisible());
+    gesehen = false;
+    AmDialog<TFormVerein>([](TFormVerein *) {}, &gesehen);
     haupt.ClickNode(knoten::Vereine);
+    EXPECT_TRUE(gesehen);
     EXPECT_EQ(haupt.findChildren<TFormVerein *>().size(), 1) << "the program keeps one window";
 
     // "Disziplinen": the discipline list, modal (its handler as the area set it).
-    bool gesehen = false;
+    gesehen = false;
     AmDialog<TFDisziDef>([](TFDisziDef *f) { EXPECT_EQ(f->windowTitle(), "Disziplin-Liste Definition"); }, &gesehen);
     EXPECT_TRUE(kontext->Menue.Run(knoten::Disziplinen));
     EXPECT_TRUE(gesehen);

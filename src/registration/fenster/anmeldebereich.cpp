@@ -100,8 +100,8 @@ void TAnmeldeBereich::Registrieren(TKestrionKontext &k)
     k.Menue.SetHandler(knoten::Vereine, [this] {
         TFormVerein &f = FormVerein();
         f.PrepareClubSelection(1, QString(), false);
-        f.showMaximized();
-        f.raise();
+        f.setWindowState(f.windowState() | Qt::WindowMaximized);
+        f.exec();
     });
     k.Menue.SetHandler(knoten::Passdatenbank, [this, &k] {
         if (!m_dampass || !m_dampass->Verbunden()) {

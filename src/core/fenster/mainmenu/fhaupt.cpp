@@ -279,8 +279,10 @@ void TFHaupt::onItemClicked(QTreeWidgetItem *item)
             return;
         return;
     }
-    if (m_model.IsGroup(component))
-        return; // groups open and close on a double click
+    // Groups open and close on a double click; a group with a window of its
+    // own ("Schießarten-Festlegung", "Disziplinen") opens it on a click.
+    if (m_model.IsGroup(component) && !m_model.HasHandler(component))
+        return;
     const TMenuNode *n = m_model.Node(component);
     if (n && n->guarded)
         ArmCloseGuard();

@@ -1,0 +1,208 @@
+// Every node of the real main window that has a handler, clicked with the
+// mouse as a user clicks it: its window (or its message, or its help topic)
+// appears. A node wired by an area needs its row here; a shown node with a
+// handler but without a row fails the test.
+#include "kestrionapp.h"
+
+#include "core/database/competitiondb.h"
+#include "core/fenster/mainmenu/fhaupt.h"
+#include "core/mainmenu/menuknoten.h"
+#include "core/mainmenu/menutable.h"
+#include "platform/paths.h"
+#include "support/testsupport.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QMouseEvent>
+#include <QSet>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+using namespace orvo;
+
+namespace {
+
+// What a click on the node shows: the class of the window that opens (modal
+// or not), or a message text, or a help topic.
+struct TKnotenZeile {
+    QString knoten;
+    QString fenster;
+    QString meldung;
+    QString hilfe;
+};
+
+const std::vector<TKnotenZeile> &KnotenTabelle()
+{
+    static const std::vector<TKnotenZeile> tabelle = {
+        {knoten::SchiessartenFestlegung, "TFSchiessartauswahl", {}, {}},
+        {knoten::SchiessartenSperren, "TFSchiessartauswahl", {}, {}},
+        {knoten::Disziplinen, "TFDisziDef", {}, {}},
+        {knoten::Veranstaltungstitel, "TFormsetupAuswertung", {}, {}},
+        {knoten::SetupRinglesegeraete, "TFormsetupAuswertung", {}, {}},
+        {knoten::SchussbildDiagramm, "TFormsetupAuswertung", {}, {}},
+        {knoten::Restriktionsstufe, "TFormsetupAuswertung", {}, {}},
+        {knoten::Sortiereinstellungen, "TFormsetupAuswertung", {}, {}},
+        {knoten::Exportpfad, "TFormsetupAuswertung", {}, {}},
+        {knoten::Anmeldungseinstellungen, "TFormsetupAuswertung", {}, {}},
+        {knoten::Neuanmeldung, "TFormPassnr", {}, {}},
+        {knoten::Vereine, "TFormVerein", {}, {}},
+        {knoten::Passdatenbank, {}, "Keine Passverwaltung angebunden", {}},
+        {knoten::RinglesenOhneSpeichern, "TFormKalvoeinstellung", {}, {}},
+        {knoten::Checklisten, {}, "Programmpunkt ist noch nicht enthalten", {}},
+        // Last: it switches the menu into the lock-edit mode.
+        {knoten::Passworte, {}, {}, "Setup_Passwort"},
+    };
+    return tabelle;
+}
+
+QString Klasse(const QObject *o)
+{
+    QString name = QString::fromLatin1(o->metaObject()->className());
+    return name.mid(name.lastIndexOf(QLatin1Char(':')) + 1);
+}
+
+QSet<QWidget *> SichtbareFenster()
+{
+    QSet<QWidget *> fenster;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            fenster.insert(w);
+    return fenster;
+}
+
+class Menueknoten : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QFile::remove(SetupIniPath());
+        QFile::remove(DefaultCompetitionDatabasePath());
+        QString fehler;
+        ASSERT_TRUE(CreateCompetitionDatabase(DefaultCompetitionDatabasePath(), &fehler)) << fehler.toStdString();
+        programm = std::make_unique<TKestrionApp>(meldungen);
+        programm->Start();
+    }
+    void TearDown() override
+    {
+        programm.reset();
+        QFile::remove(DefaultCompetitionDatabasePath());
+    }
+
+    // Clicks the node's item in the tree with the mouse; returns the classes
+    // of the windows that appeared (each closed again).
+    QStringList Klicken(TFHaupt &haupt, QTreeWidgetItem *item)
+    {
+        QStringList gesehen;
+        const QSet<QWidget *> vorher = SichtbareFenster();
+        QTimer waechter;
+        waechter.setInterval(20);
+        QObject::connect(&waechter, &QTimer::timeout, [&gesehen] {
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                gesehen << Klasse(modal);
+                QTest::keyClick(modal, Qt::Key_Escape);
+                // A dialog that is not the active window refuses the close on
+                // the offscreen platform; hiding it ends its loop as well.
+                if (modal->isVisible())
+                    modal->hide();
+            }
+        });
+        waechter.start();
+        QTreeWidget *baum = haupt.Tree();
+        baum->scrollToItem(item);
+        QTest::mouseClick(baum->viewport(), Qt::LeftButton, {}, baum->visualItemRect(item).center());
+        waechter.stop();
+        for (QWidget *w : SichtbareFenster() - vorher) {
+            gesehen << Klasse(w);
+            w->close();
+        }
+        return gesehen;
+    }
+
+    testing_support::ScriptedMessages meldungen;
+    std::unique_ptr<TKestrionApp> programm;
+};
+
+} // namespace
+
+TEST_F(Menueknoten, EveryShownNodeWithAHandlerOpensItsWindowOnAClick)
+{
+    TKestrionKontext &k = programm->Kontext();
+    ASSERT_TRUE(k.Haupt);
+    TFHaupt &haupt = *k.Haupt;
+    haupt.show();
+    haupt.Tree()->expandAll();
+
+    // Every shown node with a handler has its row.
+    QSet<QString> mitZeile;
+    for (const TKnotenZeile &z : KnotenTabelle())
+        mitZeile.insert(z.knoten);
+    for (const TMenuNode &n : MenuTable()) {
+        if (k.Menue.HasHandler(n.component) && k.Menue.IsShown(n.component)) {
+            EXPECT_TRUE(mitZeile.contains(n.component))
+                << "\"" << n.text.toStdString() << "\" (" << n.component.toStdString()
+                << ") has a handler: add its row to KnotenTabelle()";
+        }
+    }
+
+    for (const TKnotenZeile &z : KnotenTabelle()) {
+        SCOPED_TRACE(z.knoten.toStdString());
+        QTreeWidgetItem *item = haupt.Item(z.knoten);
+        ASSERT_NE(item, nullptr);
+        ASSERT_FALSE(item->isHidden()) << "a node with a handler is shown";
+        meldungen.Reset();
+        const QStringList fenster = Klicken(haupt, item);
+        if (!z.fenster.isEmpty()) {
+            EXPECT_TRUE(fenster.contains(z.fenster)) << fenster.join(", ").toStdString() << " | "
+                                                     << meldungen.texts.join(" | ").toStdString();
+        }
+        if (!z.meldung.isEmpty()) {
+            EXPECT_TRUE(meldungen.texts.contains(z.meldung)) << meldungen.texts.join(" | ").toStdString();
+        }
+        if (!z.hilfe.isEmpty()) {
+            EXPECT_TRUE(meldungen.helpTopics.contains(z.hilfe)) << meldungen.helpTopics.join(", ").toStdString();
+        }
+        // The click on a group with a window of its own leaves the group as it
+        // was (the handler may have rebuilt the tree).
+        item = haupt.Item(z.knoten);
+        ASSERT_NE(item, nullptr);
+        if (item->childCount() > 0) {
+            EXPECT_TRUE(item->isExpanded());
+        }
+    }
+}
+
+// A double click on a group with a window of its own still opens and closes
+// the group.
+TEST_F(Menueknoten, DoubleClickOnAGroupWithAWindowTogglesTheGroup)
+{
+    TFHaupt &haupt = *programm->Kontext().Haupt;
+    haupt.show();
+    haupt.Tree()->expandAll();
+    QTreeWidget *baum = haupt.Tree();
+    QTreeWidgetItem *gruppe = haupt.Item(knoten::SchiessartenFestlegung);
+    ASSERT_NE(gruppe, nullptr);
+    ASSERT_FALSE(haupt.Item(knoten::SchiessartenSperren)->isHidden());
+    const bool vorher = gruppe->isExpanded();
+    QTimer schliessen;
+    schliessen.setInterval(20);
+    QObject::connect(&schliessen, &QTimer::timeout, [] {
+        if (QWidget *modal = QApplication::activeModalWidget())
+            QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    schliessen.start();
+    // Press, release (the click opens the window, closed again), press and
+    // the double click, as the window system delivers them.
+    const QPoint punkt = baum->visualItemRect(gruppe).center();
+    QTest::mouseClick(baum->viewport(), Qt::LeftButton, {}, punkt);
+    QTest::mousePress(baum->viewport(), Qt::LeftButton, {}, punkt);
+    QMouseEvent doppel(QEvent::MouseButtonDblClick, punkt, baum->viewport()->mapToGlobal(punkt), Qt::LeftButton,
+                       Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(baum->viewport(), &doppel);
+    QTest::mouseRelease(baum->viewport(), Qt::LeftButton, {}, punkt);
+    schliessen.stop();
+    gruppe = haupt.Item(knoten::SchiessartenFestlegung);
+    EXPECT_NE(gruppe->isExpanded(), vorher);
+}
