@@ -8,6 +8,7 @@
 #include "shared/erststart.h"
 #include "shared/fenster/hilfe.h"
 
+#include <QApplication>
 #include <QScreen>
 
 namespace orvo {
@@ -70,6 +71,9 @@ void TKestrionApp::Start()
     m_splash->SplashProgress(QStringLiteral("Programm wird geladen"));
     RunStartupSequence(m_k->Start.Schritte(), [this](const QString &text) { m_splash->SplashProgress(text); });
     TFHaupt &haupt = *m_k->Haupt;
+    // Closing the main window ends the program, whatever other window (the
+    // splash, a list opened beside it) is still open.
+    QObject::connect(&haupt, &TFHaupt::Geschlossen, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     // The tree shows the report nodes since the open of the database; the
     // main window is shown when the message loop starts, covering the splash.
     // Maximised; without a window manager the screen's free area is taken.

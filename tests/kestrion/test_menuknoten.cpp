@@ -6,6 +6,7 @@
 
 #include "core/database/competitiondb.h"
 #include "core/fenster/mainmenu/fhaupt.h"
+#include "core/fenster/startup/aboutbox.h"
 #include "core/mainmenu/menuknoten.h"
 #include "core/mainmenu/menutable.h"
 #include "platform/paths.h"
@@ -14,6 +15,10 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QWindow>
 #include <QMouseEvent>
 #include <QSet>
 #include <QTest>
@@ -205,4 +210,49 @@ TEST_F(Menueknoten, DoubleClickOnAGroupWithAWindowTogglesTheGroup)
     schliessen.stop();
     gruppe = haupt.Item(knoten::SchiessartenFestlegung);
     EXPECT_NE(gruppe->isExpanded(), vorher);
+}
+
+// Closing the main window ends the program (its message loop), also while
+// the splash window is still open: by "Datei › Schließen", by the tool bar
+// and by the window's close button.
+TEST_F(Menueknoten, ClosingTheMainWindowEndsTheProgram)
+{
+    struct Weg {
+        const char *name;
+        std::function<void(TFHaupt &)> schliessen;
+    };
+    const Weg wege[] = {
+        {"Datei > Schliessen",
+         [](TFHaupt &h) {
+             QMenu *datei = h.menuBar()->findChildren<QMenu *>().value(0);
+             ASSERT_NE(datei, nullptr);
+             ASSERT_EQ(datei->title(), "Datei");
+             datei->actions().value(0)->trigger();
+         }},
+        {"tool bar",
+         [](TFHaupt &h) {
+             auto *leiste = h.findChild<QToolBar *>(QStringLiteral("ToolBar1"));
+             ASSERT_NE(leiste, nullptr);
+             QWidget *knopf = leiste->widgetForAction(h.CloseAction());
+             ASSERT_NE(knopf, nullptr);
+             QTest::mouseClick(knopf, Qt::LeftButton);
+         }},
+        {"close button of the window", [](TFHaupt &h) { h.windowHandle()->close(); }},
+    };
+    for (const Weg &weg : wege) {
+        SCOPED_TRACE(weg.name);
+        TearDown();
+        SetUp();
+        TFHaupt &haupt = *programm->Kontext().Haupt;
+        haupt.show();
+        programm->Splash()->show();
+        bool beendet = true;
+        QTimer::singleShot(0, [&] { weg.schliessen(haupt); });
+        QTimer::singleShot(5000, [&beendet] {
+            beendet = false;
+            QCoreApplication::exit(1);
+        });
+        QCoreApplication::exec();
+        EXPECT_TRUE(beendet) << "the message loop still runs";
+    }
 }

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHash>
@@ -322,6 +323,13 @@ void TFHaupt::changeEvent(QEvent *event)
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         updateRootText();
     QMainWindow::changeEvent(event);
+}
+
+void TFHaupt::closeEvent(QCloseEvent *event)
+{
+    QMainWindow::closeEvent(event);
+    if (event->isAccepted())
+        emit Geschlossen();
 }
 
 void TFHaupt::showEvent(QShowEvent *event)

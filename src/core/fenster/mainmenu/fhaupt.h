@@ -56,8 +56,14 @@ public:
     std::function<QString()> DataSource;
     std::function<QString()> EngineVersion;
 
+signals:
+    // The window was closed (Datei › Schließen, the tool bar, its close
+    // button): the program ends.
+    void Geschlossen();
+
 protected:
     void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
