@@ -4,6 +4,7 @@
 #include "bankhelpers.h"
 #include "support/testsupport.h"
 
+#include <QFile>
 #include <QSqlQuery>
 
 #include <gtest/gtest.h>
@@ -148,11 +149,11 @@ TEST(ImportBlzFile, PostalCodeFilter)
     EXPECT_EQ(erg.Zeilen, 79);
     EXPECT_EQ(BlzZeilen(db), 79);
     EXPECT_TRUE(Abfragen(db, QStringLiteral("WHERE PLZ NOT LIKE '80%'")).empty());
-    // The Munich branch of a bank whose main record lies outside the filter
-    // still gets the bank's BIC.
+    // A BIC is carried only from the imported record before: the Munich
+    // branch of a bank whose main record lies outside the filter has none.
     auto santander = Abfragen(db, QStringLiteral("WHERE BLZ = 31010833"));
     ASSERT_EQ(santander.size(), 1u);
-    EXPECT_EQ(santander[0].bic, QStringLiteral("CCBADE31XXX"));
+    EXPECT_TRUE(santander[0].bic.trimmed().isEmpty()) << santander[0].bic.toStdString();
 
     const TBlzImportErgebnis keine = ImportBlzFile(db, BlzDatei(), QStringLiteral("00"));
     EXPECT_FALSE(keine.Ok);
@@ -187,7 +188,7 @@ TEST(ImportBlzFile, BadFilesLeaveTheTableAsItWas)
     const QString gut1 = BlzZeile("20050000", '1', "20095", "Hamburg", "HSH Nordbank", "HSHNDEHH");
     struct Case { const char *was; QStringList zeilen; bool ok; int zeilenImport; };
     const std::vector<Case> cases = {
-        {"garbage line", {gut1, QStringLiteral("das ist keine Bankleitzahl"), gut1}, false, 0},
+        {"garbage line skipped", {gut1, QStringLiteral("das ist keine Bankleitzahl"), gut1}, true, 2},
         {"html", {QStringLiteral("<html><body>404</body></html>")}, false, 0},
         {"empty", {}, false, 0},
         {"blank lines only", {QStringLiteral(""), QStringLiteral("   ")}, false, 0},
@@ -217,10 +218,57 @@ TEST(ImportBlzFile, BadFilesLeaveTheTableAsItWas)
     EXPECT_EQ(r[0].ort, QStringLiteral("Hamburg "));
     EXPECT_TRUE(r[0].name.isEmpty() && r[0].bic.isEmpty());
 
-    // The garbage line is named.
+    // The skipped lines are named in the closing note.
     QSqlDatabase db2 = MitAltemBestand(QStringLiteral("nummer"));
-    bank_test::SchreibeLatin1(ordner + QStringLiteral("/n.txt"), {gut1, gut1, QStringLiteral("xyz")});
-    EXPECT_TRUE(ImportBlzFile(db2, ordner + QStringLiteral("/n.txt")).Fehler.contains(QStringLiteral("Zeile 3")));
+    bank_test::SchreibeLatin1(ordner + QStringLiteral("/n.txt"), {gut1, gut1, QStringLiteral("xyz"), gut1,
+                                                                  QStringLiteral("12345")});
+    const TBlzImportErgebnis erg = ImportBlzFile(db2, ordner + QStringLiteral("/n.txt"));
+    ASSERT_TRUE(erg.Ok) << erg.Fehler.toStdString();
+    EXPECT_EQ(erg.Zeilen, 3);
+    EXPECT_EQ(erg.Uebersprungen, (QList<int>{3, 5}));
+    EXPECT_TRUE(erg.Meldung().contains(QStringLiteral("Die Zeilen 3, 5 beginnen nicht mit einer Bankleitzahl")))
+        << erg.Meldung().toStdString();
+    EXPECT_FALSE(erg.OhneIbanRegeln);
+}
+
+// The files of earlier years have 168 characters a line, without the
+// IBAN-rule field: every record imports as the full file's does, the result
+// says that the file holds no IBAN rules, and an IBAN computed afterwards is
+// marked for checking.
+TEST(ImportBlzFile, FileWithoutTheIbanRuleField)
+{
+    QFile voll(BlzDatei());
+    ASSERT_TRUE(voll.open(QIODevice::ReadOnly)) << BlzDatei().toStdString();
+    QStringList zeilen;
+    for (const QByteArray &z : voll.readAll().split('\n')) {
+        QByteArray zeile = z;
+        if (zeile.endsWith('\r'))
+            zeile.chop(1);
+        if (!zeile.isEmpty())
+            zeilen << QString::fromLatin1(zeile.left(168));
+    }
+    const QString datei = FreshFolder(QStringLiteral("alt168")) + QStringLiteral("/blz.txt");
+    bank_test::SchreibeLatin1(datei, zeilen);
+
+    QSqlDatabase db = NeueBlzDatenbank(QStringLiteral("alt168"));
+    const TBlzImportErgebnis erg = ImportBlzFile(db, datei);
+    ASSERT_TRUE(erg.Ok) << erg.Fehler.toStdString();
+    EXPECT_EQ(erg.Zeilen, 18677);
+    EXPECT_TRUE(erg.Uebersprungen.isEmpty());
+    EXPECT_TRUE(erg.OhneIbanRegeln);
+    EXPECT_TRUE(erg.Meldung().contains(QStringLiteral("keine IBAN-Regeln"))) << erg.Meldung().toStdString();
+    EXPECT_EQ(BicSuchen(db, QStringLiteral("37040044")), QStringLiteral("COBADEFFXXX"));
+    EXPECT_EQ(IbanRegel(db, QStringLiteral("37040044")), QString());
+    const TIbanVorschlag v = MakeIbanMitRegel(db, QStringLiteral("37040044"), QStringLiteral("532013000"));
+    EXPECT_EQ(v.IBAN, QStringLiteral("DE89370400440532013000"));
+    EXPECT_TRUE(v.PruefungNoetig);
+
+    // The full file holds the rules.
+    QSqlDatabase mitRegeln = NeueBlzDatenbank(QStringLiteral("neu174"));
+    const TBlzImportErgebnis neu = ImportBlzFile(mitRegeln, BlzDatei());
+    ASSERT_TRUE(neu.Ok);
+    EXPECT_FALSE(neu.OhneIbanRegeln);
+    EXPECT_FALSE(neu.Meldung().contains(QStringLiteral("IBAN-Regeln")));
 }
 
 TEST(ImportBlzFile, MissingFileAndCancelLeaveTheTableAsItWas)

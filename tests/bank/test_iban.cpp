@@ -104,6 +104,14 @@ TEST(CheckIban, TableOfIbans)
         {"AT6119043002345732010", false, "foreign too long"},
         {"DE89370400440532O13000", false, "letter in a German IBAN"},
         {"XX89370400440532013000", false, "unknown country"},
+        // Check digits 00, 01 and 99 pass the remainder test (as 97, 98 and
+        // 02 do) but are never issued.
+        {"GB02NWBK60160000000032", true, "foreign, check digits 02"},
+        {"GB99NWBK60160000000032", false, "foreign, check digits 99"},
+        {"GB98NWBK60160000000050", true, "foreign, check digits 98"},
+        {"GB01NWBK60160000000050", false, "foreign, check digits 01"},
+        {"GB97NWBK60160000000068", true, "foreign, check digits 97"},
+        {"GB00NWBK60160000000068", false, "foreign, check digits 00"},
         {"DE", false, "country only"},
         {"", false, "empty"},
     };

@@ -157,7 +157,7 @@ TEST(TFBLZ, EveryCancelOfTheImportKeepsTheOldCodes)
         f.Importieren();
         EXPECT_EQ(BlzZeilen(db), 4);
         ASSERT_EQ(messages.texts.size(), 2);
-        EXPECT_TRUE(messages.texts[1].contains(QStringLiteral("keine Bankleitzahlendatei")));
+        EXPECT_TRUE(messages.texts[1].contains(QStringLiteral("enthält keine Bankleitzahlen"))) << messages.texts[1].toStdString();
         EXPECT_EQ(Zeilen(f), 4);
     }
     {   // With a filter only the matching codes remain.
@@ -188,4 +188,34 @@ TEST(TFBLZ, AlleLoeschenAsksFirst)
                                            QStringLiteral("Wirklich alle BLZ löschen?")}));
     EXPECT_TRUE(f.DatensatzOffen());
     EXPECT_EQ(Zeilen(f), 0);
+}
+
+// A file of an earlier year (lines end before the IBAN-rule field) with one
+// line that is no record: the records are imported, the odd line is skipped,
+// and the closing message names it and says that the file holds no IBAN rules.
+TEST(TFBLZ, ImportOfAnOldFileNamesTheSkippedLineAndTheMissingRules)
+{
+    QSqlDatabase db = bank_test::NeueBlzDatenbank(QStringLiteral("alt"));
+    ScriptedMessages messages;
+    TFBLZ f(db, messages);
+    f.show();
+    const QString datei = FreshFolder(QStringLiteral("alt")) + QStringLiteral("/blz.txt");
+    bank_test::SchreibeLatin1(datei, {
+        BlzZeile("70150000", '1', "80791", QStringLiteral("München"), QStringLiteral("Stadtsparkasse München"),
+                 "SSKMDEMMXXX").left(168),
+        QStringLiteral("Bankleitzahlendatei, Stand Juni"),
+        BlzZeile("70150000", '2', "80331", QStringLiteral("München"), QStringLiteral("SSK Filiale"), "").left(168),
+    });
+    messages.Answer(MsgResult::Ok);
+    messages.AnswerInput(QString());
+    messages.AnswerFile(datei);
+    f.ImportierenAktion->trigger();
+    EXPECT_EQ(BlzZeilen(db), 2);
+    EXPECT_EQ(f.Panel->text(), QStringLiteral("2 geladen"));
+    ASSERT_EQ(messages.texts.size(), 2) << messages.texts.join(" | ").toStdString();
+    EXPECT_EQ(messages.requests[1].type, MsgType::Information);
+    EXPECT_TRUE(messages.texts[1].contains(QStringLiteral("Zeile 2 beginnt nicht mit einer Bankleitzahl")))
+        << messages.texts[1].toStdString();
+    EXPECT_TRUE(messages.texts[1].contains(QStringLiteral("keine IBAN-Regeln"))) << messages.texts[1].toStdString();
+    EXPECT_EQ(f.BicSuchen(QStringLiteral("70150000")), QStringLiteral("SSKMDEMMXXX"));
 }

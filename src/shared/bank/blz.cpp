@@ -77,6 +77,7 @@ TBlzImportErgebnis ImportBlzFile(QSqlDatabase db, const QString &dateiname, cons
     saetze.reserve(size_t(inhalt.size() / 170 + 1));
     qint64 vorigeBlz = -1;
     QString vorigeBic;
+    bool mitRegel = false;
     int zeilenNr = 0;
     qsizetype pos = 0;
     while (pos < inhalt.size()) {
@@ -93,22 +94,22 @@ TBlzImportErgebnis ImportBlzFile(QSqlDatabase db, const QString &dateiname, cons
             continue;
         std::optional<TBlzSatz> satz = ParseBlzZeile(zeile);
         if (!satz) {
-            erg.Fehler = QStringLiteral("Die Datei %1 ist keine Bankleitzahlendatei: Zeile %2 "
-                                        "beginnt nicht mit einer Bankleitzahl. "
-                                        "Die Bankleitzahlen bleiben unverändert.")
-                             .arg(dateiname).arg(zeilenNr);
-            return erg;
+            erg.Uebersprungen.append(zeilenNr);
+            continue;
         }
-        // A branch without BIC takes its bank's BIC from the record before
-        // it; records outside the filter still pass their BIC on.
+        if (!plzFilter.isEmpty() && !zeile.mid(67).startsWith(plzFilter))
+            continue;
+        // A branch without BIC takes its bank's BIC from the imported record
+        // before it.
         if (satz->BIC.trimmed().isEmpty() && satz->Blz == vorigeBlz)
             satz->BIC = vorigeBic;
         vorigeBlz = satz->Blz;
         vorigeBic = satz->BIC;
-        if (!plzFilter.isEmpty() && !zeile.mid(67).startsWith(plzFilter))
-            continue;
+        if (!satz->IbanRegel.trimmed().isEmpty())
+            mitRegel = true;
         saetze.push_back(std::move(*satz));
     }
+    erg.OhneIbanRegeln = !mitRegel;
     if (saetze.empty()) {
         erg.Fehler = plzFilter.isEmpty()
             ? QStringLiteral("Die Datei %1 enthält keine Bankleitzahlen. "
@@ -161,7 +162,7 @@ TBlzImportErgebnis ImportBlzFile(QSqlDatabase db, const QString &dateiname, cons
         if (!ins.exec())
             return fehlschlag(ins.lastError().text());
         // The main record's rule stands for the bank code.
-        if (s.Blz != letzteRegelBlz || s.EB == 1) {
+        if ((s.Blz != letzteRegelBlz || s.EB == 1) && !s.IbanRegel.trimmed().isEmpty()) {
             regel.bindValue(0, s.Blz);
             regel.bindValue(1, s.IbanRegel);
             if (!regel.exec())
@@ -186,6 +187,27 @@ TBlzImportErgebnis ImportBlzFile(QSqlDatabase db, const QString &dateiname, cons
     erg.Ok = true;
     erg.Zeilen = anzahl;
     return erg;
+}
+
+QString TBlzImportErgebnis::Meldung() const
+{
+    QString text = QString::number(Zeilen) + QStringLiteral(" geladen.");
+    if (!Uebersprungen.isEmpty()) {
+        QStringList nummern;
+        for (int i = 0; i < Uebersprungen.size() && i < 20; ++i)
+            nummern << QString::number(Uebersprungen[i]);
+        if (Uebersprungen.size() > 20)
+            nummern << QStringLiteral("…");
+        text += (Uebersprungen.size() == 1 ? QStringLiteral("\nZeile %1 beginnt nicht mit einer Bankleitzahl und wurde "
+                                                            "übersprungen.")
+                                           : QStringLiteral("\nDie Zeilen %1 beginnen nicht mit einer Bankleitzahl und "
+                                                            "wurden übersprungen."))
+                    .arg(nummern.join(QStringLiteral(", ")));
+    }
+    if (OhneIbanRegeln)
+        text += QStringLiteral("\nDie Datei enthält keine IBAN-Regeln: eine aus Bankleitzahl und Kontonummer "
+                               "berechnete IBAN wird zur Prüfung markiert.");
+    return text;
 }
 
 bool BlzAlleLoeschen(QSqlDatabase db, QString *fehler)

@@ -1,6 +1,7 @@
 #pragma once
 // The bank-code table "blz" of the central bank's bank-code file: import,
 // search and look-ups. Every routine works on the connection it is given.
+#include <QList>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariantList>
@@ -36,19 +37,26 @@ struct TBlzImportErgebnis {
     bool Abgebrochen = false;
     int Zeilen = 0;        // rows imported
     QString Fehler;        // German message when not Ok
+    QList<int> Uebersprungen;   // numbers of the lines that hold no record (skipped)
+    bool OhneIbanRegeln = false; // no imported record carries the IBAN-rule field
+    // The closing note of a successful import: the rows imported, the
+    // skipped lines and whether the file holds IBAN rules.
+    QString Meldung() const;
 };
 
 // Progress of an import: the number of rows stored so far (called every
 // tenth row); returning false cancels the import.
 using TBlzFortschritt = std::function<bool(int zeilen)>;
 
-// Imports a bank-code file into the table "blz". The file is read and checked
-// completely first; only then are the old rows replaced, in one transaction
-// together with the IBAN rules. A file that cannot be read, holds a line that
-// is no record of the bank-code file or no record at all, a database error or
-// a cancel leave the table as it was. With a postal-code filter only records
-// whose postal code begins with it are imported. A record without BIC takes
-// the BIC of the record before it when both have the same bank code.
+// Imports a bank-code file into the table "blz". The file is read completely
+// first; only then are the old rows replaced, in one transaction together with
+// the IBAN rules. A line that does not begin with a bank code is skipped (and
+// named in the result); a short line (the files of earlier years end before
+// the IBAN-rule field) gives empty values for the fields it lacks. A file that
+// cannot be read or holds no record at all, a database error or a cancel leave
+// the table as it was. With a postal-code filter only records whose postal
+// code begins with it are imported. A record without BIC takes the BIC of the
+// imported record before it when both have the same bank code.
 TBlzImportErgebnis ImportBlzFile(QSqlDatabase db, const QString &dateiname,
                                  const QString &plzFilter = QString(),
                                  const TBlzFortschritt &fortschritt = {});

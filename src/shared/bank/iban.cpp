@@ -120,6 +120,11 @@ bool CheckIban(const QString &iban)
         return false;
     if (!AllDigits(iban.mid(2, 2)))
         return false;
+    // Check digits are 02 to 98; 00, 01 and 99 leave the same remainder as
+    // 97, 98 and 02 and are never issued.
+    const int pruefziffern = iban.mid(2, 2).toInt();
+    if (pruefziffern < 2 || pruefziffern > 98)
+        return false;
     if (country == QStringLiteral("DE")) {
         const QString bban = iban.mid(4);
         if (!AllDigits(bban))

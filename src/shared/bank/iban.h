@@ -39,7 +39,7 @@ QString NormalizeAccountNumber(const QString &text);
 QString MakeIban(const QString &bankCode, const QString &accountNumber);
 
 // True for a valid IBAN: two upper-case letters of a known country, two check
-// digits, the country's length, upper-case letters and digits only, and the
+// digits from 02 to 98, the country's length, upper-case letters and digits only, and the
 // remainder 1 modulo 97. A German IBAN must be exactly what MakeIban gives for
 // its bank code and account number. Never raises: blanks, lower case, wrong
 // lengths and any other defect give false.

@@ -234,6 +234,8 @@ bool TFBLZ::ImportBlzFile(const QString &dateiname, bool schliessen, const QStri
     }
     if (!erg.Ok)
         m_dialoge.MessageDlg(erg.Fehler, MsgType::Error, mbOK);
+    else if (!erg.Uebersprungen.isEmpty() || erg.OhneIbanRegeln)
+        m_dialoge.MessageDlg(erg.Meldung(), MsgType::Information, mbOK);
     if (schliessen)
         close();
     return erg.Ok;
