@@ -1,0 +1,66 @@
+#include "mgfixture.h"
+
+#include "platform/registrystore.h"
+#include "registration/mitgliederdatenbank.h"
+#include "shared/erststart.h"
+
+#include <QFile>
+#include <QUuid>
+
+namespace mgtest {
+
+QString NeueDatenbank(const QString &name)
+{
+    const QString pfad = testing_support::FreshFolder(name) + QStringLiteral("/daten/Mitgliederverwaltung.mdb");
+    QString fehler;
+    EXPECT_TRUE(orvo::CreateMemberDatabase(pfad, &fehler)) << fehler.toStdString();
+    return pfad;
+}
+
+TDirekt::TDirekt(const QString &pfad) : m_name(QStringLiteral("direkt_") + QUuid::createUuid().toString(QUuid::Id128))
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+    db.setDatabaseName(pfad);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    EXPECT_TRUE(db.open());
+    QSqlQuery(db).exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+}
+
+TDirekt::~TDirekt()
+{
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+QSqlDatabase TDirekt::db() const
+{
+    return QSqlDatabase::database(m_name, false);
+}
+
+void Mitglied(const QSqlDatabase &db, int nr, const QString &name, const QString &vorname, const QString &ort)
+{
+    orvo::db::Ausfuehren(db, QStringLiteral("INSERT INTO Mitglieder (MG_Nr, MName, Vorname, Ort) VALUES (:nr, :n, :v, :o)"),
+                         {{":nr", nr}, {":n", name}, {":v", vorname}, {":o", ort.isEmpty() ? QVariant() : QVariant(ort)}});
+}
+
+QString RegistryDatei()
+{
+    return orvo::TRegistryStore::DefaultFileName();
+}
+
+void RegistryLeeren()
+{
+    QFile::remove(RegistryDatei());
+}
+
+void Produktschluessel(const QString &wert, const QString &name)
+{
+    orvo::TRegistryStore reg;
+    ASSERT_TRUE(reg.OpenKey(orvo::kProductKey, true));
+    ASSERT_TRUE(reg.WriteString(name, wert));
+}
+
+} // namespace mgtest
