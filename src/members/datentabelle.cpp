@@ -248,7 +248,7 @@ QVariant TDatenTabelle::data(const QModelIndex &index, int role) const
             return wert;
         return EditText(spalte.Art, wert);
     }
-    if (role == Qt::TextAlignmentRole && (spalte.Art == TFeldArt::Betrag || spalte.Art == TFeldArt::Zahl ||
+    if (role == Qt::TextAlignmentRole && !spalte.IstNachschlag() && (spalte.Art == TFeldArt::Betrag || spalte.Art == TFeldArt::Zahl ||
                                           spalte.Art == TFeldArt::Ganzzahl))
         return QVariant(Qt::AlignRight | Qt::AlignVCenter);
     return {};

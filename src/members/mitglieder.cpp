@@ -463,6 +463,12 @@ TFeldArt TMitglieder::ArtVon(const QString &feld) const
     return i < 0 ? TFeldArt::Text : m_arten[static_cast<size_t>(i)];
 }
 
+int TMitglieder::Breite(const QString &feld) const
+{
+    const int i = FeldIndex(feld);
+    return i < 0 ? 0 : m_breiten[static_cast<size_t>(i)];
+}
+
 QVariant TMitglieder::Feld(const QString &feld) const
 {
     const int i = FeldIndex(feld);
@@ -509,10 +515,24 @@ bool TMitglieder::SetzeFeld(const QString &feld, const QVariant &wert)
     return true;
 }
 
+bool TMitglieder::Bearbeiten()
+{
+    if (!m_offen)
+        return false;
+    if (m_zustand == TSatzZustand::Anzeigen) {
+        if (m_zeile < 0)
+            return false;
+        SetzeZustand(TSatzZustand::Bearbeiten);
+    }
+    return true;
+}
+
 bool TMitglieder::Speichern()
 {
     if (m_zustand == TSatzZustand::Anzeigen)
         return true;
+    if (VorSpeichern && !VorSpeichern())
+        return false;
     if (m_zustand == TSatzZustand::Bearbeiten) {
         const int nr = m_liste.MGNr(m_zeile);
         if (!m_geaendert.empty()) {

@@ -94,9 +94,14 @@ public:
     QString Text(const QString &feld) const;
     bool HatFeld(const QString &feld) const;
     TFeldArt ArtVon(const QString &feld) const;
+    int Breite(const QString &feld) const;  // text width, 0 when none
     // Sets a field from typed text or a value; starts editing. False (and
     // `Abgelehnt`) when the value does not fit the field.
     bool SetzeFeld(const QString &feld, const QVariant &wert);
+
+    // Starts editing the current member (a user began typing); false when
+    // there is none.
+    bool Bearbeiten();
 
     TSatzZustand Zustand() const { return m_zustand; }
     // Saves the edited or new member ("Übernehmen"). A new member gets the
@@ -123,6 +128,10 @@ public:
     bool BildSpeichern(const QString &spalte, const QByteArray &daten);
 
     QString LetzterFehler() const { return m_fehler; }
+
+    // Called first when the member is saved: the window hands over what is
+    // still typed in its editors; false stops the save.
+    std::function<bool()> VorSpeichern;
 
     // Called before the cursor leaves the current member (after its edits
     // were saved); false stops the move.
