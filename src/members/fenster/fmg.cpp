@@ -166,7 +166,11 @@ TFMG::TFMG(TDM &dm, QWidget *parent)
     connect(&m_dm.ADMg(), &TMitglieder::NachBewegung, this, &TFMG::NachBewegung);
     connect(&m_dm.ADMg(), &TMitglieder::ZustandGeaendert, this, &TFMG::ZustandGeaendert);
     connect(&m_dm, &TDM::Abgelehnt, this, &TFMG::Melden);
-    connect(&m_dm.AD_WB(), &TDatenTabelle::AktuelleZeileGewechselt, this, [this](int) {
+    // When the permit changes, an unsaved copy is first stored for the permit
+    // it belongs to, then the new permit's copy is shown.
+    connect(&m_dm.AD_WB(), &TDatenTabelle::AktuelleZeileGewechselt, this, [this](int zeile) {
+        if (m_kopie->speichern->isEnabled() && m_kopie->zeile != zeile)
+            BildSichern(*m_kopie);
         if (m_waffenReiter->currentIndex() == 1)
             BildZeigen(*m_kopie);
     });
@@ -175,6 +179,8 @@ TFMG::TFMG(TDM &dm, QWidget *parent)
     BeitragsstufenLaden();
     if (m_dm.Verbunden())
         NachBewegung();
+    else
+        EditorenLaden();
     ZustandGeaendert();
     resize(1280, 720);
 }
@@ -684,15 +690,6 @@ QWidget *TFMG::WaffenAufbauen()
     l->setColumnStretch(0, 1);
     l->setColumnStretch(1, 2);
 
-    // Before the permit changes, an unsaved copy is stored for the permit it
-    // belongs to.
-    connect(m_waffenbesitzkarten->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &, const QModelIndex &vorher) {
-                if (m_kopie->speichern->isEnabled() && vorher.isValid()) {
-                    m_kopie->zeile = vorher.row();
-                    BildSichern(*m_kopie);
-                }
-            });
     return seite;
 }
 
