@@ -2,8 +2,8 @@
 #include "mitgliederapp.h"
 
 #include "platform/dialogs.h"
+#include "platform/fenster/widgetdialogs.h"
 #include "registration/mitgliederdatenbank.h"
-#include "shared/kirmoconsts.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -13,20 +13,6 @@
 #include <cstring>
 
 namespace {
-
-// In the self-test run nobody answers dialogs: messages go to standard error
-// and every question gets its first answer.
-class StderrMessages : public orvo::TMessageSink {
-public:
-    orvo::MsgResult Show(const orvo::MessageRequest &r) override
-    {
-        std::fprintf(stderr, "Meldung: %s\n", r.text.toUtf8().constData());
-        if (r.buttons & orvo::mbOK) return orvo::MsgResult::Ok;
-        if (r.buttons & orvo::mbYes) return orvo::MsgResult::Yes;
-        return orvo::MsgResult::Cancel;
-    }
-    bool Input(const QString &, const QString &, QString &, bool) override { return false; }
-};
 
 // Creating the delivered database needs no window system.
 int createDatabase(int argc, char **argv, const char *path)
@@ -66,14 +52,18 @@ int main(int argc, char **argv)
     parser.addOption(create);
     parser.process(app);
 
-    StderrMessages stderrMessages;
-    if (parser.isSet(smoke))
-        orvo::SetMessageSink(&stderrMessages);
+    // In the self-test run nobody answers dialogs: messages go to standard
+    // error and every question gets its first answer.
+    orvo::TStderrDialogs stderrDialogs;
+    orvo::TWidgetDialogs widgetDialogs;
+    orvo::IUserDialogs &dialoge = parser.isSet(smoke) ? static_cast<orvo::IUserDialogs &>(stderrDialogs)
+                                                      : static_cast<orvo::IUserDialogs &>(widgetDialogs);
+    orvo::SetMessageSink(&dialoge);
 
-    orvo::InitSharedConstants();
-
-    orvo::TMitgliederApp mitglieder;
+    orvo::TMitgliederApp mitglieder(dialoge);
+    widgetDialogs.SetHelpViewer([&mitglieder](const QString &topic) { mitglieder.HilfeZeigen(topic); });
     mitglieder.Start();
+    widgetDialogs.SetParent(mitglieder.Kontext().Hauptfenster());
     if (parser.isSet(smoke))
         QTimer::singleShot(0, &app, &QApplication::quit);
     const int rc = app.exec();

@@ -5,7 +5,7 @@
 // opening should stay well under a second, the others under 100 ms.
 //
 //   bench_members [members]   (default 20000)
-#include "core/database/sql.h"
+#include "platform/sql.h"
 #include "members/bilder.h"
 #include "members/dm.h"
 #include "registration/mitgliederdatenbank.h"

@@ -1,6 +1,6 @@
 #include "members/datentabelle.h"
 
-#include "core/database/sql.h"
+#include "platform/sql.h"
 
 namespace orvo {
 

@@ -1,7 +1,7 @@
 #include "members/dm.h"
 
 #include "core/database/competitiondb.h"
-#include "core/database/sql.h"
+#include "platform/sql.h"
 #include "members/mitgliederdb.h"
 #include "platform/german.h"
 

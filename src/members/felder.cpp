@@ -1,6 +1,6 @@
 #include "members/felder.h"
 
-#include "core/database/sql.h"
+#include "platform/sql.h"
 #include "members/mgregeln.h"
 #include "platform/german.h"
 

@@ -76,10 +76,7 @@ std::optional<int64_t> BetragAusText(const QString &text)
     QString t = text.trimmed();
     if (t.endsWith(QStringLiteral("€")))
         t.chop(1);
-    const auto wert = ParseGermanNumber(t.trimmed());
-    if (!wert)
-        return std::nullopt;
-    return DelphiRound(*wert * 100.0);
+    return ParseGermanCents(t.trimmed());
 }
 
 QString FilterAbfrage(TFilterArt art)

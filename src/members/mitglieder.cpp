@@ -1,9 +1,8 @@
 #include "members/mitglieder.h"
 
-#include "core/database/sql.h"
+#include "platform/sql.h"
 
 #include <QColor>
-#include <QSqlError>
 #include <QSqlQuery>
 
 namespace orvo {
@@ -50,35 +49,6 @@ TFeldArt ArtAusTyp(const QString &typ)
         return TFeldArt::Zahl;
     return TFeldArt::Text;
 }
-
-// The write transaction of a new member: BEGIN IMMEDIATE takes the write
-// lock at once, so the number read inside stays free until the commit.
-class TSchreibTransaktion {
-public:
-    explicit TSchreibTransaktion(const QSqlDatabase &db) : m_db(db)
-    {
-        QSqlQuery q(m_db);
-        if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
-            throw db::TDatenbankFehler(QStringLiteral("Die Datenbank ist gesperrt oder nicht beschreibbar: ") +
-                                       q.lastError().databaseText());
-    }
-    ~TSchreibTransaktion()
-    {
-        if (m_offen)
-            QSqlQuery(m_db).exec(QStringLiteral("ROLLBACK"));
-    }
-    void Commit()
-    {
-        QSqlQuery q(m_db);
-        if (!q.exec(QStringLiteral("COMMIT")))
-            throw db::TDatenbankFehler(QStringLiteral("Speichern fehlgeschlagen: ") + q.lastError().databaseText());
-        m_offen = false;
-    }
-
-private:
-    QSqlDatabase m_db;
-    bool m_offen = true;
-};
 
 } // namespace
 
@@ -563,7 +533,8 @@ bool TMitglieder::Speichern()
     // transaction of its row, so two programs never give one number twice.
     int nr = 0;
     try {
-        TSchreibTransaktion t(m_db);
+        // The write lock at once: the number read stays free until the commit.
+        db::TTransaktion t(m_db, db::TTransaktion::Schreiben);
         nr = db::Wert(m_db, QStringLiteral("SELECT COALESCE(MAX(MG_Nr), 0) + 1 FROM Mitglieder")).value_or(1).toInt();
         QStringList spalten{QStringLiteral("MG_Nr")};
         QStringList platz{QStringLiteral(":nr")};

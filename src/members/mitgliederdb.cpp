@@ -1,7 +1,7 @@
 #include "members/mitgliederdb.h"
 
 #include "core/database/competitiondb.h"
-#include "core/database/sql.h"
+#include "platform/sql.h"
 #include "platform/paths.h"
 #include "platform/registrystore.h"
 #include "shared/erststart.h"

@@ -1,6 +1,6 @@
 #include "members/setupdaten.h"
 
-#include "core/database/sql.h"
+#include "platform/sql.h"
 #include "members/mitgliederdb.h"
 #include "platform/registrystore.h"
 #include "shared/erststart.h"

@@ -20,8 +20,11 @@ bool IsHelpDebugMode();
 // True when the help has a page for the topic id.
 bool HelpTopicExists(const QString &topicId);
 
-// The resource path of a topic's page (":/help/<id>.html").
+// The resource path of a topic's page (":/help/<id>.html"). A topic id
+// "x.htm#anchor" opens page x at the anchor.
 QString HelpPage(const QString &topicId);
+QString HelpPageName(const QString &topicId);
+QString HelpAnchor(const QString &topicId);
 
 // Being replaced: opens the topic through the process-wide dialogs. New code
 // calls ShowHelpTopic of the IUserDialogs it was given.

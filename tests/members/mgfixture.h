@@ -1,7 +1,7 @@
 #pragma once
 // Member databases for the tests: a fresh delivered file, a plain connection
 // beside the program's, and members put in directly.
-#include "core/database/sql.h"
+#include "platform/sql.h"
 #include "support/testsupport.h"
 
 #include <gtest/gtest.h>

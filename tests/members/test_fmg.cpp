@@ -42,7 +42,7 @@ struct Fenster {
     explicit Fenster(const QString &pfad)
     {
         EXPECT_TRUE(dm.Oeffnen(pfad)) << dm.Fehler().toStdString();
-        fmg = std::make_unique<TFMG>(dm);
+        fmg = std::make_unique<TFMG>(dm, meldungen);
         fmg->show();
     }
     template <typename T>
@@ -107,19 +107,26 @@ TEST(FMG, HelpEntriesAndVersionWindowOpen)
 {
     Fenster f(Verein());
     f.fmg->Menue(mgmenue::HilfeMitgliederverwaltung)->trigger();
-    EXPECT_EQ(TFHilfe::Instance()->CurrentTopic(), "Mitgliederverwaltung_Willkommen.htm");
-    EXPECT_TRUE(TFHilfe::Instance()->isVisible());
     f.fmg->Menue(mgmenue::HilfeMenueleiste)->trigger();
-    EXPECT_EQ(TFHilfe::Instance()->CurrentTopic(), "Mitgliederverwaltung_allgemein.htm");
+    EXPECT_EQ(f.meldungen.helpTopics,
+              (QStringList{"Mitgliederverwaltung_Willkommen.htm", "Mitgliederverwaltung_allgemein.htm"}));
     QString text;
     const QString titel = ModalesFenster([&] { f.fmg->Menue(mgmenue::Versionsinfo)->trigger(); },
                                          [&](QWidget *w) { text = static_cast<TFAbout *>(w)->VersionText(); });
     EXPECT_EQ(titel, "Versions-Info");
     EXPECT_TRUE(text.startsWith(" Mitgliederverwaltung  Version ")) << text.toStdString();
-    // The help buttons of the tabs.
-    f.Klick("Hilfe_Mitgliederverwaltung_Bilder");
-    EXPECT_EQ(TFHilfe::Instance()->CurrentTopic(), "Mitgliederverwaltung_Bilder");
-    TFHilfe::Instance()->close();
+    // The help buttons of the window.
+    const QStringList themen{"Mitgliederverwaltung_Neues Mitglied.htm", "Mitgliederverwaltung_Personendaten",
+                             "Mitgliederverwaltung_Abrechnung", "Mitgliederverwaltung_Aktivitaeten",
+                             "Mitgliederverwaltung_Ehrungen", "Mitgliederverwaltung_Waffenbesitzkarten",
+                             "Mitgliederverwaltung_Bilder", "Mitgliederverwaltung_Liste aller Mitglieder",
+                             "Mitgliederverwaltung_gefilterte Liste"};
+    f.meldungen.helpTopics.clear();
+    for (const QString &thema : themen) {
+        f.Klick("Hilfe_" + thema);
+        EXPECT_TRUE(HelpTopicExists(thema)) << thema.toStdString();
+    }
+    EXPECT_EQ(f.meldungen.helpTopics, themen);
 }
 
 TEST(FMG, ProgrammBeendenClosesTheWindow)
@@ -135,7 +142,7 @@ TEST(FMG, NotConnectedLeadsToTheSettings)
     testing_support::ScriptedMessages meldungen;
     TDM dm;
     EXPECT_FALSE(dm.Oeffnen(testing_support::FreshFolder("fehlt") + "/Mitgliederverwaltung.mdb"));
-    TFMG fmg(dm);
+    TFMG fmg(dm, meldungen);
     int gerufen = 0;
     fmg.NichtVerbunden = [&] { ++gerufen; };
     fmg.show();

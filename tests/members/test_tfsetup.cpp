@@ -1,6 +1,7 @@
 // The settings dialog, offscreen.
 #include "members/fenster/tfsetup.h"
 #include "members/mitgliederdb.h"
+#include "members/programmstart.h"
 #include "mgfixture.h"
 #include "platform/registrystore.h"
 #include "shared/erststart.h"
@@ -22,12 +23,15 @@ struct Dialog {
     explicit Dialog(const QString &pfad) : direkt(pfad)
     {
         mgtest::RegistryLeeren();
-        setup = std::make_unique<TFsetup>([this] { return direkt.db(); }, daten);
-        setup->Starter = [this](const QString &programm, const QStringList &) {
-            gestartet << programm;
-            return true;
+        setup = std::make_unique<TFsetup>([this] { return direkt.db(); }, daten, meldungen);
+        setup->Neustart = [this] {
+            return RestartProgram(
+                [this](const QString &programm, const QStringList &) {
+                    gestartet << programm;
+                    return true;
+                },
+                [this] { ++beendet; });
         };
-        setup->Beenden = [this] { ++beendet; };
         setup->LoadMemberSettings();
     }
     ~Dialog() { mgtest::RegistryLeeren(); }
@@ -74,8 +78,7 @@ TEST(TFsetup, OpensOnTheDatabasePageWithTheDefaultsOfANewDatabase)
         auto *hilfe = d.setup->findChild<QToolButton *>("Hilfe");
         EXPECT_TRUE(hilfe->isEnabled());
         hilfe->click();
-        EXPECT_EQ(TFHilfe::Instance()->CurrentTopic(), "Mitgliederverwaltung_Grundeinstellungen.htm#Email");
-        TFHilfe::Instance()->close();
+        EXPECT_EQ(d.meldungen.helpTopics, QStringList{"Mitgliederverwaltung_Grundeinstellungen.htm#Email"});
     });
     EXPECT_EQ(d.daten.Sportjahr, 2013);
 }

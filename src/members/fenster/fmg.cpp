@@ -3,10 +3,9 @@
 #include "members/bilder.h"
 #include "members/fenster/datengitter.h"
 #include "members/fenster/tfabout.h"
-#include "platform/dialogs.h"
 #include "platform/sanduhr.h"
 #include "shared/help.h"
-#include "shared/images.h"
+#include "shared/fenster/images.h"
 
 #include <QAction>
 #include <QApplication>
@@ -75,8 +74,8 @@ QLabel *Beschriftung(const QString &text, QWidget *fuer)
 
 } // namespace
 
-TFMG::TFMG(TDM &dm, QWidget *parent)
-    : QMainWindow(parent), m_dm(dm), m_bild(std::make_unique<Bildanzeige>()), m_kopie(std::make_unique<Bildanzeige>())
+TFMG::TFMG(TDM &dm, IUserDialogs &dialoge, QWidget *parent)
+    : QMainWindow(parent), m_dm(dm), m_dialoge(dialoge), m_bild(std::make_unique<Bildanzeige>()), m_kopie(std::make_unique<Bildanzeige>())
 {
     setObjectName(QStringLiteral("FMG"));
     setWindowTitle(QStringLiteral("FMG"));
@@ -108,7 +107,7 @@ TFMG::TFMG(TDM &dm, QWidget *parent)
     leiste->addWidget(m_zurueck);
     leiste->addWidget(m_neu);
     leiste->addWidget(m_loeschen);
-    leiste->addWidget(Hilfeknopf(QStringLiteral("Mitgliederverwaltung_Neues Mitglied.htm")));
+    leiste->addWidget(Hilfeknopf(HelpId("Mitgliederverwaltung_Neues Mitglied.htm")));
 
     // The outer tabs.
     m_seiten = new QTabWidget;
@@ -218,7 +217,7 @@ QToolButton *TFMG::Hilfeknopf(const QString &topic)
     auto *b = Werkzeug(QStringLiteral("Hilfe"), QStringLiteral("Hilfe_") + topic, QStringLiteral("Hilfe zu diesem Teil"),
                        QStringLiteral("hilfe"));
     b->setProperty("hilfethema", topic);
-    connect(b, &QToolButton::clicked, this, [topic] { ShowHelpTopic(topic); });
+    connect(b, &QToolButton::clicked, this, [this, topic] { m_dialoge.ShowHelpTopic(topic); });
     return b;
 }
 
@@ -277,9 +276,9 @@ void TFMG::MenueAufbauen()
 
     SetzeMenueHandler(mgmenue::ProgrammBeenden, [this] { close(); });
     SetzeMenueHandler(mgmenue::HilfeMitgliederverwaltung,
-                      [] { ShowHelpTopic(QStringLiteral("Mitgliederverwaltung_Willkommen.htm")); });
+                      [this] { m_dialoge.ShowHelpTopic(HelpId("Mitgliederverwaltung_Willkommen.htm")); });
     SetzeMenueHandler(mgmenue::HilfeMenueleiste,
-                      [] { ShowHelpTopic(QStringLiteral("Mitgliederverwaltung_allgemein.htm")); });
+                      [this] { m_dialoge.ShowHelpTopic(HelpId("Mitgliederverwaltung_allgemein.htm")); });
     SetzeMenueHandler(mgmenue::Versionsinfo, [this] {
         TFAbout about(this);
         about.exec();
@@ -518,7 +517,7 @@ QWidget *TFMG::PersonenAufbauen()
     auto *leiste = new QHBoxLayout;
     leiste->addWidget(Druckknopf(QStringLiteral("DruckenPersonen"), QStringLiteral("K_Personal")));
     leiste->addStretch(1);
-    leiste->addWidget(Hilfeknopf(QStringLiteral("Mitgliederverwaltung_Personendaten")));
+    leiste->addWidget(Hilfeknopf(HelpId("Mitgliederverwaltung_Personendaten")));
 
     l->addWidget(adresse, 0, 0);
     l->addWidget(telefon, 0, 1);
@@ -546,7 +545,7 @@ QWidget *TFMG::AbrechnungAufbauen()
             [this] { Loeschen(m_beitraege, QStringLiteral("Den ausgewählten Betrag wirklich löschen?")); });
     leiste->addWidget(loeschen);
     leiste->addStretch(1);
-    leiste->addWidget(Hilfeknopf(QStringLiteral("Mitgliederverwaltung_Abrechnung")));
+    leiste->addWidget(Hilfeknopf(HelpId("Mitgliederverwaltung_Abrechnung")));
     l->addLayout(leiste);
     connect(m_beitraege, &QTableView::doubleClicked, this, [this] { ZeigeSeite(SeiteEinzeldaten); });
     l->addWidget(m_beitraege, 2);
@@ -578,7 +577,7 @@ QWidget *TFMG::AktivitaetenAufbauen()
     leiste->addWidget(uebersicht);
     leiste->addWidget(filter);
     leiste->addStretch(1);
-    leiste->addWidget(Hilfeknopf(QStringLiteral("Mitgliederverwaltung_Aktivitaeten")));
+    leiste->addWidget(Hilfeknopf(HelpId("Mitgliederverwaltung_Aktivitaeten")));
     l->addLayout(leiste);
     l->addWidget(m_aktivitaeten, 2);
     l->addWidget(new QLabel(QStringLiteral("Notizen zu den Aktivitäten")));
@@ -609,7 +608,7 @@ QWidget *TFMG::EhrungenAufbauen()
     leiste->addWidget(filter);
     leiste->addWidget(loeschen);
     leiste->addStretch(1);
-    leiste->addWidget(Hilfeknopf(QStringLiteral("Mitgliederverwaltung_Ehrungen")));
+    leiste->addWidget(Hilfeknopf(HelpId("Mitgliederverwaltung_Ehrungen")));
     l->addLayout(leiste);
     l->addWidget(m_ehrungen, 2);
     l->addWidget(new QLabel(QStringLiteral("Notizen zu den Ehrungen")));
@@ -628,7 +627,7 @@ QWidget *TFMG::WaffenAufbauen()
     auto *leiste = new QHBoxLayout;
     leiste->addWidget(new QLabel(QStringLiteral("Waffenbesitzkarten")));
     leiste->addStretch(1);
-    leiste->addWidget(Hilfeknopf(QStringLiteral("Mitgliederverwaltung_Waffenbesitzkarten")));
+    leiste->addWidget(Hilfeknopf(HelpId("Mitgliederverwaltung_Waffenbesitzkarten")));
     links->addLayout(leiste);
     links->addWidget(m_waffenbesitzkarten);
     l->addLayout(links, 0, 0);
@@ -729,7 +728,7 @@ QWidget *TFMG::BilderAufbauen()
     leiste->addWidget(m_bild->speichern);
     leiste->addWidget(weg);
     leiste->addStretch(1);
-    leiste->addWidget(Hilfeknopf(QStringLiteral("Mitgliederverwaltung_Bilder")));
+    leiste->addWidget(Hilfeknopf(HelpId("Mitgliederverwaltung_Bilder")));
     l->addLayout(leiste);
     auto *rahmen = new QScrollArea;
     m_bild->bild = new QLabel;
@@ -746,7 +745,7 @@ QWidget *TFMG::ListeAufbauen()
     auto *l = new QVBoxLayout(seite);
     auto *leiste = new QHBoxLayout;
     leiste->addStretch(1);
-    leiste->addWidget(Hilfeknopf(QStringLiteral("Mitgliederverwaltung_Liste aller Mitglieder")));
+    leiste->addWidget(Hilfeknopf(HelpId("Mitgliederverwaltung_Liste aller Mitglieder")));
     l->addLayout(leiste);
     m_liste = new QTableView;
     m_liste->setObjectName(QStringLiteral("Mitgliederliste"));
@@ -781,7 +780,7 @@ QWidget *TFMG::GefiltertAufbauen()
     f.setBold(true);
     m_filterTitel->setFont(f);
     leiste->addWidget(m_filterTitel, 1);
-    leiste->addWidget(Hilfeknopf(QStringLiteral("Mitgliederverwaltung_gefilterte Liste")));
+    leiste->addWidget(Hilfeknopf(HelpId("Mitgliederverwaltung_gefilterte Liste")));
     l->addLayout(leiste);
     m_gefiltert = new QTableView;
     m_gefiltert->setObjectName(QStringLiteral("Filterliste"));
@@ -985,7 +984,7 @@ void TFMG::MitgliedLoeschen()
     TMitglieder &mg = m_dm.ADMg();
     if (!m_dm.Verbunden() || (mg.Zeile() < 0 && mg.Zustand() != TSatzZustand::Einfuegen))
         return;
-    if (MessageDlg(QStringLiteral("Alle Daten von ") + mg.Text(QStringLiteral("MName")) + QStringLiteral(", ") +
+    if (m_dialoge.MessageDlg(QStringLiteral("Alle Daten von ") + mg.Text(QStringLiteral("MName")) + QStringLiteral(", ") +
                        mg.Text(QStringLiteral("Vorname")) + QStringLiteral(" wirklich löschen ?"),
                    MsgType::Confirmation, mbOK | mbCancel) != MsgResult::Ok)
         return;
@@ -1019,7 +1018,7 @@ void TFMG::FilterZeigen(TFilterArt art)
     if (!DetailsSpeichern())
         return;
     if (!m_dm.FilterAnwenden(art)) {
-        MessageDlg(m_dm.Fehler(), MsgType::Error, mbOK);
+        m_dialoge.MessageDlg(m_dm.Fehler(), MsgType::Error, mbOK);
         return;
     }
     m_filterTitel->setText(m_dm.ADsuche().Titel());
@@ -1031,7 +1030,7 @@ void TFMG::Loeschen(TDatenGitter *gitter, const QString &frage)
     const int zeile = gitter->AktuelleZeile();
     if (zeile < 0)
         return;
-    if (MessageDlg(frage, MsgType::Confirmation, mbOK | mbCancel) != MsgResult::Ok)
+    if (m_dialoge.MessageDlg(frage, MsgType::Confirmation, mbOK | mbCancel) != MsgResult::Ok)
         return;
     gitter->Tabelle().ZeileLoeschen(zeile);
 }
@@ -1045,7 +1044,7 @@ bool TFMG::DetailsSpeichern()
 
 void TFMG::Melden(const QString &text)
 {
-    MessageDlg(text, MsgType::Error, mbOK);
+    m_dialoge.MessageDlg(text, MsgType::Error, mbOK);
 }
 
 // ---------------------------------------------------------------- pictures
@@ -1132,7 +1131,7 @@ void TFMG::BildEinfuegen(bool kopie)
     Bildanzeige &b = Anzeige(kopie);
     const QImage bild = QApplication::clipboard()->image();
     if (bild.isNull()) {
-        MessageDlg(QStringLiteral("Die Zwischenablage enthält kein Bild."), MsgType::Information, mbOK);
+        m_dialoge.MessageDlg(QStringLiteral("Die Zwischenablage enthält kein Bild."), MsgType::Information, mbOK);
         return;
     }
     if (kopie)

@@ -6,6 +6,7 @@
 // that other windows serve are shown once their handler is set.
 #include "members/dm.h"
 #include "members/mgregeln.h"
+#include "platform/dialogs.h"
 
 #include <QImage>
 #include <QMainWindow>
@@ -58,7 +59,7 @@ inline const QString Versionsinfo = QStringLiteral("Versionsinfo");
 class TFMG : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TFMG(TDM &dm, QWidget *parent = nullptr);
+    TFMG(TDM &dm, IUserDialogs &dialoge, QWidget *parent = nullptr);
     ~TFMG() override;
 
     // A menu entry; it shows once a handler is set (the help entries, the
@@ -152,6 +153,7 @@ private:
     Bildanzeige &Anzeige(bool kopie);
 
     TDM &m_dm;
+    IUserDialogs &m_dialoge;
     TMitgliederHistorie m_historie;
     TSortZustand m_sortierung;
     std::map<QString, QAction *> m_menue;

@@ -1,13 +1,10 @@
 #include "members/fenster/tfsetup.h"
 
 #include "members/mitgliederdb.h"
-#include "platform/dialogs.h"
 #include "platform/registrystore.h"
 #include "shared/help.h"
-#include "shared/images.h"
+#include "shared/fenster/images.h"
 
-#include <QCoreApplication>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -23,12 +20,12 @@
 
 namespace orvo {
 
-TFsetup::TFsetup(std::function<QSqlDatabase()> verbindung, tSetupdaten &daten, QWidget *parent)
+TFsetup::TFsetup(std::function<QSqlDatabase()> verbindung, tSetupdaten &daten, IUserDialogs &dialoge,
+                 QWidget *parent)
     : QDialog(parent),
-      Starter(DetachedStarter()),
-      Beenden([] { QCoreApplication::quit(); }),
       m_verbindung(std::move(verbindung)),
       m_daten(daten),
+      m_dialoge(dialoge),
       m_baum(new QTreeWidget),
       m_seiten(new QStackedWidget),
       m_pfad(new QLineEdit),
@@ -115,11 +112,12 @@ TFsetup::TFsetup(std::function<QSqlDatabase()> verbindung, tSetupdaten &daten, Q
     waehlen->setText(QStringLiteral("..."));
     waehlen->setToolTip(QStringLiteral("Mitgliederdatenbank auswählen"));
     connect(waehlen, &QToolButton::clicked, this, [this] {
-        const QString datei = QFileDialog::getOpenFileName(this, QStringLiteral("Mitgliederdatenbank"),
-                                                           QFileInfo(m_pfad->text()).absolutePath(),
-                                                           QStringLiteral("Access-Dateien (*.mdb)"));
-        if (!datei.isEmpty())
-            m_pfad->setText(datei);
+        FileRequest anfrage;
+        anfrage.caption = QStringLiteral("Mitgliederdatenbank");
+        anfrage.folder = QFileInfo(m_pfad->text()).absolutePath();
+        anfrage.filter = QStringLiteral("Access-Dateien (*.mdb)");
+        if (const auto datei = m_dialoge.OpenFileName(anfrage))
+            m_pfad->setText(*datei);
     });
     pfadZeile->addWidget(m_pfad, 1);
     pfadZeile->addWidget(waehlen);
@@ -174,7 +172,7 @@ void TFsetup::LoadMemberSettings()
     m_texte = e.Texte;
     EditsFuellen();
     for (const QString &meldung : e.Meldungen)
-        MessageDlg(meldung, MsgType::Warning, mbOK);
+        m_dialoge.MessageDlg(meldung, MsgType::Warning, mbOK);
 }
 
 void TFsetup::EditsFuellen()
@@ -225,7 +223,7 @@ QLineEdit *TFsetup::Edit(const QString &schluessel) const
 void TFsetup::HilfeZeigen()
 {
     if (AktuelleSeite() == SeiteEmail)
-        ShowHelpTopic(QStringLiteral("Mitgliederverwaltung_Grundeinstellungen.htm#Email"));
+        m_dialoge.ShowHelpTopic(HelpId("Mitgliederverwaltung_Grundeinstellungen.htm#Email"));
 }
 
 bool TFsetup::SaveMemberSettings()
@@ -235,7 +233,7 @@ bool TFsetup::SaveMemberSettings()
         texte[schluessel] = edit->text();
     QString fehler;
     if (!orvo::SaveMemberSettings(m_verbindung(), texte, m_daten, &fehler)) {
-        MessageDlg(fehler, MsgType::Error, mbOK);
+        m_dialoge.MessageDlg(fehler, MsgType::Error, mbOK);
         if (!PruefeEinstellungen(texte).isEmpty())
             ZeigeSeite(SeiteSportjahr);
         return false;
@@ -250,12 +248,12 @@ bool TFsetup::SaveDatabasePath()
     TRegistryStore registry;
     const QString fehler = orvo::SaveDatabasePath(registry, m_pfad->text());
     if (!fehler.isEmpty()) {
-        MessageDlg(fehler, MsgType::Error, mbOK);
+        m_dialoge.MessageDlg(fehler, MsgType::Error, mbOK);
         return false;
     }
-    MessageDlg(QStringLiteral(" Programm wird neu gestartet"), MsgType::Information, mbOK);
-    if (!RestartProgram(Starter, Beenden))
-        MessageDlg(QStringLiteral("Das Programm konnte nicht neu gestartet werden. Bitte beenden Sie es und starten "
+    m_dialoge.MessageDlg(QStringLiteral(" Programm wird neu gestartet"), MsgType::Information, mbOK);
+    if (!Neustart || !Neustart())
+        m_dialoge.MessageDlg(QStringLiteral("Das Programm konnte nicht neu gestartet werden. Bitte beenden Sie es und starten "
                                   "Sie es neu, damit die neue Datenbank gilt."),
                    MsgType::Warning, mbOK);
     return true;

@@ -3,8 +3,8 @@
 // e-mail account, the sport year and the database (its path and its
 // compaction). The settings object belongs to the program; the dialog shows
 // and saves it.
-#include "members/programmstart.h"
 #include "members/setupdaten.h"
+#include "platform/dialogs.h"
 
 #include <QDialog>
 
@@ -26,7 +26,8 @@ public:
 
     // `verbindung` gives the member database connection (invalid when not
     // connected); `daten` is the program's settings object.
-    TFsetup(std::function<QSqlDatabase()> verbindung, tSetupdaten &daten, QWidget *parent = nullptr);
+    TFsetup(std::function<QSqlDatabase()> verbindung, tSetupdaten &daten, IUserDialogs &dialoge,
+            QWidget *parent = nullptr);
 
     // Reads the settings (at program start) into the settings object; the
     // messages go to the user.
@@ -45,9 +46,9 @@ public:
     bool SaveMemberSettings();
     bool SaveDatabasePath();
 
-    // The restart after a new path (injectable for tests).
-    TProgrammStarter Starter;
-    std::function<void()> Beenden;
+    // Restarts the program after a new path (RestartProgram); false when the
+    // new instance could not be started.
+    std::function<bool()> Neustart;
 
     // "Datenbank verkleinern/reparieren": shown once a handler is set.
     void SetzeVerkleinern(std::function<void()> handler);
@@ -61,6 +62,7 @@ private:
 
     std::function<QSqlDatabase()> m_verbindung;
     tSetupdaten &m_daten;
+    IUserDialogs &m_dialoge;
     TEinstellungsTexte m_texte;  // what is stored (what the edits show again after cancel)
     std::map<QString, QLineEdit *> m_edits;
     QTreeWidget *m_baum;
