@@ -3,7 +3,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/fenster/widgetdialogs.h"
-#include "registration/mitgliederdatenbank.h"
+#include "members/mitgliederdb.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

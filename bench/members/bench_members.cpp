@@ -8,7 +8,7 @@
 #include "platform/sql.h"
 #include "members/bilder.h"
 #include "members/dm.h"
-#include "registration/mitgliederdatenbank.h"
+#include "members/mitgliederdb.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

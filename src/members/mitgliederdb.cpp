@@ -4,9 +4,11 @@
 #include "platform/sql.h"
 #include "platform/paths.h"
 #include "platform/registrystore.h"
+#include "platform/sqlitedatei.h"
 #include "shared/erststart.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
@@ -43,6 +45,21 @@ QString DateiText(const QString &path)
 }
 
 } // namespace
+
+bool CreateMemberDatabase(const QString &path, QString *error)
+{
+    QFile vorlage(QStringLiteral(":/sql/mitglieder.sql"));
+    if (!vorlage.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("Die Vorlage der Mitgliederdatenbank fehlt im Programm.");
+        return false;
+    }
+    TSqliteAufbau aufbau;
+    aufbau.skript = QString::fromUtf8(vorlage.readAll());
+    aufbau.userVersion = kMitgliederSchemaVersion;
+    aufbau.bezeichnung = QStringLiteral("Die Mitgliederdatenbank");
+    return SqliteDateiAufbauen(path, aufbau, error);
+}
 
 QString DefaultMemberDatabasePath()
 {

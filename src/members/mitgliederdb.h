@@ -1,7 +1,8 @@
 #pragma once
 // The member database file ("Mitgliederverwaltung.mdb", an SQLite file):
-// where it is, whether a file is one, and the upgrade that brings an older
-// file up to date.
+// creating the delivered one, where it is, whether a file is one, and the
+// upgrade that brings an older file up to date. The member program owns the
+// schema; the competition program reads the members through it.
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -15,6 +16,12 @@ inline constexpr int kMitgliederSchemaVersion = 1;
 
 // The registry value that holds the database path (product key).
 inline const QString kMGPfadDaten = QStringLiteral("MGPfadDaten");
+
+// Creates the delivered member database (tables, relations, indexes, the
+// classes, the SEPA conversion marked as done) at `path`, creating its
+// folder when missing. Refuses an existing file; on failure nothing is left
+// at `path` and `error` gets a German text.
+bool CreateMemberDatabase(const QString &path, QString *error);
 
 // "daten/Mitgliederverwaltung.mdb" in the suite folder.
 QString DefaultMemberDatabasePath();

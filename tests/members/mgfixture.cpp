@@ -1,7 +1,7 @@
 #include "mgfixture.h"
 
 #include "platform/registrystore.h"
-#include "registration/mitgliederdatenbank.h"
+#include "members/mitgliederdb.h"
 #include "shared/erststart.h"
 
 #include <QFile>

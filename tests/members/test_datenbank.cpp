@@ -13,6 +13,48 @@
 
 using namespace orvo;
 
+TEST(Mitgliederdatenbank, CreatesTheDeliveredDatabaseAndRefusesAnExistingFile)
+{
+    const QString pfad = testing_support::FreshFolder("mgdb") + "/daten/Mitgliederverwaltung.mdb";
+    QString fehler;
+    ASSERT_TRUE(CreateMemberDatabase(pfad, &fehler)) << fehler.toStdString();
+    {
+        mgtest::TDirekt d(pfad);
+        for (const QString &t : MitgliederTabellen())
+            EXPECT_TRUE(db::TabelleVorhanden(d.db(), t)) << t.toStdString();
+        for (const char *s : {"MG_Nr", "BIC", "IBAN", "KIStrasse", "KIOrt", "Passnummer", "Geschlecht", "bild"})
+            EXPECT_TRUE(db::SpalteVorhanden(d.db(), "Mitglieder", QString::fromLatin1(s))) << s;
+        EXPECT_TRUE(db::SpalteVorhanden(d.db(), "blz", "BIC"));
+        EXPECT_EQ(db::TextBreite(d.db(), "Mitglieder", "IBAN"), 22);
+        EXPECT_EQ(db::Wert(d.db(), "PRAGMA user_version")->toInt(), kMitgliederSchemaVersion);
+        // The classes of the competition database, sex in the member
+        // program's letters.
+        EXPECT_EQ(db::Wert(d.db(), "SELECT count(*) FROM klasse")->toInt(), 12);
+        EXPECT_EQ(db::Wert(d.db(), "SELECT Kurzb || '/' || Geschlecht || '/' || \"Alter von\" || '-' || \"Alter bis\" "
+                                   "FROM klasse WHERE Kennzahl = 31")->toString(),
+                  "JUGW/w/15-16");
+        // A new database needs no SEPA conversion.
+        EXPECT_EQ(db::Wert(d.db(), "SELECT Wert_str FROM Progr_param WHERE Option = 'SEPA'")->toString(), "2013a");
+        // Deleting a member deletes its data.
+        db::Ausfuehren(d.db(), "INSERT INTO Mitglieder (MG_Nr, MName) VALUES (1, 'A')");
+        db::Ausfuehren(d.db(), "INSERT INTO Beitraege (MG_nr, Betrag) VALUES (1, 10)");
+        db::Ausfuehren(d.db(), "INSERT INTO Aktivitaetenaw (FU_id, Bezeichnung) VALUES (1, 'Kassier')");
+        db::Ausfuehren(d.db(), "INSERT INTO Aktivitaeten (Fu_id, MG_nr) VALUES (1, 1)");
+        db::Ausfuehren(d.db(), "DELETE FROM Mitglieder WHERE MG_Nr = 1");
+        EXPECT_EQ(db::Wert(d.db(), "SELECT count(*) FROM Beitraege")->toInt(), 0);
+        EXPECT_EQ(db::Wert(d.db(), "SELECT count(*) FROM Aktivitaeten")->toInt(), 0);
+    }
+    // The program opens it with nothing to upgrade.
+    {
+        TDM dm;
+        ASSERT_TRUE(dm.Oeffnen(pfad)) << dm.Fehler().toStdString();
+        EXPECT_TRUE(dm.Schritte().isEmpty());
+        EXPECT_EQ(dm.ADKlassen().rowCount(), 12);
+    }
+    EXPECT_FALSE(CreateMemberDatabase(pfad, &fehler));
+    EXPECT_TRUE(fehler.contains("gibt es schon")) << fehler.toStdString();
+}
+
 TEST(MitgliederPfad, RegistryValueOrDefault)
 {
     const QString standard = SuiteFile("daten/Mitgliederverwaltung.mdb");

@@ -64,7 +64,7 @@ TEST(Einstellungen, NewDatabaseShowsDefaultsAndSavingWritesAllNineKeys)
     ASSERT_TRUE(SaveMemberSettings(db, e.Texte, daten, &fehler)) << fehler.toStdString();
     for (const TProgParamSchluessel &s : MemberSettingKeys())
         EXPECT_EQ(Zeilen(db, s.Option), 1) << s.Option.toStdString();
-    EXPECT_EQ(db::Wert(db, "SELECT count(*) FROM Progr_param")->toInt(), 9);
+    EXPECT_EQ(db::Wert(db, "SELECT count(*) FROM Progr_param WHERE Option <> 'SEPA'")->toInt(), 9);
     EXPECT_EQ(ReadProgParam(db, "MGSportjahr", ""), "2025");
     EXPECT_EQ(daten.Bank, "");
     EXPECT_EQ(daten.Sportjahr, 2013) << "the sport year takes effect at the next start";
@@ -86,7 +86,7 @@ TEST(Einstellungen, SportYearIsStoredOnlyAsFourDigitsAndABadStoredOneGivesTheDef
         QString fehler;
         EXPECT_FALSE(SaveMemberSettings(db, e.Texte, daten, &fehler)) << jahr;
         EXPECT_TRUE(fehler.contains("vierstellige")) << fehler.toStdString();
-        EXPECT_EQ(db::Wert(db, "SELECT count(*) FROM Progr_param")->toInt(), 0) << "nothing written";
+        EXPECT_EQ(db::Wert(db, "SELECT count(*) FROM Progr_param WHERE Option <> 'SEPA'")->toInt(), 0) << "nothing written";
     }
     // A value stored by another program or by hand.
     for (const char *gespeichert : {"abc", "", "13"}) {
@@ -113,7 +113,7 @@ TEST(Einstellungen, ASaveWritesAllKeysOrNone)
     QString fehler;
     EXPECT_FALSE(SaveMemberSettings(db, e.Texte, daten, &fehler));
     EXPECT_TRUE(fehler.contains("gesperrt")) << fehler.toStdString();
-    EXPECT_EQ(db::Wert(db, "SELECT count(*) FROM Progr_param")->toInt(), 0);
+    EXPECT_EQ(db::Wert(db, "SELECT count(*) FROM Progr_param WHERE Option <> 'SEPA'")->toInt(), 0);
     EXPECT_EQ(daten.Bank, "Musterbank") << "the settings object keeps its values";
 }
 

@@ -101,7 +101,7 @@ TEST(TFsetup, CancelDiscardsTheEditsAndSaveWritesEveryKey)
     EXPECT_EQ(d.ergebnis, QDialog::Accepted);
     EXPECT_EQ(d.daten.Bank, "Raiffeisenbank");
     EXPECT_EQ(d.daten.Kontoinhaber, "SV Tell");
-    EXPECT_EQ(db::Wert(d.direkt.db(), "SELECT count(*) FROM Progr_param")->toInt(), 9);
+    EXPECT_EQ(db::Wert(d.direkt.db(), "SELECT count(*) FROM Progr_param WHERE Option <> 'SEPA'")->toInt(), 9);
     EXPECT_EQ(ReadProgParam(d.direkt.db(), "MGSportjahr", ""), "2025");
     d.Oeffnen(TFsetup::SeiteKonto, [&] { EXPECT_EQ(d.setup->Edit("MGBank")->text(), "Raiffeisenbank"); });
 }
@@ -117,7 +117,7 @@ TEST(TFsetup, ASportYearOfOtherThanFourDigitsIsRefused)
     });
     ASSERT_EQ(d.meldungen.texts.size(), 1);
     EXPECT_TRUE(d.meldungen.texts.front().contains("vierstellige"));
-    EXPECT_EQ(db::Wert(d.direkt.db(), "SELECT count(*) FROM Progr_param")->toInt(), 0);
+    EXPECT_EQ(db::Wert(d.direkt.db(), "SELECT count(*) FROM Progr_param WHERE Option <> 'SEPA'")->toInt(), 0);
 }
 
 TEST(TFsetup, UebernehmenRefusesAnAccessFileAndRestartsWithAMemberDatabase)

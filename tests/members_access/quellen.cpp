@@ -3,7 +3,7 @@
 #include "core/database/competitiondb.h"
 #include "core/settings/setupdat.h"
 #include "platform/inifile.h"
-#include "registration/mitgliederdatenbank.h"
+#include "members/mitgliederdb.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
