@@ -1,16 +1,21 @@
 // The member program on a club database of 20,000 members with fees,
 // activities, honours and some pictures: opening until the first member
 // shows, a column sort of the member list, the filtered list of an activity
-// held by 2,000 members, the move to the next member. Prints the times;
-// opening should stay well under a second, the others under 100 ms.
+// held by 2,000 members, the move to the next member; each once on the data
+// module alone and once through the main window (offscreen). Prints the
+// times; opening should stay well under a second, the others under 100 ms.
 //
 //   bench_members [members]   (default 20000)
 #include "platform/sql.h"
 #include "members/bilder.h"
 #include "members/dm.h"
+#include "members/fenster/fmg.h"
 #include "members/mitgliederdb.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTableView>
+#include <QToolButton>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QRandomGenerator>
@@ -115,7 +120,9 @@ double Zeit(const std::function<void()> &schritt, int wiederholungen = 5)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     const int anzahl = argc > 1 ? std::max(10, atoi(argv[1])) : 20000;
     QTemporaryDir ordner;
     const QString pfad = ordner.filePath(QStringLiteral("Mitgliederverwaltung.mdb"));
@@ -167,5 +174,50 @@ int main(int argc, char **argv)
     dm.ADMg().GeheZu(anzahl / 2);
     const double weiter = Zeit([&] { dm.ADMg().Naechster(); }, 21);
     std::printf("move to the next member:               %8.2f ms\n", weiter);
+
+    // The same through the main window, as a user sees it.
+    TStderrDialogs dialoge;
+    QString gezeigt;
+    const double fenster = Zeit([&] {
+        TDM d;
+        d.Oeffnen(pfad);
+        TFMG fmg(d, dialoge);
+        fmg.resize(1366, 768);
+        fmg.show();
+        QApplication::processEvents();
+        gezeigt = fmg.findChild<QLineEdit *>(QStringLiteral("MName"))->text();
+    });
+    std::printf("window: start until the first member shows (%s): %8.2f ms\n", gezeigt.toUtf8().constData(), fenster);
+    TDM d;
+    d.Oeffnen(pfad);
+    TFMG fmg(d, dialoge);
+    fmg.resize(1366, 768);
+    fmg.show();
+    fmg.ZeigeSeite(TFMG::SeiteListe);
+    QApplication::processEvents();
+    auto *kopf = fmg.findChild<QTableView *>(QStringLiteral("Mitgliederliste"));
+    const int ort = TMitgliederListe::Spalten().indexOf(QStringLiteral("Ort"));
+    const double fensterSortieren = Zeit([&] {
+        fmg.SortMemberList(ort);
+        kopf->viewport()->repaint();
+    });
+    std::printf("window: sort the member list by a column: %8.2f ms\n", fensterSortieren);
+    fmg.ZeigeSeite(TFMG::SeiteEinzeldaten);
+    d.ADMg().Suchen(10);
+    fmg.ZeigeReiter(TFMG::ReiterAktivitaeten);
+    d.ADAdktivitaet().SetzeAktuelleZeile(0);
+    const double fensterFiltern = Zeit([&] {
+        fmg.FilterZeigen(TFilterArt::Aktivitaet);
+        QApplication::processEvents();
+        fmg.ZeigeSeite(TFMG::SeiteEinzeldaten);
+    });
+    std::printf("window: filtered list of the activity:    %8.2f ms\n", fensterFiltern);
+    fmg.ZeigeReiter(TFMG::ReiterPersonen);
+    auto *naechster = fmg.findChild<QToolButton *>(QStringLiteral("Naechster"));
+    const double fensterWeiter = Zeit([&] {
+        naechster->click();
+        QApplication::processEvents();
+    }, 21);
+    std::printf("window: move to the next member:          %8.2f ms\n", fensterWeiter);
     return 0;
 }
