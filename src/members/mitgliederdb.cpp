@@ -97,23 +97,9 @@ const QStringList &MitgliederTabellen()
 QString MitgliederdateiPruefen(const QString &path)
 {
     const QString name = DateiText(path);
-    switch (DateiArtPruefen(path)) {
-    case TDateiArt::SQLite:
-        break;
-    case TDateiArt::Fehlt:
-        return QStringLiteral("Die Mitgliederdatenbank \"%1\" wurde nicht gefunden.").arg(name);
-    case TDateiArt::Leer:
-        return QStringLiteral("Die Datei \"%1\" ist leer und keine Mitgliederdatenbank.").arg(name);
-    case TDateiArt::Access:
-        return QStringLiteral("Die Datei \"%1\" ist eine Access-Datenbank (Jet) und kann nicht geöffnet werden. "
-                              "Das Programm arbeitet mit SQLite-Datenbanken; bitte übernehmen Sie die Daten "
-                              "in eine neue Mitgliederdatenbank.")
-            .arg(name);
-    case TDateiArt::Fremd:
-        return QStringLiteral("Die Datei \"%1\" ist keine Mitgliederdatenbank.").arg(name);
-    case TDateiArt::NichtLesbar:
-        return QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(name);
-    }
+    const TDateiArt art = DateiArtPruefen(path);
+    if (art != TDateiArt::SQLite)
+        return DateiArtMeldung(art, path, QStringLiteral("Mitgliederdatenbank"));
 
     const QString verbindung = QStringLiteral("orvo_mg_pruefen_") + QUuid::createUuid().toString(QUuid::Id128);
     QString fehlt;

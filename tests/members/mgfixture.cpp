@@ -17,27 +17,10 @@ QString NeueDatenbank(const QString &name)
     return pfad;
 }
 
-TDirekt::TDirekt(const QString &pfad) : m_name(QStringLiteral("direkt_") + QUuid::createUuid().toString(QUuid::Id128))
+TOffen::TOffen(const QString &pfad)
 {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-    db.setDatabaseName(pfad);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-    EXPECT_TRUE(db.open());
-    QSqlQuery(db).exec(QStringLiteral("PRAGMA foreign_keys = ON"));
-}
-
-TDirekt::~TDirekt()
-{
-    {
-        QSqlDatabase db = QSqlDatabase::database(m_name, false);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(m_name);
-}
-
-QSqlDatabase TDirekt::db() const
-{
-    return QSqlDatabase::database(m_name, false);
+    EXPECT_TRUE(dm.Oeffnen(pfad)) << dm.Fehler().toStdString();
+    QObject::connect(&dm, &orvo::TDM::Abgelehnt, [this](const QString &t) { abgelehnt << t; });
 }
 
 void Mitglied(const QSqlDatabase &db, int nr, const QString &name, const QString &vorname, const QString &ort)

@@ -1,6 +1,7 @@
 #pragma once
 // Member databases for the tests: a fresh delivered file, a plain connection
 // beside the program's, and members put in directly.
+#include "members/dm.h"
 #include "platform/sql.h"
 #include "support/testsupport.h"
 
@@ -14,17 +15,18 @@ namespace mgtest {
 // A fresh delivered member database in its own folder.
 QString NeueDatenbank(const QString &name = QStringLiteral("mg"));
 
-// A plain read-write connection to a file, removed on destruction.
-class TDirekt {
+// A plain read-write connection to a file with the relations enforced,
+// removed on destruction.
+class TDirekt : public testing_support::TDirekt {
 public:
-    explicit TDirekt(const QString &pfad);
-    ~TDirekt();
-    TDirekt(const TDirekt &) = delete;
-    TDirekt &operator=(const TDirekt &) = delete;
-    QSqlDatabase db() const;
+    explicit TDirekt(const QString &pfad) : testing_support::TDirekt(pfad, true) {}
+};
 
-private:
-    QString m_name;
+// A data module opened on a file; what its datasets refuse is collected.
+struct TOffen {
+    explicit TOffen(const QString &pfad);
+    orvo::TDM dm;
+    QStringList abgelehnt;
 };
 
 // Puts a member in directly.

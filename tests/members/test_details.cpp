@@ -23,21 +23,12 @@ QString MitTypen()
     return pfad;
 }
 
-struct Offen {
-    explicit Offen(const QString &pfad)
-    {
-        EXPECT_TRUE(dm.Oeffnen(pfad)) << dm.Fehler().toStdString();
-        QObject::connect(&dm, &TDM::Abgelehnt, [this](const QString &t) { abgelehnt << t; });
-    }
-    TDM dm;
-    QStringList abgelehnt;
-};
 
 } // namespace
 
 TEST(Beitraege, ANewFeeIsDueTodayAndHeldInCents)
 {
-    Offen o(MitTypen());
+    mgtest::TOffen o(MitTypen());
     TDatenTabelle &b = o.dm.ADBetraege();
     EXPECT_EQ(b.rowCount(), 0);
     const int zeile = b.ZeileAnfuegen();
@@ -58,7 +49,7 @@ TEST(Beitraege, ANewFeeIsDueTodayAndHeldInCents)
 
 TEST(Beitraege, ARefusedRowSaysWhyAndStays)
 {
-    Offen o(MitTypen());
+    mgtest::TOffen o(MitTypen());
     TDatenTabelle &b = o.dm.ADBetraege();
     const int zeile = b.ZeileAnfuegen();
     EXPECT_FALSE(b.setData(b.index(zeile, b.Spalte("Bezeichnung")), QString(28, 'B')));
@@ -85,7 +76,7 @@ TEST(Beitraege, ARefusedRowSaysWhyAndStays)
 
 TEST(Beitraege, AnUntouchedNewRowVanishesWithoutARow)
 {
-    Offen o(MitTypen());
+    mgtest::TOffen o(MitTypen());
     TDatenTabelle &b = o.dm.ADBetraege();
     b.ZeileAnfuegen();
     EXPECT_EQ(b.rowCount(), 1);
@@ -97,7 +88,7 @@ TEST(Beitraege, AnUntouchedNewRowVanishesWithoutARow)
 
 TEST(Aktivitaeten, TypeByLookupRequiredAndDetailsFollowTheMember)
 {
-    Offen o(MitTypen());
+    mgtest::TOffen o(MitTypen());
     TDatenTabelle &a = o.dm.ADAdktivitaet();
     EXPECT_EQ(a.headerData(0, Qt::Horizontal).toString(), "Aktivität");
     const auto auswahl = a.Auswahl(0);
@@ -136,7 +127,7 @@ TEST(Ehrungen, OrderedByDateWithTheirName)
         db::Ausfuehren(d.db(), "INSERT INTO Ehrungen (EH_id, Mg_nr, Am, Notiz) VALUES (2, 1, '2020-05-01', 'Fest')");
         db::Ausfuehren(d.db(), "INSERT INTO Ehrungen (EH_id, Mg_nr, Am) VALUES (1, 1, '2010-05-01')");
     }
-    Offen o(pfad);
+    mgtest::TOffen o(pfad);
     TDatenTabelle &e = o.dm.ADEhrungen();
     ASSERT_EQ(e.rowCount(), 2);
     EXPECT_EQ(e.data(e.index(0, 0)).toString(), "Silberne Nadel");
@@ -156,7 +147,7 @@ TEST(Waffen, WeaponsFollowTheCurrentPermit)
                                 "INSERT INTO Waffen (WB_ID, Waffen, Waffennr) VALUES (11, 'Revolver', 'B2')"})
             db::Ausfuehren(d.db(), QString::fromLatin1(sql));
     }
-    Offen o(pfad);
+    mgtest::TOffen o(pfad);
     TDatenTabelle &wb = o.dm.AD_WB();
     TDatenTabelle &w = o.dm.AD_WAF();
     ASSERT_EQ(wb.rowCount(), 2);
@@ -184,7 +175,7 @@ TEST(GefilterteListe, MembersOfTheActivityAndNoFilterWithoutARow)
         db::Ausfuehren(d.db(), "INSERT INTO Aktivitaeten (Fu_id, MG_nr) VALUES (1, 3), (1, 1), (2, 2)");
         db::Ausfuehren(d.db(), "INSERT INTO Ehrungen (EH_id, Mg_nr) VALUES (2, 3)");
     }
-    Offen o(pfad);
+    mgtest::TOffen o(pfad);
     ASSERT_EQ(o.dm.ADMg().MGNr(), 1);
     ASSERT_TRUE(o.dm.FilterAnwenden(TFilterArt::Aktivitaet));
     TGefilterteListe &s = o.dm.ADsuche();
@@ -216,7 +207,7 @@ TEST(Typtabellen, OrdersOfTheTypeTablesAndFeeLevels)
         db::Ausfuehren(d.db(), "INSERT INTO Beitragsstufen (Stufe, Bezeichnung, Betrag) VALUES ('B', 'Jugend', 15), "
                                "('A', 'Erwachsene', 42.5)");
     }
-    Offen o(pfad);
+    mgtest::TOffen o(pfad);
     EXPECT_EQ(o.dm.ADAK_ausw().data(o.dm.ADAK_ausw().index(0, 0)).toString(), "Jugendleiter");  // group A
     EXPECT_EQ(o.dm.ADEH_AW().data(o.dm.ADEH_AW().index(0, 0)).toString(), "Goldene Nadel");
     TDatenTabelle &st = o.dm.ADBeitragsst();

@@ -8,15 +8,6 @@ using namespace orvo;
 
 namespace {
 
-struct Offen {
-    explicit Offen(const QString &pfad)
-    {
-        EXPECT_TRUE(dm.Oeffnen(pfad)) << dm.Fehler().toStdString();
-        QObject::connect(&dm, &TDM::Abgelehnt, [this](const QString &t) { abgelehnt << t; });
-    }
-    TDM dm;
-    QStringList abgelehnt;
-};
 
 QString DreiMitglieder()
 {
@@ -32,7 +23,7 @@ QString DreiMitglieder()
 
 TEST(MitgliederDaten, OpensInNameOrderOnTheFirstMember)
 {
-    Offen o(DreiMitglieder());
+    mgtest::TOffen o(DreiMitglieder());
     TMitglieder &mg = o.dm.ADMg();
     ASSERT_EQ(mg.Anzahl(), 3);
     EXPECT_EQ(mg.MGNr(), 2);
@@ -46,7 +37,7 @@ TEST(MitgliederDaten, OpensInNameOrderOnTheFirstMember)
 
 TEST(MitgliederDaten, MovesAndLocate)
 {
-    Offen o(DreiMitglieder());
+    mgtest::TOffen o(DreiMitglieder());
     TMitglieder &mg = o.dm.ADMg();
     QSignalSpy nach(&mg, &TMitglieder::NachBewegung);
     EXPECT_TRUE(mg.Naechster());
@@ -63,7 +54,7 @@ TEST(MitgliederDaten, MovesAndLocate)
 
 TEST(MitgliederDaten, SortByColumnKeepsTheCurrentMember)
 {
-    Offen o(DreiMitglieder());
+    mgtest::TOffen o(DreiMitglieder());
     TMitglieder &mg = o.dm.ADMg();
     ASSERT_TRUE(mg.Suchen(1));
     ASSERT_TRUE(mg.Ordnen("Ort", true));
@@ -84,7 +75,7 @@ TEST(MitgliederDaten, SortByColumnKeepsTheCurrentMember)
 
 TEST(MitgliederDaten, NewMemberOnAnEmptyTableGetsOne)
 {
-    Offen o(mgtest::NeueDatenbank());
+    mgtest::TOffen o(mgtest::NeueDatenbank());
     TMitglieder &mg = o.dm.ADMg();
     EXPECT_EQ(mg.Anzahl(), 0);
     EXPECT_EQ(mg.Zeile(), -1);
@@ -102,8 +93,8 @@ TEST(MitgliederDaten, NewMemberOnAnEmptyTableGetsOne)
 TEST(MitgliederDaten, NewMembersAtTwoDesksNeverGetOneNumber)
 {
     const QString pfad = DreiMitglieder();
-    Offen a(pfad);
-    Offen b(pfad);
+    mgtest::TOffen a(pfad);
+    mgtest::TOffen b(pfad);
     ASSERT_TRUE(a.dm.ADMg().NeuesMitglied());
     ASSERT_TRUE(b.dm.ADMg().NeuesMitglied());
     EXPECT_EQ(a.dm.ADMg().MGNr(), 4);
@@ -123,7 +114,7 @@ TEST(MitgliederDaten, NewMembersAtTwoDesksNeverGetOneNumber)
 
 TEST(MitgliederDaten, ARefusedEditSaysWhyAndKeepsTheStoredRow)
 {
-    Offen o(DreiMitglieder());
+    mgtest::TOffen o(DreiMitglieder());
     TMitglieder &mg = o.dm.ADMg();
     EXPECT_FALSE(mg.SetzeFeld("Vorname", QString(31, 'x')));
     ASSERT_EQ(o.abgelehnt.size(), 1);
@@ -151,7 +142,7 @@ TEST(MitgliederDaten, ARefusedEditSaysWhyAndKeepsTheStoredRow)
 
 TEST(MitgliederDaten, EditsAreSavedAndShownInTheList)
 {
-    Offen o(DreiMitglieder());
+    mgtest::TOffen o(DreiMitglieder());
     TMitglieder &mg = o.dm.ADMg();
     QSignalSpy zustand(&mg, &TMitglieder::ZustandGeaendert);
     ASSERT_TRUE(mg.SetzeFeld("Ort", "Eggenfelden"));
@@ -184,7 +175,7 @@ TEST(MitgliederDaten, DeletingAMemberDeletesAllItsData)
               "INSERT INTO Waffen (WB_ID, Waffen) VALUES (5, 'LG')", "INSERT INTO Beitraege (MG_nr, Betrag) VALUES (1, 30)"})
             db::Ausfuehren(d.db(), QString::fromLatin1(sql));
     }
-    Offen o(pfad);
+    mgtest::TOffen o(pfad);
     TMitglieder &mg = o.dm.ADMg();
     ASSERT_EQ(mg.MGNr(), 2);
     EXPECT_EQ(o.dm.ADBetraege().rowCount(), 1);
@@ -206,7 +197,7 @@ TEST(MitgliederDaten, ListReadsNoPictureData)
         mgtest::TDirekt d(pfad);
         db::Ausfuehren(d.db(), "UPDATE Mitglieder SET Passvorne = :b WHERE MG_Nr = 1", {{":b", QByteArray(50000, 'x')}});
     }
-    Offen o(pfad);
+    mgtest::TOffen o(pfad);
     auto *liste = o.dm.ADMg().Liste();
     const int spalte = TMitgliederListe::Spalten().indexOf("Passvorne");
     EXPECT_EQ(liste->data(liste->index(1, spalte)).toString(), "(Bild)");

@@ -6,22 +6,8 @@
 
 #include <QDir>
 #include <QProcess>
-#include <QProcessEnvironment>
 
 namespace {
-
-QProcessEnvironment Umgebung(const QString &wurzel)
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("ORVO_HOME", wurzel + "/suite");
-    env.insert("XDG_DATA_HOME", wurzel + "/data");
-    env.insert("XDG_CONFIG_HOME", wurzel + "/config");
-    env.insert("XDG_RUNTIME_DIR", wurzel + "/runtime");
-    QDir().mkpath(wurzel + "/runtime");
-    QFile::setPermissions(wurzel + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    return env;
-}
 
 struct Lauf {
     int rc = -1;
@@ -31,7 +17,7 @@ struct Lauf {
 Lauf Starten(const QString &wurzel, const QStringList &argumente)
 {
     QProcess p;
-    p.setProcessEnvironment(Umgebung(wurzel));
+    p.setProcessEnvironment(testing_support::ProgramEnvironment(wurzel));
     p.setWorkingDirectory(wurzel);
     p.start(MITGLIEDER_EXE, argumente);
     Lauf l;
