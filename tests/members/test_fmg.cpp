@@ -392,3 +392,26 @@ TEST(FMG, PermitCopiesPerPermit)
     f.Klick("KopieRueckseite");
     EXPECT_TRUE(f.fmg->AngezeigteKopie().isNull());
 }
+
+TEST(FMG, AnEmptyDatabaseOffersNeuAndGridsAddRowsOnAClickBelowTheLast)
+{
+    Fenster f(mgtest::NeueDatenbank());
+    auto *name = f.Kind<QLineEdit>("MName");
+    EXPECT_FALSE(name->isEnabled()) << "nothing to edit before \"Neu\"";
+    f.Klick("Neu");
+    EXPECT_TRUE(name->isEnabled());
+    QTest::keyClicks(name, "Erste");
+    f.Klick("Uebernehmen");
+    ASSERT_EQ(f.dm.ADMg().MGNr(), 1);
+    f.fmg->ZeigeReiter(TFMG::ReiterWaffen);
+    auto *karten = f.Kind<QTableView>("GitterWaffenbesitzkarten");
+    ASSERT_EQ(karten->model()->rowCount(), 0);
+    QTest::mouseClick(karten->viewport(), Qt::LeftButton, {}, QPoint(20, 40));
+    ASSERT_EQ(karten->model()->rowCount(), 1);
+    ASSERT_TRUE(karten->model()->setData(karten->model()->index(0, 0), "WBK 4711"));
+    // Leaving the grid's tab saves the new row.
+    f.fmg->ZeigeReiter(TFMG::ReiterPersonen);
+    mgtest::TDirekt d(f.dm.Pfad());
+    EXPECT_EQ(db::Wert(d.db(), "SELECT Nummer FROM Waffenbesitzkarten WHERE mg_nr = 1")->toString(), "WBK 4711");
+    EXPECT_TRUE(f.meldungen.texts.isEmpty()) << f.meldungen.texts.join('\n').toStdString();
+}

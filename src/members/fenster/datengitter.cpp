@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QTimer>
 
 namespace orvo {
@@ -42,6 +43,10 @@ void TNachschlagDelegate::setModelData(QWidget *editor, QAbstractItemModel *mode
 TDatenGitter::TDatenGitter(TDatenTabelle &tabelle, QWidget *parent) : QTableView(parent), m_tabelle(tabelle)
 {
     setModel(&m_tabelle);
+    const QString hinweis = QStringLiteral("Neue Zeile: Einfg, Pfeil nach unten in der letzten Zeile oder ein Klick "
+                                           "unter die letzte Zeile");
+    setToolTip(hinweis);
+    setStatusTip(QLatin1Char(' ') + hinweis);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
@@ -67,6 +72,30 @@ TDatenGitter::TDatenGitter(TDatenTabelle &tabelle, QWidget *parent) : QTableView
         if (m_tabelle.AktuelleZeile() >= 0)
             setCurrentIndex(m_tabelle.index(m_tabelle.AktuelleZeile(), 0));
     });
+}
+
+bool TDatenGitter::NeueZeile()
+{
+    if (!m_tabelle.Offen())
+        return false;
+    // A table of the current member (or permit) needs one.
+    if (!m_tabelle.Definition().Master.isEmpty() &&
+        (m_tabelle.MasterWert().isNull() || !m_tabelle.MasterWert().isValid()))
+        return false;
+    if (m_tabelle.HatNeueZeile() && !m_tabelle.Speichern())
+        return false;
+    const int zeile = m_tabelle.ZeileAnfuegen();
+    setCurrentIndex(m_tabelle.index(zeile, std::max(0, currentIndex().column())));
+    return true;
+}
+
+void TDatenGitter::mousePressEvent(QMouseEvent *event)
+{
+    QTableView::mousePressEvent(event);
+    // Below the last row: a new row, as the arrow key does.
+    if (event->button() == Qt::LeftButton && !indexAt(event->position().toPoint()).isValid() &&
+        !m_tabelle.HatNeueZeile())
+        NeueZeile();
 }
 
 int TDatenGitter::AktuelleZeile() const
@@ -98,12 +127,7 @@ void TDatenGitter::keyPressEvent(QKeyEvent *event)
     const bool amEnde = !currentIndex().isValid() || currentIndex().row() == m_tabelle.rowCount() - 1;
     if (state() != QAbstractItemView::EditingState &&
         (event->key() == Qt::Key_Insert || (event->key() == Qt::Key_Down && amEnde && !m_tabelle.HatNeueZeile()))) {
-        if (!m_tabelle.Offen())
-            return;
-        if (m_tabelle.HatNeueZeile() && !m_tabelle.Speichern())
-            return;
-        const int zeile = m_tabelle.ZeileAnfuegen();
-        setCurrentIndex(m_tabelle.index(zeile, std::max(0, currentIndex().column())));
+        NeueZeile();
         return;
     }
     if (event->key() == Qt::Key_Escape && state() != QAbstractItemView::EditingState && m_tabelle.HatNeueZeile()) {

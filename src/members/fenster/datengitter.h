@@ -2,7 +2,8 @@
 // The grid of a table of the member database (fees, activities, honours,
 // permits, weapons): cells are edited in place, a look-up column offers its
 // names in a drop-down, Down on the last row or Insert adds a row at the end,
-// and a new row is saved when the user leaves it.
+// a click below the last row adds one too, and a new row is saved when the
+// user leaves it.
 #include "members/datentabelle.h"
 
 #include <QStyledItemDelegate>
@@ -30,8 +31,13 @@ public:
     // The row the cursor is on, -1 when none.
     int AktuelleZeile() const;
 
+    // A new row at the end (saving a new row left first); false when the
+    // table takes none now.
+    bool NeueZeile();
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
 
 private:
     void ZeileGewechselt(const QModelIndex &aktuell, const QModelIndex &vorher);

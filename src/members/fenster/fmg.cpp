@@ -199,6 +199,8 @@ QToolButton *TFMG::Werkzeug(const QString &text, const QString &name, const QStr
     b->setText(text);
     b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     b->setAutoRaise(true);
+    // Tool buttons are clicked or reached by their key, not by the tab key.
+    b->setFocusPolicy(Qt::NoFocus);
     if (!symbol.isEmpty())
         b->setIcon(TFImages::Icon(symbol));
     Hinweis(b, hinweis);
@@ -814,16 +816,18 @@ void TFMG::EditorenLaden()
 {
     m_laedt = true;
     const TMitglieder &mg = m_dm.ADMg();
+    // Without a member there is nothing to edit until "Neu".
+    const bool bearbeitbar = m_dm.Verbunden() && (mg.Zeile() >= 0 || mg.Zustand() == TSatzZustand::Einfuegen);
     for (auto &b : m_bindungen) {
         b->geaendert = false;
         const bool vorhanden = mg.HatFeld(b->feld);
         const QString text = vorhanden ? mg.Text(b->feld) : QString();
         if (b->zeile) {
             b->zeile->setText(text);
-            b->zeile->setEnabled(vorhanden && m_dm.Verbunden());
+            b->zeile->setEnabled(vorhanden && bearbeitbar);
         } else if (b->notiz) {
             b->notiz->setPlainText(text);
-            b->notiz->setEnabled(vorhanden && m_dm.Verbunden());
+            b->notiz->setEnabled(vorhanden && bearbeitbar);
         } else if (b->auswahl) {
             int stelle = -1;
             for (int i = 0; i < b->werte.size(); ++i)
@@ -836,7 +840,7 @@ void TFMG::EditorenLaden()
                 stelle = b->werte.size() - 1;
             }
             b->auswahl->setCurrentIndex(stelle < 0 ? 0 : stelle);
-            b->auswahl->setEnabled(vorhanden && m_dm.Verbunden());
+            b->auswahl->setEnabled(vorhanden && bearbeitbar);
         }
         // Text widths of the database limit what can be typed.
         if (b->zeile && vorhanden && mg.Breite(b->feld) > 0)
