@@ -26,8 +26,4 @@ QString HelpPage(const QString &topicId);
 QString HelpPageName(const QString &topicId);
 QString HelpAnchor(const QString &topicId);
 
-// Being replaced: opens the topic through the process-wide dialogs. New code
-// calls ShowHelpTopic of the IUserDialogs it was given.
-void ShowHelpTopic(const QString &topicId);
-
 } // namespace orvo

@@ -43,13 +43,9 @@ TProgrammAufruf::TProgrammAufruf(QApplication &app, const QString &name, const Q
     parser.addOption(anlegen);
     parser.process(app);
     m_selbsttest = parser.isSet(selbsttest);
-    SetMessageSink(&Dialoge());
 }
 
-TProgrammAufruf::~TProgrammAufruf()
-{
-    SetMessageSink(nullptr);
-}
+TProgrammAufruf::~TProgrammAufruf() = default;
 
 IUserDialogs &TProgrammAufruf::Dialoge()
 {

@@ -34,8 +34,7 @@ public:
     static std::optional<int> DatenbankAnlegen(int argc, char **argv,
                                                const std::function<bool(const QString &, QString *)> &anlegen);
 
-    // Reads the command line (sets name and version of the application) and
-    // installs the dialogs of the run as the process-wide ones.
+    // Reads the command line (sets name and version of the application).
     TProgrammAufruf(QApplication &app, const QString &name, const QString &version, const QString &beschreibung,
                     const QString &datenbankText);
     ~TProgrammAufruf();
