@@ -3,6 +3,7 @@
 #include "members/dm.h"
 #include "members/fenster/fmg.h"
 #include "members/fenster/programm/mitgliederkern.h"
+#include "members/fenster/tfabout.h"
 #include "members/fenster/tfsetup.h"
 #include "members/mitgliederdb.h"
 #include "mgfixture.h"
@@ -12,6 +13,8 @@
 #include "shared/help.h"
 
 #include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTextBrowser>
 #include <QTest>
 #include <QTimer>
@@ -31,6 +34,18 @@ struct Programm {
         kern.Registrieren(k);
     }
     void Starten() { RunStartupSequence(k.Start.Schritte(), [](const QString &) {}); }
+    // Starts on a fresh delivered database named in the registry; its path.
+    QString MitDatenbankStarten()
+    {
+        mgtest::RegistryLeeren();
+        const QString pfad = mgtest::NeueDatenbank();
+        TRegistryStore reg;
+        EXPECT_TRUE(reg.OpenKey(kProductKey, true));
+        reg.WriteString(kMGPfadDaten, pfad);
+        Starten();
+        EXPECT_TRUE(k.DM->Verbunden());
+        return pfad;
+    }
     testing_support::ScriptedMessages meldungen;
     TMitgliederKontext k{meldungen};
     TMitgliederKern kern;
@@ -59,6 +74,41 @@ std::pair<QString, int> Einstellungen(const std::function<void()> &ausloesen)
     return gesehen;
 }
 
+
+// Clicks a menu entry as a user does: the menu's title in the menu bar, then
+// the entry in the menu that opens. A modal window the entry opens is handed
+// to `modal` (its title) and closed. False when the menu or entry cannot be
+// clicked (hidden, or not there).
+bool MenueKlicken(QMainWindow &fenster, const QString &menue, const QString &eintrag, QString *modal = nullptr)
+{
+    QMenuBar *leiste = fenster.menuBar();
+    auto *m = leiste->findChild<QMenu *>(menue);
+    QAction *a = fenster.findChild<QAction *>(eintrag);
+    if (!m || !a || !m->menuAction()->isVisible() || !a->isVisible())
+        return false;
+    QTest::mouseClick(leiste, Qt::LeftButton, {}, leiste->actionGeometry(m->menuAction()).center());
+    for (int i = 0; i < 100 && !m->isVisible(); ++i)
+        QTest::qWait(10);
+    if (!m->isVisible())
+        return false;
+    QTimer warten;
+    warten.setInterval(10);
+    QObject::connect(&warten, &QTimer::timeout, [&] {
+        if (QWidget *w = QApplication::activeModalWidget()) {
+            if (modal)
+                *modal = w->windowTitle();
+            w->close();
+            warten.stop();
+        }
+    });
+    if (modal)
+        warten.start();
+    QTest::mouseClick(m, Qt::LeftButton, {}, m->actionGeometry(a).center());
+    for (int i = 0; i < 100 && warten.isActive(); ++i)
+        QTest::qWait(10);
+    return !m->isVisible();
+}
+
 } // namespace
 
 TEST(MitgliederProgramm, StartRowsInTheirOrder)
@@ -77,13 +127,8 @@ TEST(MitgliederProgramm, StartRowsInTheirOrder)
 
 TEST(MitgliederProgramm, GrundeinstellungenOpensTheSettingsOnTheDatabasePage)
 {
-    mgtest::RegistryLeeren();
-    const QString pfad = mgtest::NeueDatenbank();
-    TRegistryStore reg;
-    ASSERT_TRUE(reg.OpenKey(kProductKey, true));
-    reg.WriteString(kMGPfadDaten, pfad);
     Programm p;
-    p.Starten();
+    const QString pfad = p.MitDatenbankStarten();
     ASSERT_TRUE(p.k.DM->Verbunden());
     EXPECT_EQ(p.k.Setupdaten.Datenbankpfad, pfad);
     EXPECT_EQ(p.k.Setupdaten.Sportjahr, 2013);
@@ -135,4 +180,34 @@ TEST(MitgliederProgramm, NeustartStartsTheOwnProgramAndEnds)
     EXPECT_TRUE(p.k.Neustart());
     EXPECT_EQ(p.gestartet, QStringList{QCoreApplication::applicationFilePath()});
     EXPECT_EQ(p.beendet, 1);
+}
+
+TEST(MitgliederProgramm, WiredMenuEntriesClickedInTheWindow)
+{
+    Programm p;
+    p.MitDatenbankStarten();
+    ASSERT_TRUE(p.k.DM->Verbunden());
+    TFMG &fmg = *p.k.FMG;
+    fmg.show();
+    QApplication::setActiveWindow(&fmg);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fmg));
+
+    QString titel;
+    EXPECT_TRUE(MenueKlicken(fmg, "MenueExtras", mgmenue::Grundeinstellungen, &titel));
+    EXPECT_EQ(titel, "Grundeinstellungen");
+    EXPECT_EQ(p.k.Fsetup->AktuelleSeite(), TFsetup::SeiteVerzeichnisse);
+    titel.clear();
+    EXPECT_TRUE(MenueKlicken(fmg, "MenueHilfe", mgmenue::Versionsinfo, &titel));
+    EXPECT_EQ(titel, "Versions-Info");
+    EXPECT_TRUE(MenueKlicken(fmg, "MenueHilfe", mgmenue::HilfeMitgliederverwaltung));
+    EXPECT_TRUE(MenueKlicken(fmg, "MenueHilfe", mgmenue::HilfeMenueleiste));
+    EXPECT_EQ(p.meldungen.helpTopics,
+              (QStringList{"Mitgliederverwaltung_Willkommen.htm", "Mitgliederverwaltung_allgemein.htm"}));
+    // Entries of windows that are not part of the program cannot be reached.
+    EXPECT_FALSE(MenueKlicken(fmg, "MenueAbrechnung", mgmenue::Beitragsstufen));
+    EXPECT_FALSE(MenueKlicken(fmg, "MenueExtras", mgmenue::Bankleitzahl));
+    EXPECT_TRUE(MenueKlicken(fmg, "MenueDatei", mgmenue::ProgrammBeenden));
+    EXPECT_FALSE(fmg.isVisible());
+    EXPECT_TRUE(p.meldungen.texts.isEmpty()) << p.meldungen.texts.join('\n').toStdString();
+    mgtest::RegistryLeeren();
 }
