@@ -15,6 +15,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -35,10 +37,10 @@ protected:
         k.Setupdat.KontoInhaber = QStringLiteral("SG Musterdorf");
         const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
         pfad = dbtest::NeueDatenbank(QStringLiteral("bereich_") + QString::fromLatin1(info->name()));
-        k.DMWK = std::make_unique<TDMWK>();
+        k.DMWK = std::make_unique<TDMWK>(dialoge);
         ASSERT_TRUE(k.DMWK->DatenbankOeffnen(pfad, true)) << k.DMWK->LetzterFehler().toStdString();
         k.Dam1 = std::make_unique<TDam1>(*k.DMWK);
-        k.Haupt = std::make_unique<TFHaupt>(k.Menue);
+        k.Haupt = std::make_unique<TFHaupt>(k.Menue, dialoge);
         bereich = std::make_unique<TAuszahlungsBereich>();
         bereich->Registrieren(k);
         // The start-up rows of the area, as the start runs them.
@@ -174,4 +176,44 @@ TEST_F(Bereich, AlleErgebnisseLoeschenFragtZweimal)
     EXPECT_EQ(Anzahl("Raenge"), 0);
     EXPECT_EQ(Anzahl("Wettb_def"), 1);
     EXPECT_EQ(dialoge.texts.last(), QStringLiteral("Alle Ergebnisse gelöscht!"));
+}
+
+TEST_F(Bereich, ExtrasUnnoetigeErgebnisseLoeschenRaeumtAufOhneFrage)
+{
+    Preistraeger();
+    const QSqlDatabase db = k.Verbindung();
+    db::Ausfuehren(db, "INSERT INTO Wettk (DP_ID, Bezeichnung) VALUES (11, 'Art')");
+    db::Ausfuehren(db, "INSERT INTO Ergebnis (Erg_id, Startnr, DP_Id) VALUES (101, 1, 11)");
+    db::Ausfuehren(db, "INSERT INTO Ergebnis (Erg_id, Startnr, DP_Id) VALUES (102, 1, 11)");
+    db::Ausfuehren(db, "INSERT INTO Scheiben (Sch_id, Summe) VALUES (201, 90)");
+    db::Ausfuehren(db, "INSERT INTO Scheiben (Sch_id, Summe) VALUES (202, 80)");
+    db::Ausfuehren(db, "INSERT INTO Zuordnung (Erg_id, Pos, Scheiben_id) VALUES (101, 1, 201)");
+
+    // The item stands in the menu "Extras" before "Passwort".
+    QAction *aktion = k.Haupt->UnnoetigeErgebnisseAction();
+    ASSERT_TRUE(aktion);
+    EXPECT_TRUE(aktion->isVisible());
+    EXPECT_EQ(aktion->text(), QStringLiteral("Unnötige Ergebnisse löschen"));
+    QMenu *extras = nullptr;
+    for (QAction *a : k.Haupt->menuBar()->actions())
+        if (a->text() == QStringLiteral("Extras"))
+            extras = a->menu();
+    ASSERT_TRUE(extras);
+    ASSERT_GE(extras->actions().size(), 2);
+    EXPECT_EQ(extras->actions()[0], aktion);
+    EXPECT_EQ(extras->actions()[1]->text(), QStringLiteral("Passwort"));
+
+    aktion->trigger();
+    EXPECT_TRUE(dialoge.requests.empty()) << dialoge.texts.join(u'|').toStdString();
+    EXPECT_EQ(Anzahl("Scheiben"), 1);
+    EXPECT_EQ(Anzahl("Ergebnis"), 1);
+    EXPECT_EQ(Anzahl("Zuordnung"), 1);
+}
+
+TEST(BereichOhneHandler, ExtrasEintragBleibtVerborgen)
+{
+    testing_support::ScriptedMessages dialoge;
+    TKestrionKontext k{dialoge};
+    TFHaupt haupt(k.Menue, dialoge);
+    EXPECT_FALSE(haupt.UnnoetigeErgebnisseAction()->isVisible());
 }

@@ -44,6 +44,13 @@ TAuszahlung &TAuszahlungsBereich::Auszahlung()
     return *m_auszahlung;
 }
 
+TSepaUeberweisungen &TAuszahlungsBereich::SepaDokument()
+{
+    if (!m_sepa)
+        m_sepa = std::make_unique<TSepaUeberweisungen>(m_k->Dialoge);
+    return *m_sepa;
+}
+
 TMassenloeschung &TAuszahlungsBereich::Massenloeschung()
 {
     if (!m_loeschung)
@@ -56,9 +63,10 @@ void TAuszahlungsBereich::Registrieren(TKestrionKontext &k)
     m_k = &k;
     k.Start.Erzeuger(QStringLiteral("TFBlzCheck"), [this] { BlzCheck(); });
     k.Start.Erzeuger(QStringLiteral("TFormDtaus"), [this] { Dtaus(); });
-    k.Menue.SetHandler(knoten::SepaExport, [this] { Auszahlung().SepaExport(m_sepa); });
+    k.Menue.SetHandler(knoten::SepaExport, [this] { Auszahlung().SepaExport(SepaDokument()); });
     k.Menue.SetHandler(knoten::AlleWettbewerbsdefLoeschen, [this] { Massenloeschung().AlleWettbewerbsdefLoeschen(); });
     k.Menue.SetHandler(knoten::AlleErgebnisseLoeschen, [this] { Massenloeschung().AlleErgebnisseLoeschen(); });
+    k.Menue.SetHandler(knoten::UnnoetigeErgebnisseLoeschen, [this] { Massenloeschung().UnnoetigeErgebnisseEntfernen(); });
 }
 
 } // namespace orvo

@@ -29,11 +29,11 @@ public:
     TAuszahlung &Auszahlung();
     TMassenloeschung &Massenloeschung();
     // The payout document, kept between payouts.
-    TSepaUeberweisungen &SepaDokument() { return m_sepa; }
+    TSepaUeberweisungen &SepaDokument();
 
 private:
     TKestrionKontext *m_k = nullptr;
-    TSepaUeberweisungen m_sepa;
+    std::unique_ptr<TSepaUeberweisungen> m_sepa;
     std::unique_ptr<TFBlzCheck> m_blzCheck;
     std::unique_ptr<TFormDtaus> m_dtaus;
     std::unique_ptr<TAuszahlung> m_auszahlung;
