@@ -198,14 +198,19 @@ bool TFormSQL::SqlAusfuehren()
     return ok;
 }
 
-void TFormSQL::SqlLaden()
+FileRequest TFormSQL::SqlDateiWahl(const QString &titel) const
 {
     FileRequest wahl;
-    wahl.caption = QStringLiteral("SQLtext laden");
+    wahl.caption = titel;
     wahl.folder = m_ordner;
     wahl.filter = TSqlKonsole::StatementDateiFilter();
     wahl.defaultSuffix = QStringLiteral("sql");
-    const std::optional<QString> datei = m_dialoge.OpenFileName(wahl);
+    return wahl;
+}
+
+void TFormSQL::SqlLaden()
+{
+    const std::optional<QString> datei = m_dialoge.OpenFileName(SqlDateiWahl(QStringLiteral("SQLtext laden")));
     if (!datei || datei->isEmpty())
         return;
     const std::optional<QString> text = m_konsole.SqlDateiLesen(*datei);
@@ -217,12 +222,7 @@ void TFormSQL::SqlLaden()
 
 void TFormSQL::SqlSichern()
 {
-    FileRequest wahl;
-    wahl.caption = QStringLiteral("SQL als File speichern");
-    wahl.folder = m_ordner;
-    wahl.filter = TSqlKonsole::StatementDateiFilter();
-    wahl.defaultSuffix = QStringLiteral("sql");
-    const std::optional<QString> datei = m_dialoge.SaveFileName(wahl);
+    const std::optional<QString> datei = m_dialoge.SaveFileName(SqlDateiWahl(QStringLiteral("SQL als File speichern")));
     if (!datei || datei->isEmpty())
         return;
     if (!QFileInfo(*datei).absoluteDir().exists()) {

@@ -55,6 +55,7 @@ public:
 
 private:
     void ErgebnisZeigen();
+    FileRequest SqlDateiWahl(const QString &titel) const;
     void Gehe(int zeile);
     bool Fortschritt(int64_t nr, int64_t anzahl);
 
