@@ -29,8 +29,6 @@ set(SUITE_PCH_LOGIC <QString> <QStringList> <QVariant> <QByteArray> <QDate> <QDa
     <functional> <memory> <optional> <vector>)
 set(SUITE_PCH_WIDGETS ${SUITE_PCH_LOGIC} <QWidget> <QDialog> <QLabel> <QLineEdit> <QComboBox>
     <QCheckBox> <QPushButton> <QTreeWidget> <QVBoxLayout> <QHBoxLayout> <QAction>)
-# (not <QTest>: it reads QT_TESTCASE_BUILDDIR, which Qt sets per test target)
-set(SUITE_PCH_TEST ${SUITE_PCH_WIDGETS} <QTimer> <QApplication> <gtest/gtest.h>)
 
 # The sources of a folder, recursively, without child folders that build a
 # library of their own (they have a CMakeLists.txt) and without the excluded
@@ -175,9 +173,8 @@ function(suite_test name)
     SUITE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     SUITE_BINARY_DIR="${CMAKE_BINARY_DIR}"
     SUITE_TESTDATA_DIR="${CMAKE_SOURCE_DIR}/../shared/testdata")
-  if(SUITE_PCH)
-    _suite_pch(${name} TEST)
-  endif()
+  # No precompiled header for the test programs: Qt Test defines the
+  # program's build folder for each of them, so none could share one.
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=C;LC_ALL=C")
