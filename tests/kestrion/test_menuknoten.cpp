@@ -32,7 +32,8 @@ using namespace orvo;
 namespace {
 
 // What a click on the node shows: the class of the window that opens (modal
-// or not), or a message text, or a help topic.
+// or not), or (part of) a message text, or a help topic. Questions get their
+// first offered answer.
 struct TKnotenZeile {
     QString knoten;
     QString fenster;
@@ -58,6 +59,10 @@ const std::vector<TKnotenZeile> &KnotenTabelle()
         {knoten::Passdatenbank, {}, "Keine Passverwaltung angebunden", {}},
         {knoten::RinglesenOhneSpeichern, "TFormKalvoeinstellung", {}, {}},
         {knoten::Checklisten, {}, "Programmpunkt ist noch nicht enthalten", {}},
+        {knoten::SqlEingabe, "TFormSQL", {}, {}},
+        {knoten::AlleWettbewerbsdefLoeschen, {}, "Sie sind im Begriff, alle Wettkampfdefinitionen", {}},
+        {knoten::AlleErgebnisseLoeschen, {}, "Sie sind im Begriff, alle Ergebisse", {}},
+        {knoten::SepaExport, {}, "Keine Auszahlungspreise vorhanden", {}},
         // Last: it switches the menu into the lock-edit mode.
         {knoten::Passworte, {}, {}, "Setup_Passwort"},
     };
@@ -164,7 +169,8 @@ TEST_F(Menueknoten, EveryShownNodeWithAHandlerOpensItsWindowOnAClick)
                                                      << meldungen.texts.join(" | ").toStdString();
         }
         if (!z.meldung.isEmpty()) {
-            EXPECT_TRUE(meldungen.texts.contains(z.meldung)) << meldungen.texts.join(" | ").toStdString();
+            const QString alle = meldungen.texts.join(" | ");
+            EXPECT_TRUE(alle.contains(z.meldung)) << alle.toStdString();
         }
         if (!z.hilfe.isEmpty()) {
             EXPECT_TRUE(meldungen.helpTopics.contains(z.hilfe)) << meldungen.helpTopics.join(", ").toStdString();

@@ -6,10 +6,13 @@
 #include "registration/fenster/clubs/formverein.h"
 #include "registration/fenster/starter/anmeldesteuerung.h"
 #include "registration/starter/dampasszugriff.h"
+#include "shared/bank/blz.h"
+#include "shared/bank/iban.h"
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QComboBox>
 #include <QLabel>
@@ -329,6 +332,85 @@ TEST_F(FormStarteredt, IbanInputIsColouredByItsCheck)
     EXPECT_TRUE(form.EditIban->styleSheet().contains("white"));
     form.EditIban->setText("DE89370400440532013001");
     EXPECT_FALSE(form.EditIban->styleSheet().contains("white"));
+}
+
+namespace {
+
+// One record of the bank-code file in its fixed columns.
+QString BlzSatz(const QString &blz, const QString &ort, const QString &bic, const QString &regel)
+{
+    QString z(174, u' ');
+    z.replace(0, 8, blz);
+    z[8] = u'1';
+    z.replace(67, 5, QStringLiteral("50447"));
+    z.replace(72, ort.size(), ort);
+    z.replace(107, 10, QStringLiteral("Testbank  "));
+    z.replace(139, bic.size(), bic);
+    z.replace(150, 2, QStringLiteral("09"));
+    z.replace(168, 6, regel);
+    return z;
+}
+
+} // namespace
+
+// "BLZ+Kto -> IBAN + BIC" clicked in the form: the IBAN follows the bank's
+// IBAN rule (a bank with a rule of its own gives a result marked for
+// checking), a typed IBAN is replaced only when the user agrees, and an
+// account number with letters is refused.
+TEST_F(FormStarteredt, IbanButtonFollowsTheBankRuleAndAsksBeforeReplacing)
+{
+    const QString datei = testing_support::FreshFolder("blz") + "/blz.txt";
+    {
+        QFile f(datei);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write((BlzSatz("37040044", "Köln", "COBADEFFXXX", "000000") + "\r\n" +
+                 BlzSatz("50010517", "Frankfurt", "INGDDEFFXXX", "000503") + "\r\n")
+                    .toLatin1());
+    }
+    ASSERT_TRUE(orvo::ImportBlzFile(db(), datei).Ok);
+
+    struct Fall {
+        const char *was;
+        QString blz, konto, iban;
+        std::optional<orvo::MsgResult> antwort;   // to the question whether to replace
+        QString ibanDanach, bicDanach, meldung;
+        const char *farbe;
+    };
+    const QString standard = "DE89370400440532013000";
+    const QString eigeneRegel = orvo::MakeIban("50010517", "532013000");
+    const std::vector<Fall> faelle = {
+        {"standard rule", "37040044", "532013000", "", std::nullopt, standard, "COBADEFFXXX", "", "white"},
+        {"bank with a rule of its own", "50010517", "532013000", "", std::nullopt, eigeneRegel, "INGDDEFFXXX",
+         "IBAN-Regel 000503", "#ffff80"},
+        {"typed IBAN kept", "37040044", "1234567", standard, orvo::MsgResult::No, standard, "COBADEFFXXX",
+         "Die eingegebene IBAN DE89370400440532013000 durch die berechnete IBAN", "white"},
+        {"typed IBAN replaced", "37040044", "532013000", "DE02120300000000202051", orvo::MsgResult::Yes, standard,
+         "COBADEFFXXX", "Die eingegebene IBAN DE02120300000000202051", "white"},
+        {"letters in the account number", "37040044", "xy53201300", "", std::nullopt, "", "",
+         "Die Kontonummer \"xy53201300\" enthält andere Zeichen als Ziffern", ""},
+    };
+    for (const Fall &f : faelle) {
+        SCOPED_TRACE(f.was);
+        orvo::TAnmeldeSteuerung st([this] { return db(); }, setupdat, *meldungen);
+        orvo::TFormStarteredt &form = st.Form();
+        form.PrepareRegistration(false, true, QString(), "NEU", QString());
+        form.show();
+        form.EditBlz->setText(f.blz);
+        form.EditKonto->setText(f.konto);
+        form.EditIban->setText(f.iban);
+        form.EditBIC->clear();
+        meldungen->Reset();
+        if (f.antwort)
+            meldungen->Answer(*f.antwort);
+        QTest::mouseClick(form.BtnIban, Qt::LeftButton);
+        EXPECT_EQ(form.EditIban->text(), f.ibanDanach);
+        EXPECT_EQ(form.EditBIC->text(), f.bicDanach);
+        if (!QString(f.meldung).isEmpty()) {
+            const QString alle = meldungen->texts.join(" | ");
+            EXPECT_TRUE(alle.contains(f.meldung)) << alle.toStdString();
+        }
+        EXPECT_TRUE(form.EditIban->styleSheet().contains(f.farbe)) << form.EditIban->styleSheet().toStdString();
+    }
 }
 
 TEST_F(FormStarteredt, ClubDialogProposesTheSearchNameAndChecksTheNumber)

@@ -3,6 +3,7 @@
 #include "platform/sql.h"
 #include "core/settings/setupdat.h"
 #include "platform/german.h"
+#include "shared/bank/iban.h"
 
 #include <QDateTime>
 #include <QSqlError>
@@ -56,6 +57,27 @@ TAnmeldeRegeln TAnmeldeRegeln::AusEinstellungen(const TSetupdat &setupdat, const
 TAnmeldung::TAnmeldung(std::function<QSqlDatabase()> verbindung, IUserDialogs &dialoge)
     : m_dialoge(dialoge), m_verbindung(std::move(verbindung))
 {
+}
+
+TBankdatenBerechnung TAnmeldung::IbanBerechnen(const QString &blz, const QString &konto) const
+{
+    TBankdatenBerechnung b;
+    for (const QChar c : konto) {
+        if (!c.isDigit() && c != u' ') {
+            b.Fehler = QStringLiteral("Die Kontonummer \"%1\" enthält andere Zeichen als Ziffern; "
+                                      "die IBAN wird nicht berechnet.").arg(konto);
+            return b;
+        }
+    }
+    const QSqlDatabase db = m_verbindung();
+    try {
+        b.Vorschlag = MakeIbanMitRegel(db, blz, konto);
+    } catch (const EIbanFehler &f) {
+        b.Fehler = f.Text();
+        return b;
+    }
+    b.Bic = BicSuchen(db, blz).trimmed();
+    return b;
 }
 
 bool TAnmeldung::GauVereinZulaessig(const QString &vereinsnr)

@@ -13,6 +13,7 @@
 #include "platform/dialogs.h"
 #include "core/settings/setupdat.h"
 #include "registration/starter/mitgliederzugriff.h"
+#include "shared/bank/blz.h"
 
 #include <QDate>
 #include <QSqlDatabase>
@@ -98,6 +99,14 @@ struct TKandidat {
     QString Vereinsnr;
 };
 
+// "BLZ+Kto -> IBAN + BIC": the BIC of the bank code and the IBAN by the
+// bank's IBAN rule, or the reason it cannot be computed.
+struct TBankdatenBerechnung {
+    QString Fehler;              // German text when refused (nothing computed)
+    QString Bic;                 // empty when the bank code is not in the table
+    TIbanVorschlag Vorschlag;    // marked for checking when the bank has a rule of its own
+};
+
 class TAnmeldung {
 public:
     TAnmeldung(std::function<QSqlDatabase()> verbindung, IUserDialogs &dialoge);
@@ -162,6 +171,11 @@ public:
     // pass-less, pass (member) number, start number. Messages through the
     // dialogs; `zugriff` may be null (no member found).
     TPassnrEntscheidung PassnrPruefen(const QString &eingabe, bool passlos, TMitgliederZugriff *zugriff) const;
+
+    // The bank data of a bank code and an account number. An account number
+    // holding anything but digits (and blanks) is refused, never cut to its
+    // digits.
+    TBankdatenBerechnung IbanBerechnen(const QString &blz, const QString &konto) const;
 
     // The Gau championship is open only to clubs of the federation: a club
     // number beginning with 0 or 9 (or none) cannot take part.

@@ -250,15 +250,16 @@ void TFormStarteredt::aufbauen()
     EditKonto = NeueEingabe(GroupBank, "EditKonto", 10);
     EditIban = NeueEingabe(GroupBank, "EditIban", 34);
     EditBIC = NeueEingabe(GroupBank, "EditBIC", 11);
-    auto *ibanKnopf = new QPushButton(QStringLiteral("BLZ+Kto -> IBAN + BIC"), GroupBank);
-    ibanKnopf->setFocusPolicy(Qt::NoFocus);
-    connect(ibanKnopf, &QPushButton::clicked, this, &TFormStarteredt::ibanBerechnen);
+    BtnIban = new QPushButton(QStringLiteral("BLZ+Kto -> IBAN + BIC"), GroupBank);
+    BtnIban->setObjectName(QStringLiteral("BtnIban"));
+    BtnIban->setFocusPolicy(Qt::NoFocus);
+    connect(BtnIban, &QPushButton::clicked, this, &TFormStarteredt::ibanBerechnen);
     bank->addWidget(new QLabel(QStringLiteral("BLZ"), GroupBank), 0, 0);
     bank->addWidget(EditBlz, 0, 1);
     bank->addWidget(blzKnopf, 0, 2);
     bank->addWidget(new QLabel(QStringLiteral("Konto"), GroupBank), 1, 0);
     bank->addWidget(EditKonto, 1, 1);
-    bank->addWidget(ibanKnopf, 1, 2);
+    bank->addWidget(BtnIban, 1, 2);
     bank->addWidget(new QLabel(QStringLiteral("IBAN"), GroupBank), 2, 0);
     bank->addWidget(EditIban, 2, 1, 1, 2);
     bank->addWidget(new QLabel(QStringLiteral("BIC"), GroupBank), 3, 0);
@@ -936,11 +937,31 @@ void TFormStarteredt::bankAuswahl()
 
 void TFormStarteredt::ibanBerechnen()
 {
-    EditBIC->setText(BicSuchen(m_verbindung(), EditBlz->text().trimmed()).trimmed());
-    try {
-        EditIban->setText(MakeIban(EditBlz->text().trimmed(), EditKonto->text().trimmed()));
-    } catch (const EIbanFehler &f) {
-        m_dialoge.MessageDlg(QString::fromStdString(f.what()), MsgType::Error, mbOK);
+    const TBankdatenBerechnung b =
+        m_anmeldung.IbanBerechnen(EditBlz->text().trimmed(), EditKonto->text().trimmed());
+    if (!b.Fehler.isEmpty()) {
+        m_dialoge.MessageDlg(b.Fehler, MsgType::Error, mbOK);
+        return;
+    }
+    EditBIC->setText(b.Bic);
+    // A typed IBAN is replaced only with the user's word.
+    const QString eingegeben = EditIban->text().trimmed().remove(u' ').toUpper();
+    bool ersetzen = eingegeben.isEmpty() || eingegeben == b.Vorschlag.IBAN;
+    if (!ersetzen) {
+        QString frage = QStringLiteral("Die eingegebene IBAN %1 durch die berechnete IBAN %2 ersetzen?")
+                            .arg(EditIban->text().trimmed(), b.Vorschlag.IBAN);
+        if (b.Vorschlag.PruefungNoetig)
+            frage += QStringLiteral("\n\n") + b.Vorschlag.Hinweis;
+        ersetzen = m_dialoge.MessageDlg(frage, MsgType::Confirmation, mbYes | mbNo) == MsgResult::Yes;
+    }
+    if (ersetzen) {
+        EditIban->setText(b.Vorschlag.IBAN);
+        m_ibanPruefen = b.Vorschlag.PruefungNoetig ? b.Vorschlag.IBAN : QString();
+        ibanFaerben();
+        // (A replaced IBAN's question named the check already.)
+        const bool gefragt = !eingegeben.isEmpty() && eingegeben != b.Vorschlag.IBAN;
+        if (b.Vorschlag.PruefungNoetig && !gefragt)
+            m_dialoge.MessageDlg(b.Vorschlag.Hinweis, MsgType::Warning, mbOK);
     }
     aenderung();
 }
@@ -948,8 +969,12 @@ void TFormStarteredt::ibanBerechnen()
 void TFormStarteredt::ibanFaerben()
 {
     const QString iban = EditIban->text().trimmed().remove(u' ').toUpper();
-    EditIban->setStyleSheet(iban.isEmpty() || CheckIban(iban) ? QStringLiteral("background: white")
-                                                              : QStringLiteral("background: #ff8080"));
+    // A computed IBAN that needs a check is marked until it is changed.
+    const bool pruefen = !m_ibanPruefen.isEmpty() && iban == m_ibanPruefen;
+    EditIban->setToolTip(pruefen ? QStringLiteral("Berechnete IBAN: bitte beim Teilnehmer überprüfen") : QString());
+    EditIban->setStyleSheet(!iban.isEmpty() && !CheckIban(iban) ? QStringLiteral("background: #ff8080")
+                            : pruefen                           ? QStringLiteral("background: #ffff80")
+                                                                : QStringLiteral("background: white"));
 }
 
 void TFormStarteredt::eintrittMerken()

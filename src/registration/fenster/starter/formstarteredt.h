@@ -107,6 +107,7 @@ public:
     QLineEdit *EditKonto = nullptr;
     QLineEdit *EditIban = nullptr;
     QLineEdit *EditBIC = nullptr;
+    QPushButton *BtnIban = nullptr;   // "BLZ+Kto -> IBAN + BIC"
     QLabel *LabelGespeichert = nullptr;
     QLabel *LabelWaffe = nullptr;
     QWidget *PanelFest = nullptr;
@@ -159,6 +160,7 @@ private:
     bool m_saved = false;
     bool m_passless = false;
     bool m_loading = false;
+    QString m_ibanPruefen;   // the computed IBAN shown that needs a check (until changed)
     QString m_entryValue;
 };
 
