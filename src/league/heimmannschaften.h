@@ -16,7 +16,6 @@ inline constexpr int kStarterZeilen = 50;            // entries T1 .. T50
 inline constexpr int kSichtbareStarterZeilen = 49;   // rows the editor shows
 inline constexpr int kBemerkungImWettkampf = 10;     // remark characters a match takes
 inline const QString kUnbenannt = QStringLiteral("unbenannt");
-inline const QString kHilfeHeimmannschaften = QStringLiteral("20");
 
 // "RWSetup.ini" in a folder.
 QString HomeTeamsFileName(const QString &folder);

@@ -8,7 +8,8 @@
 
 namespace orvo::liga {
 
-// The league program's configuration text of a record.
+// The league program's configuration text of a record. Call it qualified
+// (liga::KommandoBauen): argument lookup also finds the shared builder.
 QString KommandoBauen(const TRMEinstellung &einstellung);
 
 struct TKommandoZerlegung {

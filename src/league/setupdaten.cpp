@@ -32,6 +32,21 @@ bool SchreibeEinstellungen(TIniFile &ini, const tSetupdaten &s);
 
 } // namespace
 
+QColor FarbeAlsQColor(TFarbe farbe)
+{
+    if (farbe < 0) {
+        // The scheme colours that settings files name: texts black, the rest white.
+        const int index = farbe & 0xFF;
+        return (index == 7 || index == 8 || index == 18) ? QColor(0, 0, 0) : QColor(255, 255, 255);
+    }
+    return QColor(farbe & 0xFF, (farbe >> 8) & 0xFF, (farbe >> 16) & 0xFF);
+}
+
+TFarbe FarbeAusQColor(const QColor &farbe)
+{
+    return farbe.red() + 256 * farbe.green() + 65536 * farbe.blue();
+}
+
 const QStringList &LigaGeraeteNamen()
 {
     static const QStringList namen = {QStringLiteral("KR20/KR30"), QStringLiteral("KR30U"),

@@ -4,6 +4,7 @@
 // machine and its port, the data folder, the e-mail settings, the home club
 // and the five most recently used match files. The program owns one object
 // and hands it to the windows and the machine driver.
+#include <QColor>
 #include <QString>
 #include <QStringList>
 
@@ -18,6 +19,9 @@ using TFarbe = int32_t;
 // The desktop scheme's window-text colour.
 inline constexpr TFarbe kFarbeFenstertext = static_cast<TFarbe>(0x80000008u);
 inline constexpr TFarbe kFarbeWeiss = 16777215;
+// The colour to draw; a desktop scheme colour gives its usual value.
+QColor FarbeAlsQColor(TFarbe farbe);
+TFarbe FarbeAusQColor(const QColor &farbe);
 
 inline constexpr int kHistorieLaenge = 5;
 
