@@ -2,6 +2,7 @@
 #include "league/fenster/falkettprogramm.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
+#include "shared/images.h"
 #include "shared/kirmoconsts.h"
 
 #include <QApplication>
@@ -33,6 +34,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Falkett"));
     QApplication::setApplicationVersion(QStringLiteral(SUITE_EXE_VERSION));
+    QApplication::setWindowIcon(orvo::TFImages::Icon(QStringLiteral("falkett")));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Falkett – Rundenwettkämpfe"));

@@ -11,6 +11,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileSystemModel>
+#include <QTreeView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -199,4 +201,16 @@ TEST_F(Einstellungsfenster, DataFolderIsStoredWhole)
         f.BitBtnUebernehmen->click();
     });
     EXPECT_EQ(LoadLeagueSettings(programm.EinstellungsDatei()).DatenPfad, tief);
+
+    // Choosing a folder in the list.
+    programm.Einstellungen().DatenPfad.clear();
+    Optionen([&](TFormsetupAuswertung &f) {
+        EXPECT_EQ(f.LabelDatenpfad->text(), "Noch kein Ordner gewählt.");
+        auto *modell = qobject_cast<QFileSystemModel *>(f.Verzeichnisse->model());
+        ASSERT_NE(modell, nullptr);
+        f.Verzeichnisse->setCurrentIndex(modell->index(ordner));
+        EXPECT_EQ(f.LabelDatenpfad->text(), ordner);
+        f.BitBtnUebernehmen->click();
+    });
+    EXPECT_EQ(LoadLeagueSettings(programm.EinstellungsDatei()).DatenPfad, ordner);
 }

@@ -17,7 +17,7 @@ TAboutBox::TAboutBox(std::function<QString()> version, QWidget *parent)
     setWindowTitle(QStringLiteral("Info"));
     auto *bild = new QLabel(this);
     bild->setObjectName(QStringLiteral("ProgramIcon"));
-    bild->setPixmap(TFImages::Icon(QStringLiteral("logo")).pixmap(64, 64));
+    bild->setPixmap(TFImages::Icon(QStringLiteral("falkett")).pixmap(64, 64));
     ProductName = new QLabel(QStringLiteral("Pelvane-Rundenwettkampfprogramm"), this);
     ProductName->setObjectName(QStringLiteral("ProductName"));
     QFont f = ProductName->font();

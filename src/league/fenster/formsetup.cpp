@@ -92,7 +92,7 @@ TFormsetupAuswertung::TFormsetupAuswertung(tSetupdaten &einstellungen, QString d
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
     TreeView1->setHeaderHidden(true);
     TreeView1->setMouseTracking(true);
-    TreeView1->setMinimumWidth(170);
+    TreeView1->setMinimumWidth(150);
     auto knoten = [this](QTreeWidgetItem *eltern, const char *text, Seite seite, const char *hinweis) {
         auto *item = eltern ? new QTreeWidgetItem(eltern) : new QTreeWidgetItem(TreeView1);
         item->setText(0, QString::fromUtf8(text));
@@ -132,6 +132,7 @@ TFormsetupAuswertung::TFormsetupAuswertung(tSetupdaten &einstellungen, QString d
     splitter->addWidget(TreeView1);
     splitter->addWidget(Seiten);
     splitter->setStretchFactor(1, 1);
+    splitter->setSizes({190, 510});
 
     auto *knoepfe = new QDialogButtonBox(this);
     BitBtnUebernehmen = knoepfe->addButton(QStringLiteral("&Alles übenehmen"), QDialogButtonBox::AcceptRole);
@@ -305,7 +306,7 @@ QWidget *TFormsetupAuswertung::DatenSeite()
     connect(Verzeichnisse->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &index) {
                 if (index.isValid())
-                    LabelDatenpfad->setText(m_ordnerModell->filePath(index));
+                    DatenordnerAnzeigen(m_ordnerModell->filePath(index));
             });
     return seite;
 }
@@ -411,18 +412,27 @@ void TFormsetupAuswertung::ControlsSetzen()
     TreeView1->setCurrentItem(nullptr);
 }
 
+void TFormsetupAuswertung::DatenordnerAnzeigen(const QString &ordner)
+{
+    m_datenPfad = ordner;
+    LabelDatenpfad->setText(ordner.isEmpty() ? QStringLiteral("Noch kein Ordner gewählt.") : ordner);
+}
+
 void TFormsetupAuswertung::DatenordnerSetzen(const QString &ordner)
 {
-    LabelDatenpfad->setText(ordner);
-    if (ordner.isEmpty())
-        return;
-    const QModelIndex index = m_ordnerModell->index(ordner);
+    // Without a folder the list opens at the user's home folder, nothing chosen.
+    const QModelIndex index = m_ordnerModell->index(ordner.isEmpty() ? QDir::homePath() : ordner);
     if (index.isValid()) {
-        Verzeichnisse->setCurrentIndex(index);
+        if (ordner.isEmpty()) {
+            Verzeichnisse->setCurrentIndex(QModelIndex());
+            Verzeichnisse->expand(index);
+        } else {
+            Verzeichnisse->setCurrentIndex(index);
+        }
         Verzeichnisse->scrollTo(index);
     }
     // The stored folder stands even when it does not exist on this computer.
-    LabelDatenpfad->setText(ordner);
+    DatenordnerAnzeigen(ordner);
 }
 
 void TFormsetupAuswertung::FarbeAendern(TFarbfeld *feld)
@@ -446,7 +456,7 @@ bool TFormsetupAuswertung::AllesUebernehmen()
     s.Geraetetyp = std::max(0, Geraete->checkedId());
     s.Comport = PortEinstellungLesen(ComboComport->currentText());
     s.LangsameUebertragung = CheckBox9600->isChecked() ? QStringLiteral("J") : QStringLiteral("N");
-    s.DatenPfad = LabelDatenpfad->text();
+    s.DatenPfad = m_datenPfad;
     s.EmailEmpfaenger = EditEmpfaenger->text().trimmed();
     s.EmailSender = EditSender->text().trimmed();
     s.EmailKopie = EditKopie->text().trimmed();

@@ -100,10 +100,12 @@ private:
     void ControlsSetzen();
     void FarbeAendern(TFarbfeld *feld);
     void DatenordnerSetzen(const QString &ordner);
+    void DatenordnerAnzeigen(const QString &ordner);
 
     tSetupdaten &m_einstellungen;
     QString m_datei;
     QFileSystemModel *m_ordnerModell = nullptr;
+    QString m_datenPfad;   // the folder chosen (the label may show a note instead)
 };
 
 // A colour sample that opens the colour choice when clicked.

@@ -43,7 +43,7 @@ TMainForm::TMainForm(tSetupdaten &einstellungen, QString einstellungsDatei, QWid
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(kHauptfensterTitel);
-    setWindowIcon(TFImages::Icon(QStringLiteral("logo")));
+    setWindowIcon(TFImages::Icon(QStringLiteral("falkett")));
     m_mdi->setObjectName(QStringLiteral("MDIArea"));
     m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
