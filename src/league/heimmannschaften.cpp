@@ -1,5 +1,6 @@
 #include "league/heimmannschaften.h"
 
+#include "platform/german.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"
 
@@ -10,32 +11,10 @@
 
 namespace orvo::liga {
 
-namespace {
-
-std::optional<int> Zahl(const QString &text)
-{
-    bool ok = false;
-    const int v = text.trimmed().toInt(&ok, 10);
-    if (!ok)
-        return std::nullopt;
-    return v;
-}
-
-QString Schluessel(int zeile)
+QString StarterSchluessel(int zeile)
 {
     return QStringLiteral("T%1").arg(zeile);
 }
-
-// Values are single lines: a line break would split the file.
-QString Zeile(const QString &wert)
-{
-    QString s = wert;
-    s.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    s.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return s;
-}
-
-} // namespace
 
 QString HomeTeamsFileName(const QString &folder)
 {
@@ -85,7 +64,7 @@ std::optional<QString> HeimmannschaftPruefen(const THeimmannschaft &m)
     // An empty name is no more unique than the placeholder.
     if (m.Bezeichnung == kUnbenannt || m.Bezeichnung.trimmed().isEmpty())
         return QStringLiteral("Tragen Sie in das Feld \"Mannschaftsnamen\" einen eindeutigen Namen ein!");
-    const std::optional<int> staerke = Zahl(m.Mannschaftstaerke);
+    const std::optional<int> staerke = ParseInteger(m.Mannschaftstaerke);
     if (!staerke)
         return QStringLiteral("Fehler: Ungültige Eingabe im Feld \"Mannschaftswertung\"!!");
     if (*staerke < 2 || *staerke > 10)
@@ -93,7 +72,7 @@ std::optional<QString> HeimmannschaftPruefen(const THeimmannschaft &m)
     for (int r = 0; r < *staerke; ++r)
         if (m.Starter[size_t(r)].Name.trimmed().isEmpty())
             return QStringLiteral("Fehler: Zuwenig Mannschaftsschützen festgelegt!!");
-    const std::optional<int> ohne = Zahl(m.OMannschafts);
+    const std::optional<int> ohne = ParseInteger(m.OMannschafts);
     if (!ohne)
         return QStringLiteral("Fehler: Ungültige Eingabe im Feld \"Ohne Mannschaftswertung\"!! ");
     if (*ohne < 0 || *ohne > 6)
@@ -101,8 +80,8 @@ std::optional<QString> HeimmannschaftPruefen(const THeimmannschaft &m)
     if (*staerke + *ohne > 10)
         return QStringLiteral("Fehler: Die Summe aus \"Mannschaftswertung\" und \"Ohne Mannschaftswertung\" darf 10 "
                               "nicht übersteigen!!");
-    const std::optional<int> schuss = Zahl(m.Schussanzahl);
-    const std::optional<int> serie = Zahl(m.SchussanzahlSerie);
+    const std::optional<int> schuss = ParseInteger(m.Schussanzahl);
+    const std::optional<int> serie = ParseInteger(m.SchussanzahlSerie);
     if (!schuss || !serie || *serie <= 0 || *schuss % *serie != 0)
         return QStringLiteral("Fehler: \"Schuss pro Schütze\" <-> \"Schuss pro Serie\"  passen nicht zusammen!!");
     if (*schuss / *serie > 6)
@@ -139,7 +118,7 @@ THeimmannschaft THeimmannschaften::Laden(const QString &sektion) const
     m.Einstellkommando = ini.ReadString(sektion, QStringLiteral("Kalvo"), d.Einstellkommando);
     for (int r = 1; r <= kStarterZeilen; ++r)
         m.Starter[size_t(r - 1)] =
-            StarterZeileAusEintrag(ini.ReadString(sektion, Schluessel(r), QString())).value_or(TStarterZeile{});
+            StarterZeileAusEintrag(ini.ReadString(sektion, StarterSchluessel(r), QString())).value_or(TStarterZeile{});
     return m;
 }
 
@@ -148,10 +127,10 @@ bool THeimmannschaften::Speichern(const QString &sektion, const THeimmannschaft 
     return IniGemeinsamSchreiben(m_fileName, [&](TIniFile &ini) {
         bool ok = true;
         auto schreiben = [&](const char *key, const QString &wert) {
-            ok = ok && ini.WriteString(sektion, QString::fromLatin1(key), Zeile(wert));
+            ok = ok && ini.WriteString(sektion, QString::fromLatin1(key), IniZeile(wert));
         };
         auto zahl = [](const QString &text) {
-            const std::optional<int> v = Zahl(text);
+            const std::optional<int> v = ParseInteger(text);
             return v ? QString::number(*v) : text.trimmed();
         };
         schreiben("Mann_ident", m.MannIdent);
@@ -168,9 +147,9 @@ bool THeimmannschaften::Speichern(const QString &sektion, const THeimmannschaft 
         for (int r = 1; r <= kStarterZeilen && ok; ++r) {
             const TStarterZeile &z = m.Starter[size_t(r - 1)];
             if (z.Name.trimmed().isEmpty())
-                ok = ini.DeleteKey(sektion, Schluessel(r));
+                ok = ini.DeleteKey(sektion, StarterSchluessel(r));
             else
-                ok = ini.WriteString(sektion, Schluessel(r), Zeile(StarterEintrag(z)));
+                ok = ini.WriteString(sektion, StarterSchluessel(r), IniZeile(StarterEintrag(z)));
         }
         return ok;
     });

@@ -20,6 +20,9 @@ inline const QString kUnbenannt = QStringLiteral("unbenannt");
 // "RWSetup.ini" in a folder.
 QString HomeTeamsFileName(const QString &folder);
 
+// The key of starter row n ("T1" .. "T50").
+QString StarterSchluessel(int zeile);
+
 struct TStarterZeile {
     QString Name;
     QString Passnr;

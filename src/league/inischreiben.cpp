@@ -22,4 +22,12 @@ bool IniGemeinsamSchreiben(const QString &fileName, const std::function<bool(TIn
     return true;
 }
 
+QString IniZeile(const QString &wert)
+{
+    QString s = wert;
+    s.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    s.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return s;
+}
+
 } // namespace orvo::liga

@@ -10,4 +10,7 @@ namespace orvo::liga {
 
 bool IniGemeinsamSchreiben(const QString &fileName, const std::function<bool(TIniFile &)> &schreiben);
 
+// A value as one line of the file: a line break would split the file.
+QString IniZeile(const QString &wert);
+
 } // namespace orvo::liga

@@ -1,5 +1,6 @@
 #include "league/ligakommando.h"
 
+#include "platform/german.h"
 #include "shared/targets/scheibenmasse.h"
 
 #include <QStringList>
@@ -42,10 +43,7 @@ TWert WertNach(const QString &text, const QString &schluessel)
     const qsizetype ende = text.indexOf(QLatin1Char(';'), anfang);
     if (ende < 0)
         return w;
-    bool ok = false;
-    const int v = text.mid(anfang, ende - anfang).trimmed().toInt(&ok, 10);
-    if (ok)
-        w.zahl = v;
+    w.zahl = ParseInteger(text.mid(anfang, ende - anfang));
     return w;
 }
 

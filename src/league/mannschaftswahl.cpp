@@ -45,7 +45,7 @@ void TMannschaftswahl::MitgliederLaden(int index)
     m_ohne = ini.ReadInteger(sektion, QStringLiteral("OMannschafts"), 0);
     m_sortieren = ini.ReadInteger(sektion, QStringLiteral("Sortieren"), 0) == 1;
     for (int n = 1; n <= kStarterZeilen; ++n) {
-        const QString text = ini.ReadString(sektion, QStringLiteral("T%1").arg(n), QString());
+        const QString text = ini.ReadString(sektion, StarterSchluessel(n), QString());
         if (!text.contains(QLatin1Char(';')))
             continue;
         m_eintraege.append({text, n, n <= m_staerke ? THaken::An : THaken::Aus});

@@ -19,15 +19,6 @@ const QString kHardware = QStringLiteral("Hardware");
 const QString kVerein = QStringLiteral("Verein");
 const QString kHistory = QStringLiteral("History");
 
-// Values are single lines: a line break would split the file.
-QString Zeile(const QString &wert)
-{
-    QString s = wert;
-    s.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    s.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return s;
-}
-
 bool SchreibeEinstellungen(TIniFile &ini, const tSetupdaten &s);
 
 } // namespace
@@ -165,18 +156,18 @@ bool SchreibeEinstellungen(TIniFile &ini, const tSetupdaten &s)
     ok &= ini.WriteInteger(kRangliste, QStringLiteral("Farbe_Hintergrund"), kFarbeWeiss);
     ok &= ini.WriteInteger(kRangliste, QStringLiteral("Farbe_Schrift"), kFarbeFenstertext);
     ok &= ini.WriteBool(kRangliste, QStringLiteral("Zeilenhervorhebung"), s.Zeilenhervorhebung);
-    ok &= ini.WriteString(kPfade, QStringLiteral("Daten"), Zeile(s.DatenPfad));
-    ok &= ini.WriteString(kEmail, QStringLiteral("Empfaenger"), Zeile(s.EmailEmpfaenger));
-    ok &= ini.WriteString(kEmail, QStringLiteral("Kopie"), Zeile(s.EmailKopie));
-    ok &= ini.WriteString(kEmail, QStringLiteral("Sender"), Zeile(s.EmailSender));
-    ok &= ini.WriteString(kEmail, QStringLiteral("SMTP"), Zeile(s.EmailServer));
-    ok &= ini.WriteString(kEmail, QStringLiteral("UserId"), Zeile(s.EmailBenutzer));
+    ok &= ini.WriteString(kPfade, QStringLiteral("Daten"), IniZeile(s.DatenPfad));
+    ok &= ini.WriteString(kEmail, QStringLiteral("Empfaenger"), IniZeile(s.EmailEmpfaenger));
+    ok &= ini.WriteString(kEmail, QStringLiteral("Kopie"), IniZeile(s.EmailKopie));
+    ok &= ini.WriteString(kEmail, QStringLiteral("Sender"), IniZeile(s.EmailSender));
+    ok &= ini.WriteString(kEmail, QStringLiteral("SMTP"), IniZeile(s.EmailServer));
+    ok &= ini.WriteString(kEmail, QStringLiteral("UserId"), IniZeile(s.EmailBenutzer));
     ok &= ini.WriteString(kHardware, QStringLiteral("Ringlesegeraete"), LigaGeraeteName(s.Geraetetyp));
     ok &= ini.WriteString(kHardware, QStringLiteral("Comport9600"),
                           s.LangsameUebertragung == QLatin1String("J") ? QStringLiteral("J") : QStringLiteral("N"));
     ok &= ini.WriteString(kHardware, QStringLiteral("Comport"), PortEinstellungLesen(s.Comport));
-    ok &= ini.WriteString(kVerein, QStringLiteral("Name"), Zeile(s.Vereinsname));
-    ok &= ini.WriteString(kVerein, QStringLiteral("Vereinsnr"), Zeile(s.Vereinsnummer));
+    ok &= ini.WriteString(kVerein, QStringLiteral("Name"), IniZeile(s.Vereinsname));
+    ok &= ini.WriteString(kVerein, QStringLiteral("Vereinsnr"), IniZeile(s.Vereinsnummer));
     return ok;
 }
 
@@ -187,7 +178,7 @@ bool SaveRecentFiles(const QString &fileName, const tSetupdaten &s)
     return IniGemeinsamSchreiben(fileName, [&](TIniFile &ini) {
         bool ok = true;
         for (int i = 0; i < kHistorieLaenge; ++i)
-            ok = ok && ini.WriteString(kHistory, QString::number(i + 1), Zeile(s.Historie[size_t(i)]));
+            ok = ok && ini.WriteString(kHistory, QString::number(i + 1), IniZeile(s.Historie[size_t(i)]));
         return ok;
     });
 }

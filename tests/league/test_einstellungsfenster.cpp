@@ -1,5 +1,6 @@
 // The settings form "Grundeinstellungen", opened from the frame's "Optionen".
 #include "fenstertest.h"
+#include "ligatest.h"
 #include "league/fenster/falkettprogramm.h"
 #include "league/fenster/formsetup.h"
 #include "league/fenster/mainform.h"
@@ -57,11 +58,7 @@ struct Einstellungsfenster : ::testing::Test {
         programm.MainForm()->Optionen1->trigger();
         ASSERT_TRUE(offen);
     }
-    QByteArray Datei()
-    {
-        QFile f(programm.EinstellungsDatei());
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
+    QByteArray Datei() { return liga_test::Lesen(programm.EinstellungsDatei()); }
 };
 
 QTreeWidgetItem *Knoten(QTreeWidget *baum, const QString &text)

@@ -1,5 +1,6 @@
 // The home-team editor and the team chooser, reached from "Heimmannschaften".
 #include "fenstertest.h"
+#include "ligatest.h"
 #include "league/fenster/falkettprogramm.h"
 #include "league/fenster/feinstellung.h"
 #include "league/fenster/fopenform.h"
@@ -49,17 +50,8 @@ struct Heimfenster : ::testing::Test {
         programm.Einstellungen().Vereinsname = "SV Tell";
     }
     QString Datei() const { return programm.Heimmannschaften().FileName(); }
-    QByteArray Inhalt() const
-    {
-        QFile f(Datei());
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-    void Schreiben(const QByteArray &inhalt)
-    {
-        QFile f(Datei());
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(inhalt);
-    }
+    QByteArray Inhalt() const { return liga_test::Lesen(Datei()); }
+    void Schreiben(const QByteArray &inhalt) { liga_test::Schreiben(Datei(), inhalt); }
     // Opens "Heimmannschaften" and runs `aktion` in the open editor.
     void Editor(const std::function<void(TFEinstellung &)> &aktion)
     {

@@ -1,5 +1,6 @@
 // The home teams of "RWSetup.ini" and the rules of their editor.
 #include "league/heimmannschaften.h"
+#include "ligatest.h"
 #include "support/testsupport.h"
 
 #include <QDir>
@@ -8,21 +9,10 @@
 #include <gtest/gtest.h>
 
 using namespace orvo::liga;
+using liga_test::Lesen;
+using liga_test::Schreiben;
 
 namespace {
-
-QByteArray Lesen(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void Schreiben(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 THeimmannschaft GueltigeMannschaft()
 {

@@ -1,5 +1,6 @@
 // The home-team chooser's rules.
 #include "league/mannschaftswahl.h"
+#include "ligatest.h"
 #include "support/testsupport.h"
 
 #include <QFile>
@@ -13,9 +14,7 @@ namespace {
 QString Datei(const QByteArray &inhalt)
 {
     const QString datei = HomeTeamsFileName(testing_support::FreshFolder("wahl"));
-    QFile f(datei);
-    if (f.open(QIODevice::WriteOnly))
-        f.write(inhalt);
+    liga_test::Schreiben(datei, inhalt);
     return datei;
 }
 

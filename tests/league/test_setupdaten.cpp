@@ -1,5 +1,6 @@
 // The league program's settings file "setupRW.ini".
 #include "league/setupdaten.h"
+#include "ligatest.h"
 #include "support/testsupport.h"
 
 #include <QFile>
@@ -8,23 +9,8 @@
 #include <gtest/gtest.h>
 
 using namespace orvo::liga;
-
-namespace {
-
-QByteArray Lesen(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void Schreiben(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-} // namespace
+using liga_test::Lesen;
+using liga_test::Schreiben;
 
 TEST(LigaSetup, DefaultsFromAnEmptyFolder)
 {

@@ -170,6 +170,21 @@ TFormsetupAuswertung::TFormsetupAuswertung(tSetupdaten &einstellungen, QString d
     resize(720, 480);
 }
 
+void TFormsetupAuswertung::FarbZeile(QWidget *seite, QFormLayout *form, const QString &text, TFarbfeld *&feld,
+                                     QPushButton *&knopf)
+{
+    feld = new TFarbfeld(seite);
+    knopf = new QPushButton(text, seite);
+    auto *zeile = new QHBoxLayout;
+    zeile->addWidget(knopf);
+    zeile->addWidget(feld);
+    zeile->addStretch();
+    form->addRow(zeile);
+    // The button and the sample both open the colour choice.
+    connect(knopf, &QPushButton::clicked, this, [this, feld] { FarbeAendern(feld); });
+    connect(feld, &TFarbfeld::Geklickt, this, [this, feld] { FarbeAendern(feld); });
+}
+
 QWidget *TFormsetupAuswertung::SchussbildSeite()
 {
     auto *seite = new QWidget(Seiten);
@@ -177,19 +192,8 @@ QWidget *TFormsetupAuswertung::SchussbildSeite()
     auto *layout = new QVBoxLayout(seite);
     layout->addWidget(Ueberschrift(QStringLiteral("Schußbilder"), seite));
     auto *form = new QFormLayout;
-    auto farbZeile = [&](const QString &text, TFarbfeld *&feld, QPushButton *&knopf) {
-        feld = new TFarbfeld(seite);
-        knopf = new QPushButton(text, seite);
-        auto *zeile = new QHBoxLayout;
-        zeile->addWidget(knopf);
-        zeile->addWidget(feld);
-        zeile->addStretch();
-        form->addRow(zeile);
-        connect(knopf, &QPushButton::clicked, this, [this, feld] { FarbeAendern(feld); });
-        connect(feld, &TFarbfeld::Geklickt, this, [this, feld] { FarbeAendern(feld); });
-    };
-    farbZeile(QStringLiteral("Spiegel"), ShapeSpiegel, ButtonSpiegel);
-    farbZeile(QStringLiteral("Schußloch"), ShapeSchuss, ButtonSchuss);
+    FarbZeile(seite, form, QStringLiteral("Spiegel"), ShapeSpiegel, ButtonSpiegel);
+    FarbZeile(seite, form, QStringLiteral("Schußloch"), ShapeSchuss, ButtonSchuss);
     Strichbreite = new QSpinBox(seite);
     Strichbreite->setObjectName(QStringLiteral("Strichbreite"));
     Strichbreite->setRange(0, 20);
@@ -211,19 +215,8 @@ QWidget *TFormsetupAuswertung::DiagrammSeite()
     auto *layout = new QVBoxLayout(seite);
     layout->addWidget(Ueberschrift(QStringLiteral("Diagramme"), seite));
     auto *form = new QFormLayout;
-    auto farbZeile = [&](const QString &text, TFarbfeld *&feld, QPushButton *&knopf) {
-        feld = new TFarbfeld(seite);
-        knopf = new QPushButton(text, seite);
-        auto *zeile = new QHBoxLayout;
-        zeile->addWidget(knopf);
-        zeile->addWidget(feld);
-        zeile->addStretch();
-        form->addRow(zeile);
-        connect(knopf, &QPushButton::clicked, this, [this, feld] { FarbeAendern(feld); });
-        connect(feld, &TFarbfeld::Geklickt, this, [this, feld] { FarbeAendern(feld); });
-    };
-    farbZeile(QStringLiteral("Balken"), ShapeBalken, ButtonBalken);
-    farbZeile(QStringLiteral("10er-Balken"), ShapeBalken10, ButtonBalken10);
+    FarbZeile(seite, form, QStringLiteral("Balken"), ShapeBalken, ButtonBalken);
+    FarbZeile(seite, form, QStringLiteral("10er-Balken"), ShapeBalken10, ButtonBalken10);
     auto *wertZeile = new QHBoxLayout;
     CheckBoxSchusswerte = new QCheckBox(QStringLiteral("Schußwerte anzeigen"), seite);
     CheckBoxSchusswerte->setObjectName(QStringLiteral("CheckBoxSchusswerte"));

@@ -13,6 +13,7 @@ class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QFileSystemModel;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -99,6 +100,7 @@ private:
     QWidget *VereinSeite();
     void ControlsSetzen();
     void FarbeAendern(TFarbfeld *feld);
+    void FarbZeile(QWidget *seite, QFormLayout *form, const QString &text, TFarbfeld *&feld, QPushButton *&knopf);
     void DatenordnerSetzen(const QString &ordner);
     void DatenordnerAnzeigen(const QString &ordner);
 
