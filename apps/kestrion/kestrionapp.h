@@ -1,37 +1,25 @@
 #pragma once
-// The competition program's start road: work folder, single-instance guard,
-// first-start check, splash window, the fixed creation sequence and the
-// message loop.
-#include <QPointer>
+// The competition program's start road: single-instance guard, first-start
+// check, splash window, the fixed creation sequence and the message loop.
+// The program owns the context (settings, dialogs, data modules, menu) and
+// its areas; each area registers its start-up rows and menu handlers.
+#include "core/fenster/programm/kestrionkontext.h"
+
 #include <QWidget>
 
 #include <memory>
 #include <vector>
 
-#include "core/startup/startupsequence.h"
-#include "shared/device/rmeinstellung.h"
-
 namespace orvo {
 
 class TAboutBox;
-class TAnmeldeSteuerung;
-class TDamPassZugriff;
-class TFormVerein;
-class TVereine;
-class TDam1;
-class TDamPass;
-class TDMReport;
-class TDMWK;
-class TFHaupt;
-class TFormPass;
-class TFormsetupAuswertung;
-class TFRMAnsteuerung;
-class IRMEinstellungen;
+class TKernBereich;
+class TAnmeldeBereich;
 class TSingleInstance;
 
 class TKestrionApp {
 public:
-    TKestrionApp();
+    explicit TKestrionApp(IUserDialogs &dialoge);
     ~TKestrionApp();
 
     // Takes the single-instance guard; false (after asking the running
@@ -41,50 +29,21 @@ public:
     // First-start check, splash window and the creation sequence.
     void Start();
 
+    // Shows a help topic in the program's help window.
+    void HilfeZeigen(const QString &topicId);
+
+    TKestrionKontext &Kontext() { return *m_k; }
     TAboutBox *Splash() const { return m_splash.get(); }
     // The window brought to the front when a second start asks for it.
     QWidget *FrontWindow() const;
 
-    // The table of the creation sequence (startuptable.cpp).
-    std::vector<TStartupStep> StartupTable();
-
-    TDMWK *DMWK() const { return m_dmwk.get(); }
-    TFRMAnsteuerung *RMAnsteuerung() const { return m_rmAnsteuerung.get(); }
-    TFHaupt *FHaupt() const { return m_haupt.get(); }
-
 private:
-    // Creators of the rows of the sequence.
-    void createDMWK();
-    void createFHaupt();
-    void createDam1();
-    void createSettings();
-    void createDMReport();
-    void createRMAnsteuerung();
-    void createStarteredt();
-    void createFormVerein();
-    void createDamPass();
-    void createFormPass();
-    void wireMenu();
-    void ringlesenOhneSpeichern();
-
     std::unique_ptr<TSingleInstance> m_guard;
+    std::unique_ptr<TKestrionKontext> m_k;
     std::unique_ptr<TAboutBox> m_splash;
-    std::unique_ptr<TDMWK> m_dmwk;
-    std::unique_ptr<TFHaupt> m_haupt;
-    std::unique_ptr<TDam1> m_dam1;
-    std::unique_ptr<TFormsetupAuswertung> m_settings;
-    std::unique_ptr<TDMReport> m_dmreport;
-    // The ring-reading machine driver and the settings it reads.
-    std::unique_ptr<IRMEinstellungen> m_rmEinstellungen;
-    std::unique_ptr<TFRMAnsteuerung> m_rmAnsteuerung;
-    std::unique_ptr<TDamPassZugriff> m_passZugriff;
-    std::unique_ptr<TVereine> m_vereine;
-    std::unique_ptr<TAnmeldeSteuerung> m_anmeldung;
-    std::unique_ptr<TFormVerein> m_formVerein;
-    // The machine settings of the ring-reading run.
-    TRMEinstellung m_ringleseEinstellung;
-    std::unique_ptr<TDamPass> m_dampass;
-    std::unique_ptr<TFormPass> m_formpass;
+    // The areas, in the order they register (core first).
+    TKernBereich *m_kern = nullptr;
+    std::vector<std::unique_ptr<TBereich>> m_bereiche;
 };
 
 } // namespace orvo

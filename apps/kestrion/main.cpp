@@ -3,7 +3,7 @@
 
 #include "core/database/competitiondb.h"
 #include "platform/dialogs.h"
-#include "shared/kirmoconsts.h"
+#include "platform/fenster/widgetdialogs.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -13,20 +13,6 @@
 #include <cstring>
 
 namespace {
-
-// In the self-test run nobody answers dialogs: messages go to standard error
-// and every question gets its first answer.
-class StderrMessages : public orvo::TMessageSink {
-public:
-    orvo::MsgResult Show(const orvo::MessageRequest &r) override
-    {
-        std::fprintf(stderr, "Meldung: %s\n", r.text.toUtf8().constData());
-        if (r.buttons & orvo::mbOK) return orvo::MsgResult::Ok;
-        if (r.buttons & orvo::mbYes) return orvo::MsgResult::Yes;
-        return orvo::MsgResult::Cancel;
-    }
-    bool Input(const QString &, const QString &, QString &, bool) override { return false; }
-};
 
 // Creating a database needs no window system.
 int createDatabase(int argc, char **argv, const char *path)
@@ -66,13 +52,16 @@ int main(int argc, char **argv)
     parser.addOption(create);
     parser.process(app);
 
-    StderrMessages stderrMessages;
-    if (parser.isSet(smoke))
-        orvo::SetMessageSink(&stderrMessages);
+    // In the self-test run nobody answers dialogs: messages go to standard
+    // error and every question gets its first answer.
+    orvo::TStderrDialogs stderrDialogs;
+    orvo::TWidgetDialogs widgetDialogs;
+    orvo::IUserDialogs &dialoge = parser.isSet(smoke) ? static_cast<orvo::IUserDialogs &>(stderrDialogs)
+                                                      : static_cast<orvo::IUserDialogs &>(widgetDialogs);
+    orvo::SetMessageSink(&dialoge);
 
-    orvo::InitSharedConstants();
-
-    orvo::TKestrionApp kestrion;
+    orvo::TKestrionApp kestrion(dialoge);
+    widgetDialogs.SetHelpViewer([&kestrion](const QString &topic) { kestrion.HilfeZeigen(topic); });
     // A second start only brings the running program to the front; it ends
     // before any start-up step touches the settings or the database.
     if (!kestrion.AcquireInstance())

@@ -4,7 +4,7 @@
 #include "core/database/competitiondb.h"
 #include "core/database/datamodules.h"
 #include "core/database/dmwk.h"
-#include "core/database/sql.h"
+#include "platform/sql.h"
 
 #include <QCoreApplication>
 #include <QDir>

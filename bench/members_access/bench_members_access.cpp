@@ -4,7 +4,7 @@
 //
 //   bench_members_access [members]   (default 500000)
 #include "core/database/competitiondb.h"
-#include "core/database/sql.h"
+#include "platform/sql.h"
 #include "platform/dialogs.h"
 #include "registration/dampass.h"
 #include "registration/mitgliederdatenbank.h"

@@ -1,7 +1,7 @@
 // Saves N starters through the registration rules into a fresh competition
 // database (every second one without pass) and prints the time per save.
 #include "core/database/competitiondb.h"
-#include "core/database/sql.h"
+#include "platform/sql.h"
 #include "registration/starter/anmeldung.h"
 
 #include <QCoreApplication>

@@ -1,11 +1,27 @@
 #pragma once
-// Modal messages to the user. Logic classes call these functions; windows show
-// them as message boxes, tests install a scripted sink that records the texts
-// and gives the answers.
+// How logic asks and tells the user: messages and questions, one line of
+// text input, the choice of a file or folder, and the help. Logic classes
+// receive an IUserDialogs from their caller and never open a window
+// themselves; the program hands in TWidgetDialogs (platform/fenster/
+// widgetdialogs.h), the self-test run TStderrDialogs, tests their scripted
+// answers (tests/support ScriptedMessages).
+//
+//   class TVereine {
+//   public:
+//       TVereine(QSqlDatabase db, IUserDialogs &dialoge);
+//       bool Loeschen(const QString &nr) {
+//           if (m_dialoge.MessageDlg("Verein löschen?", MsgType::Confirmation, mbOK | mbCancel)
+//               != MsgResult::Ok) return false;
+//           ...
+//
+// Long operations report progress through a callback of the operation
+// itself (TProgress), never through this interface or a nested event loop.
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace orvo {
 
@@ -31,25 +47,69 @@ struct MessageRequest {
     QString caption;
 };
 
-// Shows a message; returns the button chosen.
-MsgResult MessageDlg(const QString &text, MsgType type, MsgButtons buttons = mbOK,
-                     const QString &caption = QString());
-// A plain message with OK.
-void ShowMessage(const QString &text);
-
-// Input of one line of text; returns false when cancelled.
-bool InputQuery(const QString &caption, const QString &prompt, QString &value, bool password = false);
-
-// Where messages go. The default shows message boxes when a widget
-// application runs and writes to standard error otherwise.
-class TMessageSink {
-public:
-    virtual ~TMessageSink() = default;
-    virtual MsgResult Show(const MessageRequest &request) = 0;
-    virtual bool Input(const QString &caption, const QString &prompt, QString &value, bool password) = 0;
+// The choice of a file or a folder.
+struct FileRequest {
+    QString caption;
+    QString folder;        // where the dialog starts
+    QString fileName;      // proposed name (save)
+    QString filter;        // "SEPA  XML-DATEI (*.xml)"; empty: every file
+    QString defaultSuffix; // appended to a saved name without one ("xml")
 };
 
-// Installs a sink (nullptr restores the default); returns the previous one.
-TMessageSink *SetMessageSink(TMessageSink *sink);
+// Progress of a long operation: `done` of `total` steps (total 0: unknown).
+// Returns false when the user cancelled; the operation then stops cleanly.
+using TProgress = std::function<bool(int64_t done, int64_t total)>;
+
+class IUserDialogs {
+public:
+    virtual ~IUserDialogs() = default;
+
+    // Shows a message; returns the button chosen.
+    virtual MsgResult Show(const MessageRequest &request) = 0;
+    // Input of one line of text; false when cancelled (`value` unchanged).
+    virtual bool Input(const QString &caption, const QString &prompt, QString &value, bool password) = 0;
+    // A file to read, a file to write, a folder; nullopt when cancelled.
+    virtual std::optional<QString> OpenFileName(const FileRequest &request) = 0;
+    virtual std::optional<QString> SaveFileName(const FileRequest &request) = 0;
+    virtual std::optional<QString> FolderName(const FileRequest &request) = 0;
+    // Opens a topic of the program's help.
+    virtual void ShowHelpTopic(const QString &topicId) = 0;
+
+    // The forms the programs know.
+    MsgResult MessageDlg(const QString &text, MsgType type, MsgButtons buttons = mbOK,
+                         const QString &caption = QString());
+    void ShowMessage(const QString &text);
+    bool InputQuery(const QString &caption, const QString &prompt, QString &value, bool password = false);
+};
+
+// No window: messages and help topics go to standard error, every question
+// gets its first offered answer (OK, Yes, No, Cancel in this order), inputs
+// and file choices are cancelled. The self-test run (--quit-after-start)
+// and programs without a window system use it.
+class TStderrDialogs : public IUserDialogs {
+public:
+    MsgResult Show(const MessageRequest &request) override;
+    bool Input(const QString &caption, const QString &prompt, QString &value, bool password) override;
+    std::optional<QString> OpenFileName(const FileRequest &request) override;
+    std::optional<QString> SaveFileName(const FileRequest &request) override;
+    std::optional<QString> FolderName(const FileRequest &request) override;
+    void ShowHelpTopic(const QString &topicId) override;
+
+    // The answer an unattended user gives: the first offered button.
+    static MsgResult FirstButton(MsgButtons buttons);
+};
+
+// --- Being replaced --------------------------------------------------------
+// The process-wide dialogs that code not yet given an IUserDialogs uses. New
+// code takes an IUserDialogs & from its caller instead.
+using TMessageSink = IUserDialogs;
+MsgResult MessageDlg(const QString &text, MsgType type, MsgButtons buttons = mbOK,
+                     const QString &caption = QString());
+void ShowMessage(const QString &text);
+bool InputQuery(const QString &caption, const QString &prompt, QString &value, bool password = false);
+// Installs the process-wide dialogs (nullptr: standard error); returns the
+// previous one (nullptr for standard error).
+IUserDialogs *SetMessageSink(IUserDialogs *sink);
+IUserDialogs &ProcessDialogs();
 
 } // namespace orvo

@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+#include <cmath>
+
 namespace orvo {
 
 QString GermanNumber(double value, int decimals)
@@ -11,19 +13,70 @@ QString GermanNumber(double value, int decimals)
     return FloatToStrF(value, FloatFormat::Fixed, 15, decimals, kGermanSeparators);
 }
 
+namespace {
+
+// Sign, integer digits (plain or grouped by points) and the decimals.
+struct TZahlTeile {
+    bool negativ = false;
+    QString ganz;      // digits only
+    QString bruch;     // digits after the comma
+    QString exponent;  // "e+3" form, empty when none
+};
+
+std::optional<TZahlTeile> zahlTeile(const QString &text)
+{
+    static const QRegularExpression gruppiert(
+        QStringLiteral("^([+-]?)(\\d{1,3}(?:\\.\\d{3})+|\\d*)(?:,(\\d*))?$"));
+    static const QRegularExpression mitExponent(
+        QStringLiteral("^([+-]?)(\\d*)(?:,(\\d*))?([eE][+-]?\\d+)$"));
+    const QString t = text.trimmed();
+    QRegularExpressionMatch m = gruppiert.match(t);
+    TZahlTeile teile;
+    if (!m.hasMatch()) {
+        m = mitExponent.match(t);
+        if (!m.hasMatch())
+            return std::nullopt;
+        teile.exponent = m.captured(4);
+    }
+    teile.negativ = m.captured(1) == QLatin1String("-");
+    teile.ganz = m.captured(2);
+    teile.ganz.remove(QLatin1Char('.'));
+    teile.bruch = m.captured(3);
+    if (teile.ganz.isEmpty() && teile.bruch.isEmpty())
+        return std::nullopt;   // no digit at all
+    return teile;
+}
+
+} // namespace
+
 std::optional<double> ParseGermanNumber(const QString &text)
 {
-    static const QRegularExpression re(QStringLiteral("^[+-]?(\\d+(,\\d*)?|,\\d+)([eE][+-]?\\d+)?$"));
-    const QString t = text.trimmed();
-    if (!re.match(t).hasMatch())
+    const auto teile = zahlTeile(text);
+    if (!teile)
         return std::nullopt;
-    QString c = t;
-    c.replace(QLatin1Char(','), QLatin1Char('.'));
+    const QString c = (teile->negativ ? QStringLiteral("-") : QString()) +
+                      (teile->ganz.isEmpty() ? QStringLiteral("0") : teile->ganz) + QLatin1Char('.') +
+                      (teile->bruch.isEmpty() ? QStringLiteral("0") : teile->bruch) + teile->exponent;
     bool ok = false;
-    const double v = c.toDouble(&ok);
-    if (!ok)
+    const double v = c.toDouble(&ok);   // QString::toDouble reads the C form
+    if (!ok || !std::isfinite(v))
         return std::nullopt;
     return v;
+}
+
+std::optional<int64_t> ParseGermanCents(const QString &text)
+{
+    const auto teile = zahlTeile(text);
+    if (!teile || !teile->exponent.isEmpty() || teile->bruch.size() > 2)
+        return std::nullopt;
+    // Up to 15 integer digits: far beyond any amount, far below the range.
+    const QString ganz = teile->ganz.isEmpty() ? QStringLiteral("0") : teile->ganz;
+    if (ganz.size() > 15)
+        return std::nullopt;
+    const int64_t euro = ganz.toLongLong();
+    const int64_t cent = teile->bruch.leftJustified(2, QLatin1Char('0')).toLongLong();
+    const int64_t betrag = euro * 100 + cent;
+    return teile->negativ ? -betrag : betrag;
 }
 
 std::optional<int> ParseInteger(const QString &text)

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QTime>
 
+#include <cstdint>
 #include <optional>
 
 namespace orvo {
@@ -13,9 +14,18 @@ namespace orvo {
 // Number with a fixed count of decimals and a decimal comma, no grouping.
 QString GermanNumber(double value, int decimals);
 
-// Parses a number as a user types it: decimal comma; blanks around are
-// ignored; no grouping points. nullopt when the text is no number.
+// The one reader of numbers that people type (prices, factors, counts with
+// decimals), by German rules: a decimal comma; points only as thousands
+// separators between groups of three digits ("1.000" is one thousand,
+// "12.345,5"); a sign in front; blanks around are ignored; "1," and ",5"
+// are 1 and 0,5; an exponent ("1,5E3") only without points. Anything else
+// is no number and gives nullopt: "1.00", "12.5", "1,2,3", letters, "".
 std::optional<double> ParseGermanNumber(const QString &text);
+
+// An amount of money as a user types it, in integer cents, by the same
+// rules with at most two decimals and no exponent: "1.000,50" -> 100050,
+// "0,5" -> 50, "-3" -> -300. nullopt for anything else (also "0,505").
+std::optional<int64_t> ParseGermanCents(const QString &text);
 
 // Parses a whole number (32-bit); nullopt when it is none or out of range.
 std::optional<int> ParseInteger(const QString &text);

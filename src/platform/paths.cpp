@@ -66,6 +66,16 @@ QString DefaultCompetitionDatabasePath()
     return SuiteFile(QStringLiteral("daten/sport.mdb"));
 }
 
+QString CompetitionDatabasePath(const QString &datenpfad)
+{
+    const QString wert = datenpfad.trimmed();
+    if (wert.isEmpty() || wert == QLatin1String("?"))
+        return DefaultCompetitionDatabasePath();
+    if (wert.endsWith(QLatin1Char('/')) || wert.endsWith(QLatin1Char('\\')))
+        return JoinPath(NativeStoredPath(wert), QStringLiteral("sport.mdb"));
+    return NativeStoredPath(wert);
+}
+
 QString JoinPath(const QString &folder, const QString &name)
 {
     if (folder.isEmpty())

@@ -26,6 +26,15 @@ QString SetupIniPath();
 // The delivered default place of the competition database.
 QString DefaultCompetitionDatabasePath();
 
+// The one reading of the stored competition database path ([FILENAMES]
+// DATENPFAD of "setup.ini"; "?" stands for a missing key): missing, empty
+// or "?" is the delivered default; a path ending with a separator names its
+// folder and the file "sport.mdb" in it; any other path is taken as stored
+// (NativeStoredPath: relative to the suite folder, drive letters dropped).
+// The first-start welcome and the opening of the database both use it, so
+// the welcome names the file that is opened.
+QString CompetitionDatabasePath(const QString &datenpfad);
+
 // Joins a folder and a file name, accepting either separator on the folder.
 QString JoinPath(const QString &folder, const QString &name);
 

@@ -5,7 +5,8 @@
 
 #include "registration/accessdatei.h"
 
-#include "core/database/sql.h"
+#include "platform/sql.h"
+#include "platform/sqlitedatei.h"
 #include "platform/paths.h"
 
 #include <QCryptographicHash>
@@ -281,95 +282,59 @@ bool AccessNachSqlite(const QString &quelle, const QString &ziel, QString *fehle
                           .arg(QDir::toNativeSeparators(quelle));
         return false;
     }
-    const QFileInfo zielInfo(ziel);
-    if (!QDir().mkpath(zielInfo.absolutePath())) {
-        if (fehler)
-            *fehler = QStringLiteral("Der Ordner \"%1\" kann nicht angelegt werden.")
-                          .arg(QDir::toNativeSeparators(zielInfo.absolutePath()));
-        return false;
-    }
     const QFileInfo quellInfo(quelle);
-    // Built under a temporary name and renamed when complete.
-    const QString temp = zielInfo.absoluteFilePath() + QStringLiteral(".neu-") +
-                         QUuid::createUuid().toString(QUuid::Id128).left(8);
-    const QString verbindung = QStringLiteral("orvo_mdbcache_") + QUuid::createUuid().toString(QUuid::Id128);
-    bool ok = false;
-    QString text;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), verbindung);
-        db.setDatabaseName(temp);
-        if (!db.open()) {
-            text = db.lastError().text();
-        } else {
-            try {
-                QSqlQuery(db).exec(QStringLiteral("PRAGMA journal_mode = OFF"));
-                QSqlQuery(db).exec(QStringLiteral("PRAGMA synchronous = OFF"));
-                db::TTransaktion t(db);
-                db::Ausfuehren(db, QStringLiteral("CREATE TABLE Cache_Quelle (Pfad TEXT, Groesse INTEGER, "
-                                                  "Geaendert INTEGER)"));
-                db::Ausfuehren(db, QStringLiteral("INSERT INTO Cache_Quelle VALUES (:p, :g, :z)"),
-                               {{QStringLiteral(":p"), quellInfo.absoluteFilePath()},
-                                {QStringLiteral(":g"), quellInfo.size()},
-                                {QStringLiteral(":z"), quellInfo.lastModified().toMSecsSinceEpoch()}});
-                for (const QString &tabelle : mdb.Tabellen()) {
-                    std::vector<TAccessSpalte> spalten;
-                    std::vector<size_t> gelesen;
-                    QSqlQuery einfuegen(db);
-                    QString lesefehler;
-                    const bool gut = mdb.TabelleLesen(
-                        tabelle, spalten,
-                        [&](const std::vector<QVariant> &werte) {
-                            for (size_t i = 0; i < gelesen.size(); ++i)
-                                einfuegen.bindValue(static_cast<int>(i), werte[gelesen[i]]);
-                            if (!einfuegen.exec())
-                                throw db::TDatenbankFehler(einfuegen.lastError().text());
-                            return true;
-                        },
-                        &lesefehler,
-                        [&](const std::vector<TAccessSpalte> &kopf) {
-                            QStringList definition, namen, platz;
-                            for (size_t i = 0; i < kopf.size(); ++i) {
-                                if (!kopf[i].Gelesen)
-                                    continue;
-                                gelesen.push_back(i);
-                                definition << Name(kopf[i].Name) + u' ' + kopf[i].SqliteTyp();
-                                namen << Name(kopf[i].Name);
-                                platz << QStringLiteral("?");
-                            }
-                            db::Ausfuehren(db, QStringLiteral("CREATE TABLE %1 (%2)")
-                                                   .arg(Name(tabelle), definition.join(QStringLiteral(", "))));
-                            if (!einfuegen.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                                       .arg(Name(tabelle), namen.join(QStringLiteral(", ")),
-                                                            platz.join(QStringLiteral(", ")))))
-                                throw db::TDatenbankFehler(einfuegen.lastError().text());
-                        });
-                    if (!gut)
-                        throw db::TDatenbankFehler(lesefehler);
-                    SuchIndizesAnlegen(db, tabelle, spalten);
-                }
-                t.Commit();
-                ok = true;
-            } catch (const db::TDatenbankFehler &f) {
-                text = f.Text();
-            }
-            db.close();
+    TSqliteAufbau aufbau;
+    aufbau.ersetzen = true;
+    aufbau.schnell = true;
+    aufbau.meldung = [&quelle](const QString &grund) {
+        return QStringLiteral("Die Access-Datei \"%1\" konnte nicht gelesen werden: %2")
+            .arg(QDir::toNativeSeparators(quelle), grund);
+    };
+    aufbau.danach = [&](const QSqlDatabase &db) {
+        db::Ausfuehren(db, QStringLiteral("CREATE TABLE Cache_Quelle (Pfad TEXT, Groesse INTEGER, "
+                                          "Geaendert INTEGER)"));
+        db::Ausfuehren(db, QStringLiteral("INSERT INTO Cache_Quelle VALUES (:p, :g, :z)"),
+                       {{QStringLiteral(":p"), quellInfo.absoluteFilePath()},
+                        {QStringLiteral(":g"), quellInfo.size()},
+                        {QStringLiteral(":z"), quellInfo.lastModified().toMSecsSinceEpoch()}});
+        for (const QString &tabelle : mdb.Tabellen()) {
+            std::vector<TAccessSpalte> spalten;
+            std::vector<size_t> gelesen;
+            QSqlQuery einfuegen(db);
+            QString lesefehler;
+            const bool gut = mdb.TabelleLesen(
+                tabelle, spalten,
+                [&](const std::vector<QVariant> &werte) {
+                    for (size_t i = 0; i < gelesen.size(); ++i)
+                        einfuegen.bindValue(static_cast<int>(i), werte[gelesen[i]]);
+                    if (!einfuegen.exec())
+                        throw db::TDatenbankFehler(einfuegen.lastError().text());
+                    return true;
+                },
+                &lesefehler,
+                [&](const std::vector<TAccessSpalte> &kopf) {
+                    QStringList definition, namen, platz;
+                    for (size_t i = 0; i < kopf.size(); ++i) {
+                        if (!kopf[i].Gelesen)
+                            continue;
+                        gelesen.push_back(i);
+                        definition << Name(kopf[i].Name) + u' ' + kopf[i].SqliteTyp();
+                        namen << Name(kopf[i].Name);
+                        platz << QStringLiteral("?");
+                    }
+                    db::Ausfuehren(db, QStringLiteral("CREATE TABLE %1 (%2)")
+                                           .arg(Name(tabelle), definition.join(QStringLiteral(", "))));
+                    if (!einfuegen.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                               .arg(Name(tabelle), namen.join(QStringLiteral(", ")),
+                                                    platz.join(QStringLiteral(", ")))))
+                        throw db::TDatenbankFehler(einfuegen.lastError().text());
+                });
+            if (!gut)
+                throw db::TDatenbankFehler(lesefehler);
+            SuchIndizesAnlegen(db, tabelle, spalten);
         }
-    }
-    QSqlDatabase::removeDatabase(verbindung);
-    if (ok) {
-        QFile::remove(zielInfo.absoluteFilePath());
-        if (!QFile::rename(temp, zielInfo.absoluteFilePath())) {
-            ok = false;
-            text = QStringLiteral("Die Datei kann nicht angelegt werden.");
-        }
-    }
-    if (!ok) {
-        QFile::remove(temp);
-        if (fehler)
-            *fehler = QStringLiteral("Die Access-Datei \"%1\" konnte nicht gelesen werden: %2")
-                          .arg(QDir::toNativeSeparators(quelle), text);
-    }
-    return ok;
+    };
+    return SqliteDateiAufbauen(ziel, aufbau, fehler);
 }
 
 namespace {

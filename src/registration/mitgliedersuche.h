@@ -2,7 +2,7 @@
 // The member search: the criteria a user or a caller gives and the SELECT
 // built from them for the member source in force. Every value travels as a
 // bound parameter; only the fixed column names of the layout enter the text.
-#include "core/database/sql.h"
+#include "platform/sql.h"
 #include "registration/mitgliederquelle.h"
 
 #include <QDate>

@@ -1,6 +1,6 @@
 #include "registration/txt055import.h"
 
-#include "core/database/sql.h"
+#include "platform/sql.h"
 #include "core/settings/setupdat.h"
 #include "platform/dialogs.h"
 #include "platform/inifile.h"

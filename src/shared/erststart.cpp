@@ -1,6 +1,5 @@
 #include "shared/erststart.h"
 
-#include "platform/dialogs.h"
 #include "platform/paths.h"
 #include "platform/registrystore.h"
 #include "shared/kirmoconsts.h"
@@ -18,15 +17,13 @@ QString WelcomeText(const QString &databasePath)
 
 QString ConfiguredCompetitionDatabasePath()
 {
-    const QString configured = ReadSetupIni(QStringLiteral("FILENAMES"), QStringLiteral("DATENPFAD"), QString());
-    if (configured.isEmpty() || configured == QLatin1String("?"))
-        return DefaultCompetitionDatabasePath();
-    return NativeStoredPath(configured);
+    return CompetitionDatabasePath(ReadSetupIni(QStringLiteral("FILENAMES"), QStringLiteral("DATENPFAD"),
+                                                QStringLiteral("?")));
 }
 
-bool CheckFirstStart()
+bool CheckFirstStart(TKirmoConsts &k, IUserDialogs &dialoge)
 {
-    ErsterStart = false;
+    k.ErsterStart = false;
     TRegistryStore reg;
     if (!reg.OpenKey(kProductKey, false))
         return false;
@@ -34,22 +31,22 @@ bool CheckFirstStart()
         return false;
     TRegistryStore install;
     if (install.OpenKey(kInstallKey, false)) {
-        InstallVerzeichnis = install.ReadString(QStringLiteral("Path"));
-        if (!InstallVerzeichnis.isEmpty() && !InstallVerzeichnis.endsWith(QLatin1Char('/')) &&
-            !InstallVerzeichnis.endsWith(QLatin1Char('\\')))
-            InstallVerzeichnis += QLatin1Char('/');
+        k.InstallVerzeichnis = install.ReadString(QStringLiteral("Path"));
+        if (!k.InstallVerzeichnis.isEmpty() && !k.InstallVerzeichnis.endsWith(QLatin1Char('/')) &&
+            !k.InstallVerzeichnis.endsWith(QLatin1Char('\\')))
+            k.InstallVerzeichnis += QLatin1Char('/');
     }
     reg.WriteString(QStringLiteral("Status"), QStringLiteral("AKTUELL"));
-    ErsterStart = true;
+    k.ErsterStart = true;
     // The settings open the configured database and, when it is missing, the
     // one in the install folder: name the one that will be opened.
     QString used = ConfiguredCompetitionDatabasePath();
-    if (!QFileInfo::exists(used) && !InstallVerzeichnis.isEmpty()) {
-        const QString fallback = JoinPath(InstallVerzeichnis, QStringLiteral("daten/sport.mdb"));
+    if (!QFileInfo::exists(used) && !k.InstallVerzeichnis.isEmpty()) {
+        const QString fallback = JoinPath(k.InstallVerzeichnis, QStringLiteral("daten/sport.mdb"));
         if (QFileInfo::exists(fallback))
             used = fallback;
     }
-    MessageDlg(WelcomeText(used), MsgType::Plain, mbOK);
+    dialoge.MessageDlg(WelcomeText(used), MsgType::Plain, mbOK);
     return true;
 }
 

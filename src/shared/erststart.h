@@ -3,6 +3,9 @@
 // value "Status" of the product key; the first of the programs that carry
 // this check to start consumes it ("AKTUELL"), takes the install folder and
 // greets the user.
+#include "platform/dialogs.h"
+#include "shared/kirmoconsts.h"
+
 #include <QString>
 
 namespace orvo {
@@ -14,11 +17,11 @@ inline const QString kInstallKey = QStringLiteral("SOFTWARE\\Orvo-Kalvo\\Orvo-Ti
 QString WelcomeText(const QString &databasePath);
 
 // The database path the competition program will open: [FILENAMES]
-// DATENPFAD of "setup.ini" when set, otherwise the delivered default.
+// DATENPFAD of "setup.ini" read by CompetitionDatabasePath (platform/paths.h).
 QString ConfiguredCompetitionDatabasePath();
 
 // Runs the check once; true when this run consumed the marker. Sets
-// ErsterStart and InstallVerzeichnis and shows the welcome message.
-bool CheckFirstStart();
+// ErsterStart and InstallVerzeichnis of `k` and greets the user.
+bool CheckFirstStart(TKirmoConsts &k, IUserDialogs &dialoge);
 
 } // namespace orvo

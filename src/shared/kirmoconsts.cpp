@@ -4,11 +4,6 @@
 
 namespace orvo {
 
-QString ArbeitsVerzeichnis;
-QString InstallVerzeichnis;
-bool ErsterStart = false;
-QString ExportDateiVorgabe;
-
 QString MitgliederTabelle = QStringLiteral("tblMitglieder");
 QString PassnummerBezeichnung = QStringLiteral("Passnummer");
 bool MitgliedsnummerModus = false;
@@ -21,10 +16,10 @@ const QStringList PapierSchachtNamen = {
     QStringLiteral("Cassette"),    QStringLiteral("Last"),
 };
 
-void InitSharedConstants()
+void InitSharedConstants(TKirmoConsts &k)
 {
-    ArbeitsVerzeichnis = WorkFolder(); // created when missing
-    ExportDateiVorgabe.clear();
+    k.ArbeitsVerzeichnis = WorkFolder(); // created when missing
+    k.ExportDateiVorgabe.clear();
 }
 
 } // namespace orvo

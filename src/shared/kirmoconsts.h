@@ -1,31 +1,35 @@
 #pragma once
-// Globals shared by the programs of the suite: the work and install folders,
-// the proposed export file name and the member-source names that the member
-// database access changes at run time.
+// The shared constants of a program run: the work and install folders, the
+// first-start flag and the proposed export file name. Each program owns one
+// TKirmoConsts (created at start, filled by InitSharedConstants and the
+// first-start check) and hands it to what reads it.
 #include <QString>
 #include <QStringList>
 
 namespace orvo {
 
-// The work folder ("Orvo"); set by InitSharedConstants.
-extern QString ArbeitsVerzeichnis;
-// The install folder with a trailing separator; set only by the first-start check.
-extern QString InstallVerzeichnis;
-// True only in the run that consumed the first-start marker.
-extern bool ErsterStart;
-// The proposed file name of the next preview export.
-extern QString ExportDateiVorgabe;
+struct TKirmoConsts {
+    // The work folder ("Orvo"); set by InitSharedConstants.
+    QString ArbeitsVerzeichnis;
+    // The install folder with a trailing separator; set only by the first-start check.
+    QString InstallVerzeichnis;
+    // True only in the run that consumed the first-start marker.
+    bool ErsterStart = false;
+    // The proposed file name of the next preview export.
+    QString ExportDateiVorgabe;
+};
 
-// Names of the member source in use (changed by the member database access).
-extern QString MitgliederTabelle;       // "tblMitglieder"
-extern QString PassnummerBezeichnung;   // "Passnummer"
-extern bool MitgliedsnummerModus;       // false
+// Creates the work folder and resets the export name; every program of the
+// suite but the updater calls it once at start.
+void InitSharedConstants(TKirmoConsts &k);
 
 // The 14 paper-bin names in the order of the printer's bin numbers.
 extern const QStringList PapierSchachtNamen;
 
-// Creates the work folder and resets the export name; every program of the
-// suite but the updater calls it once at start.
-void InitSharedConstants();
+// Being replaced: names of the member source in use (the member source
+// TDamPass keeps them).
+extern QString MitgliederTabelle;       // "tblMitglieder"
+extern QString PassnummerBezeichnung;   // "Passnummer"
+extern bool MitgliedsnummerModus;       // false
 
 } // namespace orvo

@@ -5,14 +5,12 @@
 #include "platform/paths.h"
 #include "shared/kirmoconsts.h"
 
-#include <QComboBox>
-#include <QPrinterInfo>
 
 namespace orvo {
 
-void SetExportFileName(const QString &text)
+void SetExportFileName(TKirmoConsts &k, const QString &text)
 {
-    ExportDateiVorgabe = text;
+    k.ExportDateiVorgabe = text;
 }
 
 int StrToIntOrZero(const QString &text)
@@ -43,19 +41,6 @@ QString DateToAccessLiteral(const QString &date, const QString &time)
     return out + QLatin1Char('#');
 }
 
-void SelectComboItem(QComboBox *box, const QString &text)
-{
-    if (!box || box->count() == 0)
-        return;
-    box->setCurrentIndex(-1);
-    for (int i = 0; i < box->count(); ++i) {
-        if (box->itemText(i).compare(text, Qt::CaseInsensitive) == 0) {
-            box->setCurrentIndex(i);
-            return;
-        }
-    }
-}
-
 uint8_t PaperBinIndex(const QString &name)
 {
     for (int i = 0; i < PapierSchachtNamen.size(); ++i)
@@ -70,11 +55,6 @@ uint8_t PrinterIndexByName(const QString &name, const QStringList &printers)
         if (printers.at(i).compare(name, Qt::CaseInsensitive) == 0)
             return static_cast<uint8_t>(i);
     return 255;
-}
-
-uint8_t PrinterIndexByName(const QString &name)
-{
-    return PrinterIndexByName(name, QPrinterInfo::availablePrinterNames());
 }
 
 bool IsValidDateTime(const QString &text)

@@ -1,17 +1,18 @@
 #pragma once
-// Utility routines of the competition program: SQL text, dates, combo boxes,
-// printers and "setup.ini".
+// Utility routines of the competition program: SQL text, dates, printers and
+// "setup.ini" (the combo-box and printer-list routines are in
+// shared/fenster/kirmotoolsfenster.h).
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
 
-class QComboBox;
-
 namespace orvo {
 
+struct TKirmoConsts;
+
 // Sets the proposed file name of the next preview export.
-void SetExportFileName(const QString &text);
+void SetExportFileName(TKirmoConsts &k, const QString &text);
 
 // The number, 0 when the text is no (32-bit) integer.
 int StrToIntOrZero(const QString &text);
@@ -27,17 +28,12 @@ int FindSqlLine(const QString &text, const QStringList &lines);
 // from outside input (values are bound parameters).
 QString DateToAccessLiteral(const QString &date, const QString &time = QString());
 
-// Selects the first item equal to the text (case-insensitively); none when
-// absent. An empty box is left unchanged.
-void SelectComboItem(QComboBox *box, const QString &text);
-
 // Index 0..13 of a paper-bin name in PapierSchachtNamen; 0 ("First", the
 // printer's default bin) for a name not in the table.
 uint8_t PaperBinIndex(const QString &name);
 
-// Index of the printer with that name in the printer list; 255 when absent.
-uint8_t PrinterIndexByName(const QString &name);
-// The same against a given list (for tests and callers that hold the list).
+// Index of the printer with that name in a printer list; 255 when absent.
+// (The desktop's printer list: shared/fenster/kirmotoolsfenster.h.)
 uint8_t PrinterIndexByName(const QString &name, const QStringList &printers);
 
 // The date-and-time conversion accepts the text (date, time, or both).

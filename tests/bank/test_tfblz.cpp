@@ -1,5 +1,5 @@
 #include "shared/bank/blz.h"
-#include "shared/bank/tfblz.h"
+#include "shared/fenster/bank/tfblz.h"
 
 #include "bankhelpers.h"
 #include "support/testsupport.h"

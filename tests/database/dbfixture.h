@@ -2,7 +2,7 @@
 // A fresh delivered competition database per test, opened through TDMWK.
 #include "core/database/datamodules.h"
 #include "core/database/dmwk.h"
-#include "core/database/sql.h"
+#include "platform/sql.h"
 #include "support/testsupport.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "shared/device/formkalvoeinstellung.h"
+#include "shared/fenster/device/formkalvoeinstellung.h"
 #include "support/testsupport.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 // Wiring of the discipline windows.
-#include "core/disciplines/tfdiszidef.h"
-#include "core/disciplines/tfdiszidetdef.h"
+#include "core/fenster/disciplines/tfdiszidef.h"
+#include "core/fenster/disciplines/tfdiszidetdef.h"
 #include "dfixture.h"
 
 #include <QCheckBox>

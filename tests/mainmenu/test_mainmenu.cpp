@@ -1,7 +1,7 @@
 #include "core/database/competitiondb.h"
 #include "core/database/dmwk.h"
-#include "core/database/sql.h"
-#include "core/mainmenu/fhaupt.h"
+#include "platform/sql.h"
+#include "core/fenster/mainmenu/fhaupt.h"
 #include "core/mainmenu/menumodel.h"
 #include "core/settings/setupdat.h"
 #include "platform/password.h"
@@ -238,7 +238,8 @@ TEST_F(MenuTest, NodesWithoutWindowStayHidden)
 TEST_F(MenuTest, WindowOnAFreshDatabase)
 {
     Setupdat.VeranstaltungsTitel = "Schützenfest 2026";
-    TFHaupt window([this] { return db(); });
+    TMenuModel menue([this] { return db(); });
+    TFHaupt window(menue);
     window.EventTitle = [] { return Setupdat.VeranstaltungsTitel; };
     window.DataSource = [this] { return m_dmwk.DatenQuelle(); };
     window.EngineVersion = [] { return QString("3"); };

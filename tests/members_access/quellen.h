@@ -1,6 +1,6 @@
 #pragma once
 // Small member sources of each layout, built as SQLite files in a test.
-#include "core/database/sql.h"
+#include "platform/sql.h"
 #include "support/testsupport.h"
 
 #include <gtest/gtest.h>

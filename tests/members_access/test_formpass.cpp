@@ -1,5 +1,5 @@
 // Offscreen wiring of the member search window.
-#include "registration/formpass.h"
+#include "registration/fenster/formpass.h"
 #include "quellen.h"
 
 #include <QLineEdit>

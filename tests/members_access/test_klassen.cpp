@@ -2,7 +2,7 @@
 #include "shared/classes/klassenbestimmung.h"
 
 #include "core/database/competitiondb.h"
-#include "core/database/sql.h"
+#include "platform/sql.h"
 #include "quellen.h"
 
 #include <gtest/gtest.h>

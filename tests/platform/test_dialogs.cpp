@@ -1,4 +1,4 @@
-#include "platform/dialogs.h"
+#include "platform/fenster/widgetdialogs.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -20,7 +20,24 @@ TEST(Dialogs, MessageTextIsNeverReadAsMarkup)
         }
     });
     const QString text = QStringLiteral("Verein <b>Adler</b> & Söhne");
-    EXPECT_EQ(MessageDlg(text, MsgType::Information, mbOK), MsgResult::Ok);
+    TWidgetDialogs dialoge;
+    EXPECT_EQ(dialoge.MessageDlg(text, MsgType::Information, mbOK), MsgResult::Ok);
     EXPECT_EQ(format, Qt::PlainText);
     EXPECT_EQ(shown, text);
+}
+
+TEST(Dialogs, WithoutAWindowEveryQuestionGetsItsFirstAnswer)
+{
+    TStderrDialogs dialoge;
+    struct Case { MsgButtons buttons; MsgResult answer; };
+    for (const Case &c : {Case{mbOK | mbCancel, MsgResult::Ok}, Case{mbYes | mbNo, MsgResult::Yes},
+                          Case{mbNo | mbCancel, MsgResult::No}, Case{mbCancel, MsgResult::Cancel},
+                          Case{mbAbort | mbRetry | mbIgnore, MsgResult::Abort}})
+        EXPECT_EQ(dialoge.MessageDlg("Frage", MsgType::Confirmation, c.buttons), c.answer);
+    QString wert = "alt";
+    EXPECT_FALSE(dialoge.InputQuery("Passwort", "neues Passwort", wert, true));
+    EXPECT_EQ(wert, "alt") << "a cancelled input leaves the value";
+    EXPECT_EQ(dialoge.OpenFileName({"Datei", {}, {}, {}, {}}), std::nullopt);
+    EXPECT_EQ(dialoge.SaveFileName({"Datei", {}, {}, {}, {}}), std::nullopt);
+    EXPECT_EQ(dialoge.FolderName({"Ordner", {}, {}, {}, {}}), std::nullopt);
 }

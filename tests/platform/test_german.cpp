@@ -4,13 +4,46 @@
 
 using namespace orvo;
 
+// What people type: a decimal comma, points only between groups of three
+// digits. A price "1.000" is one thousand, never 1,0.
+TEST(German, TypedNumbersAndAmounts)
+{
+    struct Case { const char *in; std::optional<double> zahl; std::optional<int64_t> cent; };
+    const Case cases[] = {
+        {"1.000", 1000.0, 100000},
+        {"1.000,50", 1000.5, 100050},
+        {"12.345.678,9", 12345678.9, 1234567890},
+        {"0,5", 0.5, 50},
+        {"1,", 1.0, 100},
+        {",5", 0.5, 50},
+        {"-3", -3.0, -300},
+        {" 2,50 ", 2.5, 250},
+        {"1.00", std::nullopt, std::nullopt},
+        {"12.5", std::nullopt, std::nullopt},
+        {"1.0000", std::nullopt, std::nullopt},
+        {"1000.000,5", std::nullopt, std::nullopt},
+        {".500", std::nullopt, std::nullopt},
+        {"0,505", 0.505, std::nullopt},
+        {"1,5E3", 1500.0, std::nullopt},
+        {"zwei", std::nullopt, std::nullopt},
+        {"2a", std::nullopt, std::nullopt},
+        {"", std::nullopt, std::nullopt},
+        {",", std::nullopt, std::nullopt},
+        {"-", std::nullopt, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(ParseGermanNumber(c.in), c.zahl) << c.in;
+        EXPECT_EQ(ParseGermanCents(c.in), c.cent) << c.in;
+    }
+}
+
 TEST(German, NumbersIndependentOfSystemLocale)
 {
     EXPECT_EQ(GermanNumber(1234.5, 2), "1234,50");
     EXPECT_EQ(GermanNumber(-0.25, 1), "-0,3");
     struct Case { const char *in; std::optional<double> out; };
     const Case cases[] = {{"12,5", 12.5}, {" 7 ", 7.0}, {"-0,25", -0.25}, {",5", 0.5}, {"12.5", std::nullopt},
-                          {"1.234,5", std::nullopt}, {"", std::nullopt}, {"abc", std::nullopt}, {"1,2,3", std::nullopt}};
+                          {"1.234,5", 1234.5}, {"", std::nullopt}, {"abc", std::nullopt}, {"1,2,3", std::nullopt}};
     for (const Case &c : cases)
         EXPECT_EQ(ParseGermanNumber(c.in), c.out) << c.in;
     EXPECT_EQ(ParseInteger(" 42"), 42);

@@ -1,6 +1,6 @@
 #pragma once
 // A fresh delivered competition database per test with a few clubs.
-#include "core/database/sql.h"
+#include "platform/sql.h"
 #include "registration/starter/mitgliederzugriff.h"
 #include "support/testsupport.h"
 

@@ -391,7 +391,7 @@ TEST_F(Anmeldung, StoresEveryColumnAndLoadsItBack)
     EXPECT_FALSE(anmeldung->Laden(2).has_value());
 }
 
-#include "registration/starter/anmeldedialoge.h"
+#include "registration/fenster/starter/anmeldedialoge.h"
 #include "shared/kirmoconsts.h"
 
 // What the pass-number dialog does with the number typed, as one table.

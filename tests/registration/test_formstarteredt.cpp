@@ -3,8 +3,8 @@
 #include "regfixture.h"
 
 #include "core/settings/setupdat.h"
-#include "registration/clubs/formverein.h"
-#include "registration/starter/anmeldesteuerung.h"
+#include "registration/fenster/clubs/formverein.h"
+#include "registration/fenster/starter/anmeldesteuerung.h"
 #include "registration/starter/dampasszugriff.h"
 
 #include <QApplication>

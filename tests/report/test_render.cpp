@@ -1,4 +1,5 @@
 // Laying out designs over data and the outputs of the renderer.
+#include "platform/report/fenster/reportdrucker.h"
 #include "platform/report/reportaddon.h"
 #include "platform/report/reportengine.h"
 #include "platform/report/reportxml.h"
@@ -317,14 +318,14 @@ TEST_F(TeamFixture, PrinterPathPrintsTheChosenPages)
     QString error;
     TPrintOptions options;
     options.fromPage = 2;   // beyond the only page
-    EXPECT_FALSE(engine.Document().PrintTo(printer, options, &error));
+    EXPECT_FALSE(PrintTo(engine.Document(), printer, options, &error));
     EXPECT_EQ(error, QStringLiteral("Es gibt keine Seite zu drucken."));
     options.fromPage = 1;
     options.toPage = 1;
-    ASSERT_TRUE(engine.Document().PrintTo(printer, options, &error)) << error.toStdString();
+    ASSERT_TRUE(PrintTo(engine.Document(), printer, options, &error)) << error.toStdString();
     EXPECT_GT(QFile(pdf).size(), 1000);
     options.printerName = QStringLiteral("Gibt es nicht 4711");
-    EXPECT_FALSE(engine.Document().Print(options, &error));
+    EXPECT_FALSE(Print(engine.Document(), options, &error));
     EXPECT_EQ(error, QStringLiteral("Der Drucker Gibt es nicht 4711 ist nicht vorhanden."));
 }
 

@@ -1,5 +1,5 @@
 #include "core/settings/comports.h"
-#include "core/settings/formsetupauswertung.h"
+#include "core/fenster/settings/formsetupauswertung.h"
 #include "core/settings/setupdat.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"
@@ -259,7 +259,7 @@ TEST_F(SettingsTest, LoadSettingsOpensConfiguredPathThenInstallFallback)
         return path.startsWith("/opt/orvo/");
     };
     testing_support::ScriptedMessages messages;
-    const auto result = LoadSettings(open, [this] { return m_db; }, true, "/opt/orvo/", 2026);
+    const auto result = LoadSettings(Setupdat, messages, open, [this] { return m_db; }, true, "/opt/orvo/", 2026);
     EXPECT_TRUE(result.databaseOpen);
     EXPECT_EQ(tried, (QStringList{"/srv/fehlt/sport.mdb (still)", "/opt/orvo/daten/sport.mdb (melden)"}));
     EXPECT_EQ(Setupdat.Datenbankdatei, "/opt/orvo/daten/sport.mdb");
@@ -267,7 +267,7 @@ TEST_F(SettingsTest, LoadSettingsOpensConfiguredPathThenInstallFallback)
 
     // Without a fallback that opens: "Keine Datenbank gefunden".
     messages.texts.clear();
-    const auto none = LoadSettings([](const QString &, bool) { return false; }, [this] { return m_db; }, false,
+    const auto none = LoadSettings(Setupdat, messages, [](const QString &, bool) { return false; }, [this] { return m_db; }, false,
                                    "/opt/leer/", 2026);
     EXPECT_FALSE(none.databaseOpen);
     EXPECT_EQ(messages.texts, QStringList{"Keine Datenbank gefunden"});

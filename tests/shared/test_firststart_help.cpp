@@ -1,9 +1,10 @@
-#include "core/startup/aboutbox.h"
+#include "core/fenster/startup/aboutbox.h"
 #include "core/startup/startupsequence.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"
 #include "platform/registrystore.h"
 #include "shared/erststart.h"
+#include "shared/fenster/hilfe.h"
 #include "shared/help.h"
 #include "shared/kirmoconsts.h"
 #include "support/testsupport.h"
@@ -22,8 +23,6 @@ namespace {
 void resetRegistry()
 {
     QFile::remove(TRegistryStore::DefaultFileName());
-    ErsterStart = false;
-    InstallVerzeichnis.clear();
 }
 
 void setValue(const QString &key, const QString &name, const QString &value)
@@ -69,9 +68,10 @@ TEST(FirstStart, Table)
         if (c.installPath)
             setValue(kInstallKey, "Path", c.installPath);
         testing_support::ScriptedMessages messages;
-        EXPECT_EQ(CheckFirstStart(), c.first);
-        EXPECT_EQ(ErsterStart, c.first);
-        EXPECT_EQ(InstallVerzeichnis, QString::fromUtf8(c.install));
+        TKirmoConsts k;
+        EXPECT_EQ(CheckFirstStart(k, messages), c.first);
+        EXPECT_EQ(k.ErsterStart, c.first);
+        EXPECT_EQ(k.InstallVerzeichnis, QString::fromUtf8(c.install));
         EXPECT_EQ(messages.texts.size(), c.first ? 1 : 0);
         if (c.first) {
             TRegistryStore reg;
@@ -79,7 +79,8 @@ TEST(FirstStart, Table)
             EXPECT_EQ(reg.ReadString("Status"), "AKTUELL");
             // Consumed exactly once.
             testing_support::ScriptedMessages again;
-            EXPECT_FALSE(CheckFirstStart());
+            TKirmoConsts k2;
+            EXPECT_FALSE(CheckFirstStart(k2, again));
             EXPECT_TRUE(again.texts.isEmpty());
         }
     }
@@ -93,7 +94,8 @@ TEST(FirstStart, WelcomeNamesTheDatabaseReallyUsed)
     setValue(kProductKey, "Status", "NEU");
     {
         testing_support::ScriptedMessages messages;
-        ASSERT_TRUE(CheckFirstStart());
+        TKirmoConsts k;
+        ASSERT_TRUE(CheckFirstStart(k, messages));
         ASSERT_EQ(messages.texts.size(), 1);
         EXPECT_EQ(messages.texts.at(0),
                   QStringLiteral("Herzlichwillkommen beim Orvo Tirlandaprogramm!\r\n Der Datenpfad wurde auf \"") +
@@ -103,7 +105,8 @@ TEST(FirstStart, WelcomeNamesTheDatabaseReallyUsed)
     setValue(kProductKey, "Status", "NEU");
     {
         testing_support::ScriptedMessages messages;
-        ASSERT_TRUE(CheckFirstStart());
+        TKirmoConsts k;
+        ASSERT_TRUE(CheckFirstStart(k, messages));
         EXPECT_TRUE(messages.texts.at(0).contains("\"/srv/fest/sport.mdb\""));
     }
     // The configured file is missing and the install folder holds one: the
@@ -118,7 +121,8 @@ TEST(FirstStart, WelcomeNamesTheDatabaseReallyUsed)
     setValue(kInstallKey, "Path", install);
     {
         testing_support::ScriptedMessages messages;
-        ASSERT_TRUE(CheckFirstStart());
+        TKirmoConsts k;
+        ASSERT_TRUE(CheckFirstStart(k, messages));
         EXPECT_TRUE(messages.texts.at(0).contains("\"" + install + "/daten/sport.mdb\""))
             << messages.texts.at(0).toStdString();
     }
@@ -134,17 +138,18 @@ TEST(Help, DebugSwitch)
     EXPECT_FALSE(IsHelpDebugMode()) << "the word is compared with its letter case";
     setValue("SOFTWARE\\Velmora", "Debug", "Zoxa");
     EXPECT_TRUE(IsHelpDebugMode());
+    TFHilfe hilfe;
     {
         testing_support::ScriptedMessages messages;
-        ShowHelpTopic("Willkommen");
+        hilfe.Anzeigen(messages, "Willkommen");
         EXPECT_EQ(messages.texts, QStringList{"Willkommen"});
-        EXPECT_EQ(TFHilfe::Instance()->CurrentTopic(), "Willkommen");
+        EXPECT_EQ(hilfe.CurrentTopic(), "Willkommen");
     }
     resetRegistry();
     testing_support::ScriptedMessages messages;
-    ShowHelpTopic("Setup_Passwort");
+    hilfe.Anzeigen(messages, "Setup_Passwort");
     EXPECT_TRUE(messages.texts.isEmpty());
-    EXPECT_EQ(TFHilfe::Instance()->CurrentTopic(), "Setup_Passwort");
+    EXPECT_EQ(hilfe.CurrentTopic(), "Setup_Passwort");
 }
 
 // Every topic id that the code passes to ShowHelpTopic (or names with

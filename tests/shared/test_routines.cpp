@@ -1,4 +1,5 @@
 #include "shared/kirmoconsts.h"
+#include "shared/fenster/kirmotoolsfenster.h"
 #include "shared/kirmotools.h"
 #include "shared/tools.h"
 #include "support/testsupport.h"
@@ -56,8 +57,9 @@ TEST(Routines, NumbersTextsAndNames)
     struct Strip { const char *in, *out; };
     for (const Strip &c : {Strip{"list.pdf", "list"}, Strip{"list", "list"}, Strip{".pdf", ".pdf"}, Strip{"a.b.c", "a.b"}})
         EXPECT_EQ(StripExtension(c.in), QString::fromUtf8(c.out)) << c.in;
-    SetExportFileName("Rangliste");
-    EXPECT_EQ(ExportDateiVorgabe, "Rangliste");
+    TKirmoConsts k;
+    SetExportFileName(k, "Rangliste");
+    EXPECT_EQ(k.ExportDateiVorgabe, "Rangliste");
 }
 
 TEST(Routines, DateToAccessLiteral)

@@ -1,6 +1,6 @@
 // The shooting-type selection: list, result, lock, new type, deletions.
 #include "core/shootingtypes/schiessartauswahl.h"
-#include "core/shootingtypes/tfschiessartauswahl.h"
+#include "core/fenster/shootingtypes/tfschiessartauswahl.h"
 #include "stfixture.h"
 
 #include <QLabel>

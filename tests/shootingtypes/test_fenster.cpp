@@ -1,5 +1,5 @@
 // Wiring of the shooting-type editor window.
-#include "core/shootingtypes/tfschiessartdef.h"
+#include "core/fenster/shootingtypes/tfschiessartdef.h"
 #include "stfixture.h"
 
 #include <QCheckBox>
@@ -83,6 +83,40 @@ TEST_F(Fenster, RefusedSaveOnCloseKeepsTheWindowOpen)
     EXPECT_TRUE(fenster.isVisible());
     EXPECT_TRUE(meldungen->texts.contains(QString::fromUtf8("Ungültiger Wert in Feld \"Preis\"")));
     EXPECT_EQ(Anzahl("SELECT count(*) FROM WK_option"), 0);
+}
+
+// A price is read by German rules: "1.000" is one thousand euros, never one.
+TEST_F(Fenster, PriceWithThousandsPointIsOneThousand)
+{
+    const int id = NeueSchiessart("LG Auflage");
+    struct Fall { const char *eingabe; std::optional<double> gespeichert; const char *wieder; };
+    for (const Fall &f : {Fall{"1.000", 1000.0, "1000,00"}, Fall{"1.000,50", 1000.5, "1000,50"},
+                          Fall{"2,5", 2.5, "2,50"}, Fall{"1.00", std::nullopt, ""},
+                          Fall{"2,505", std::nullopt, ""}}) {
+        SCOPED_TRACE(f.eingabe);
+        orvo::db::Ausfuehren(db(), "DELETE FROM WK_option");
+        meldungen->texts.clear();
+        {
+            TFSchiessartDef fenster([this] { return db(); });
+            ASSERT_TRUE(fenster.Laden(id));
+            fenster.show();
+            fenster.Preis->setText(QString::fromUtf8(f.eingabe));
+            EXPECT_EQ(fenster.Speichern(), f.gespeichert.has_value());
+            if (!f.gespeichert) {
+                EXPECT_TRUE(meldungen->texts.contains(QString::fromUtf8("Ungültiger Wert in Feld \"Preis\"")));
+                meldungen->Answer(MsgResult::Cancel);   // leave without saving
+            }
+        }
+        const auto preis = orvo::db::Wert(db(), "SELECT Wert_float FROM WK_option WHERE DP_id = :id AND Option = 'Preis'",
+                                          {{":id", id}});
+        EXPECT_EQ(preis.has_value(), f.gespeichert.has_value());
+        if (f.gespeichert && preis) {
+            EXPECT_DOUBLE_EQ(preis->toDouble(), *f.gespeichert);
+        }
+        TFSchiessartDef wieder([this] { return db(); });
+        ASSERT_TRUE(wieder.Laden(id));
+        EXPECT_EQ(wieder.Preis->text(), QString::fromUtf8(f.wieder));
+    }
 }
 
 TEST_F(Fenster, CombinationPickerRebuildsTheList)

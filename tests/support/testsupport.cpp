@@ -21,11 +21,7 @@ orvo::MsgResult ScriptedMessages::Show(const orvo::MessageRequest &request)
         answers.pop_front();
         return r;
     }
-    using namespace orvo;
-    if (request.buttons & mbOK) return MsgResult::Ok;
-    if (request.buttons & mbYes) return MsgResult::Yes;
-    if (request.buttons & mbNo) return MsgResult::No;
-    return MsgResult::Cancel;
+    return orvo::TStderrDialogs::FirstButton(request.buttons);
 }
 
 bool ScriptedMessages::Input(const QString &caption, const QString &prompt, QString &value, bool)
@@ -39,6 +35,36 @@ bool ScriptedMessages::Input(const QString &caption, const QString &prompt, QStr
         return false;
     value = *next;
     return true;
+}
+
+std::optional<QString> ScriptedMessages::nextFile(const orvo::FileRequest &request)
+{
+    fileRequests.push_back(request);
+    if (files.empty())
+        return std::nullopt;
+    const std::optional<QString> next = files.front();
+    files.pop_front();
+    return next;
+}
+
+std::optional<QString> ScriptedMessages::OpenFileName(const orvo::FileRequest &request)
+{
+    return nextFile(request);
+}
+
+std::optional<QString> ScriptedMessages::SaveFileName(const orvo::FileRequest &request)
+{
+    return nextFile(request);
+}
+
+std::optional<QString> ScriptedMessages::FolderName(const orvo::FileRequest &request)
+{
+    return nextFile(request);
+}
+
+void ScriptedMessages::ShowHelpTopic(const QString &topicId)
+{
+    helpTopics.append(topicId);
 }
 
 QString TestRoot()

@@ -12,29 +12,44 @@
 
 namespace testing_support {
 
-// A message sink that records every message and answers from a script.
-// Unscripted questions get the first offered button, as a user pressing
-// Enter would.
-class ScriptedMessages : public orvo::TMessageSink {
+// The user of a test: records every message, help topic and file choice and
+// answers from a script. Unscripted questions get the first offered button,
+// as a user pressing Enter would; unscripted inputs and file choices are
+// cancelled. Hand it to the logic or window under test as its IUserDialogs.
+// (While older code still uses the process-wide dialogs it is also installed
+// there for its lifetime.)
+class ScriptedMessages : public orvo::IUserDialogs {
 public:
     ScriptedMessages();
     ~ScriptedMessages() override;
 
     orvo::MsgResult Show(const orvo::MessageRequest &request) override;
     bool Input(const QString &caption, const QString &prompt, QString &value, bool password) override;
+    std::optional<QString> OpenFileName(const orvo::FileRequest &request) override;
+    std::optional<QString> SaveFileName(const orvo::FileRequest &request) override;
+    std::optional<QString> FolderName(const orvo::FileRequest &request) override;
+    void ShowHelpTopic(const QString &topicId) override;
 
     void Answer(orvo::MsgResult r) { answers.push_back(r); }
     void AnswerInput(const QString &text) { inputs.push_back(text); }
     void CancelInput() { inputs.push_back(std::nullopt); }
+    // The next file or folder choice returns this path (nullopt: cancelled).
+    void AnswerFile(const QString &path) { files.push_back(path); }
+    void CancelFile() { files.push_back(std::nullopt); }
 
     QStringList texts;
     std::vector<orvo::MessageRequest> requests;
     std::deque<orvo::MsgResult> answers;
     std::deque<std::optional<QString>> inputs;   // nullopt: the user cancels
     QStringList prompts;
+    std::deque<std::optional<QString>> files;    // nullopt: the user cancels
+    std::vector<orvo::FileRequest> fileRequests;
+    QStringList helpTopics;
 
 private:
-    orvo::TMessageSink *m_previous;
+    std::optional<QString> nextFile(const orvo::FileRequest &request);
+
+    orvo::IUserDialogs *m_previous;
 };
 
 // The folder where the current test process keeps its suite (ORVO_HOME),

@@ -3,7 +3,7 @@
 // with helpers for shooting types and their option rows.
 #include "core/database/competitiondb.h"
 #include "core/database/dmwk.h"
-#include "core/database/sql.h"
+#include "platform/sql.h"
 #include "support/testsupport.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // The target control: painting from its model and mouse edits as signals.
-#include "shared/targets/scheibe.h"
+#include "shared/fenster/targets/scheibe.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 //
 // To renew the references after an intended change of the painter, run the
 // test with ORVO_REFERENZBILDER_SCHREIBEN=1 and look at every picture.
-#include "shared/targets/scheibe.h"
+#include "shared/fenster/targets/scheibe.h"
 #include "shared/targets/scheibenmaler.h"
 #include "shared/targets/zielscheibe.h"
 

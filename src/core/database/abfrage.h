@@ -3,7 +3,7 @@
 // parameters over the shared connection, opened into a snapshot of rows
 // (what a static cursor gives). Windows bind grids to the rows or build a
 // model from Sql() and Parameter(); logic reads the rows directly.
-#include "core/database/sql.h"
+#include "platform/sql.h"
 
 #include <QSqlDatabase>
 #include <QSqlRecord>

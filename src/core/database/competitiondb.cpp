@@ -1,6 +1,7 @@
 #include "core/database/competitiondb.h"
 
-#include "core/database/sql.h"
+#include "platform/sql.h"
+#include "platform/sqlitedatei.h"
 
 #include <QDate>
 #include <QDir>
@@ -340,65 +341,17 @@ bool SchemaAktualisieren(const QSqlDatabase &db, QString *error, QStringList *sc
 
 bool CreateCompetitionDatabase(const QString &path, QString *error)
 {
-    const QFileInfo ziel(path);
-    if (ziel.exists()) {
-        if (error)
-            *error = QStringLiteral("Die Datei \"%1\" gibt es schon; sie wird nicht überschrieben.")
-                         .arg(QDir::toNativeSeparators(path));
+    TSqliteAufbau aufbau;
+    aufbau.skript = SkriptLesen(error);
+    if (aufbau.skript.isEmpty())
         return false;
-    }
-    if (!QDir().mkpath(ziel.absolutePath())) {
-        if (error)
-            *error = QStringLiteral("Der Ordner \"%1\" kann nicht angelegt werden.")
-                         .arg(QDir::toNativeSeparators(ziel.absolutePath()));
-        return false;
-    }
-    const QString skript = SkriptLesen(error);
-    if (skript.isEmpty())
-        return false;
-
-    // Built under a temporary name beside the target and renamed when
-    // complete, so a failure leaves nothing at the target path.
-    const QString temp = ziel.absoluteFilePath() + QStringLiteral(".neu-") +
-                         QUuid::createUuid().toString(QUuid::WithoutBraces).left(8);
-    const QString name = QStringLiteral("orvo_create_") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    bool ok = false;
-    QString fehlerText;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(temp);
-        if (!db.open()) {
-            fehlerText = db.lastError().text();
-        } else {
-            try {
-                Pragma(db, QStringLiteral("foreign_keys = ON"));
-                db::TTransaktion transaktion(db);
-                db::SkriptAusfuehren(db, skript);
-                db::Ausfuehren(db,
-                               QStringLiteral("INSERT INTO Veranstaltung (Option, Wert_int) VALUES ('SPORTJAHR', :jahr)"),
-                               {{QStringLiteral(":jahr"), QDate::currentDate().year()}});
-                Pragma(db, QStringLiteral("user_version = %1").arg(kWettkampfSchemaVersion));
-                transaktion.Commit();
-                ok = true;
-            } catch (const db::TDatenbankFehler &fehler) {
-                fehlerText = fehler.Text();
-            }
-            db.close();
-        }
-    }
-    QSqlDatabase::removeDatabase(name);
-    if (ok && !QFile::rename(temp, ziel.absoluteFilePath())) {
-        ok = false;
-        fehlerText = QStringLiteral("Die Datei kann nicht angelegt werden.");
-    }
-    if (!ok) {
-        QFile::remove(temp);
-        QFile::remove(temp + QStringLiteral("-journal"));
-        if (error)
-            *error = QStringLiteral("Die Wettkampfdatenbank \"%1\" konnte nicht angelegt werden: %2")
-                         .arg(QDir::toNativeSeparators(path), fehlerText);
-    }
-    return ok;
+    aufbau.danach = [](const QSqlDatabase &db) {
+        db::Ausfuehren(db, QStringLiteral("INSERT INTO Veranstaltung (Option, Wert_int) VALUES ('SPORTJAHR', :jahr)"),
+                       {{QStringLiteral(":jahr"), QDate::currentDate().year()}});
+    };
+    aufbau.userVersion = kWettkampfSchemaVersion;
+    aufbau.bezeichnung = QStringLiteral("Die Wettkampfdatenbank");
+    return SqliteDateiAufbauen(path, aufbau, error);
 }
 
 } // namespace orvo

@@ -1,7 +1,7 @@
 #include "core/database/datamodules.h"
 
 #include "core/database/dmwk.h"
-#include "core/database/sql.h"
+#include "platform/sql.h"
 #include "platform/dialogs.h"
 
 namespace orvo {

@@ -2,7 +2,7 @@
 
 #include "core/database/competitiondb.h"
 #include "core/database/datamodules.h"
-#include "core/database/sql.h"
+#include "platform/sql.h"
 #include "platform/dialogs.h"
 #include "shared/targets/scheibenmasse.h"
 

@@ -1,6 +1,6 @@
 #include "core/disciplines/disziplin.h"
 
-#include "core/database/sql.h"
+#include "platform/sql.h"
 #include "core/shootingtypes/editorkatalog.h"
 #include "platform/delphi.h"
 #include "platform/dialogs.h"

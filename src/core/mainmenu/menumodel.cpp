@@ -1,6 +1,6 @@
 #include "core/mainmenu/menumodel.h"
 
-#include "core/database/sql.h"
+#include "platform/sql.h"
 #include "platform/dialogs.h"
 #include "platform/password.h"
 

@@ -1,5 +1,7 @@
 #include "core/mainmenu/menutable.h"
 
+#include "core/mainmenu/menuknoten.h"
+
 #include <QHash>
 
 namespace orvo {
@@ -8,57 +10,57 @@ const std::vector<TMenuNode> &MenuTable()
 {
     static const std::vector<TMenuNode> table = [] {
         std::vector<TMenuNode> t;
-        auto add = [&t](const char *component, const char *parent, const char *text, bool collapsed = false,
+        auto add = [&t](const QString &component, const QString &parent, const char *text, bool collapsed = false,
                         bool guarded = false, const char *reportGroup = "") {
-            t.push_back({QString::fromLatin1(component), QString::fromLatin1(parent), QString::fromUtf8(text),
-                         collapsed, guarded, QString::fromLatin1(reportGroup)});
+            t.push_back({component, parent, QString::fromUtf8(text), collapsed, guarded,
+                         QString::fromLatin1(reportGroup)});
         };
-        add("TNSMain", "", "DemoTitel");
-        add("TreeNodeShape5", "TNSMain", "Vorbereitung", true);
-        add("TreeNodeShape13", "TreeNodeShape5", "Klassen", false, true);
-        add("TNSBolette", "TreeNodeShape5", "Anmeldungs Bollette");
-        add("TreeNodeShape8", "TreeNodeShape5", "Schießarten-Festlegung");
-        add("TreeNodeShape65", "TreeNodeShape8", "Schießarten sperren");
-        add("TreeNodeShape9", "TreeNodeShape5", "Disziplinen", false, true);
-        add("TreeNodeShape64", "TreeNodeShape9", "Reportvorlagen");
-        add("TreeNodeShape46", "TreeNodeShape5", "Setup");
-        add("TreeNodeShape63", "TreeNodeShape46", "Veranstaltungstitel", false, true);
-        add("TreeNodeShapeSetupRingl", "TreeNodeShape46", "Ringlesegeräte", false, true);
-        add("TreeNodeShape48", "TreeNodeShape46", "Schussbild/Diagramm", false, true);
-        add("TreeNodeShape50", "TreeNodeShape46", "Passworte");
-        add("TreeNodeShape53", "TreeNodeShape46", "Restriktionsstufe", false, true);
-        add("TreeNodeShape54", "TreeNodeShape46", "Sortiereinstellungen", false, true);
-        add("TreeNodeShape60", "TreeNodeShape46", "Exportpfad", false, true);
-        add("TreeNodeShape52", "TreeNodeShape5", "Eigene Listen", false, true);
-        add("TreeNodeShape66", "TreeNodeShape52", "SQL-Eingabe");
-        add("TNSDellAllWettb", "TreeNodeShape5", "Alle Wettbewerbsdef.\n löschen");
-        add("TNSAnmeldung", "TNSMain", "Anmeldung");
-        add("TNSSetupAnm", "TNSAnmeldung", "Anmeldungseinstellungen", false, true);
-        add("TreeNodeShapebarcode", "TNSAnmeldung", "Scheibenausgabe");
-        add("TNSStarterNeuanmeldung", "TNSAnmeldung", "Neuanmeldung", false, true);
-        add("TNSPassV", "TNSAnmeldung", "Passdatenbank");
-        add("TNSStarterVerw", "TNSAnmeldung", "Teilnehmerverwaltung", false, true);
-        add("TNSVereine", "TNSAnmeldung", "Vereine", false, true);
-        add("TNSMaMeldung", "TNSAnmeldung", "Mannschaftsmeldung", false, true);
-        add("TNSReportsAnmeldung", "TNSAnmeldung", "Reports", true, false, "Anmeldung");
-        add("TreeNodeShape19", "TNSMain", "Ergebniserfassung", true);
-        add("TreeNodeShape67", "TreeNodeShape19", "Ringlesen ohne speichern");
-        add("TreeNodeShape51", "TreeNodeShape19", "Ringlesegerät", false, true);
-        add("TreeNodeShape61", "TreeNodeShape19", "Manuell", false, true);
-        add("TreeNodeShape47", "TreeNodeShape19", "Ergebnis-Korrektur", false, true);
-        add("TreeNodeShape25", "TreeNodeShape19", "Finale");
-        add("TreeNodeShape38", "TreeNodeShape19", "Checklisten");
-        add("TNSDElAllErg", "TreeNodeShape19", "Alle Ergebnisse löschen");
-        add("TreeNodeShape31", "TNSMain", "Auswertung");
-        add("TreeNodeShape55", "TreeNodeShape31", "Sortieren");
-        add("TreeNodeShape56", "TreeNodeShape31", "Ranglisten");
-        add("TreeNodeShape57", "TreeNodeShape56", "Ergebnislisten", false, true);
-        add("TreeNodeShape58", "TreeNodeShape56", "Urkunden", false, true);
-        add("TreeNodeShape59", "TreeNodeShape56", "Sonder-Listen", false, true);
-        add("TNSSchussbilder", "TreeNodeShape31", "Schussbilder", false, false, "Schussbilder");
-        add("TNSErgabfrage", "TreeNodeShape31", "Ergebnisse je Starter", true, false, "Ergebnisabfrage");
-        add("TNSAuszahlung", "TreeNodeShape31", "Preisgelder", true, false, "Auszahlung");
-        add("TNSSEPAExp", "TNSAuszahlung", "SEPA-Export");
+        add(knoten::Wurzel, QString(), "DemoTitel");
+        add(knoten::Vorbereitung, knoten::Wurzel, "Vorbereitung", true);
+        add(knoten::Klassen, knoten::Vorbereitung, "Klassen", false, true);
+        add(knoten::AnmeldungsBollette, knoten::Vorbereitung, "Anmeldungs Bollette");
+        add(knoten::SchiessartenFestlegung, knoten::Vorbereitung, "Schießarten-Festlegung");
+        add(knoten::SchiessartenSperren, knoten::SchiessartenFestlegung, "Schießarten sperren");
+        add(knoten::Disziplinen, knoten::Vorbereitung, "Disziplinen", false, true);
+        add(knoten::Reportvorlagen, knoten::Disziplinen, "Reportvorlagen");
+        add(knoten::Setup, knoten::Vorbereitung, "Setup");
+        add(knoten::Veranstaltungstitel, knoten::Setup, "Veranstaltungstitel", false, true);
+        add(knoten::SetupRinglesegeraete, knoten::Setup, "Ringlesegeräte", false, true);
+        add(knoten::SchussbildDiagramm, knoten::Setup, "Schussbild/Diagramm", false, true);
+        add(knoten::Passworte, knoten::Setup, "Passworte");
+        add(knoten::Restriktionsstufe, knoten::Setup, "Restriktionsstufe", false, true);
+        add(knoten::Sortiereinstellungen, knoten::Setup, "Sortiereinstellungen", false, true);
+        add(knoten::Exportpfad, knoten::Setup, "Exportpfad", false, true);
+        add(knoten::EigeneListen, knoten::Vorbereitung, "Eigene Listen", false, true);
+        add(knoten::SqlEingabe, knoten::EigeneListen, "SQL-Eingabe");
+        add(knoten::AlleWettbewerbsdefLoeschen, knoten::Vorbereitung, "Alle Wettbewerbsdef.\n löschen");
+        add(knoten::Anmeldung, knoten::Wurzel, "Anmeldung");
+        add(knoten::Anmeldungseinstellungen, knoten::Anmeldung, "Anmeldungseinstellungen", false, true);
+        add(knoten::Scheibenausgabe, knoten::Anmeldung, "Scheibenausgabe");
+        add(knoten::Neuanmeldung, knoten::Anmeldung, "Neuanmeldung", false, true);
+        add(knoten::Passdatenbank, knoten::Anmeldung, "Passdatenbank");
+        add(knoten::Teilnehmerverwaltung, knoten::Anmeldung, "Teilnehmerverwaltung", false, true);
+        add(knoten::Vereine, knoten::Anmeldung, "Vereine", false, true);
+        add(knoten::Mannschaftsmeldung, knoten::Anmeldung, "Mannschaftsmeldung", false, true);
+        add(knoten::ReportsAnmeldung, knoten::Anmeldung, "Reports", true, false, "Anmeldung");
+        add(knoten::Ergebniserfassung, knoten::Wurzel, "Ergebniserfassung", true);
+        add(knoten::RinglesenOhneSpeichern, knoten::Ergebniserfassung, "Ringlesen ohne speichern");
+        add(knoten::Ringlesegeraet, knoten::Ergebniserfassung, "Ringlesegerät", false, true);
+        add(knoten::Manuell, knoten::Ergebniserfassung, "Manuell", false, true);
+        add(knoten::ErgebnisKorrektur, knoten::Ergebniserfassung, "Ergebnis-Korrektur", false, true);
+        add(knoten::Finale, knoten::Ergebniserfassung, "Finale");
+        add(knoten::Checklisten, knoten::Ergebniserfassung, "Checklisten");
+        add(knoten::AlleErgebnisseLoeschen, knoten::Ergebniserfassung, "Alle Ergebnisse löschen");
+        add(knoten::Auswertung, knoten::Wurzel, "Auswertung");
+        add(knoten::Sortieren, knoten::Auswertung, "Sortieren");
+        add(knoten::Ranglisten, knoten::Auswertung, "Ranglisten");
+        add(knoten::Ergebnislisten, knoten::Ranglisten, "Ergebnislisten", false, true);
+        add(knoten::Urkunden, knoten::Ranglisten, "Urkunden", false, true);
+        add(knoten::SonderListen, knoten::Ranglisten, "Sonder-Listen", false, true);
+        add(knoten::Schussbilder, knoten::Auswertung, "Schussbilder", false, false, "Schussbilder");
+        add(knoten::ErgebnisseJeStarter, knoten::Auswertung, "Ergebnisse je Starter", true, false, "Ergebnisabfrage");
+        add(knoten::Preisgelder, knoten::Auswertung, "Preisgelder", true, false, "Auszahlung");
+        add(knoten::SepaExport, knoten::Preisgelder, "SEPA-Export");
         return t;
     }();
     return table;

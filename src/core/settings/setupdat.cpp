@@ -5,6 +5,7 @@
 #include "platform/german.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"
+#include "platform/sql.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -14,6 +15,13 @@ namespace orvo {
 
 TSetupdat Setupdat;
 std::unique_ptr<tSetupdatausw> Setupdatausw;
+
+tSetupdatausw &DisplaySettingsObject()
+{
+    if (!Setupdatausw)
+        Setupdatausw = std::make_unique<tSetupdatausw>();
+    return *Setupdatausw;
+}
 
 namespace {
 
@@ -332,8 +340,14 @@ void LoadEventSettings(TSetupdat &s, const TEventOptions &o, int calendarYear)
 
 bool SaveEventSettings(const TSetupdat &s, TEventOptions &o, QSqlDatabase db)
 {
-    if (!db.isOpen() || !db.transaction())
+    if (!db.isOpen())
         return false;
+    std::optional<db::TTransaktion> transaktion;
+    try {
+        transaktion.emplace(db);
+    } catch (const db::TDatenbankFehler &) {
+        return false;
+    }
     const QString str = QStringLiteral("wert_str");
     const QString in = QStringLiteral("Wert_Int");
     const std::pair<const char *, std::pair<QString, QString>> rows[] = {
@@ -352,43 +366,45 @@ bool SaveEventSettings(const TSetupdat &s, TEventOptions &o, QSqlDatabase db)
         {"PLZ_VORG", {QStringLiteral("Wert_Str"), s.LaenderkennzeichenVorgabe}},
     };
     for (const auto &[option, cv] : rows) {
-        if (!o.WriteEventOption(QString::fromLatin1(option), cv.first, cv.second)) {
-            db.rollback();
-            return false;
-        }
+        if (!o.WriteEventOption(QString::fromLatin1(option), cv.first, cv.second))
+            return false;   // the transaction rolls back
     }
-    return db.commit();
+    try {
+        transaktion->Commit();
+    } catch (const db::TDatenbankFehler &) {
+        return false;
+    }
+    return true;
 }
 
-TSettingsLoadResult LoadSettings(const std::function<bool(const QString &, bool)> &open,
+TSettingsLoadResult LoadSettings(TSetupdat &s, IUserDialogs &dialoge,
+                                 const std::function<bool(const QString &, bool)> &open,
                                  const std::function<QSqlDatabase()> &db, bool firstStart,
                                  const QString &installFolder, int calendarYear)
 {
     TSettingsLoadResult result;
-    LoadIniSettings(Setupdat);
-    // Without a configured path the database is looked for at its delivered
-    // place in the suite folder.
-    const QString configured = Setupdat.Datenbankdatei == QLatin1String("?")
-                                   ? DefaultCompetitionDatabasePath()
-                                   : NativeStoredPath(Setupdat.Datenbankdatei);
+    LoadIniSettings(s);
+    // Without a configured path (no key, "?" or empty) the database is looked
+    // for at its delivered place in the suite folder.
+    const QString configured = CompetitionDatabasePath(s.Datenbankdatei);
     result.databaseOpen = open(configured, !firstStart);
     if (!result.databaseOpen && !installFolder.isEmpty()) {
         const QString fallback = JoinPath(installFolder, QStringLiteral("daten/sport.mdb"));
         result.databaseOpen = open(fallback, true);
         if (result.databaseOpen) {
-            Setupdat.Datenbankdatei = fallback;
+            s.Datenbankdatei = fallback;
             TIniFile(SettingsFileName()).WriteString(kFiles, QStringLiteral("DATENPFAD"), fallback);
         } else {
-            MessageDlg(QStringLiteral("Keine Datenbank gefunden"), MsgType::Error, mbOK);
+            dialoge.MessageDlg(QStringLiteral("Keine Datenbank gefunden"), MsgType::Error, mbOK);
         }
     }
     if (!result.databaseOpen)
         return result;
     const TEventOptions options(db());
-    LoadEventSettings(Setupdat, options, calendarYear);
-    const QString warning = SportjahrWarnung(Setupdat.AktuellesSportjahr, calendarYear);
+    LoadEventSettings(s, options, calendarYear);
+    const QString warning = SportjahrWarnung(s.AktuellesSportjahr, calendarYear);
     if (!warning.isEmpty())
-        MessageDlg(warning, MsgType::Warning, mbOK);
+        dialoge.MessageDlg(warning, MsgType::Warning, mbOK);
     return result;
 }
 

@@ -2,6 +2,8 @@
 // The settings of the competition program: program settings of this PC in
 // "setup.ini" and event settings as option rows of the table Veranstaltung,
 // held in the two global objects that most windows read.
+#include "platform/dialogs.h"
+
 #include <QColor>
 #include <QSqlDatabase>
 #include <QString>
@@ -50,6 +52,7 @@ struct TSetupdat {
     QString LaenderkennzeichenVorgabe = QStringLiteral("D");
 };
 
+// Being replaced (see Setupdatausw below).
 extern TSetupdat Setupdat;
 
 // A file in the export folder.
@@ -76,8 +79,11 @@ public:
     QString ComPortEinstellung() const;
 };
 
-// Created by the settings form; nullptr before.
+// Being replaced: the settings objects of the running program (the program
+// owns them in its TKestrionKontext and hands them out).
 extern std::unique_ptr<tSetupdatausw> Setupdatausw;
+// Setupdatausw, created when missing.
+tSetupdatausw &DisplaySettingsObject();
 
 // "setup.ini" in the suite folder.
 QString SettingsFileName();
@@ -122,13 +128,14 @@ void LoadEventSettings(TSetupdat &s, const TEventOptions &options, int calendarY
 // written) on any failure.
 bool SaveEventSettings(const TSetupdat &s, TEventOptions &options, QSqlDatabase db);
 
-// Loads everything at start: "setup.ini", then the database through `open`
-// (path, report errors) with the fallback to the install folder, then the
-// event options from `db` when it is open. Messages go to the user.
+// Loads everything at start into `s`: "setup.ini", then the database through
+// `open` (path, report errors) with the fallback to the install folder, then
+// the event options from `db` when it is open. Messages go to `dialoge`.
 struct TSettingsLoadResult {
     bool databaseOpen = false;
 };
-TSettingsLoadResult LoadSettings(const std::function<bool(const QString &, bool)> &open,
+TSettingsLoadResult LoadSettings(TSetupdat &s, IUserDialogs &dialoge,
+                                 const std::function<bool(const QString &, bool)> &open,
                                  const std::function<QSqlDatabase()> &db, bool firstStart,
                                  const QString &installFolder, int calendarYear);
 

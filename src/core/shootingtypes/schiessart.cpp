@@ -3,7 +3,7 @@
 #include "core/shootingtypes/editorkatalog.h"
 
 #include "core/database/dmwk.h"
-#include "core/database/sql.h"
+#include "platform/sql.h"
 #include "platform/dialogs.h"
 #include "platform/german.h"
 #include "shared/targets/scheibenmasse.h"
@@ -37,15 +37,14 @@ QString Feldfehler(const char *feld)
     return QStringLiteral("ungültige Eingabe im Feld \"%1\"").arg(QString::fromUtf8(feld));
 }
 
+// The price of a target as typed (German rules, whole cents), in euros as
+// the option row stores it.
 std::optional<double> PreisWert(const QString &text)
 {
-    QString t = text.trimmed();
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double wert = t.toDouble(&ok);   // C locale: a point
-    if (!ok || !std::isfinite(wert))
+    const auto cent = ParseGermanCents(text);
+    if (!cent)
         return std::nullopt;
-    return wert;
+    return static_cast<double>(*cent) / 100.0;
 }
 
 bool IstKennbuchstabe(QChar c) { return c >= u'A' && c <= u'Z'; }

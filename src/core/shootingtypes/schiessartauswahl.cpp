@@ -1,12 +1,11 @@
 #include "core/shootingtypes/schiessartauswahl.h"
 
 #include "core/database/dmwk.h"
-#include "core/database/sql.h"
+#include "platform/sql.h"
 #include "core/shootingtypes/schiessart.h"
 #include "platform/dialogs.h"
 #include "platform/sanduhr.h"
 
-#include <QApplication>
 #include <QSqlRecord>
 
 namespace orvo {

@@ -10,9 +10,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrintEngine>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QSaveFile>
 #include <QTextDocument>
 
@@ -55,7 +52,6 @@ namespace {
 
 // The print engine key under which the CUPS engine takes job options as
 // name/value pairs.
-constexpr auto kCupsOptionsKey = QPrintEngine::PrintEnginePropertyKey(0xfe00);
 
 Qt::PenStyle PenStyleOf(TPenStyle s)
 {
@@ -205,6 +201,8 @@ bool EnsureFolder(const QString &fileName, QString *error)
 
 // The paper as the device knows it: the portrait size and an orientation
 // that together give the laid-out page's width and height.
+} // namespace
+
 QPageLayout LayoutOf(const TPageSetup &page)
 {
     const double w = page.PageWidthMm(), h = page.PageHeightMm();
@@ -214,7 +212,6 @@ QPageLayout LayoutOf(const TPageSetup &page)
     return QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
 }
 
-} // namespace
 
 void TRenderedDocument::PaintPage(QPainter &p, int index, bool preview) const
 {
@@ -405,81 +402,6 @@ bool TRenderedDocument::WritePdf(const QString &fileName, QString *error, const 
         return false;
     }
     return true;
-}
-
-bool TRenderedDocument::PrintTo(QPrinter &printer, const TPrintOptions &options, QString *error) const
-{
-    const int count = PageCount();
-    const int from = options.fromPage > 0 ? options.fromPage : 1;
-    const int to = options.toPage > 0 ? std::min(options.toPage, count) : count;
-    if (count == 0 || from > to) {
-        if (error)
-            *error = QStringLiteral("Es gibt keine Seite zu drucken.");
-        return false;
-    }
-    printer.setFullPage(true);
-    printer.setPageLayout(LayoutOf(page));
-    if (!options.documentName.isEmpty())
-        printer.setDocName(options.documentName);
-    else if (!title.isEmpty())
-        printer.setDocName(title);
-    const int copies = std::max(1, options.copies);
-    int passes = 1;
-    printer.setCopyCount(copies);
-    if (copies > 1 && !printer.supportsMultipleCopies()) {
-        printer.setCopyCount(1);
-        passes = copies;
-    }
-    QPainter p;
-    if (!p.begin(&printer)) {
-        if (error)
-            *error = QStringLiteral("Der Drucker %1 kann nicht benutzt werden.").arg(printer.printerName());
-        return false;
-    }
-    const double scale = printer.resolution() / kDesignDpi;
-    bool first = true;
-    for (int pass = 0; pass < passes; ++pass) {
-        for (int i = from - 1; i < to; ++i) {
-            if (!first)
-                printer.newPage();
-            first = false;
-            p.save();
-            p.scale(scale, scale);
-            PaintPage(p, i, false);
-            p.restore();
-        }
-    }
-    return p.end();
-}
-
-bool TRenderedDocument::Print(const TPrintOptions &options, QString *error) const
-{
-    QPrinter printer(QPrinter::HighResolution);
-    if (!options.printerName.isEmpty()) {
-        QString found;
-        for (const QString &name : QPrinterInfo::availablePrinterNames())
-            if (name.compare(options.printerName, Qt::CaseInsensitive) == 0)
-                found = name;
-        if (found.isEmpty()) {
-            if (error)
-                *error = QStringLiteral("Der Drucker %1 ist nicht vorhanden.").arg(options.printerName);
-            return false;
-        }
-        printer.setPrinterName(found);
-    }
-    if (options.duplex)
-        printer.setDuplex(QPrinter::DuplexLongSide);
-    if (!options.paperBin.isEmpty() && printer.outputFormat() == QPrinter::NativeFormat && printer.printEngine()) {
-        // The CUPS job options are name/value pairs; the bin is the input slot.
-        QStringList cups = printer.printEngine()->property(kCupsOptionsKey).toStringList();
-        const qsizetype at = cups.indexOf(QStringLiteral("InputSlot"));
-        if (at >= 0 && at % 2 == 0 && at + 1 < cups.size())
-            cups[at + 1] = options.paperBin;
-        else
-            cups << QStringLiteral("InputSlot") << options.paperBin;
-        printer.printEngine()->setProperty(kCupsOptionsKey, cups);
-    }
-    return PrintTo(printer, options, error);
 }
 
 QStringList TRenderedDocument::TextLines() const

@@ -10,6 +10,7 @@
 
 #include <QFont>
 #include <QImage>
+#include <QPageLayout>
 #include <QPicture>
 #include <QString>
 #include <QStringList>
@@ -18,7 +19,6 @@
 #include <vector>
 
 class QPainter;
-class QPrinter;
 
 namespace orvo::report {
 
@@ -66,7 +66,11 @@ void PaintItems(QPainter &painter, const std::vector<TRenderItem> &items, bool p
 // fields with their expression, system fields with their prefix and "#".
 TRenderItem DesignItem(const TReport &report, const TReportElement &element);
 
-// Where and how a document goes to a printer.
+// The page layout of a page setup (paper, orientation, margins).
+QPageLayout LayoutOf(const TPageSetup &page);
+
+// Where and how a document goes to a printer (printing itself is done by
+// the windows side, report/fenster/reportdrucker.h).
 struct TPrintOptions {
     QString printerName;          // empty: the default printer
     int copies = 1;
@@ -98,11 +102,6 @@ public:
 
     // PDF through QPdfWriter; false with a German message on failure.
     bool WritePdf(const QString &fileName, QString *error, const QString &creator = {}) const;
-    // Paints onto a printer that the caller set up (or a PDF printer);
-    // honours the options' page range and copies.
-    bool PrintTo(QPrinter &printer, const TPrintOptions &options, QString *error) const;
-    // Chooses the printer by name, copies, page range and paper bin, then prints.
-    bool Print(const TPrintOptions &options, QString *error) const;
 
     // The rendered lines: each page's texts on a grid of 10 characters per
     // inch, one line per row of texts, pages separated by a form feed line.

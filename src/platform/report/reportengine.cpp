@@ -1166,17 +1166,4 @@ TRenderResult TReportEngine::RenderToFile(TExportKind kind, const QString &fileN
     return r;
 }
 
-TRenderResult TReportEngine::RenderToPrinter(const TPrintOptions &options)
-{
-    TRenderResult r = Render();
-    if (!r.ok || r.cancelled || r.pageCount == 0)
-        return r;
-    QString error;
-    if (!m_document.Print(options, &error)) {
-        r.ok = false;
-        r.error = error;
-    }
-    return r;
-}
-
 } // namespace orvo::report

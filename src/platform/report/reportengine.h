@@ -102,9 +102,9 @@ public:
     const TRenderedDocument &Document() const { return m_document; }
 
     enum class TExportKind { Pdf, Rtf, Text };
-    // Renders and writes the file (the name as given).
+    // Renders and writes the file (the name as given). Printing:
+    // report/fenster/reportdrucker.h RenderToPrinter.
     TRenderResult RenderToFile(TExportKind kind, const QString &fileName);
-    TRenderResult RenderToPrinter(const TPrintOptions &options);
 
 private:
     friend class TLayout;

@@ -1,11 +1,10 @@
 #include "registration/clubs/vereine.h"
 
-#include "core/database/sql.h"
+#include "platform/sql.h"
 #include "platform/dialogs.h"
 #include "platform/sanduhr.h"
 #include "shared/kirmoconsts.h"
 
-#include <QApplication>
 #include <QCursor>
 
 namespace orvo {

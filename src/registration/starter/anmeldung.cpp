@@ -1,6 +1,6 @@
 #include "registration/starter/anmeldung.h"
 
-#include "core/database/sql.h"
+#include "platform/sql.h"
 #include "core/settings/setupdat.h"
 #include "platform/dialogs.h"
 #include "platform/german.h"
@@ -32,50 +32,6 @@ QVariant TextOderNull(const QString &text)
 {
     return text.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(text);
 }
-
-// The write transaction of a registration: BEGIN IMMEDIATE takes the write
-// lock at once (waiting for another writer up to the connection's busy
-// timeout), so the numbers read inside stay free until the commit. Inside an
-// open transaction of the caller it becomes a savepoint of that one.
-class TSchreibTransaktion {
-public:
-    explicit TSchreibTransaktion(const QSqlDatabase &db) : m_db(db)
-    {
-        QSqlQuery q(m_db);
-        if (q.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
-            m_eigene = true;
-            return;
-        }
-        const QString text = q.lastError().databaseText();
-        if (!text.contains(QStringLiteral("within a transaction"), Qt::CaseInsensitive))
-            throw db::TDatenbankFehler(QStringLiteral("Die Datenbank ist gesperrt oder nicht beschreibbar: ") + text);
-        m_savepoint.emplace(m_db);
-    }
-    ~TSchreibTransaktion()
-    {
-        if (m_eigene && m_offen) {
-            QSqlQuery q(m_db);
-            q.exec(QStringLiteral("ROLLBACK"));
-        }
-    }
-    void Commit()
-    {
-        if (!m_eigene) {
-            m_savepoint->Commit();
-            return;
-        }
-        QSqlQuery q(m_db);
-        if (!q.exec(QStringLiteral("COMMIT")))
-            throw db::TDatenbankFehler(QStringLiteral("Speichern fehlgeschlagen: ") + q.lastError().databaseText());
-        m_offen = false;
-    }
-
-private:
-    QSqlDatabase m_db;
-    bool m_eigene = false;
-    bool m_offen = true;
-    std::optional<db::TTransaktion> m_savepoint;
-};
 
 bool IstSchluesselKonflikt(const db::TDatenbankFehler &f)
 {
@@ -348,7 +304,7 @@ bool TAnmeldung::Schreiben(TStarterDaten &d, bool passlosNeu)
     int startnr = 0;
     for (int versuch = 0; versuch < kVersuche; ++versuch) {
         try {
-            TSchreibTransaktion t(db);
+            db::TTransaktion t(db, db::TTransaktion::Schreiben);
             if (bearbeiten && !StarterVorhanden(d.Startnr)) {
                 MessageDlg(QStringLiteral("Keine Startnummer im EDITIERENMODUS!"), MsgType::Error, mbOK);
                 return false;

@@ -1,5 +1,6 @@
 #include "shared/bank/blz.h"
 
+#include "platform/sql.h"
 #include "shared/bank/iban.h"
 
 #include <QFile>
@@ -117,17 +118,19 @@ TBlzImportErgebnis ImportBlzFile(QSqlDatabase db, const QString &dateiname, cons
         return erg;
     }
 
-    auto fehlschlag = [&](const QSqlError &e) {
-        db.rollback();
+    std::optional<db::TTransaktion> transaktion;
+    auto fehlschlag = [&](const QString &text) {
+        transaktion.reset();   // rolls back
         erg.Ok = false;
         erg.Zeilen = 0;
         erg.Fehler = QStringLiteral("Die Bankleitzahlen konnten nicht gespeichert werden: %1. "
-                                    "Die Bankleitzahlen bleiben unverändert.").arg(e.text());
+                                    "Die Bankleitzahlen bleiben unverändert.").arg(text);
         return erg;
     };
-    if (!db.transaction()) {
-        erg.Fehler = QStringLiteral("Die Bankleitzahlen konnten nicht gespeichert werden: %1")
-                         .arg(db.lastError().text());
+    try {
+        transaktion.emplace(db);
+    } catch (const db::TDatenbankFehler &f) {
+        erg.Fehler = QStringLiteral("Die Bankleitzahlen konnten nicht gespeichert werden: %1").arg(f.Text());
         return erg;
     }
     QSqlQuery q(db);
@@ -135,16 +138,16 @@ TBlzImportErgebnis ImportBlzFile(QSqlDatabase db, const QString &dateiname, cons
                                "Regel TEXT COLLATE NOCASE)").arg(kRegelTabelle))
         || !q.exec(QStringLiteral("DELETE FROM blz"))
         || !q.exec(QStringLiteral("DELETE FROM %1").arg(kRegelTabelle)))
-        return fehlschlag(q.lastError());
+        return fehlschlag(q.lastError().text());
 
     QSqlQuery ins(db);
     QSqlQuery regel(db);
     if (!ins.prepare(QStringLiteral("INSERT INTO blz (BLZ, eb, PLZ, Ort, Name, BIC, PZM) "
                                     "VALUES (?, ?, ?, ?, ?, ?, ?)")))
-        return fehlschlag(ins.lastError());
+        return fehlschlag(ins.lastError().text());
     if (!regel.prepare(QStringLiteral("INSERT OR REPLACE INTO %1 (BLZ, Regel) VALUES (?, ?)")
                            .arg(kRegelTabelle)))
-        return fehlschlag(regel.lastError());
+        return fehlschlag(regel.lastError().text());
     qint64 letzteRegelBlz = -1;
     int anzahl = 0;
     for (const TBlzSatz &s : saetze) {
@@ -156,18 +159,18 @@ TBlzImportErgebnis ImportBlzFile(QSqlDatabase db, const QString &dateiname, cons
         ins.bindValue(5, s.BIC);
         ins.bindValue(6, s.PZM);
         if (!ins.exec())
-            return fehlschlag(ins.lastError());
+            return fehlschlag(ins.lastError().text());
         // The main record's rule stands for the bank code.
         if (s.Blz != letzteRegelBlz || s.EB == 1) {
             regel.bindValue(0, s.Blz);
             regel.bindValue(1, s.IbanRegel);
             if (!regel.exec())
-                return fehlschlag(regel.lastError());
+                return fehlschlag(regel.lastError().text());
             letzteRegelBlz = s.Blz;
         }
         ++anzahl;
         if (fortschritt && anzahl % 10 == 0 && !fortschritt(anzahl)) {
-            db.rollback();
+            transaktion.reset();
             erg.Abgebrochen = true;
             erg.Fehler = QStringLiteral("Der Import wurde abgebrochen. Die Bankleitzahlen bleiben unverändert.");
             return erg;
@@ -175,8 +178,11 @@ TBlzImportErgebnis ImportBlzFile(QSqlDatabase db, const QString &dateiname, cons
     }
     ins.finish();
     regel.finish();
-    if (!db.commit())
-        return fehlschlag(db.lastError());
+    try {
+        transaktion->Commit();
+    } catch (const db::TDatenbankFehler &f) {
+        return fehlschlag(f.Text());
+    }
     erg.Ok = true;
     erg.Zeilen = anzahl;
     return erg;
@@ -185,23 +191,15 @@ TBlzImportErgebnis ImportBlzFile(QSqlDatabase db, const QString &dateiname, cons
 bool BlzAlleLoeschen(QSqlDatabase db, QString *fehler)
 {
     const bool regeln = RegelTabelleVorhanden(db);
-    if (!db.transaction()) {
+    try {
+        db::TTransaktion transaktion(db);
+        db::Ausfuehren(db, QStringLiteral("DELETE FROM blz"));
+        if (regeln)
+            db::Ausfuehren(db, QStringLiteral("DELETE FROM %1").arg(kRegelTabelle));
+        transaktion.Commit();
+    } catch (const db::TDatenbankFehler &f) {
         if (fehler)
-            *fehler = db.lastError().text();
-        return false;
-    }
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("DELETE FROM blz"))
-        || (regeln && !q.exec(QStringLiteral("DELETE FROM %1").arg(kRegelTabelle)))) {
-        if (fehler)
-            *fehler = q.lastError().text();
-        db.rollback();
-        return false;
-    }
-    if (!db.commit()) {
-        if (fehler)
-            *fehler = db.lastError().text();
-        db.rollback();
+            *fehler = f.Text();
         return false;
     }
     return true;

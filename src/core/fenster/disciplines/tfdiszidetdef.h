@@ -1,0 +1,113 @@
+#pragma once
+// The discipline editor "Diziplinen-Definition": a check list of its pages
+// with summaries on the left, one page at a time on the right. The rules
+// live in TDisziplinEditor; this window binds its controls to it.
+#include "core/disciplines/disziplin.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <QSqlDatabase>
+
+#include <array>
+#include <functional>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QStackedWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace orvo {
+
+class TFDisziDetDef : public QDialog {
+    Q_OBJECT
+public:
+    TFDisziDetDef(std::function<QSqlDatabase()> verbindung, QWidget *parent = nullptr);
+
+    // Loads the discipline and shows the editor modally. True when the list
+    // must reload (saved, or saved under a new name).
+    bool DisziplinBearbeiten(int id);
+
+    bool Laden(int id);
+    TDisziplinEditor &Editor() { return *m_editor; }
+
+    // Handlers.
+    void Aktualisieren();
+    bool Speichern();
+    bool SpeichernUnter();
+    void Abbrechen();
+    void SeiteZeigen(int katalogEintrag);
+    void SchiessartenAuswaehlen();
+    void Einstellungen();
+    void SortmodusGewaehlt(int modus);
+
+    // Chooses the shooting types; the default opens the selection dialog.
+    using TSchiessartWahl = std::function<bool(QList<int> &ids)>;
+    void SetSchiessartWahl(TSchiessartWahl wahl) { m_schiessartWahl = std::move(wahl); }
+
+    // Controls (named after their captions).
+    QTreeWidget *CheckListe = nullptr;
+    QPlainTextEdit *Memo = nullptr;
+    QStackedWidget *Seiten = nullptr;
+    QLabel *TitelLabel = nullptr;
+    std::array<QRadioButton *, 9> Sortierung{};
+    QCheckBox *Ringsumme = nullptr;
+    QLineEdit *RingsummeAnzahl = nullptr;
+    QCheckBox *NurBeste = nullptr;
+    QCheckBox *Teilersumme = nullptr;
+    QLineEdit *TeilersummeAnzahl = nullptr;
+    QCheckBox *Durchschnitt = nullptr;
+    QLineEdit *DurchschnittAnzahl = nullptr;
+    QCheckBox *Mannschaft = nullptr;
+    QCheckBox *Finale = nullptr;
+    QLineEdit *Finalisten = nullptr;
+    QCheckBox *LpBlattl = nullptr;
+    QLineEdit *LpBlattlTeiler = nullptr;
+    QCheckBox *Auflage = nullptr;
+    QLabel *TeilergrenzeLabel = nullptr;
+    QLineEdit *Teilergrenze = nullptr;
+    QLabel *BezugsTeilerLabel = nullptr;
+    QLineEdit *BezugsTeiler = nullptr;
+    QLabel *SonderLabel = nullptr;
+    QLineEdit *Sonderprogramm = nullptr;
+    QPushButton *EinstellungenKnopf = nullptr;
+    QListWidget *Schiessarten = nullptr;
+    QCheckBox *AlleKlassen = nullptr;
+    QListWidget *Klassen = nullptr;
+    QCheckBox *Mindestanzahl = nullptr;
+    QLineEdit *MindestanzahlWert = nullptr;
+    QRadioButton *Mannschaftsmeldung = nullptr;
+    QRadioButton *Vereinsverteilung = nullptr;
+    QLineEdit *TeilnehmerProMannschaft = nullptr;
+    QLineEdit *MannschaftenProVerein = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+public:
+    void reject() override;
+
+private:
+    void aufbauen();
+    void inSteuerelemente();
+    void ausSteuerelementen();
+    void sichtbarkeit();
+    void geaendert();
+    bool schliessenFragen();
+
+    std::function<QSqlDatabase()> m_verbindung;
+    std::unique_ptr<TDisziplinEditor> m_editor;
+    TSchiessartWahl m_schiessartWahl;
+    std::vector<QTreeWidgetItem *> m_items;   // catalogue entries 10 .. 29
+    std::vector<TZusammenfassung> m_zusammenfassung;
+    bool m_binden = false;
+    bool m_fertig = false;       // saved or cancelled: closing asks nothing
+    bool m_neuLaden = false;
+};
+
+} // namespace orvo

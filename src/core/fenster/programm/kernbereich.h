@@ -1,0 +1,55 @@
+#pragma once
+// The competition core of Kestrion as an area: the data modules, the main
+// window, the settings, the help window and the definition editors.
+#include "core/fenster/programm/kestrionkontext.h"
+#include "shared/device/rmeinstellung.h"
+
+#include <memory>
+
+namespace orvo {
+
+class TAboutBox;
+class TFDisziDef;
+class TFDisziDetDef;
+class TFHilfe;
+class TFormsetupAuswertung;
+class TFRMAnsteuerung;
+class TFSchiessartDef;
+class IRMEinstellungen;
+
+class TKernBereich : public TBereich {
+public:
+    // `splash`: the splash window, which "Versionsinfo" shows again.
+    explicit TKernBereich(TAboutBox &splash);
+    ~TKernBereich() override;
+
+    void Registrieren(TKestrionKontext &k) override;
+
+    // The help window (created on the first help request).
+    TFHilfe &Hilfe();
+    // The settings window (created when first opened).
+    TFormsetupAuswertung &Einstellungen();
+    TFSchiessartDef &SchiessartDef();
+    TFDisziDef &DisziDef();
+    TFDisziDetDef &DisziDetDef();
+    // The ring-reading machine driver (a row of the start-up).
+    TFRMAnsteuerung *RMAnsteuerung() const { return m_rmAnsteuerung.get(); }
+
+private:
+    void ringlesenOhneSpeichern();
+
+    TKestrionKontext *m_k = nullptr;
+    TAboutBox &m_splash;
+    std::unique_ptr<TFHilfe> m_hilfe;
+    std::unique_ptr<TFormsetupAuswertung> m_einstellungen;
+    std::unique_ptr<TFSchiessartDef> m_schiessartDef;
+    std::unique_ptr<TFDisziDetDef> m_disziDetDef;
+    std::unique_ptr<TFDisziDef> m_disziDef;
+    // The ring-reading machine driver, the settings it reads, and the
+    // machine settings of a reading run without saving.
+    std::unique_ptr<IRMEinstellungen> m_rmEinstellungen;
+    std::unique_ptr<TFRMAnsteuerung> m_rmAnsteuerung;
+    TRMEinstellung m_ringleseEinstellung;
+};
+
+} // namespace orvo

@@ -1,0 +1,39 @@
+#include "core/fenster/programm/kestrionkontext.h"
+
+#include "core/database/datamodules.h"
+#include "core/database/dmwk.h"
+#include "core/fenster/mainmenu/fhaupt.h"
+
+namespace orvo {
+
+TKestrionKontext::TKestrionKontext(IUserDialogs &dialoge)
+    : Dialoge(dialoge), Setupdat(orvo::Setupdat), Setupdatausw(DisplaySettingsObject()),
+      Menue([this] { return Verbindung(); })
+{
+}
+
+TKestrionKontext::~TKestrionKontext()
+{
+    // The main window first, then the data modules, the connection last.
+    Haupt.reset();
+    DMReport.reset();
+    Dam1.reset();
+    DMWK.reset();
+}
+
+QSqlDatabase TKestrionKontext::Verbindung() const
+{
+    return DMWK ? DMWK->Verbindung() : QSqlDatabase();
+}
+
+std::function<QSqlDatabase()> TKestrionKontext::Verbindungsquelle() const
+{
+    return [this] { return Verbindung(); };
+}
+
+QWidget *TKestrionKontext::Hauptfenster() const
+{
+    return Haupt.get();
+}
+
+} // namespace orvo

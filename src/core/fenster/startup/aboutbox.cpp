@@ -1,0 +1,103 @@
+#include "core/fenster/startup/aboutbox.h"
+
+#include "shared/tools.h"
+
+#include <QDesktopServices>
+#include <QFile>
+#include <QLabel>
+#include <QPixmap>
+#include <QProgressBar>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace orvo {
+
+QString TAboutBox::WebAddress()
+{
+    return QStringLiteral("https://www.orvo-kalvo.example");
+}
+
+TAboutBox::TAboutBox(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint),
+      m_image(new QLabel(this)),
+      m_label1(new QLabel(this)),
+      m_progress(new QProgressBar(this)),
+      m_version(new QLabel(this)),
+      m_comments(new QLabel(this)),
+      m_label5(new QLabel(this))
+{
+    setObjectName(QStringLiteral("AboutBox"));
+    setWindowTitle(QStringLiteral("Infos"));
+    m_image->setObjectName(QStringLiteral("Image1"));
+    m_label1->setObjectName(QStringLiteral("Label1"));
+    m_progress->setObjectName(QStringLiteral("ProgressBar1"));
+    m_version->setObjectName(QStringLiteral("Version"));
+    m_comments->setObjectName(QStringLiteral("Comments"));
+    m_label5->setObjectName(QStringLiteral("Label5"));
+
+    m_image->setAlignment(Qt::AlignCenter);
+    const QString logo = QStringLiteral(":/icons/logo.png");
+    if (QFile::exists(logo))
+        m_image->setPixmap(QPixmap(logo));
+    else
+        setWindowTitle(QStringLiteral("FindResource failed. ") +
+                       QStringLiteral("Das Programmbild fehlt."));
+
+    m_label1->setAlignment(Qt::AlignCenter);
+    m_progress->setRange(0, 100);
+    m_progress->setValue(0);
+    m_progress->setTextVisible(false);
+    m_comments->setText(QStringLiteral("Preisschießen"));
+    m_label5->setText(QStringLiteral("<a href=\"%1\" style=\"color:blue\">%1</a>").arg(WebAddress()));
+    m_label5->setCursor(Qt::PointingHandCursor);
+    m_label5->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+    connect(m_label5, &QLabel::linkActivated, this,
+            [](const QString &link) { QDesktopServices::openUrl(QUrl(link)); });
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_image);
+    layout->addWidget(m_version);
+    layout->addWidget(m_comments);
+    layout->addWidget(m_label5);
+    layout->addWidget(m_label1);
+    layout->addWidget(m_progress);
+    setFixedSize(420, 300);
+}
+
+void TAboutBox::SplashProgress(const QString &text, int /*step*/)
+{
+    if (m_counter > 100)
+        m_counter = 0;
+    m_label1->setText(text + QString(14, QLatin1Char(' ')));
+    m_label1->repaint();
+    m_progress->setValue(m_counter);
+    m_counter += 3;
+}
+
+QString TAboutBox::ProgressText() const
+{
+    return m_label1->text();
+}
+
+int TAboutBox::ProgressPosition() const
+{
+    return m_progress->value();
+}
+
+QString TAboutBox::VersionText() const
+{
+    return m_version->text();
+}
+
+void TAboutBox::paintEvent(QPaintEvent *event)
+{
+    // The version of the running program, each time the window paints.
+    const QString version = GetExeVersion();
+    if (m_version->text() != version)
+        m_version->setText(version);
+    if (!m_comments->text().isEmpty())
+        m_comments->clear();
+    QDialog::paintEvent(event);
+}
+
+} // namespace orvo

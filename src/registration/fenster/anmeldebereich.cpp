@@ -1,0 +1,110 @@
+#include "registration/fenster/anmeldebereich.h"
+
+#include "core/database/datamodules.h"
+#include "core/mainmenu/menuknoten.h"
+#include "registration/clubs/vereine.h"
+#include "registration/dampass.h"
+#include "registration/fenster/clubs/formverein.h"
+#include "registration/fenster/formpass.h"
+#include "registration/fenster/starter/anmeldesteuerung.h"
+#include "registration/starter/dampasszugriff.h"
+#include "shared/kirmoconsts.h"
+
+#include <QDialog>
+
+namespace orvo {
+
+TAnmeldeBereich::TAnmeldeBereich() : m_passZugriff(std::make_unique<TDamPassZugriff>()) {}
+
+TAnmeldeBereich::~TAnmeldeBereich()
+{
+    // Windows first, then the member source they read.
+    m_anmeldung.reset();
+    m_formVerein.reset();
+    m_vereine.reset();
+    m_formpass.reset();
+    m_dampass.reset();
+}
+
+TFormVerein &TAnmeldeBereich::FormVerein()
+{
+    if (!m_formVerein) {
+        m_vereine = std::make_unique<TVereine>(m_k->Verbindungsquelle(), m_passZugriff.get());
+        m_formVerein = std::make_unique<TFormVerein>(*m_vereine, m_k->Hauptfenster());
+        m_formVerein->VereinLoeschen = [this](const QString &nr) { return m_k->Dam1 && m_k->Dam1->VereinLoeschen(nr); };
+    }
+    return *m_formVerein;
+}
+
+TAnmeldeSteuerung &TAnmeldeBereich::Anmeldung()
+{
+    if (!m_anmeldung) {
+        auto verbindung = m_k->Verbindungsquelle();
+        m_anmeldung = std::make_unique<TAnmeldeSteuerung>(verbindung, m_k->Hauptfenster());
+        m_anmeldung->SetMitgliederZugriff(m_passZugriff.get());
+        m_anmeldung->SetKlassenBestimmung(KlassenBestimmungWettkampf(verbindung));
+        m_anmeldung->SetVereinWaehlen([this]() -> std::optional<QString> {
+            TFormVerein &f = FormVerein();
+            f.PrepareClubSelection(2, QString(), false);
+            if (f.exec() != QDialog::Accepted)
+                return std::nullopt;
+            return f.SelectedClubNumber();
+        });
+        m_anmeldung->SetMitgliederSuche([this](const QString &nummer) -> std::optional<QString> {
+            if (!m_formpass)
+                return std::nullopt;
+            if (MitgliedsnummerModus)
+                m_formpass->PrepareMemberSearch(nummer, QString());
+            else
+                m_formpass->PrepareMemberSearch(QString(), nummer);
+            if (m_formpass->exec() != QDialog::Accepted)
+                return std::nullopt;
+            return m_formpass->SelectedPassNumber();
+        });
+    }
+    return *m_anmeldung;
+}
+
+void TAnmeldeBereich::Registrieren(TKestrionKontext &k)
+{
+    m_k = &k;
+
+    // --- Start-up rows ---------------------------------------------------
+    k.Start.Erzeuger(QStringLiteral("TDamPass"), [this] { m_dampass = std::make_unique<TDamPass>(); });
+    // The search window's creation opens the member source of the settings
+    // and finds its layout, which registration reads from then on.
+    k.Start.Erzeuger(QStringLiteral("TFormPass"), [this, &k] {
+        m_formpass = std::make_unique<TFormPass>(*m_dampass, k.Verbindungsquelle());
+        m_dampass->Oeffnen(k.Setupdat.Mitgliederdatei, true);
+    });
+
+    // --- Services for other areas ------------------------------------------
+    // "F3" of the settings: the club selection searching the club number.
+    k.VereinsnummerWaehlen = [this](const QString &aktuell) -> std::optional<QString> {
+        TFormVerein &f = FormVerein();
+        f.PrepareClubSelection(1, aktuell, false);
+        if (f.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return f.SelectedClubNumber();
+    };
+
+    // --- Menu handlers ---------------------------------------------------
+    k.Menue.SetHandler(knoten::Neuanmeldung, [this] { Anmeldung().Neuanmeldung(); });
+    k.Menue.SetHandler(knoten::Vereine, [this] {
+        TFormVerein &f = FormVerein();
+        f.PrepareClubSelection(1, QString(), false);
+        f.showMaximized();
+        f.raise();
+    });
+    k.Menue.SetHandler(knoten::Passdatenbank, [this, &k] {
+        if (!m_dampass || !m_dampass->Verbunden() || !m_formpass) {
+            k.Dialoge.MessageDlg(QStringLiteral("Keine Passverwaltung angebunden"), MsgType::Information, mbOK);
+            return;
+        }
+        m_formpass->showMaximized();
+        m_formpass->raise();
+        m_formpass->activateWindow();
+    });
+}
+
+} // namespace orvo

@@ -1,0 +1,40 @@
+#pragma once
+// Registration as an area of Kestrion: the member source, the member search,
+// the registration desk and the clubs.
+#include "core/fenster/programm/kestrionkontext.h"
+
+#include <memory>
+
+namespace orvo {
+
+class TAnmeldeSteuerung;
+class TDamPass;
+class TDamPassZugriff;
+class TFormPass;
+class TFormVerein;
+class TVereine;
+
+class TAnmeldeBereich : public TBereich {
+public:
+    TAnmeldeBereich();
+    ~TAnmeldeBereich() override;
+
+    void Registrieren(TKestrionKontext &k) override;
+
+    TDamPass *DamPass() const { return m_dampass.get(); }
+    TFormPass *FormPass() const { return m_formpass.get(); }
+    // The registration desk and the club selection (created when first opened).
+    TAnmeldeSteuerung &Anmeldung();
+    TFormVerein &FormVerein();
+
+private:
+    TKestrionKontext *m_k = nullptr;
+    std::unique_ptr<TDamPass> m_dampass;
+    std::unique_ptr<TFormPass> m_formpass;
+    std::unique_ptr<TDamPassZugriff> m_passZugriff;
+    std::unique_ptr<TVereine> m_vereine;
+    std::unique_ptr<TFormVerein> m_formVerein;
+    std::unique_ptr<TAnmeldeSteuerung> m_anmeldung;
+};
+
+} // namespace orvo
