@@ -1,33 +1,13 @@
 // Falkett: the league match program.
-#include "league/fenster/falkettprogramm.h"
+#include "league/fenster/programm/falkettprogramm.h"
 #include "platform/dialogs.h"
+#include "platform/fenster/widgetdialogs.h"
 #include "platform/paths.h"
-#include "shared/images.h"
-#include "shared/kirmoconsts.h"
+#include "shared/fenster/images.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QTimer>
-
-#include <cstdio>
-
-namespace {
-
-// In the self-test run nobody answers dialogs: messages go to standard error
-// and every question gets its first answer.
-class StderrMessages : public orvo::TMessageSink {
-public:
-    orvo::MsgResult Show(const orvo::MessageRequest &r) override
-    {
-        std::fprintf(stderr, "Meldung: %s\n", r.text.toUtf8().constData());
-        if (r.buttons & orvo::mbOK) return orvo::MsgResult::Ok;
-        if (r.buttons & orvo::mbYes) return orvo::MsgResult::Yes;
-        return orvo::MsgResult::Cancel;
-    }
-    bool Input(const QString &, const QString &, QString &, bool) override { return false; }
-};
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -46,14 +26,18 @@ int main(int argc, char **argv)
     parser.addOption(smoke);
     parser.process(app);
 
-    StderrMessages stderrMessages;
-    if (parser.isSet(smoke))
-        orvo::SetMessageSink(&stderrMessages);
+    // In the self-test run nobody answers dialogs: messages go to standard
+    // error and every question gets its first answer.
+    orvo::TStderrDialogs stderrDialogs;
+    orvo::TWidgetDialogs widgetDialogs;
+    orvo::IUserDialogs &dialoge = parser.isSet(smoke) ? static_cast<orvo::IUserDialogs &>(stderrDialogs)
+                                                      : static_cast<orvo::IUserDialogs &>(widgetDialogs);
+    orvo::SetMessageSink(&dialoge);
 
-    orvo::InitSharedConstants();
     int rc = 0;
     {
-        orvo::liga::TFalkettProgramm falkett(orvo::SuiteFolder());
+        orvo::liga::TFalkettProgramm falkett(orvo::SuiteFolder(), dialoge);
+        widgetDialogs.SetHelpViewer([&falkett](const QString &topic) { falkett.HilfeZeigen(topic); });
         falkett.Start();
         if (parser.isSet(smoke))
             QTimer::singleShot(0, &app, &QApplication::quit);

@@ -1,7 +1,7 @@
 // The settings form "Grundeinstellungen", opened from the frame's "Optionen".
 #include "fenstertest.h"
 #include "ligatest.h"
-#include "league/fenster/falkettprogramm.h"
+#include "league/fenster/programm/falkettprogramm.h"
 #include "league/fenster/formsetup.h"
 #include "league/fenster/mainform.h"
 #include "support/testsupport.h"
@@ -32,13 +32,12 @@ namespace {
 
 struct Einstellungsfenster : ::testing::Test {
     QString ordner = testing_support::FreshFolder("optionen");
-    TFalkettProgramm programm{ordner};
-    QStringList hilfe;
+    testing_support::ScriptedMessages dialoge;
+    TFalkettProgramm programm{ordner, dialoge};
 
     void SetUp() override
     {
         programm.Start();
-        programm.FormsetupAuswertung()->OnHilfe = [this](const QString &t) { hilfe << t; };
         programm.FormsetupAuswertung()->FarbeWaehlen = [](const QColor &, QWidget *) -> std::optional<QColor> {
             return QColor(1, 2, 3);
         };
@@ -103,7 +102,7 @@ TEST_F(Einstellungsfenster, TreePagesHintsAndHelp)
             f.TreeView1->setCurrentItem(k);
             EXPECT_EQ(f.AktuelleSeite(), fall.seite) << fall.knoten;
             f.BitBtnHilfe->click();
-            EXPECT_EQ(hilfe.last(), fall.hilfe) << fall.knoten;
+            EXPECT_EQ(dialoge.helpTopics.last(), fall.hilfe) << fall.knoten;
         }
     });
 }

@@ -1,11 +1,11 @@
 // The home-team editor and the team chooser, reached from "Heimmannschaften".
 #include "fenstertest.h"
 #include "ligatest.h"
-#include "league/fenster/falkettprogramm.h"
+#include "league/fenster/programm/falkettprogramm.h"
 #include "league/fenster/feinstellung.h"
 #include "league/fenster/fopenform.h"
 #include "league/fenster/mainform.h"
-#include "shared/device/formkalvoeinstellung.h"
+#include "shared/fenster/device/formkalvoeinstellung.h"
 #include "support/testsupport.h"
 
 #include <QAction>
@@ -41,8 +41,8 @@ const QByteArray kZweiTeams =
 
 struct Heimfenster : ::testing::Test {
     QString ordner = testing_support::FreshFolder("heim");
-    TFalkettProgramm programm{ordner};
     testing_support::ScriptedMessages meldungen;
+    TFalkettProgramm programm{ordner, meldungen};
 
     void SetUp() override
     {
@@ -100,6 +100,9 @@ TEST_F(Heimfenster, NewTeamIsCheckedAndSaved)
         EXPECT_EQ(e.MannschaftAendern1->shortcut().toString(), "Ctrl+O");
         EXPECT_EQ(e.Speichern1->shortcut().toString(), "Ctrl+S");
         EXPECT_EQ(e.HilfezumaktuellenFenster1->text(), "Hilfe zum aktuellen Fenster  F1");
+        e.HilfezumaktuellenFenster1->trigger();
+        e.InhaltundIndex1->trigger();
+        EXPECT_EQ(meldungen.helpTopics, QStringList({"20", "10", "Falkett_Inhalt"}));
 
         // A click on the label "Mannschaftsname:" starts a new team too.
         QTest::mouseClick(e.LabelMannschaftsname, Qt::LeftButton);
@@ -266,7 +269,7 @@ TEST_F(Heimfenster, ChangedTeamAsksBeforeAnotherIsOpened)
 TEST_F(Heimfenster, ChooserForANewMatch)
 {
     Schreiben(kZweiTeams);
-    TFopenform wahl(programm.Heimmannschaften(), true, "SV Tell");
+    TFopenform wahl(programm.Heimmannschaften(), true, "SV Tell", meldungen);
     wahl.show();
     EXPECT_EQ(wahl.windowTitle(), "Auswählen der Heimmannschaft: SV Tell");
     EXPECT_TRUE(wahl.LegendeMannschaft->isVisible());
@@ -308,7 +311,7 @@ TEST_F(Heimfenster, ChooserForANewMatch)
 
 TEST_F(Heimfenster, ChooserWithoutTeams)
 {
-    TFopenform wahl(programm.Heimmannschaften(), true, "");
+    TFopenform wahl(programm.Heimmannschaften(), true, "", meldungen);
     wahl.show();
     EXPECT_EQ(meldungen.texts, QStringList({"Fehler: Es wurde keine Heimmannschaft festgelegt. Wählen Sie den Punkt "
                                             "\"Einstellung/Heimmannschaft\" an."}));
@@ -318,7 +321,9 @@ TEST_F(Heimfenster, ChooserWithoutTeams)
 TEST_F(Heimfenster, ChooserForTheEditor)
 {
     Schreiben(kZweiTeams);
-    TFopenform wahl(programm.Heimmannschaften(), false, "SV Tell");
+    TFopenform wahl(programm.Heimmannschaften(), false, "SV Tell", meldungen);
+    wahl.BitBtnHilfe->click();
+    EXPECT_EQ(meldungen.helpTopics, QStringList({"20"}));
     wahl.show();
     EXPECT_FALSE(wahl.LegendeMannschaft->isVisible());
     EXPECT_FALSE(wahl.LegendeOhne->isVisible());

@@ -2,12 +2,12 @@
 // to, the recent files and the close rule, driven as a user would.
 #include "fenstertest.h"
 #include "league/fenster/aboutbox.h"
-#include "league/fenster/falkettprogramm.h"
+#include "league/fenster/programm/falkettprogramm.h"
 #include "league/fenster/feinstellung.h"
 #include "league/fenster/formsetup.h"
 #include "league/fenster/mainform.h"
 #include "league/fenster/wettkampffenster.h"
-#include "shared/help.h"
+#include "shared/fenster/hilfe.h"
 #include "support/testsupport.h"
 
 #include <QAction>
@@ -74,7 +74,8 @@ private:
 
 struct Rahmen : ::testing::Test {
     QString ordner = testing_support::FreshFolder("rahmen");
-    TFalkettProgramm programm{ordner};
+    testing_support::ScriptedMessages dialoge;
+    TFalkettProgramm programm{ordner, dialoge};
     QStringList protokoll;
     qint64 zeit = 100000;
     int neue = 0;
@@ -224,7 +225,7 @@ TEST_F(Rahmen, EnabledRulesFollowTheMatchWindows)
 
 TEST_F(Rahmen, HeaderAndGuestStartAMatchWhenNoneIsActive)
 {
-    testing_support::ScriptedMessages meldungen;
+    auto &meldungen = dialoge;
     BefehleGeben();
     NeuesKind("a.RW");
     form().MdiArea()->setActiveSubWindow(nullptr);
@@ -272,7 +273,7 @@ TEST_F(Rahmen, RecentFilesKeepTheirPathWhateverItHolds)
 
 TEST_F(Rahmen, ClosingAsksOnlyShortlyAfterAnActivation)
 {
-    testing_support::ScriptedMessages meldungen;
+    auto &meldungen = dialoge;
     zeit = 1000;
     Aktivieren();
     EXPECT_EQ(form().LetzteAktivierung(), 1000);
@@ -291,7 +292,7 @@ TEST_F(Rahmen, ClosingAsksOnlyShortlyAfterAnActivation)
 
 TEST_F(Rahmen, ClosingClosesEveryMatchFirstAndThenWritesTheRecentList)
 {
-    testing_support::ScriptedMessages meldungen;
+    auto &meldungen = dialoge;
     BefehleGeben();
     FakeWettkampf *erster = NeuesKind("erster.RW");
     FakeWettkampf *zweiter = NeuesKind("zweiter.RW");
@@ -349,12 +350,15 @@ TEST_F(Rahmen, WindowArrangements)
 TEST_F(Rahmen, HelpAboutSettingsAndHomeTeamsOpenTheirWindows)
 {
     form().ActionHileOnline->trigger();
-    TFHilfe *hilfe = TFHilfe::Instance();
-    EXPECT_TRUE(hilfe->isVisible());
-    EXPECT_EQ(hilfe->CurrentTopic(), "Falkett_Inhalt") << "topic 10, then the contents";
+    EXPECT_EQ(dialoge.helpTopics, QStringList({"10", "Falkett_Inhalt"})) << "topic 10, then the contents";
     form().BedienungdesHilfesystems1->trigger();
-    EXPECT_EQ(hilfe->CurrentTopic(), "Hilfe_Bedienung");
-    hilfe->close();
+    EXPECT_EQ(dialoge.helpTopics.last(), "Hilfe_Bedienung");
+    // The program shows a topic in its help window.
+    programm.HilfeZeigen("Falkett_Inhalt");
+    ASSERT_NE(programm.Hilfe(), nullptr);
+    EXPECT_TRUE(programm.Hilfe()->isVisible());
+    EXPECT_EQ(programm.Hilfe()->CurrentTopic(), "Falkett_Inhalt");
+    programm.Hilfe()->close();
 
     QString titel, version;
     BeiNaechstemDialog([&](QWidget *w) {
@@ -386,7 +390,8 @@ TEST_F(Rahmen, HelpAboutSettingsAndHomeTeamsOpenTheirWindows)
 
 TEST(FalkettProgramm, CreationOrder)
 {
-    TFalkettProgramm programm(testing_support::FreshFolder("reihenfolge"));
+    testing_support::ScriptedMessages dialoge;
+    TFalkettProgramm programm(testing_support::FreshFolder("reihenfolge"), dialoge);
     QStringList klassen, erzeugt;
     for (const TErzeugung &e : programm.Erzeugungsreihenfolge()) {
         klassen << e.Klasse;

@@ -1,6 +1,6 @@
 #include "league/fenster/aboutbox.h"
 
-#include "shared/images.h"
+#include "shared/fenster/images.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>

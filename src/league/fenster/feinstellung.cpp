@@ -3,7 +3,7 @@
 #include "league/hilfethemen.h"
 #include "league/ligakommando.h"
 #include "platform/dialogs.h"
-#include "shared/images.h"
+#include "shared/fenster/images.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -27,8 +27,9 @@ const QColor kMannschaftsfarbe(0, 128, 0);
 
 } // namespace
 
-TFEinstellung::TFEinstellung(const THeimmannschaften &dateien, const QString &vereinsname, QWidget *parent)
-    : QDialog(parent), m_editor(dateien), m_vereinsname(vereinsname)
+TFEinstellung::TFEinstellung(const THeimmannschaften &dateien, const QString &vereinsname, IUserDialogs &dialoge,
+                             QWidget *parent)
+    : QDialog(parent), m_editor(dateien), m_dialoge(dialoge), m_vereinsname(vereinsname)
 {
     setObjectName(QStringLiteral("FEinstellung"));
     setWindowTitle(QStringLiteral("Heimmannschaften festlegen"));
@@ -180,15 +181,11 @@ TFEinstellung::TFEinstellung(const THeimmannschaften &dateien, const QString &ve
     connect(KalvoEinstellung, &QAction::triggered, this, &TFEinstellung::KalvoEinstellungExecute);
     connect(Schliessen1, &QAction::triggered, this, &TFEinstellung::reject);
     connect(InhaltundIndex1, &QAction::triggered, this, [this] {
-        if (OnHilfe) {
-            OnHilfe(kHilfeProgramm);
-            OnHilfe(kHilfeInhalt);
-        }
+        m_dialoge.ShowHelpTopic(kHilfeProgramm);
+        m_dialoge.ShowHelpTopic(kHilfeInhalt);
     });
-    connect(HilfezumaktuellenFenster1, &QAction::triggered, this, [this] {
-        if (OnHilfe)
-            OnHilfe(kHilfeHeimmannschaft);
-    });
+    connect(HilfezumaktuellenFenster1, &QAction::triggered, this,
+            [this] { m_dialoge.ShowHelpTopic(kHilfeHeimmannschaft); });
 
     resize(900, 640);
     FelderSetzen();
@@ -303,7 +300,7 @@ bool TFEinstellung::AktuelleSpeichern()
 {
     if (!m_editor.Offen || !m_editor.Geaendert)
         return true;
-    if (MessageDlg(QStringLiteral("Aktuelle Mannschaft speichern?"), MsgType::Confirmation, mbYes | mbNo)
+    if (m_dialoge.MessageDlg(QStringLiteral("Aktuelle Mannschaft speichern?"), MsgType::Confirmation, mbYes | mbNo)
         != MsgResult::Yes)
         return true;
     return Speichern();
@@ -338,7 +335,7 @@ void TFEinstellung::MannschaftAendern()
 
 void TFEinstellung::Fehler(const QString &text)
 {
-    MessageDlg(text, MsgType::Error, mbOK);
+    m_dialoge.MessageDlg(text, MsgType::Error, mbOK);
 }
 
 bool TFEinstellung::Speichern()
@@ -346,7 +343,7 @@ bool TFEinstellung::Speichern()
     if (!m_editor.Offen)
         return false;
     if (m_editor.NichtEingestellt
-        && MessageDlg(QStringLiteral("Kalvogerät wurde noch nicht eingestellt! Trotzdem speichern? "),
+        && m_dialoge.MessageDlg(QStringLiteral("Kalvogerät wurde noch nicht eingestellt! Trotzdem speichern? "),
                       MsgType::Confirmation, mbOK | mbCancel)
                != MsgResult::Ok)
         KalvoEinstellungExecute();
@@ -364,7 +361,7 @@ void TFEinstellung::Loeschen()
     if (!m_editor.Offen || !m_editor.Loeschbar)
         return;
     FelderLesen();
-    if (MessageDlg(m_editor.LoeschFrage(), MsgType::Confirmation, mbYes | mbNo) != MsgResult::Yes)
+    if (m_dialoge.MessageDlg(m_editor.LoeschFrage(), MsgType::Confirmation, mbYes | mbNo) != MsgResult::Yes)
         return;
     if (!m_editor.Loeschen())
         Fehler(QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden.").arg(
@@ -378,7 +375,7 @@ void TFEinstellung::KalvoEinstellungExecute()
         return;
     const TKommandoZerlegung z = KommandoZerlegen(m_editor.Mannschaft.Einstellkommando);
     if (!z.Meldung.isEmpty())
-        MessageDlg(z.Meldung, MsgType::Plain, mbOK);
+        m_dialoge.MessageDlg(z.Meldung, MsgType::Plain, mbOK);
     const TKalvoErgebnis e = KalvoDialog(z.Einstellung);
     m_editor.KalvoEinstellung(liga::KommandoBauen(e.Einstellung), e.Geaendert);
 }
@@ -386,7 +383,7 @@ void TFEinstellung::KalvoEinstellungExecute()
 bool TFEinstellung::SchliessenErlaubt()
 {
     if (m_editor.Offen && m_editor.Geaendert
-        && MessageDlg(QStringLiteral("Einstellung wurde noch nicht gespeichert!!\nSpeichern?"), MsgType::Confirmation,
+        && m_dialoge.MessageDlg(QStringLiteral("Einstellung wurde noch nicht gespeichert!!\nSpeichern?"), MsgType::Confirmation,
                       mbYes | mbNo)
                == MsgResult::Yes
         && !Speichern())

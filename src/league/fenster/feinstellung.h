@@ -3,6 +3,7 @@
 // group, league, team size, shot counts, machine configuration and the
 // shooters entitled to start. The rules live in THeimmannschaftEditor.
 #include "league/heimmannschaften.h"
+#include "platform/dialogs.h"
 #include "shared/device/rmeinstellung.h"
 
 #include <QDialog>
@@ -23,7 +24,8 @@ namespace orvo::liga {
 class TFEinstellung : public QDialog {
     Q_OBJECT
 public:
-    TFEinstellung(const THeimmannschaften &dateien, const QString &vereinsname, QWidget *parent = nullptr);
+    TFEinstellung(const THeimmannschaften &dateien, const QString &vereinsname, IUserDialogs &dialoge,
+                  QWidget *parent = nullptr);
 
     // The team chooser in its editor mode: the chosen section, nothing on Cancel.
     std::function<std::optional<QString>()> MannschaftWaehlen;
@@ -34,7 +36,6 @@ public:
         bool Geaendert = false;
     };
     std::function<TKalvoErgebnis(const TRMEinstellung &)> KalvoDialog;
-    std::function<void(const QString &)> OnHilfe;
 
     void SetVereinsname(const QString &name);
     const THeimmannschaftEditor &Editor() const { return m_editor; }
@@ -81,6 +82,7 @@ private:
     void Fehler(const QString &text);
 
     THeimmannschaftEditor m_editor;
+    IUserDialogs &m_dialoge;
     QString m_vereinsname;
     bool m_laden = false;
 };

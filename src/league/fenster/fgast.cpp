@@ -1,6 +1,6 @@
 #include "league/fenster/fgast.h"
 
-#include "shared/images.h"
+#include "shared/fenster/images.h"
 
 #include <QAction>
 #include <QDialogButtonBox>

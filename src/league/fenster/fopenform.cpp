@@ -31,8 +31,8 @@ Qt::CheckState AlsCheckState(THaken h)
 } // namespace
 
 TFopenform::TFopenform(const THeimmannschaften &dateien, bool neuerWettkampf, const QString &vereinsname,
-                       QWidget *parent)
-    : QDialog(parent), m_wahl(dateien, neuerWettkampf), m_vereinsname(vereinsname)
+                       IUserDialogs &dialoge, QWidget *parent)
+    : QDialog(parent), m_wahl(dateien, neuerWettkampf), m_dialoge(dialoge), m_vereinsname(vereinsname)
 {
     setObjectName(QStringLiteral("Fopenform"));
     setWindowTitle(QStringLiteral("Heimmannschaft auswählen"));
@@ -81,10 +81,7 @@ TFopenform::TFopenform(const THeimmannschaften &dateien, bool neuerWettkampf, co
             accept();
     });
     connect(knoepfe, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(BitBtnHilfe, &QPushButton::clicked, this, [this] {
-        if (OnHilfe)
-            OnHilfe(kHilfeHeimmannschaft);
-    });
+    connect(BitBtnHilfe, &QPushButton::clicked, this, [this] { m_dialoge.ShowHelpTopic(kHilfeHeimmannschaft); });
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setSizeGripEnabled(false);
@@ -160,7 +157,7 @@ void TFopenform::FormActivate()
     }
     const QString fehler = m_wahl.Fehler();
     if (!fehler.isEmpty())
-        MessageDlg(fehler, MsgType::Error, mbOK);
+        m_dialoge.MessageDlg(fehler, MsgType::Error, mbOK);
 }
 
 void TFopenform::LoadTeamMembers(int index)

@@ -3,6 +3,7 @@
 // for a new match, its starters (ticked: team shooters, greyed: without team
 // scoring) and the Durchgang. The rules live in TMannschaftswahl.
 #include "league/mannschaftswahl.h"
+#include "platform/dialogs.h"
 
 #include <QDialog>
 
@@ -22,9 +23,7 @@ class TFopenform : public QDialog {
     Q_OBJECT
 public:
     TFopenform(const THeimmannschaften &dateien, bool neuerWettkampf, const QString &vereinsname,
-               QWidget *parent = nullptr);
-
-    std::function<void(const QString &)> OnHilfe;
+               IUserDialogs &dialoge, QWidget *parent = nullptr);
 
     const TMannschaftswahl &Wahl() const { return m_wahl; }
     QString Sektion() const { return m_wahl.Sektion(); }
@@ -52,6 +51,7 @@ private:
     void OkPruefen();
 
     TMannschaftswahl m_wahl;
+    IUserDialogs &m_dialoge;
     QString m_vereinsname;
     bool m_laden = false;
     bool m_aktiviert = false;

@@ -76,8 +76,9 @@ void TFarbfeld::mousePressEvent(QMouseEvent *event)
         emit Geklickt();
 }
 
-TFormsetupAuswertung::TFormsetupAuswertung(tSetupdaten &einstellungen, QString datei, QWidget *parent)
-    : QDialog(parent), m_einstellungen(einstellungen), m_datei(std::move(datei))
+TFormsetupAuswertung::TFormsetupAuswertung(tSetupdaten &einstellungen, QString datei, IUserDialogs &dialoge,
+                                           QWidget *parent)
+    : QDialog(parent), m_einstellungen(einstellungen), m_datei(std::move(datei)), m_dialoge(dialoge)
 {
     setObjectName(QStringLiteral("FormsetupAuswertung"));
     setWindowTitle(QStringLiteral("Grundeinstellungen"));
@@ -146,10 +147,7 @@ TFormsetupAuswertung::TFormsetupAuswertung(tSetupdaten &einstellungen, QString d
             accept();
     });
     connect(BitBtnAbbrechen, &QPushButton::clicked, this, &QDialog::reject);
-    connect(BitBtnHilfe, &QPushButton::clicked, this, [this] {
-        if (OnHilfe)
-            OnHilfe(HilfeThema());
-    });
+    connect(BitBtnHilfe, &QPushButton::clicked, this, [this] { m_dialoge.ShowHelpTopic(HilfeThema()); });
 
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -458,7 +456,7 @@ bool TFormsetupAuswertung::AllesUebernehmen()
     s.Vereinsname = EditVereinsname->text().trimmed();
     s.Vereinsnummer = EditVereinsnummer->text().trimmed();
     if (!SaveLeagueSettings(m_datei, s)) {
-        MessageDlg(QStringLiteral("Die Einstellungen konnten nicht in \"%1\" gespeichert werden.").arg(m_datei),
+        m_dialoge.MessageDlg(QStringLiteral("Die Einstellungen konnten nicht in \"%1\" gespeichert werden.").arg(m_datei),
                    MsgType::Error, mbOK);
         return false;
     }

@@ -3,6 +3,7 @@
 // on the left (shot pictures, diagrams, machine, data folder, e-mail, home
 // club) over the settings object the program owns.
 #include "league/setupdaten.h"
+#include "platform/dialogs.h"
 
 #include <QDialog>
 
@@ -32,7 +33,7 @@ class TFormsetupAuswertung : public QDialog {
     Q_OBJECT
 public:
     // Edits `einstellungen`; "&Alles übenehmen" writes them to `datei`.
-    TFormsetupAuswertung(tSetupdaten &einstellungen, QString datei, QWidget *parent = nullptr);
+    TFormsetupAuswertung(tSetupdaten &einstellungen, QString datei, IUserDialogs &dialoge, QWidget *parent = nullptr);
 
     enum Seite { SeiteStart = 0, SeiteSchussbild, SeiteDiagramm, SeiteRinglesegeraet, SeiteDaten, SeiteEmail,
                  SeiteVerein };
@@ -43,8 +44,6 @@ public:
 
     // Choosing a colour (tests replace it); nullopt when cancelled.
     std::function<std::optional<QColor>(const QColor &, QWidget *)> FarbeWaehlen;
-    // Showing a help topic.
-    std::function<void(const QString &)> OnHilfe;
 
     // Takes the controls into the settings and writes the file; false (with
     // a message) when the file could not be written.
@@ -106,6 +105,7 @@ private:
 
     tSetupdaten &m_einstellungen;
     QString m_datei;
+    IUserDialogs &m_dialoge;
     QFileSystemModel *m_ordnerModell = nullptr;
     QString m_datenPfad;   // the folder chosen (the label may show a note instead)
 };

@@ -3,7 +3,7 @@
 #include "league/fenster/wettkampffenster.h"
 #include "league/hilfethemen.h"
 #include "platform/dialogs.h"
-#include "shared/images.h"
+#include "shared/fenster/images.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -37,9 +37,9 @@ QString MenueText(const QString &pfad)
 
 } // namespace
 
-TMainForm::TMainForm(tSetupdaten &einstellungen, QString einstellungsDatei, QWidget *parent)
+TMainForm::TMainForm(tSetupdaten &einstellungen, QString einstellungsDatei, IUserDialogs &dialoge, QWidget *parent)
     : QMainWindow(parent), m_einstellungen(einstellungen), m_einstellungsDatei(std::move(einstellungsDatei)),
-      m_mdi(new QMdiArea(this))
+      m_dialoge(dialoge), m_mdi(new QMdiArea(this))
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(kHauptfensterTitel);
@@ -168,16 +168,12 @@ TMainForm::TMainForm(tSetupdaten &einstellungen, QString einstellungsDatei, QWid
             w->showMinimized();
     });
     connect(ActionHileOnline, &QAction::triggered, this, [this] {
-        if (!OnHilfe)
-            return;
         // The program's topic, then the contents of its help.
-        OnHilfe(kHilfeProgramm);
-        OnHilfe(kHilfeInhalt);
+        m_dialoge.ShowHelpTopic(kHilfeProgramm);
+        m_dialoge.ShowHelpTopic(kHilfeInhalt);
     });
-    connect(BedienungdesHilfesystems1, &QAction::triggered, this, [this] {
-        if (OnHilfe)
-            OnHilfe(kHilfeBedienung);
-    });
+    connect(BedienungdesHilfesystems1, &QAction::triggered, this,
+            [this] { m_dialoge.ShowHelpTopic(kHilfeBedienung); });
     connect(HelpAbout1, &QAction::triggered, this, [this] {
         if (OnInfo)
             OnInfo();
@@ -268,7 +264,7 @@ TWettkampfFenster *TMainForm::AktivOderNeu(bool ankuendigen)
     if (!m_befehle.Neu)
         return nullptr;
     if (ankuendigen)
-        ShowMessage(QStringLiteral("Ein neuer Wettbewerb wird angelegt"));
+        m_dialoge.ShowMessage(QStringLiteral("Ein neuer Wettbewerb wird angelegt"));
     return m_befehle.Neu();
 }
 
@@ -380,11 +376,11 @@ bool TMainForm::FormClose()
     // The list is written once the matches are closed: a match saved by its
     // close question is in it.
     if (!SaveRecentFiles(m_einstellungsDatei, m_einstellungen))
-        MessageDlg(QStringLiteral("Die zuletzt geöffneten Wettkämpfe konnten nicht in \"%1\" gespeichert werden.")
+        m_dialoge.MessageDlg(QStringLiteral("Die zuletzt geöffneten Wettkämpfe konnten nicht in \"%1\" gespeichert werden.")
                        .arg(m_einstellungsDatei),
                    MsgType::Warning, mbOK);
     if (BeendenFragen(Jetzt(), m_letzteAktivierung)
-        && MessageDlg(QStringLiteral("Programm beenden ?"), MsgType::Confirmation, mbYes | mbNo) != MsgResult::Yes)
+        && m_dialoge.MessageDlg(QStringLiteral("Programm beenden ?"), MsgType::Confirmation, mbYes | mbNo) != MsgResult::Yes)
         return false;
     return true;
 }

@@ -4,6 +4,7 @@
 // the file and match commands to the active match window, keeps the recent
 // match files in its File menu and decides whether the program may end.
 #include "league/setupdaten.h"
+#include "platform/dialogs.h"
 
 #include <QMainWindow>
 
@@ -48,14 +49,14 @@ class TMainForm : public QMainWindow {
 public:
     // `einstellungen` holds the recent-file list; `einstellungsDatei` is
     // where the list is written when the program ends.
-    TMainForm(tSetupdaten &einstellungen, QString einstellungsDatei, QWidget *parent = nullptr);
+    TMainForm(tSetupdaten &einstellungen, QString einstellungsDatei, IUserDialogs &dialoge,
+              QWidget *parent = nullptr);
     ~TMainForm() override;
 
     // What the frame's own commands open (set by the program).
     std::function<void()> OnHeimmannschaften;
     std::function<void()> OnOptionen;
     std::function<void()> OnInfo;
-    std::function<void(const QString &topicId)> OnHilfe;
     // Monotonic milliseconds (tests replace it).
     std::function<qint64()> Uhr;
 
@@ -105,6 +106,7 @@ private:
 
     tSetupdaten &m_einstellungen;
     QString m_einstellungsDatei;
+    IUserDialogs &m_dialoge;
     QMdiArea *m_mdi;
     TWettkampfBefehle m_befehle;
     QList<QAction *> m_historie;

@@ -3,6 +3,8 @@
 // the program's fixed order and wires the frame's commands.
 #include "league/heimmannschaften.h"
 #include "league/setupdaten.h"
+#include "platform/dialogs.h"
+#include "shared/kirmoconsts.h"
 
 #include <QString>
 
@@ -12,6 +14,7 @@
 
 namespace orvo {
 class IRMEinstellungen;
+class TFHilfe;
 class TFRMAnsteuerung;
 class TFormKalvoeinstellung;
 } // namespace orvo
@@ -33,8 +36,9 @@ struct TErzeugung {
 
 class TFalkettProgramm {
 public:
-    // The settings files live in `ordner` (the suite folder).
-    explicit TFalkettProgramm(QString ordner);
+    // The settings files live in `ordner` (the suite folder); every question
+    // and message goes through `dialoge`.
+    TFalkettProgramm(QString ordner, IUserDialogs &dialoge);
     ~TFalkettProgramm();
 
     // The creation order.
@@ -42,9 +46,13 @@ public:
     // Creates everything in order and shows the frame maximised.
     void Start();
 
+    // Shows a topic of the program's help (the help window is made on first use).
+    void HilfeZeigen(const QString &topicId);
+
     tSetupdaten &Einstellungen() { return m_einstellungen; }
     QString EinstellungsDatei() const { return m_einstellungsDatei; }
     const THeimmannschaften &Heimmannschaften() const { return m_heimmannschaften; }
+    const TKirmoConsts &Konstanten() const { return m_konstanten; }
 
     TMainForm *MainForm() const { return m_mainForm.get(); }
     TFormsetupAuswertung *FormsetupAuswertung() const { return m_setup.get(); }
@@ -53,9 +61,7 @@ public:
     TFormKalvoeinstellung *FormKalvoeinstellung() const { return m_kalvo.get(); }
     TFGast *FGast() const { return m_gast.get(); }
     TFRMAnsteuerung *FRMAnsteuerung() const { return m_ansteuerung.get(); }
-
-    // The help (the program's topics).
-    static void Hilfe(const QString &topicId);
+    TFHilfe *Hilfe() const { return m_hilfe.get(); }
 
 private:
     void ErzeugeMainForm();
@@ -65,7 +71,9 @@ private:
     void ErzeugeAnsteuerung();
 
     QString m_ordner;
+    IUserDialogs &m_dialoge;
     QString m_einstellungsDatei;
+    TKirmoConsts m_konstanten;
     tSetupdaten m_einstellungen;
     THeimmannschaften m_heimmannschaften;
     std::unique_ptr<TMainForm> m_mainForm;
@@ -76,6 +84,7 @@ private:
     std::unique_ptr<TFGast> m_gast;
     std::unique_ptr<IRMEinstellungen> m_rmEinstellungen;
     std::unique_ptr<TFRMAnsteuerung> m_ansteuerung;
+    std::unique_ptr<TFHilfe> m_hilfe;
 };
 
 } // namespace orvo::liga

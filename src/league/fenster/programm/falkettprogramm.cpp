@@ -1,4 +1,4 @@
-#include "league/fenster/falkettprogramm.h"
+#include "league/fenster/programm/falkettprogramm.h"
 
 #include "league/fenster/aboutbox.h"
 #include "league/fenster/feinstellung.h"
@@ -7,8 +7,8 @@
 #include "league/fenster/formsetup.h"
 #include "league/fenster/mainform.h"
 #include "league/ligakommando.h"
-#include "shared/device/formkalvoeinstellung.h"
-#include "shared/help.h"
+#include "shared/fenster/device/formkalvoeinstellung.h"
+#include "shared/fenster/hilfe.h"
 #include "shared/rmansteuerung/rmansteuerung.h"
 #include "shared/tools.h"
 
@@ -16,8 +16,8 @@
 
 namespace orvo::liga {
 
-TFalkettProgramm::TFalkettProgramm(QString ordner)
-    : m_ordner(std::move(ordner)), m_einstellungsDatei(LeagueSettingsFileName(m_ordner)),
+TFalkettProgramm::TFalkettProgramm(QString ordner, IUserDialogs &dialoge)
+    : m_ordner(std::move(ordner)), m_dialoge(dialoge), m_einstellungsDatei(LeagueSettingsFileName(m_ordner)),
       m_heimmannschaften(HomeTeamsFileName(m_ordner))
 {
 }
@@ -25,6 +25,7 @@ TFalkettProgramm::TFalkettProgramm(QString ordner)
 TFalkettProgramm::~TFalkettProgramm()
 {
     // Dialogs first, the frame last.
+    m_hilfe.reset();
     m_ansteuerung.reset();
     m_gast.reset();
     m_kalvo.reset();
@@ -34,9 +35,11 @@ TFalkettProgramm::~TFalkettProgramm()
     m_mainForm.reset();
 }
 
-void TFalkettProgramm::Hilfe(const QString &topicId)
+void TFalkettProgramm::HilfeZeigen(const QString &topicId)
 {
-    ShowHelpTopic(topicId);
+    if (!m_hilfe)
+        m_hilfe = std::make_unique<TFHilfe>();
+    m_hilfe->Anzeigen(m_dialoge, topicId);
 }
 
 std::vector<TErzeugung> TFalkettProgramm::Erzeugungsreihenfolge()
@@ -66,6 +69,7 @@ std::vector<TErzeugung> TFalkettProgramm::Erzeugungsreihenfolge()
 
 void TFalkettProgramm::Start()
 {
+    InitSharedConstants(m_konstanten);
     for (const TErzeugung &e : Erzeugungsreihenfolge())
         if (e.Erzeugen)
             e.Erzeugen();
@@ -77,8 +81,7 @@ void TFalkettProgramm::Start()
 
 void TFalkettProgramm::ErzeugeMainForm()
 {
-    m_mainForm = std::make_unique<TMainForm>(m_einstellungen, m_einstellungsDatei);
-    m_mainForm->OnHilfe = &TFalkettProgramm::Hilfe;
+    m_mainForm = std::make_unique<TMainForm>(m_einstellungen, m_einstellungsDatei, m_dialoge);
     m_mainForm->OnOptionen = [this] {
         m_setup->exec();
         if (m_einstellung)
@@ -94,17 +97,16 @@ void TFalkettProgramm::ErzeugeMainForm()
 void TFalkettProgramm::ErzeugeSetup()
 {
     m_einstellungen = LoadLeagueSettings(m_einstellungsDatei);
-    m_setup = std::make_unique<TFormsetupAuswertung>(m_einstellungen, m_einstellungsDatei, m_mainForm.get());
-    m_setup->OnHilfe = &TFalkettProgramm::Hilfe;
+    m_setup = std::make_unique<TFormsetupAuswertung>(m_einstellungen, m_einstellungsDatei, m_dialoge,
+                                                     m_mainForm.get());
 }
 
 void TFalkettProgramm::ErzeugeEinstellung()
 {
-    m_einstellung = std::make_unique<TFEinstellung>(m_heimmannschaften, m_einstellungen.Vereinsname, m_mainForm.get());
-    m_einstellung->OnHilfe = &TFalkettProgramm::Hilfe;
+    m_einstellung = std::make_unique<TFEinstellung>(m_heimmannschaften, m_einstellungen.Vereinsname, m_dialoge,
+                                                    m_mainForm.get());
     m_einstellung->MannschaftWaehlen = [this]() -> std::optional<QString> {
-        TFopenform wahl(m_heimmannschaften, false, m_einstellungen.Vereinsname, m_einstellung.get());
-        wahl.OnHilfe = &TFalkettProgramm::Hilfe;
+        TFopenform wahl(m_heimmannschaften, false, m_einstellungen.Vereinsname, m_dialoge, m_einstellung.get());
         if (wahl.exec() != QDialog::Accepted || wahl.Sektion().isEmpty())
             return std::nullopt;
         return wahl.Sektion();
