@@ -9,6 +9,7 @@
 #include "support/testsupport.h"
 
 #include <QAction>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -335,4 +337,63 @@ TEST_F(Heimfenster, ChooserForTheEditor)
     emit wahl.ListBox1->itemDoubleClicked(wahl.ListBox1->item(1));
     EXPECT_EQ(wahl.result(), QDialog::Accepted) << "a double click is OK";
     EXPECT_EQ(wahl.Sektion(), "2");
+}
+
+// The device dialog as the league program shows it, opened from the editor.
+TEST_F(Heimfenster, DeviceDialogInTheLeagueMode)
+{
+    Schreiben("[1]\r\nBezeichnung=LG\r\nMannschaftstaerke=2\r\nT1=A;;\r\nT2=B;;\r\n"
+              "Kalvo=SCH=GK10;KAL=22;SSC=1;SZI=10;SGE=40;DRT=RWK;\r\n");
+    programm.Einstellungen().Geraetetyp = 5;   // a block-protocol machine: never refused
+    Editor([&](TFEinstellung &e) {
+        TeamWaehlen(0);
+        e.MannschaftAendern1->trigger();
+        BeiNaechstemDialog([&](QWidget *w) {
+            auto *k = liga_test::Als<TFormKalvoeinstellung>(w);
+            ASSERT_NE(k, nullptr);
+            EXPECT_EQ(k->windowTitle(), "Ringlesegeräte-Einstellungen");
+            EXPECT_FALSE(k->Menue->isVisible());
+            EXPECT_EQ(k->OK->text(), "OK");
+            EXPECT_EQ(k->Abbrechen->text(), "Abbrechen");
+            EXPECT_EQ(k->Teiler->button(2)->text(), "Hundertstel Teiler");
+            EXPECT_EQ(k->Label8->text(), "SCH=GK10;KAL=22;SSC=1;SZI=10;SGE=40;DRT=RWK;");
+            EXPECT_EQ(k->Edit2->text(), "RWK");
+            // The league's calibre item.
+            k->ComboBox4->setCurrentIndex(2);
+            emit k->ComboBox4->activated(2);
+            EXPECT_EQ(k->Label8->text(), "SCH=GK10;KAL=6.5;SSC=1;SZI=10;SGE=40;DRT=RWK;");
+            // "Kein Scheibenaufdruck" ticked: the imprint box and "Teiler nur markieren" stay.
+            EXPECT_EQ(k->CheckBox1->text(), "Kein Scheibenaufdruck");
+            k->CheckBox1->click();
+            EXPECT_TRUE(k->Edit2->isVisible());
+            EXPECT_TRUE(k->CheckBox2->isVisible());
+            EXPECT_TRUE(k->Label8->text().contains("KSD;"));
+            // The imprint box does not reach the record.
+            k->Edit2->setFocus();
+            QTest::keyClicks(k->Edit2, "X");
+            emit k->Edit2->editingFinished();
+            EXPECT_EQ(k->Einstellung().Aufdruck, "RWK");
+            EXPECT_TRUE(k->Label8->text().endsWith("KSD;DRT=RWK;"));
+            k->reject();   // the record counts whichever button closed it
+        });
+        e.KalvoEinstellung->trigger();
+        EXPECT_EQ(meldungen.texts, QStringList({"Nehmen Sie die Einstellungen auch auf Ihrem Ringlesegerät vor."}));
+        EXPECT_TRUE(e.Editor().Geaendert) << "the string changed while the dialog was open";
+        EXPECT_EQ(e.Editor().Mannschaft.Einstellkommando, "SCH=GK10;KAL=6.5;SSC=1;SZI=10;SGE=40;KSD;DRT=RWK;");
+
+        // Opened again: the reminder again; an unchanged string leaves the team unchanged.
+        e.Speichern1->trigger();
+        ASSERT_FALSE(e.Editor().Geaendert);
+        BeiNaechstemDialog([&](QWidget *w) {
+            auto *k = liga_test::Als<TFormKalvoeinstellung>(w);
+            EXPECT_EQ(k->ComboBox4->currentIndex(), 2);
+            EXPECT_TRUE(k->CheckBox1->isChecked()) << "KSD is read back";
+            k->OK->click();
+        });
+        e.KalvoEinstellung->trigger();
+        EXPECT_EQ(meldungen.texts.size(), 2);
+        EXPECT_EQ(meldungen.texts.last(), "Nehmen Sie die Einstellungen auch auf Ihrem Ringlesegerät vor.");
+        EXPECT_FALSE(e.Editor().Geaendert);
+    });
+    EXPECT_TRUE(Inhalt().contains("Kalvo=SCH=GK10;KAL=6.5;SSC=1;SZI=10;SGE=40;KSD;DRT=RWK;\r\n"));
 }

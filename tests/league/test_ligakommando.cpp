@@ -1,5 +1,6 @@
 // The league program's configuration texts: its builder and its parser.
 #include "league/ligakommando.h"
+#include "shared/device/kalvoeinstellung.h"
 #include "shared/targets/scheibenmasse.h"
 
 #include <gtest/gtest.h>
@@ -170,4 +171,21 @@ TEST(LigaKommandoZerlegen, BuildParseBuildOverEveryTypeCalibreAndSwitch)
                 }
     }
     EXPECT_GT(geprueft, 1000);
+}
+
+// The device dialog's rules in the league program's form: the preview is the
+// league's string and the imprint box does not reach the record.
+TEST(LigaKalvoeinstellung, PreviewAndImprintInTheLeagueForm)
+{
+    TRMEinstellung e = Mit([](auto &e) { e.Scheibe = 9; e.Kaliber = 2; e.Aufdruck = "ALT"; });
+    TKalvoeinstellungAnzeige a = AnzeigeAusEinstellung(e, 1, TKommandoForm::Liga);
+    EXPECT_EQ(a.Kommando, "SCH=GK5;KAL=6.5;SSC=1;SZI=10;SGE=40;DRT=ALT;");
+    a.Bezeichnung = "NEU";
+    TRMUpdateErgebnis r = RMUpdate(e, a, 1, TKommandoForm::Liga);
+    EXPECT_EQ(r.Einstellung.Aufdruck, "ALT");
+    EXPECT_EQ(r.Anzeige.Kommando, "SCH=GK5;KAL=6.5;SSC=1;SZI=10;SGE=40;DRT=ALT;");
+    // The competition program's form takes the box.
+    r = RMUpdate(e, a, 1);
+    EXPECT_EQ(r.Einstellung.Aufdruck, "NEU");
+    EXPECT_EQ(r.Anzeige.Kommando, "SCH=GK5;KAL=6.5mm;SSC=1;SZI=10;SGE=40;DRT=NEU;");
 }

@@ -6,7 +6,6 @@
 #include "league/fenster/fopenform.h"
 #include "league/fenster/formsetup.h"
 #include "league/fenster/mainform.h"
-#include "league/ligakommando.h"
 #include "shared/fenster/device/formkalvoeinstellung.h"
 #include "shared/fenster/hilfe.h"
 #include "shared/rmansteuerung/rmansteuerung.h"
@@ -111,19 +110,20 @@ void TFalkettProgramm::ErzeugeEinstellung()
             return std::nullopt;
         return wahl.Sektion();
     };
+    // The device dialog follows the machine of the settings as they are now;
+    // its record counts whichever button closed it.
     m_einstellung->KalvoDialog = [this](const TRMEinstellung &e) {
-        const QString vorher = liga::KommandoBauen(e);
+        m_kalvo->SetGeraetetyp(m_einstellungen.Geraetetyp);
         m_kalvo->SetEinstellung(e);
         m_kalvo->exec();
-        TFEinstellung::TKalvoErgebnis r{m_kalvo->Einstellung(), false};
-        r.Geaendert = liga::KommandoBauen(r.Einstellung) != vorher;
-        return r;
+        return TFEinstellung::TKalvoErgebnis{m_kalvo->Einstellung(), m_kalvo->Geaendert()};
     };
 }
 
 void TFalkettProgramm::ErzeugeKalvo()
 {
     m_kalvo = std::make_unique<TFormKalvoeinstellung>(m_einstellungen.Geraetetyp, m_einstellung.get());
+    m_kalvo->SetLigaModus(m_dialoge);
 }
 
 void TFalkettProgramm::ErzeugeAnsteuerung()
