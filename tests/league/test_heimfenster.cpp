@@ -128,6 +128,9 @@ TEST_F(Heimfenster, NewTeamIsCheckedAndSaved)
                                                 "Tragen Sie in das Feld \"Mannschaftsnamen\" einen eindeutigen Namen "
                                                 "ein!"}));
         EXPECT_FALSE(QFile::exists(Datei())) << "nothing written when a check fails";
+        EXPECT_EQ(meldungen.requests.back().type, MsgType::Error);
+        EXPECT_EQ(meldungen.requests.back().buttons, mbOK);
+        EXPECT_EQ(meldungen.requests.back().helpTopic, "20") << "the error offers the help of the editor";
 
         e.EditMannschaftsname->setText("Luftgewehr 2");
         e.EditMannschaftswertung->setText("2");
@@ -317,6 +320,7 @@ TEST_F(Heimfenster, ChooserWithoutTeams)
     wahl.show();
     EXPECT_EQ(meldungen.texts, QStringList({"Fehler: Es wurde keine Heimmannschaft festgelegt. Wählen Sie den Punkt "
                                             "\"Einstellung/Heimmannschaft\" an."}));
+    EXPECT_EQ(meldungen.requests.back().helpTopic, "20");
     EXPECT_FALSE(wahl.BitBtnOK->isEnabled());
 }
 

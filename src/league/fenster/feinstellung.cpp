@@ -335,7 +335,7 @@ void TFEinstellung::MannschaftAendern()
 
 void TFEinstellung::Fehler(const QString &text)
 {
-    m_dialoge.MessageDlg(text, MsgType::Error, mbOK);
+    m_dialoge.Show({text, MsgType::Error, mbOK, {}, kHilfeHeimmannschaft});
 }
 
 bool TFEinstellung::Speichern()

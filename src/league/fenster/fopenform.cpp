@@ -157,7 +157,7 @@ void TFopenform::FormActivate()
     }
     const QString fehler = m_wahl.Fehler();
     if (!fehler.isEmpty())
-        m_dialoge.MessageDlg(fehler, MsgType::Error, mbOK);
+        m_dialoge.Show({fehler, MsgType::Error, mbOK, {}, kHilfeHeimmannschaft});
 }
 
 void TFopenform::LoadTeamMembers(int index)
