@@ -218,18 +218,23 @@ std::optional<QString> THeimmannschaftEditor::Speichern()
     if (const std::optional<QString> fehler = HeimmannschaftPruefen(Mannschaft))
         return fehler;
     if (!m_dateien.Speichern(Sektion, Mannschaft))
-        return QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden.").arg(m_dateien.FileName());
+        return NichtGeschrieben();
     Geaendert = false;
     Loeschbar = true;
     return std::nullopt;
 }
 
-bool THeimmannschaftEditor::Loeschen()
+std::optional<QString> THeimmannschaftEditor::Loeschen()
 {
     if (!m_dateien.Loeschen(Sektion))
-        return false;
+        return NichtGeschrieben();
     Schliessen();
-    return true;
+    return std::nullopt;
+}
+
+QString THeimmannschaftEditor::NichtGeschrieben() const
+{
+    return QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden.").arg(m_dateien.FileName());
 }
 
 void THeimmannschaftEditor::KalvoEinstellung(const QString &kommando, bool dialogGeaendert)

@@ -114,8 +114,9 @@ public:
     // "&Speichern": the checks, then the keys. The message of a failed check
     // or of a failed write; nothing when saved.
     std::optional<QString> Speichern();
-    // "Löschen" after the question.
-    bool Loeschen();
+    // "Löschen" after the question; the message of a failed write, nothing
+    // when the team is gone.
+    std::optional<QString> Loeschen();
     // The machine configuration after the device dialog.
     void KalvoEinstellung(const QString &kommando, bool dialogGeaendert);
     // Fields hidden (after closing or deleting).
@@ -125,6 +126,8 @@ public:
     QString LoeschFrage() const;
 
 private:
+    QString NichtGeschrieben() const;
+
     const THeimmannschaften &m_dateien;
 };
 

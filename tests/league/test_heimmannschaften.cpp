@@ -239,7 +239,7 @@ TEST(Heimmannschaften, NewSectionNumbers)
     THeimmannschaftEditor editor(dateien);
     editor.MannschaftOeffnen("3");
     EXPECT_EQ(editor.LoeschFrage(), QString::fromUtf8("Wollen Sie die Mannschaft C wirklich löschen?"));
-    ASSERT_TRUE(editor.Loeschen());
+    ASSERT_EQ(editor.Loeschen(), std::nullopt);
     EXPECT_FALSE(editor.Offen);
     EXPECT_FALSE(editor.Loeschbar);
     EXPECT_EQ(Lesen(datei), "[1]\r\nBezeichnung=A\r\n[2]\r\nBezeichnung=B\r\n");

@@ -363,9 +363,8 @@ void TFEinstellung::Loeschen()
     FelderLesen();
     if (m_dialoge.MessageDlg(m_editor.LoeschFrage(), MsgType::Confirmation, mbYes | mbNo) != MsgResult::Yes)
         return;
-    if (!m_editor.Loeschen())
-        Fehler(QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden.").arg(
-            m_editor.Mannschaft.Bezeichnung));
+    if (const std::optional<QString> fehler = m_editor.Loeschen())
+        Fehler(*fehler);
     ZustandZeigen();
 }
 
