@@ -286,7 +286,8 @@ TEST_F(Rahmen, ClosingAsksOnlyShortlyAfterAnActivation)
 
     meldungen.texts.clear();
     zeit = 3001;
-    EXPECT_TRUE(form().close()) << "more than 2000 ms after the activation: no question";
+    form().FileExit1->trigger();   // "&Beenden"
+    EXPECT_FALSE(form().isVisible()) << "more than 2000 ms after the activation: no question";
     EXPECT_TRUE(meldungen.texts.isEmpty());
 }
 
