@@ -32,17 +32,11 @@ int main(int argc, char **argv)
     orvo::TWidgetDialogs widgetDialogs;
     orvo::IUserDialogs &dialoge = parser.isSet(smoke) ? static_cast<orvo::IUserDialogs &>(stderrDialogs)
                                                       : static_cast<orvo::IUserDialogs &>(widgetDialogs);
-    orvo::SetMessageSink(&dialoge);
 
-    int rc = 0;
-    {
-        orvo::liga::TFalkettProgramm falkett(orvo::SuiteFolder(), dialoge);
-        widgetDialogs.SetHelpViewer([&falkett](const QString &topic) { falkett.HilfeZeigen(topic); });
-        falkett.Start();
-        if (parser.isSet(smoke))
-            QTimer::singleShot(0, &app, &QApplication::quit);
-        rc = app.exec();
-    }
-    orvo::SetMessageSink(nullptr);
-    return rc;
+    orvo::liga::TFalkettProgramm falkett(orvo::SuiteFolder(), dialoge);
+    widgetDialogs.SetHelpViewer([&falkett](const QString &topic) { falkett.HilfeZeigen(topic); });
+    falkett.Start();
+    if (parser.isSet(smoke))
+        QTimer::singleShot(0, &app, &QApplication::quit);
+    return app.exec();
 }

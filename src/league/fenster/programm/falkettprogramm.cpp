@@ -122,8 +122,9 @@ void TFalkettProgramm::ErzeugeEinstellung()
 
 void TFalkettProgramm::ErzeugeKalvo()
 {
-    m_kalvo = std::make_unique<TFormKalvoeinstellung>(m_einstellungen.Geraetetyp, m_einstellung.get());
-    m_kalvo->SetLigaModus(m_dialoge);
+    m_kalvo = std::make_unique<TFormKalvoeinstellung>(m_einstellungen.Geraetetyp, m_dialoge, m_kalvoHinweis,
+                                                      m_einstellung.get());
+    m_kalvo->SetLigaModus();
 }
 
 void TFalkettProgramm::ErzeugeAnsteuerung()
@@ -136,7 +137,7 @@ void TFalkettProgramm::ErzeugeAnsteuerung()
         v.LangsameUebertragung = m_einstellungen.LangsameUebertragung == QLatin1String("J");
         return v;
     });
-    m_ansteuerung = std::make_unique<TFRMAnsteuerung>(*m_rmEinstellungen);
+    m_ansteuerung = std::make_unique<TFRMAnsteuerung>(*m_rmEinstellungen, m_dialoge);
 }
 
 } // namespace orvo::liga

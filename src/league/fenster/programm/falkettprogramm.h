@@ -4,6 +4,7 @@
 #include "league/heimmannschaften.h"
 #include "league/setupdaten.h"
 #include "platform/dialogs.h"
+#include "shared/device/kalvoeinstellung.h"
 #include "shared/kirmoconsts.h"
 
 #include <QString>
@@ -74,6 +75,7 @@ private:
     IUserDialogs &m_dialoge;
     QString m_einstellungsDatei;
     TKirmoConsts m_konstanten;
+    TKalvoeinstellungHinweis m_kalvoHinweis;   // the league mode never refuses a machine
     tSetupdaten m_einstellungen;
     THeimmannschaften m_heimmannschaften;
     std::unique_ptr<TMainForm> m_mainForm;

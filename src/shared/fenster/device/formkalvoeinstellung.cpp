@@ -46,8 +46,9 @@ void SetzeText(QComboBox *box, const QString &text)
 
 } // namespace
 
-TFormKalvoeinstellung::TFormKalvoeinstellung(int geraetetyp, QWidget *parent)
-    : QDialog(parent), m_geraetetyp(geraetetyp)
+TFormKalvoeinstellung::TFormKalvoeinstellung(int geraetetyp, IUserDialogs &dialoge,
+                                             TKalvoeinstellungHinweis &hinweis, QWidget *parent)
+    : QDialog(parent), m_dialoge(dialoge), m_hinweis(hinweis), m_geraetetyp(geraetetyp)
 {
     setWindowTitle(QStringLiteral("Kalvoeinstellung"));
     auto *haupt = new QVBoxLayout(this);
@@ -170,9 +171,10 @@ TFormKalvoeinstellung::TFormKalvoeinstellung(int geraetetyp, QWidget *parent)
 }
 
 std::optional<TRMEinstellung> TFormKalvoeinstellung::Bearbeiten(const TRMEinstellung &einstellung, int geraetetyp,
-                                                                 QWidget *parent)
+                                                                 IUserDialogs &dialoge,
+                                                                 TKalvoeinstellungHinweis &hinweis, QWidget *parent)
 {
-    TFormKalvoeinstellung dialog(geraetetyp, parent);
+    TFormKalvoeinstellung dialog(geraetetyp, dialoge, hinweis, parent);
     dialog.SetEinstellung(einstellung);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
@@ -194,15 +196,14 @@ void TFormKalvoeinstellung::SetHilfe(std::function<void(const QString &)> hilfe)
 
 int TFormKalvoeinstellung::exec()
 {
-    if (!LigaModus() && !KalvoeinstellungMoeglich(m_geraetetyp))
+    if (!LigaModus() && !m_hinweis.KalvoeinstellungMoeglich(m_geraetetyp, m_dialoge))
         return QDialog::Rejected;
     return QDialog::exec();
 }
 
-void TFormKalvoeinstellung::SetLigaModus(IUserDialogs &dialoge)
+void TFormKalvoeinstellung::SetLigaModus()
 {
     m_form = TKommandoForm::Liga;
-    m_dialoge = &dialoge;
     setWindowTitle(QStringLiteral("Ringlesegeräte-Einstellungen"));
     Menue->hide();
     Teiler->button(2)->setText(QStringLiteral("Hundertstel Teiler"));
@@ -215,22 +216,14 @@ void TFormKalvoeinstellung::SetGeraetetyp(int geraetetyp)
     SetEinstellung(m_einstellung);
 }
 
-void TFormKalvoeinstellung::Melden(const QString &text)
-{
-    if (m_dialoge)
-        m_dialoge->MessageDlg(text, MsgType::Error);
-    else
-        MessageDlg(text, MsgType::Error);
-}
-
 void TFormKalvoeinstellung::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     const bool oeffnen = LigaModus() && !event->spontaneous();
     // The league program reminds on every opening that a block-protocol
     // machine takes no settings from the program.
-    if (oeffnen && m_geraetetyp > 2 && m_dialoge)
-        m_dialoge->ShowMessage(kMeldungAmGeraetEinstellen);
+    if (oeffnen && m_geraetetyp > 2)
+        m_dialoge.ShowMessage(kMeldungAmGeraetEinstellen);
     FormShow();
     FormActivate();
     if (oeffnen) {
@@ -279,7 +272,7 @@ bool TFormKalvoeinstellung::RMUpdateIntern(bool meldungen)
     AnzeigeSetzen(r.Anzeige, meldungen ? nullptr : focusWidget());
     m_updatesUnterdrueckt = false;
     if (meldungen && !r.Fehler.isEmpty())
-        Melden(r.Fehler);
+        m_dialoge.MessageDlg(r.Fehler, MsgType::Error);
     return r.Fehler.isEmpty();
 }
 

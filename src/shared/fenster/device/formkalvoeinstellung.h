@@ -27,11 +27,15 @@ namespace orvo {
 class TFormKalvoeinstellung : public QDialog {
     Q_OBJECT
 public:
-    explicit TFormKalvoeinstellung(int geraetetyp, QWidget *parent = nullptr);
+    // `hinweis`: the program's note that block-protocol machines cannot be
+    // preset (told once per run).
+    TFormKalvoeinstellung(int geraetetyp, IUserDialogs &dialoge, TKalvoeinstellungHinweis &hinweis,
+                          QWidget *parent = nullptr);
 
     // Opens the dialog modally for a copy of the record; the edited record on
     // OK, nothing on Cancel or when the machine type cannot be preset.
     static std::optional<TRMEinstellung> Bearbeiten(const TRMEinstellung &einstellung, int geraetetyp,
+                                                    IUserDialogs &dialoge, TKalvoeinstellungHinweis &hinweis,
                                                     QWidget *parent = nullptr);
 
     void SetEinstellung(const TRMEinstellung &einstellung);
@@ -46,7 +50,7 @@ public:
     // menu, the league's configuration string, every control always visible,
     // the imprint box not taken into the record, and on every opening for a
     // block-protocol machine the reminder to set the machine itself.
-    void SetLigaModus(IUserDialogs &dialoge);
+    void SetLigaModus();
     bool LigaModus() const { return m_form == TKommandoForm::Liga; }
     // The machine type the choices follow (the league's settings may change it).
     void SetGeraetetyp(int geraetetyp);
@@ -89,6 +93,8 @@ protected:
     void done(int result) override;
 
 private:
+    IUserDialogs &m_dialoge;
+    TKalvoeinstellungHinweis &m_hinweis;
     void FormShow();
     void FormActivate();
     void CheckBox1Click();
@@ -98,11 +104,8 @@ private:
     TKalvoeinstellungAnzeige AnzeigeLesen() const;
     void AnzeigeSetzen(const TKalvoeinstellungAnzeige &a, const QWidget *fokus);
 
-    void Melden(const QString &text);
-
     int m_geraetetyp;
     TKommandoForm m_form = TKommandoForm::Standard;
-    IUserDialogs *m_dialoge = nullptr;
     QString m_kommandoBeimOeffnen;
     bool m_geaendert = false;
     TRMEinstellung m_einstellung;
