@@ -7,6 +7,7 @@
 #include "league/fenster/formsetup.h"
 #include "league/fenster/mainform.h"
 #include "league/fenster/wettkampffenster.h"
+#include "shared/dateiversion.h"
 #include "shared/fenster/hilfe.h"
 #include "support/testsupport.h"
 
@@ -372,7 +373,8 @@ TEST_F(Rahmen, HelpAboutSettingsAndHomeTeamsOpenTheirWindows)
     });
     form().HelpAbout1->trigger();
     EXPECT_EQ(titel, "Info");
-    EXPECT_EQ(version, "Version: " + QCoreApplication::applicationVersion()) << version.toStdString();
+    // The version stamped into the running program file.
+    EXPECT_EQ(version, "Version: " + GetFileVersionText(QString())) << version.toStdString();
 
     BeiNaechstemDialog([&](QWidget *w) {
         titel = w->windowTitle();

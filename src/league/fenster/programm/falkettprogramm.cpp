@@ -9,7 +9,7 @@
 #include "shared/fenster/device/formkalvoeinstellung.h"
 #include "shared/fenster/hilfe.h"
 #include "shared/rmansteuerung/rmansteuerung.h"
-#include "shared/tools.h"
+#include "shared/dateiversion.h"
 
 #include <QScreen>
 
@@ -48,7 +48,9 @@ std::vector<TErzeugung> TFalkettProgramm::Erzeugungsreihenfolge()
         {QStringLiteral("TMainForm"), [this] { ErzeugeMainForm(); }},
         {QStringLiteral("TFormsetupAuswertung"), [this] { ErzeugeSetup(); }},
         {QStringLiteral("TAboutBox"),
-         [this] { m_about = std::make_unique<TAboutBox>([] { return GetExeVersion(); }, m_mainForm.get()); }},
+         [this] {
+             m_about = std::make_unique<TAboutBox>([] { return GetFileVersionText(QString()); }, m_mainForm.get());
+         }},
         // Icons are looked up by name when a window needs them.
         {QStringLiteral("TFImages"), spaeter},
         {QStringLiteral("TFEinstellung"), [this] { ErzeugeEinstellung(); }},
