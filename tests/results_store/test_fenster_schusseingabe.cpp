@@ -1,10 +1,15 @@
 // The manual entry window driven like a clerk at the desk: keyboard only for
 // start number, shots and save; the selection dialog, table clicks, teiler
 // entry and the button rules.
+#include "core/fenster/mainmenu/fhaupt.h"
+#include "core/fenster/programm/kestrionkontext.h"
 #include "core/fenster/shootingtypes/tfschiessartauswahl.h"
+#include "core/mainmenu/menuknoten.h"
+#include "results/fenster/ergebnisbereich.h"
 #include "results/fenster/erfassung/tfschusseingabe.h"
 #include "speicherfixture.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QHeaderView>
@@ -283,6 +288,48 @@ TEST_F(FensterSchusseingabe, RefusedSelectionHidesTheGridAndKeepsTheShots)
     fenster->ActionSchiessart->trigger();
     EXPECT_TRUE(fenster->StringGrid1->isVisible());
     EXPECT_EQ(Zelle(1, 3), "8") << "the shots typed before are still there";
+}
+
+TEST_F(FensterSchusseingabe, MenuNodeManuellOpensTheEntryModallyAndKeepsItsSelection)
+{
+    TKestrionKontext k(rueckfragen);
+    k.DMWK = std::move(dmwk);
+    k.Haupt = std::make_unique<TFHaupt>(k.Menue);
+    TErgebnisBereich bereich;   // destroyed before the context, as in the program
+    bereich.Registrieren(k);
+    k.Haupt->RebuildTree();
+    k.Haupt->show();
+    ASSERT_TRUE(k.Haupt->Item(knoten::Manuell));
+    EXPECT_FALSE(k.Haupt->Item(knoten::Manuell)->isHidden());
+    EXPECT_FALSE(k.Haupt->Item(knoten::Ergebniserfassung)->isHidden());
+
+    int geoeffnet = 0;
+    auto pruefen = [&](bool auswaehlen) {
+        QTimer::singleShot(0, [&, auswaehlen] {
+            auto *f = qobject_cast<TFSchusseingabe *>(QApplication::activeModalWidget());
+            ASSERT_NE(f, nullptr) << "the node opens the manual entry as a modal window";
+            ++geoeffnet;
+            EXPECT_EQ(f->windowTitle(), "Ergebniserfassung / manuell");
+            EXPECT_EQ(f->parentWidget(), k.Haupt.get());
+            if (auswaehlen) {
+                f->Schiessartauswahl = [this](QList<int> &ids) {
+                    ids = {a};
+                    return true;
+                };
+                f->ActionSchiessart->trigger();
+            } else {
+                EXPECT_EQ(f->ListViewSA_ausg->topLevelItemCount(), 1) << "the selection stays between shows";
+            }
+            f->BitBtnAbbrechen->click();
+        });
+        k.Haupt->ClickNode(knoten::Manuell);
+    };
+    pruefen(true);
+    EXPECT_EQ(geoeffnet, 1);
+    EXPECT_FALSE(k.Haupt->CloseAction()->isEnabled()) << "the close guard of the node";
+    pruefen(false);
+    EXPECT_EQ(geoeffnet, 2);
+    EXPECT_EQ(&bereich.Schusseingabe(), qobject_cast<TFSchusseingabe *>(k.Haupt->findChild<TFSchusseingabe *>()));
 }
 
 } // namespace
