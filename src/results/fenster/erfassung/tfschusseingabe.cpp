@@ -10,6 +10,8 @@
 #include <QCheckBox>
 #include <QFocusEvent>
 #include <QFont>
+#include <QGuiApplication>
+#include <QPalette>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -28,9 +30,9 @@
 
 namespace orvo {
 
-// The shot grid for the view: column 0 the row's sum (bold, not a cell one
-// can enter), columns 1.. the shots; a 10 on lime, a cell with teiler in
-// italics and underlined.
+// The shot grid for the view: column 0 the row's sum (bold on the colour of
+// a fixed column, not a cell one can enter), columns 1.. the shots; a 10 on
+// lime, a cell with teiler in italics and underlined.
 class TSchussGitterModell : public QAbstractTableModel {
 public:
     TSchussGitterModell(TSchussGitter &gitter, QObject *parent) : QAbstractTableModel(parent), m_gitter(gitter) {}
@@ -63,9 +65,14 @@ public:
             return f;
         }
         case Qt::BackgroundRole:
-            if (spalte >= 1 && m_gitter.Zelle(zeile, spalte) == QLatin1String("10"))
+            if (spalte == 0)
+                return QGuiApplication::palette().brush(QPalette::Button);
+            if (m_gitter.Zelle(zeile, spalte) == QLatin1String("10"))
                 return QColor(0, 255, 0);
             return {};
+        case Qt::ForegroundRole:
+            // The sum column is no cell to enter, but no greyed text either.
+            return QGuiApplication::palette().brush(QPalette::Text);
         case Qt::TextAlignmentRole:
             return int(Qt::AlignCenter);
         default:
@@ -186,6 +193,10 @@ TFSchusseingabe::TFSchusseingabe(std::function<QSqlDatabase()> verbindung, IUser
     StringGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     StringGrid1->horizontalHeader()->setDefaultSectionSize(44);
     StringGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    // The grid keeps its place while hidden, so nothing below it jumps.
+    QSizePolicy platz = StringGrid1->sizePolicy();
+    platz.setRetainSizeWhenHidden(true);
+    StringGrid1->setSizePolicy(platz);
     StringGrid1->setMouseTracking(true);
     StringGrid1->installEventFilter(this);
     StringGrid1->viewport()->installEventFilter(this);
@@ -200,7 +211,9 @@ TFSchusseingabe::TFSchusseingabe(std::function<QSqlDatabase()> verbindung, IUser
     links->addWidget(Label8);
     mitte->addLayout(links, 1);
 
-    auto *rechts = new QVBoxLayout;
+    auto *rechtsFeld = new QWidget(this);
+    auto *rechts = new QVBoxLayout(rechtsFeld);
+    rechts->setContentsMargins(0, 0, 0, 0);
     StringGrid2 = new QTableWidget(TSchussGitter::kRingZeilen, 2, this);
     StringGrid2->setObjectName(QStringLiteral("StringGrid2"));
     StringGrid2->horizontalHeader()->hide();
@@ -250,7 +263,9 @@ TFSchusseingabe::TFSchusseingabe(std::function<QSqlDatabase()> verbindung, IUser
     Memo1->hide();
     rechts->addWidget(Memo1);
     rechts->addStretch(1);
-    mitte->addLayout(rechts);
+    // As wide as the examples, also while they are hidden.
+    rechtsFeld->setFixedWidth(Memo1->width());
+    mitte->addWidget(rechtsFeld);
     layout->addLayout(mitte, 1);
 
     // Buttons.
@@ -343,8 +358,10 @@ void TFSchusseingabe::ActionSchiessartExecute()
     const bool sichtbar = m_logik->AuswahlEinrichten(ids);
     tabelleZeigen();
     Memo1->setVisible(m_logik->Zehntelmodus());
-    if (sichtbar)
+    if (sichtbar) {
         m_gittermodell->Neu();
+        StringGrid1->setColumnWidth(0, StringGrid1->fontMetrics().horizontalAdvance(QStringLiteral("Summe")) + 24);
+    }
     StringGrid1->setVisible(sichtbar);
     if (!sichtbar)
         speichernFreigeben(false);
