@@ -113,6 +113,14 @@ namespace {
 
 constexpr int kSerienSpalte1 = 2;   // table column of series 1
 
+void FettUndGross(QLabel *label, double faktor)
+{
+    QFont f = label->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * faktor);
+    label->setFont(f);
+}
+
 } // namespace
 
 TFSchusseingabe::TFSchusseingabe(std::function<QSqlDatabase()> verbindung, IUserDialogs &dialoge, QWidget *parent)
@@ -147,10 +155,7 @@ TFSchusseingabe::TFSchusseingabe(std::function<QSqlDatabase()> verbindung, IUser
     startLabel->setBuddy(MaskEditStartnr);
     Label2 = new QLabel(m_logik->Startername(), this);
     Label2->setObjectName(QStringLiteral("Label2"));
-    QFont fett = Label2->font();
-    fett.setBold(true);
-    fett.setPointSizeF(fett.pointSizeF() * 1.3);
-    Label2->setFont(fett);
+    FettUndGross(Label2, 1.3);
     kopf->addWidget(startLabel);
     kopf->addWidget(MaskEditStartnr);
     kopf->addSpacing(16);
@@ -241,10 +246,7 @@ TFSchusseingabe::TFSchusseingabe(std::function<QSqlDatabase()> verbindung, IUser
     rechts->addWidget(new QLabel(QStringLiteral("Gesamt:"), this));
     Label3 = new QLabel(m_logik->Gitter().Gesamt(), this);
     Label3->setObjectName(QStringLiteral("Label3"));
-    QFont gross = Label3->font();
-    gross.setBold(true);
-    gross.setPointSizeF(gross.pointSizeF() * 1.8);
-    Label3->setFont(gross);
+    FettUndGross(Label3, 1.8);
     rechts->addWidget(Label3);
     Label4 = new QLabel(this);
     Label4->setObjectName(QStringLiteral("Label4"));
