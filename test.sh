@@ -6,5 +6,8 @@ source scripts/common.sh
 
 suite_install_packages
 suite_build
+# The CUPS test printers (tests that print for real fail with the reason
+# when they cannot be set up).
+bash scripts/cups-testdrucker.sh || echo "Die CUPS-Testdrucker sind nicht bereit; Drucktests werden fehlschlagen." >&2
 export QT_QPA_PLATFORM=offscreen LANG=C LC_ALL=C
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)" --timeout 600

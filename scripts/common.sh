@@ -11,6 +11,7 @@ SUITE_PACKAGES=(
   libxml2-dev libxml2-utils
   libgtest-dev libgmock-dev
   zbar-tools poppler-utils fonts-dejavu-core fonts-liberation
+  cups cups-client
   clang libclang-rt-14-dev
 )
 

@@ -4,6 +4,14 @@
 
 namespace orvo {
 
+std::optional<QStringList> IUserDialogs::OpenFileNames(const FileRequest &request)
+{
+    const std::optional<QString> eine = OpenFileName(request);
+    if (!eine)
+        return std::nullopt;
+    return QStringList{*eine};
+}
+
 MsgResult IUserDialogs::MessageDlg(const QString &text, MsgType type, MsgButtons buttons, const QString &caption)
 {
     return Show(MessageRequest{text, type, buttons, caption});
@@ -28,6 +36,8 @@ MsgResult TStderrDialogs::FirstButton(MsgButtons b)
     if (b & mbAbort) return MsgResult::Abort;
     if (b & mbRetry) return MsgResult::Retry;
     if (b & mbIgnore) return MsgResult::Ignore;
+    if (b & mbNoToAll) return MsgResult::NoToAll;
+    if (b & mbYesToAll) return MsgResult::YesToAll;
     return MsgResult::None;
 }
 

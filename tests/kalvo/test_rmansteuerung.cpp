@@ -7,7 +7,8 @@
 #include "shared/device/rmeinstellung.h"
 #include "shared/rmansteuerung/rmansteuerung.h"
 #include "support/testsupport.h"
-#include "testport.h"
+#include "fallname.h"
+#include "treiberamfake.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -60,17 +61,10 @@ struct Ablauf {
     std::vector<std::pair<QString, bool>> kommandos;
 };
 
-class Treiberfixture {
+class Treiberfixture : public TTreiberAmFake {
 public:
-    Treiberfixture()
+    Treiberfixture() : TTreiberAmFake(gtKR30U)
     {
-        auto [a, b] = TMemoryChannel::CreatePair();
-        programm = std::move(a);
-        maschine = std::move(b);
-        port = std::make_unique<TTestPort>(*programm);
-        einstellungen.Werte = {gtKR30U, QStringLiteral("3"), false};
-        treiber = std::make_unique<TFRMAnsteuerung>(einstellungen, *port, clock);
-        fake = std::make_unique<TFakeMachine>(*maschine, clock);
         QObject::connect(treiber.get(), &TFRMAnsteuerung::MeldungEmpfangen,
                          [this](const QString &m) { ablauf.meldungen.push_back(m); });
         QObject::connect(treiber.get(), &TFRMAnsteuerung::SchussEmpfangen,
@@ -81,23 +75,7 @@ public:
                          [this](const QString &k, bool ok) { ablauf.kommandos.emplace_back(k, ok); });
     }
 
-    void Skript(const QString &text)
-    {
-        QString error;
-        ASSERT_TRUE(fake->LoadScript(QStringLiteral("protocol kalvo\n") + text, &error)) << error.toStdString();
-        fake->Start();
-    }
-
-    // One step of 10 ms: deliver what is on the line, let both sides act.
-    void Takt()
-    {
-        QCoreApplication::processEvents();
-        treiber->Poll();
-        fake->Poll();
-        QCoreApplication::processEvents();
-        treiber->Poll();
-        clock.Advance(10);
-    }
+    void Skript(const QString &text) { SkriptLaden(QStringLiteral("protocol kalvo\n") + text); }
 
     // Runs until the condition holds (and the line is quiet) or maxMs passed.
     bool LaufenBis(const std::function<bool()> &fertig, int maxMs = 120000)
@@ -118,19 +96,9 @@ public:
         ASSERT_TRUE(LaufenBis([&] { return ablauf.start.has_value() && fake->Done(); }));
         ASSERT_TRUE(*ablauf.start);
         ablauf = {};
-        gesendetVorher = programm->SentBytes().size();
+        GesendetMerken();
     }
 
-    QByteArray Gesendet() const { return programm->SentBytes().mid(gesendetVorher); }
-
-    testing_support::ScriptedMessages nachrichten;
-    TManualClock clock;
-    std::unique_ptr<TMemoryChannel> programm;
-    std::unique_ptr<TMemoryChannel> maschine;
-    std::unique_ptr<TTestPort> port;
-    TRMFesteEinstellungen einstellungen;
-    std::unique_ptr<TFRMAnsteuerung> treiber;
-    std::unique_ptr<TFakeMachine> fake;
     Ablauf ablauf;
     qsizetype gesendetVorher = 0;
 };
@@ -415,20 +383,7 @@ TEST_P(KalvoAustausch, Skript)
 
 INSTANTIATE_TEST_SUITE_P(Alle, KalvoAustausch, ::testing::Range<size_t>(0, Faelle().size()),
                          [](const ::testing::TestParamInfo<size_t> &info) {
-                             // "Zwei Meldungen in einem Stück" -> "Fall12_ZweiMeldungenineinemSt_ck"
-                             std::string name = "Fall" + std::to_string(info.param) + "_";
-                             bool neu = true;
-                             for (const char c : std::string(Faelle()[info.param].name).substr(0, 40)) {
-                                 if (std::isalnum(static_cast<unsigned char>(c)) && static_cast<unsigned char>(c) < 0x80) {
-                                     name += neu ? char(std::toupper(c)) : c;
-                                     neu = false;
-                                 } else if (c == ' ') {
-                                     neu = true;
-                                 } else if (c == ':' || c == ',') {
-                                     break;
-                                 }
-                             }
-                             return name;
+                             return FallName(info.param, Faelle()[info.param].name);
                          });
 
 TEST(KalvoTreiber, AnmeldungNutztDieEinstellungen)
@@ -514,19 +469,6 @@ send <ACK>
     ASSERT_TRUE(t.LaufenBis([&] { return t.ablauf.kommandos.size() == 2; }, 5000));
     EXPECT_EQ(t.ablauf.kommandos,
               (std::vector<std::pair<QString, bool>>{{"SNS=3", false}, {"ABR", true}}));
-}
-
-TEST(KalvoTreiber, BlockprotokolleWerdenAbgelehnt)
-{
-    for (int typ : {gtTQRika, gtRika, gtKR40}) {
-        Treiberfixture t;
-        t.einstellungen.Werte.Geraetetyp = typ;
-        EXPECT_FALSE(t.treiber->RMStart(QStringLiteral("x")));
-        EXPECT_EQ(t.treiber->TQModus(), typ != gtRika);
-        EXPECT_EQ(t.treiber->RikaModus(), typ == gtRika);
-        EXPECT_EQ(t.nachrichten.texts.size(), 1);
-        EXPECT_FALSE(t.treiber->Beschaeftigt());
-    }
 }
 
 TEST(KalvoTreiber, FehlschussBekommtDenTeilerDerScheibe)

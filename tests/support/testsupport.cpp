@@ -52,6 +52,18 @@ std::optional<QString> ScriptedMessages::OpenFileName(const orvo::FileRequest &r
     return nextFile(request);
 }
 
+std::optional<QStringList> ScriptedMessages::OpenFileNames(const orvo::FileRequest &request)
+{
+    if (fileLists.empty()) {
+        const std::optional<QString> eine = nextFile(request);
+        return eine ? std::optional<QStringList>(QStringList{*eine}) : std::nullopt;
+    }
+    fileRequests.push_back(request);
+    const QStringList next = fileLists.front();
+    fileLists.pop_front();
+    return next.isEmpty() ? std::nullopt : std::optional<QStringList>(next);
+}
+
 std::optional<QString> ScriptedMessages::SaveFileName(const orvo::FileRequest &request)
 {
     return nextFile(request);

@@ -26,6 +26,7 @@ public:
     orvo::MsgResult Show(const orvo::MessageRequest &request) override;
     bool Input(const QString &caption, const QString &prompt, QString &value, bool password) override;
     std::optional<QString> OpenFileName(const orvo::FileRequest &request) override;
+    std::optional<QStringList> OpenFileNames(const orvo::FileRequest &request) override;
     std::optional<QString> SaveFileName(const orvo::FileRequest &request) override;
     std::optional<QString> FolderName(const orvo::FileRequest &request) override;
     void ShowHelpTopic(const QString &topicId) override;
@@ -36,6 +37,8 @@ public:
     // The next file or folder choice returns this path (nullopt: cancelled).
     void AnswerFile(const QString &path) { files.push_back(path); }
     void CancelFile() { files.push_back(std::nullopt); }
+    // The next multiple file choice returns these paths.
+    void AnswerFiles(const QStringList &paths) { fileLists.push_back(paths); }
 
     QStringList texts;
     std::vector<orvo::MessageRequest> requests;
@@ -43,6 +46,7 @@ public:
     std::deque<std::optional<QString>> inputs;   // nullopt: the user cancels
     QStringList prompts;
     std::deque<std::optional<QString>> files;    // nullopt: the user cancels
+    std::deque<QStringList> fileLists;           // multiple choices; empty: the user cancels
     std::vector<orvo::FileRequest> fileRequests;
     QStringList helpTopics;
 

@@ -1,5 +1,6 @@
 #include "fake-machine/fakescript.h"
 
+#include "fake-machine/blockprotocols.h"
 #include "fake-machine/kalvoprotocol.h"
 
 #include "platform/legacytext.h"
@@ -24,6 +25,9 @@ std::map<QString, ProtocolFactory> &Registry()
     static std::map<QString, ProtocolFactory> registry = {
         {QStringLiteral("raw"), [] { return std::make_unique<TRawProtocol>(); }},
         {QStringLiteral("kalvo"), [] { return std::make_unique<TKalvoProtocol>(); }},
+        {QStringLiteral("tq600"), [] { return std::make_unique<TTQ600Protocol>(); }},
+        {QStringLiteral("rika"), [] { return std::make_unique<TRikaProtocol>(false); }},
+        {QStringLiteral("rika-soh"), [] { return std::make_unique<TRikaProtocol>(true); }},
     };
     return registry;
 }
@@ -133,15 +137,27 @@ private:
 
     std::optional<QByteArray> Frame(QString &error)
     {
-        static const QRegularExpression start(QStringLiteral("\\G(frame|badframe)\\s*\\("),
+        static const QRegularExpression start(QStringLiteral("\\G(frame|badframe|record)\\s*\\("),
                                               QRegularExpression::CaseInsensitiveOption);
         const QRegularExpressionMatch m = start.match(m_s, m_pos);
         if (!m.hasMatch()) {
             error = QStringLiteral("unerwartet: \"%1\"").arg(m_s.mid(m_pos, 20));
             return std::nullopt;
         }
-        const bool bad = m.captured(1).compare(QLatin1String("badframe"), Qt::CaseInsensitive) == 0;
         m_pos = int(m.capturedEnd());
+        if (m.captured(1).compare(QLatin1String("record"), Qt::CaseInsensitive) == 0) {
+            // Plain words up to ")": the protocol builds the record from them.
+            const qsizetype end = m_s.indexOf(QLatin1Char(')'), m_pos);
+            if (end < 0) {
+                error = QStringLiteral("\")\" fehlt");
+                return std::nullopt;
+            }
+            const QStringList args = m_s.mid(m_pos, end - m_pos).split(QRegularExpression(QStringLiteral("\\s+")),
+                                                                     Qt::SkipEmptyParts);
+            m_pos = int(end + 1);
+            return m_protocol.Record(args, error);
+        }
+        const bool bad = m.captured(1).compare(QLatin1String("badframe"), Qt::CaseInsensitive) == 0;
         std::optional<QByteArray> payload = Items(true, error);
         if (!payload)
             return std::nullopt;
@@ -170,6 +186,12 @@ QByteArray TRawProtocol::BadFrame(const QByteArray &payload) const
     if (!b.isEmpty())
         b[b.size() - 1] = char(b[b.size() - 1] ^ 0x01);
     return b;
+}
+
+std::optional<QByteArray> IFakeProtocol::Record(const QStringList &, QString &error) const
+{
+    error = QStringLiteral("das Protokoll \"%1\" kennt keine Datensätze").arg(Name());
+    return std::nullopt;
 }
 
 std::optional<QByteArray> TRawProtocol::Shot(const QStringList &, QString &error) const
@@ -297,8 +319,11 @@ QString Lesbar(const QByteArray &bytes)
                     break;
                 }
             out += QLatin1Char('<') + name + QLatin1Char('>');
+        } else if (b >= 0x80) {
+            // Command bytes of the block protocols (0xB2, 0xD0, ...) are no letters.
+            out += QStringLiteral("<0x%1>").arg(QString::number(b, 16).toUpper());
         } else {
-            out += FromWindows1252(QByteArray(1, ch));
+            out += QLatin1Char(ch);
         }
     }
     return out;

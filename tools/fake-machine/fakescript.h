@@ -26,6 +26,8 @@ public:
     // The bytes of one shot from the script's arguments; nullopt and a
     // message when the arguments do not fit (or the protocol has no shots).
     virtual std::optional<QByteArray> Shot(const QStringList &args, QString &error) const = 0;
+    // One shot record of a block (block protocols), for record(...) items.
+    virtual std::optional<QByteArray> Record(const QStringList &args, QString &error) const;
 };
 
 // "raw": a frame is its payload; a bad frame has its last byte flipped;
@@ -65,7 +67,7 @@ struct Script {
 std::optional<Script> ParseScript(const QString &text, QString &error);
 
 // Parses a list of byte items ("text", <NAME>, <0xHH>, frame(...),
-// badframe(...)) with a protocol for the frames.
+// badframe(...), record(...)) with a protocol for frames and records.
 std::optional<QByteArray> ParseBytes(const QString &items, const IFakeProtocol &protocol, QString &error);
 
 // Readable form of bytes for logs: control characters by name.

@@ -1,6 +1,7 @@
 #include "shared/rmansteuerung/kalvoprotokoll.h"
 
 #include "platform/legacytext.h"
+#include "shared/rmansteuerung/maschinenzahl.h"
 
 #include <QStringList>
 
@@ -145,27 +146,13 @@ namespace {
 
 bool GanzzahlLesen(const QString &feld, int &wert)
 {
-    bool ok = false;
-    const int v = feld.trimmed().toInt(&ok);
-    if (ok)
-        wert = v;
-    return ok;
+    return MaschinenGanzzahl(feld.toLatin1(), wert);
 }
 
-bool ZahlLesen(QString feld, float &wert)
+bool ZahlLesen(const QString &feld, float &wert)
 {
-    feld = feld.trimmed();
-    feld.replace(QLatin1Char(','), QLatin1Char('.'));
-    const QByteArray a = feld.toLatin1();
-    if (a.isEmpty())
-        return false;
     double v = 0;
-    const char *first = a.constData();
-    const char *last = first + a.size();
-    if (*first == '+')
-        ++first;
-    const auto [ptr, ec] = std::from_chars(first, last, v, std::chars_format::fixed);
-    if (ec != std::errc() || ptr != last || !std::isfinite(v))
+    if (!MaschinenZahl(feld.toLatin1(), v))
         return false;
     wert = static_cast<float>(v);
     return true;

@@ -16,9 +16,10 @@ const char *const kMeldungGeraetMeldetSichNicht =
     "COM-Schnittstelle wird von einer anderen Software benutzt.";
 const char *const kMeldungLadenFehlgeschlagen = "Das Laden der Maschninensoftware ist fehlgeschlagen";
 const char *const kMeldungVerfuegbareSchnittstellen = "Verfügbare Schnittstellen: ";
-const char *const kMeldungProtokollFehlt =
-    "Das Protokoll dieses Ringlesegeräts (TQ 600 / RIKA) wird von diesem Programm noch nicht unterstützt.\n"
-    "Bitte stellen Sie unter Optionen ein Kalvo-Gerät (KR20/KR30, KR30U, KR20Alt) ein.";
+const char *const kMeldungRikaMeldetSichNicht = "Fehler: RIKA-Ringlesegerät meldet sich nicht!";
+const char *const kMeldungRikaBlockUnlesbar =
+    "Fehler: Das RIKA-Ringlesegerät hat einen unlesbaren Block gesendet (die Schussanzahl ist keine Zahl).\n"
+    "Das Ringlesen wurde abgebrochen.";
 
 namespace {
 
@@ -33,6 +34,9 @@ constexpr int kProbeMs = 4000;
 constexpr int kProbeVersuche = 16;
 constexpr int kAusgabeMs = 1000;
 constexpr int kTaktMs = 10;
+constexpr int kBlockPollMs = 500;      // TQ 600 and RIKA: one poll every 500 ms
+constexpr int kRikaWeckMs = 500;       // RIKA: time for the answer to the wake-up
+constexpr int kBlockLueckeMs = 1000;   // TQ 600: a block silent this long in its middle is spoilt
 
 QString T(const char *text) { return QString::fromUtf8(text); }
 
@@ -165,6 +169,14 @@ void TFRMAnsteuerung::Empfangen(const QByteArray &bytes)
         Poll();
         return;
     }
+    if (m_tqModus) {
+        TQEmpfang(bytes);
+        return;
+    }
+    if (m_rikaModus) {
+        RikaEmpfang(bytes);
+        return;
+    }
     m_empfang.Anhaengen(bytes);
     if (m_imEmpfang)
         return;   // the outer call takes these bytes too
@@ -213,25 +225,58 @@ bool TFRMAnsteuerung::RMStart(const QString &kommando)
     const TRMVerbindung v = Verbindung();
     m_tqModus = IstTQGeraet(v.Geraetetyp);
     m_rikaModus = IstRikaGeraet(v.Geraetetyp);
-    if (m_tqModus || m_rikaModus) {
-        Zeigen(T(kMeldungProtokollFehlt));
-        return false;
-    }
     // A new run: a cancel of the last one does not end this one.
     m_abbruch = false;
-    Einreihen({Art::Anmelden, kommando, 0});
+    const Art art = m_tqModus ? Art::TQAnmelden : m_rikaModus ? Art::RikaAnmelden : Art::Anmelden;
+    Einreihen({art, kommando, 0});
     return true;
 }
 
 void TFRMAnsteuerung::RMLesen()
 {
     // Kalvo machines send shot by shot; there is no block to fetch.
+    if (m_tqModus)
+        Einreihen({Art::TQBlock, {}, 0});
+    else if (m_rikaModus)
+        Einreihen({Art::RikaBlock, {}, 0});
 }
 
-void TFRMAnsteuerung::RMAuswerten(const QString &, int, TSchussArray &schuesse, int &anzahl)
+bool TFRMAnsteuerung::RMAuswerten(const QByteArray &block, int scheibentyp, TSchussArray &schuesse, int &anzahl)
 {
     schuesse.Loeschen();
     anzahl = 0;
+    if (m_tqModus) {
+        anzahl = TQBlockAuswerten(block, scheibentyp, schuesse);
+    } else if (m_rikaModus) {
+        const std::optional<int> n = RikaBlockAuswerten(block, schuesse);
+        if (!n)
+            return false;
+        anzahl = *n;
+    }
+    return true;
+}
+
+bool TFRMAnsteuerung::RMLaufBeenden()
+{
+    if (!m_tqModus && !m_rikaModus)
+        return true;
+    return RMSenden(QByteArray(1, kLaufEnde));
+}
+
+void TFRMAnsteuerung::LesefensterGeschlossen()
+{
+    if (Beschaeftigt())
+        Abbrechen();
+    if (m_tqModus) {
+        // The next start must start the machine again, also after a port failure.
+        m_tqGestartet = false;
+        if (m_port->Offen()) {
+            const bool abbruch = m_abbruch;
+            RMSenden(QByteArray(1, kTQStopp));
+            m_abbruch = abbruch;
+        }
+    }
+    PortSchliessen();
 }
 
 void TFRMAnsteuerung::RMKommando(const QString &kommando)
@@ -346,6 +391,15 @@ void TFRMAnsteuerung::Schritt()
         case Phase::Keine:
             AuftragBeenden(false);
             break;
+        case Phase::Erledigt:
+            AuftragBeenden(m_erledigtOk);
+            break;
+        case Phase::RikaWecken:
+        case Phase::TQPoll:
+        case Phase::TQEmpfang:
+        case Phase::RikaPoll:
+            BlockSchritt();
+            break;
         default:
             AnmeldenSchritt();
             break;
@@ -366,6 +420,18 @@ void TFRMAnsteuerung::AuftragBeginnen()
     case Art::Pause:
         m_phase = Phase::Pause;
         m_frist = Jetzt() + m_auftrag->ms;
+        break;
+    case Art::TQAnmelden:
+        TQAnmelden();
+        break;
+    case Art::RikaAnmelden:
+        RikaAnmelden();
+        break;
+    case Art::TQBlock:
+        TQBlockLesen();
+        break;
+    case Art::RikaBlock:
+        RikaBlockLesen();
         break;
     case Art::Anmelden:
         if (m_gestartet) {
@@ -398,10 +464,188 @@ void TFRMAnsteuerung::AuftragBeenden(bool ok)
         const QString text = std::exchange(m_ausstehendeMeldung, QString());
         ShowMessage(text);
     }
-    if (auftrag.art == Art::Anmelden)
+    switch (auftrag.art) {
+    case Art::Anmelden:
+    case Art::TQAnmelden:
+    case Art::RikaAnmelden:
         emit StartBeendet(ok);
-    else if (auftrag.art == Art::Kommando)
+        break;
+    case Art::Kommando:
         emit KommandoBeendet(auftrag.text, ok);
+        break;
+    case Art::TQBlock:
+    case Art::RikaBlock:
+        emit BlockGelesen(ok);
+        break;
+    case Art::Pause:
+        break;
+    }
+}
+
+void TFRMAnsteuerung::Erledigen(bool ok)
+{
+    m_erledigtOk = ok;
+    m_phase = Phase::Erledigt;
+}
+
+// --- TQ 600 and RIKA ------------------------------------------------------------------
+
+void TFRMAnsteuerung::TQAnmelden()
+{
+    if (!PortOeffnen(br9600)) {
+        // The user has been told which ports there are; the run cannot begin.
+        m_abbruch = true;
+        Erledigen(false);
+        return;
+    }
+    m_tqEmpfang.Zuruecksetzen();
+    if (!m_tqGestartet) {
+        if (!RMSenden(QByteArray(1, kTQStart))) {
+            Erledigen(false);
+            return;
+        }
+        m_tqGestartet = true;
+    }
+    Erledigen(true);
+}
+
+void TFRMAnsteuerung::RikaAnmelden()
+{
+    if (!PortOeffnen(br9600)) {
+        m_abbruch = true;
+        Erledigen(false);
+        return;
+    }
+    m_rikaEmpfang.Zuruecksetzen();
+    m_meldung.clear();
+    if (!RMSenden(QByteArray(1, kRikaWecken))) {
+        Erledigen(false);
+        return;
+    }
+    // BlockSchritt waits for the answer, then sends the command.
+    m_frist = Jetzt() + kRikaWeckMs;
+    m_phase = Phase::RikaWecken;
+}
+
+void TFRMAnsteuerung::TQBlockLesen()
+{
+    m_block.clear();
+    m_meldungDa = false;
+    m_stx = false;
+    m_tqEmpfang.Zuruecksetzen();
+    m_phase = Phase::TQPoll;
+    PollSenden();
+}
+
+void TFRMAnsteuerung::RikaBlockLesen()
+{
+    m_block.clear();
+    m_meldungDa = false;
+    m_stx = false;
+    m_eot = false;
+    m_rikaEmpfang.Zuruecksetzen();
+    m_phase = Phase::RikaPoll;
+    PollSenden();
+}
+
+void TFRMAnsteuerung::TQEmpfang(const QByteArray &bytes)
+{
+    m_tqEmpfang.Anhaengen(bytes);
+    m_letztesByte = Jetzt();
+    m_stx = m_stx || m_tqEmpfang.StxErhalten();
+    m_ack = m_tqEmpfang.AckErhalten() || m_tqEmpfang.NakErhalten();
+    Poll();
+}
+
+void TFRMAnsteuerung::RikaEmpfang(const QByteArray &bytes)
+{
+    m_rikaEmpfang.Anhaengen(bytes);
+    m_stx = m_stx || m_rikaEmpfang.StxErhalten();
+    m_ack = m_ack || m_rikaEmpfang.AckErhalten();
+    m_eot = m_eot || m_rikaEmpfang.EotErhalten();
+    Poll();
+}
+
+void TFRMAnsteuerung::PollSenden()
+{
+    // TQ 600 asks with ENQ, RIKA with SYN; a failed write ends the read.
+    if (!RMSenden(QByteArray(1, m_auftrag->art == Art::TQBlock ? kENQ : kSYN))) {
+        Erledigen(false);
+        return;
+    }
+    m_frist = Jetzt() + kBlockPollMs;
+}
+
+void TFRMAnsteuerung::BlockSchritt()
+{
+    const qint64 jetzt = Jetzt();
+    if (m_abbruch) {
+        Erledigen(false);
+        return;
+    }
+    switch (m_phase) {
+    case Phase::RikaWecken:
+        if (m_rikaEmpfang.Daten().size() > 2) {
+            m_rikaEmpfang.Zuruecksetzen();
+            m_meldung.clear();
+            Erledigen(RMSenden(KalvoBytes(m_auftrag->text)));
+        } else if (jetzt >= m_frist) {
+            // The run still begins and polls; the user may switch the machine on or cancel.
+            Zeigen(T(kMeldungRikaMeldetSichNicht));
+            Erledigen(true);
+        }
+        return;
+    case Phase::TQPoll:
+        if (!m_tqEmpfang.StxErhalten()) {
+            if (jetzt >= m_frist)
+                PollSenden();
+            return;
+        }
+        m_phase = Phase::TQEmpfang;
+        [[fallthrough]];
+    case Phase::TQEmpfang: {
+        bool verdorben = false;
+        if (m_tqEmpfang.Fertig()) {
+            const QByteArray block = m_tqEmpfang.Block();
+            if (TQBlockPruefen(block)) {
+                if (!RMSenden(QByteArray(1, kACK))) {
+                    Erledigen(false);
+                    return;
+                }
+                m_block = block;
+                m_meldungDa = true;
+                Erledigen(true);
+                return;
+            }
+            verdorben = true;
+        } else if (m_tqEmpfang.Unvollstaendig() && jetzt - m_letztesByte >= kBlockLueckeMs) {
+            // Bytes were lost on the line: the rest of the block never comes.
+            verdorben = true;
+        }
+        if (verdorben) {
+            // The machine repeats the block from its STX.
+            m_tqEmpfang.Zuruecksetzen();
+            if (!RMSenden(QByteArray(1, kNAK)))
+                Erledigen(false);
+        }
+        return;
+    }
+    case Phase::RikaPoll:
+        if (m_rikaEmpfang.EotErhalten()) {
+            m_eot = false;
+            if (!RMSenden(QByteArray(1, kFF))) {
+                Erledigen(false);
+                return;
+            }
+            m_block = RikaBlockBereinigen(m_rikaEmpfang.Daten());
+            Erledigen(true);
+        } else if (jetzt >= m_frist) {
+            PollSenden();
+        }
+        return;
+    default:
+        return;
+    }
 }
 
 // --- log-on ------------------------------------------------------------------------

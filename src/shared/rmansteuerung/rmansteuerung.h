@@ -2,23 +2,32 @@
 // TFRMAnsteuerung: the driver of the ring-reading machine on the serial port.
 //
 // It owns the port (Comm1), speaks the Kalvo remote protocol to the machines
-// of device types 0 to 2 and keeps the flags and the message buffer that the
-// reading windows look at. Every operation is a step of a state machine over
-// the byte channel, driven by received bytes and by a short timer that looks
-// at the injected clock: nothing waits in a loop, every wait can be cancelled
-// with Abbrechen, and the window stays responsive throughout.
+// of device types 0 to 2 and the block protocols TQ 600 (types 3 and 5) and
+// RIKA (type 4), and keeps the flags and buffers that the reading windows
+// look at. Every operation is a step of a state machine over the byte
+// channel, driven by received bytes and by a short timer that looks at the
+// injected clock: nothing waits in a loop, every wait can be cancelled with
+// Abbrechen, and the window stays responsive throughout.
 //
 // Operations queue up and run one after the other:
-//   RMStart(settings string)   log on (once per program run: handshake,
+//   RMStart(command)           Kalvo: log on (once per program run: handshake,
 //                              wake-up, machine-software probe) and send the
-//                              settings string; ends with StartBeendet(ok).
-//   RMKommando(text)           one framed command: ENQ until STX (3 s), then
-//                              the frame up to 5 times until ACK (800 ms each);
-//                              ends with KommandoBeendet(text, ok).
-// Messages of the machine are acknowledged whenever they come and reported
-// with MeldungEmpfangen; shot messages also as SchussEmpfangen. Messages that
+//                              settings string. TQ 600: open the port at 9600
+//                              baud and send the start byte 0xB2 once until the
+//                              reading window closes. RIKA: open the port, wake
+//                              the machine (0xD3, 500 ms for its answer) and
+//                              send the command raw. Ends with StartBeendet(ok).
+//   RMKommando(text)           one framed Kalvo command: ENQ until STX (3 s),
+//                              then the frame up to 5 times until ACK (800 ms
+//                              each); ends with KommandoBeendet(text, ok).
+//   RMLesen()                  TQ 600 / RIKA: poll for one block (ENQ or SYN
+//                              every 500 ms) and take it; ends with
+//                              BlockGelesen(ok), the block in Block().
+// Kalvo messages are acknowledged whenever they come and reported with
+// MeldungEmpfangen; shot messages also as SchussEmpfangen. Messages that
 // arrive while a start is running belong to the log-on: a reading run takes
 // messages from StartBeendet(true) on.
+#include "shared/rmansteuerung/blockprotokolle.h"
 #include "shared/rmansteuerung/kalvoprotokoll.h"
 #include "shared/rmansteuerung/rmport.h"
 #include "shared/serial/clock.h"
@@ -92,7 +101,8 @@ extern const char *const kMeldungUebertragungsfehler;
 extern const char *const kMeldungGeraetMeldetSichNicht;
 extern const char *const kMeldungLadenFehlgeschlagen;
 extern const char *const kMeldungVerfuegbareSchnittstellen;
-extern const char *const kMeldungProtokollFehlt;
+extern const char *const kMeldungRikaMeldetSichNicht;
+extern const char *const kMeldungRikaBlockUnlesbar;
 
 class TFRMAnsteuerung : public QObject {
     Q_OBJECT
@@ -109,17 +119,33 @@ public:
     TComm *Comm1() const;
 
     // --- operations -------------------------------------------------------
-    // Starts the machine of the configured type with a command (the settings
-    // string). Returns false when nothing was begun (a protocol this driver
-    // does not speak; the user has been told); otherwise Abbruch is cleared
-    // and StartBeendet(ok) follows: ok = the machine is ready and took the
-    // command (a command never acknowledged fails the start).
+    // Starts the machine of the configured type with a command (Kalvo: the
+    // settings string; RIKA: the command of the run; TQ 600: none). Sets
+    // TQModus and RikaModus from the device type, clears Abbruch and returns
+    // true; StartBeendet(ok) follows. Kalvo: ok = the machine is ready and
+    // took the command (a command never acknowledged fails the start).
+    // TQ 600 and RIKA: ok unless the port could not be opened, a write failed
+    // or the user cancelled. A RIKA machine that does not answer its wake-up
+    // is reported to the user ("Fehler: RIKA-Ringlesegerät meldet sich
+    // nicht!") and its command is not sent; the start still counts (ok), and
+    // the run polls until the user cancels.
     bool RMStart(const QString &kommando);
-    // Reads one block (block protocols only; nothing for Kalvo machines).
+    // Queues the reading of one block (TQ 600 and RIKA; nothing for Kalvo
+    // machines, which deliver shot by shot). BlockGelesen(ok) follows: ok =
+    // a sound block is in Block(); false on a cancel or a failed write.
     void RMLesen();
-    // Zeroes all 120 shots and parses a block (block protocols only; Kalvo
-    // machines deliver shot by shot, anzahl 0).
-    void RMAuswerten(const QString &block, int scheibentyp, TSchussArray &schuesse, int &anzahl);
+    // Zeroes all 120 shots and parses a block by the protocol of the last
+    // start (Kalvo: nothing, anzahl 0). anzahl = the records stored, never
+    // more than the block carries nor more than 120. False when the block is
+    // unreadable (a RIKA count that is no number): the run must end.
+    bool RMAuswerten(const QByteArray &block, int scheibentyp, TSchussArray &schuesse, int &anzahl);
+    // End of a TQ 600 or RIKA reading run, completed or cancelled: the byte
+    // 0xD0 (nothing for Kalvo machines). False when it could not be written.
+    bool RMLaufBeenden();
+    // What the reading window does when it closes: the running operation is
+    // cancelled; in TQ 600 mode the machine is stopped (0xB0, written errors
+    // ignored) and the next start sends its start byte again; the port closes.
+    void LesefensterGeschlossen();
     // Queues one framed command; KommandoBeendet follows. An empty command is
     // the ENQ/STX handshake alone.
     void RMKommando(const QString &kommando);
@@ -131,7 +157,7 @@ public:
     // setting already (the open port keeps its speed). False when it cannot
     // be opened: the user is told why and which ports there are.
     bool PortOeffnen(TBaudrate baud);
-    // Closes the port (the reading window does so when it closes).
+    // Closes the port.
     void PortSchliessen();
     // "SNS=" + n: shots on the next target.
     void SchussanzahlSetzen(int anzahl);
@@ -173,6 +199,11 @@ public:
     void SetTQGestartet(bool gestartet) { m_tqGestartet = gestartet; }
     // The last complete message (without check character and CR).
     QString Meldung() const { return m_meldung; }
+    // The last block read by RMLesen (TQ 600 from its STX on; RIKA cleaned of
+    // its leading ACK and SOH prefix), bytes as they came.
+    QByteArray Block() const { return m_block; }
+    // The configured device type (see TRMGeraetetyp).
+    int Geraetetyp() const { return Verbindung().Geraetetyp; }
     void MeldungLoeschen() { m_meldung.clear(); }
     // Bytes received and not yet part of a complete message.
     QByteArray Empfangspuffer() const { return m_empfang.Puffer(); }
@@ -192,16 +223,18 @@ signals:
     void MeldungEmpfangen(const QString &meldung);
     // A shot message, decoded (see KalvoSchussAuswerten).
     void SchussEmpfangen(int nummer, const orvo::TSchuss &schuss);
+    // RMLesen is over: ok = a sound block is in Block().
+    void BlockGelesen(bool ok);
 
 private:
-    enum class Art { Anmelden, Kommando, Pause };
+    enum class Art { Anmelden, TQAnmelden, RikaAnmelden, Kommando, Pause, TQBlock, RikaBlock };
     struct Auftrag {
         Art art = Art::Kommando;
         QString text;
         int ms = 0;
     };
-    enum class Phase { Keine, Verbinden, WeckPause, WeckWarten, NeustartPause, Probe, ProbeWarten, Einstellen,
-                       Kommando, Pause };
+    enum class Phase { Keine, Erledigt, Verbinden, WeckPause, WeckWarten, NeustartPause, Probe, ProbeWarten,
+                       Einstellen, Kommando, Pause, RikaWecken, TQPoll, TQEmpfang, RikaPoll };
     struct KommandoLauf {
         bool aktiv = false;
         bool fertig = false;
@@ -223,6 +256,18 @@ private:
     void Wecken();
     void NeustartBeginnen();
     void ProbeBeginnen();
+    void Erledigen(bool ok);
+
+    // TQ 600 and RIKA: the start, the beginning of a block read, the steps
+    // of both, and the receive handlers.
+    void TQAnmelden();
+    void RikaAnmelden();
+    void TQBlockLesen();
+    void RikaBlockLesen();
+    void BlockSchritt();
+    void PollSenden();
+    void TQEmpfang(const QByteArray &bytes);
+    void RikaEmpfang(const QByteArray &bytes);
 
     void KommandoBeginnen(const QString &text);
     void KommandoSchritt();
@@ -257,6 +302,11 @@ private:
     QString m_ausstehendeMeldung;   // shown when the step is over
 
     TKalvoEmpfang m_empfang;
+    TTQEmpfang m_tqEmpfang;
+    TRikaEmpfang m_rikaEmpfang;
+    QByteArray m_block;
+    qint64 m_letztesByte = 0;    // arrival of the last byte (TQ 600: a block that stalls)
+    bool m_erledigtOk = false;   // Phase::Erledigt: the result
     TZielscheibe m_scheibe;
 
     qint64 m_timeoutZeit = 0;

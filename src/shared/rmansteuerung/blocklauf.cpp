@@ -1,0 +1,127 @@
+#include "shared/rmansteuerung/blocklauf.h"
+
+#include "shared/rmansteuerung/rmansteuerung.h"
+
+#include <QMetaObject>
+
+#include <algorithm>
+#include <cmath>
+
+namespace orvo {
+
+QString BlocklaufHinweis(int geraetetyp)
+{
+    if (IstRikaGeraet(geraetetyp))
+        return QStringLiteral("Warte auf Ergebnisse von RIKA");
+    if (geraetetyp == gtKR40)
+        return QStringLiteral("Warte auf Ergebnisse von KR40");
+    return QStringLiteral("Warte auf Ergebnisse von TQ");
+}
+
+int BlockAnzeigeAb(int a, const TRMEinstellung &einstellung)
+{
+    // As the Kalvo run does: from the first shot of the block's series on,
+    // so that the shots just read are always in view.
+    const int serie = SerienLaenge(einstellung);
+    return (std::max(a, 1) - 1) / serie * serie + 1;
+}
+
+TRMBlocklauf::TRMBlocklauf(TFRMAnsteuerung &treiber, IRMBlockZiel &ziel, IUserDialogs &dialoge, QObject *parent)
+    : QObject(parent), m_treiber(treiber), m_ziel(ziel), m_dialoge(dialoge)
+{
+    connect(&m_treiber, &TFRMAnsteuerung::StartBeendet, this, &TRMBlocklauf::StartBeendet);
+    connect(&m_treiber, &TFRMAnsteuerung::BlockGelesen, this, &TRMBlocklauf::BlockGelesen);
+}
+
+bool TRMBlocklauf::Starten(const TRMEinstellung &einstellung)
+{
+    const int typ = m_treiber.Geraetetyp();
+    if (m_laeuft || IstKalvoGeraet(typ))
+        return false;
+    m_einstellung = einstellung;
+    m_laeuft = true;
+    m_gestartet = false;
+    m_benutzerAbbruch = false;
+    m_a = 1;
+    m_ziel.Hinweis(BlocklaufHinweis(typ));
+    m_treiber.RMStart(IstRikaGeraet(typ) ? KalvoText(RikaLesekommando()) : QString());
+    return true;
+}
+
+void TRMBlocklauf::Abbrechen()
+{
+    if (!m_laeuft)
+        return;
+    m_benutzerAbbruch = true;
+    // Ends the driver's running operation, whose signal ends the run.
+    m_treiber.Abbrechen();
+    if (m_laeuft)
+        Beenden(TBlocklaufEnde::Abgebrochen);
+}
+
+void TRMBlocklauf::StartBeendet(bool ok)
+{
+    if (!m_laeuft || m_gestartet)
+        return;
+    if (!ok) {
+        Beenden(m_benutzerAbbruch ? TBlocklaufEnde::Abgebrochen : TBlocklaufEnde::NichtGestartet);
+        return;
+    }
+    m_gestartet = true;
+    m_ziel.SitzungZuruecksetzen();
+    m_treiber.RMLesen();
+}
+
+void TRMBlocklauf::BlockGelesen(bool ok)
+{
+    if (!m_laeuft || !m_gestartet)
+        return;
+    if (!ok || m_treiber.Abbruch()) {
+        Beenden(TBlocklaufEnde::Abgebrochen);
+        return;
+    }
+    TSchussArray schuesse;
+    int anzahl = 0;
+    if (!m_treiber.RMAuswerten(m_treiber.Block(), m_einstellung.Scheibe, schuesse, anzahl)) {
+        Beenden(TBlocklaufEnde::Abgebrochen, QString::fromUtf8(kMeldungRikaBlockUnlesbar));
+        return;
+    }
+    // Never beyond the run's shot count (and so never beyond slot 120).
+    const int letzter = GesamtschussBegrenzt(m_einstellung.Gesamtschuss);
+    const bool zehntel = m_einstellung.Ringauswertung == 1;
+    int gespeichert = 0;
+    for (int i = 1; i <= anzahl && m_a + i - 1 <= letzter; ++i) {
+        TSchuss schuss = schuesse[i];
+        if (!zehntel)
+            schuss.Ring = std::trunc(schuss.Ring);
+        m_ziel.SchussSpeichern(m_a + i - 1, schuss);
+        ++gespeichert;
+    }
+    const int ab = BlockAnzeigeAb(m_a, m_einstellung);
+    if (ab > m_ziel.ErsterGezeigterSchuss())
+        m_ziel.AnzeigenAb(ab);
+    m_a += gespeichert;
+    if (m_a > letzter)
+        Beenden(TBlocklaufEnde::Fertig);
+    else
+        m_treiber.RMLesen();
+}
+
+void TRMBlocklauf::Beenden(TBlocklaufEnde ende, const QString &meldung)
+{
+    m_laeuft = false;
+    // The machine hears of the end before the window may close the port.
+    if (ende != TBlocklaufEnde::NichtGestartet)
+        m_treiber.RMLaufBeenden();
+    // The window learns of it outside the driver's step (it may ask the user).
+    QMetaObject::invokeMethod(
+        this,
+        [this, ende, meldung] {
+            if (!meldung.isEmpty())
+                m_dialoge.MessageDlg(meldung, MsgType::Error);
+            m_ziel.LaufBeendet(ende);
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace orvo

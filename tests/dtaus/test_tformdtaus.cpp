@@ -1,0 +1,200 @@
+#include "shared/fenster/dtaus/tformdtaus.h"
+
+#include "shared/help.h"
+
+#include "dtausbauer.h"
+#include "support/testsupport.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QProcess>
+#include <QTest>
+#include <QTextBlock>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace orvo;
+using testing_support::FreshFolder;
+using testing_support::ScriptedMessages;
+using testing_support::TestDataPath;
+
+namespace {
+
+QString Testdatei(const char *name)
+{
+    const QString pfad = TestDataPath(QStringLiteral("dtaus/") + QString::fromLatin1(name));
+    EXPECT_TRUE(QFile::exists(pfad)) << "Testdatei fehlt: " << pfad.toStdString();
+    return pfad;
+}
+
+const char *const kErweiterung = "dtaus0_valid_header_checksum_and_transaction_ext";
+
+// The text of a PDF file as pdftotext reads it.
+QString PdfText(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(20000) || p.exitCode() != 0) {
+        ADD_FAILURE() << "pdftotext (poppler-utils) fehlt oder scheitert: " << p.errorString().toStdString();
+        return QString();
+    }
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+class TFormDtausTest : public ::testing::Test {
+protected:
+    void SetUp() override { fenster.Heute = [] { return QDate(2024, 3, 2); }; }
+
+    // Prints into a PDF file by the window's printer path; the selection
+    // when asked for.
+    QString DruckeInPdf(bool nurAuswahl)
+    {
+        const QString pdf = FreshFolder(QStringLiteral("dtausdruck")) + QStringLiteral("/liste.pdf");
+        fenster.DruckerWaehlen = [&](QPrinter &drucker, bool auswahl) {
+            angebotenAuswahl = auswahl;
+            dokumentName = drucker.docName();
+            drucker.setOutputFormat(QPrinter::PdfFormat);
+            drucker.setOutputFileName(pdf);
+            if (nurAuswahl)
+                drucker.setPrintRange(QPrinter::Selection);
+            return true;
+        };
+        fenster.DruckenAktion->trigger();
+        return pdf;
+    }
+
+    ScriptedMessages meldungen;
+    TFormDtaus fenster{meldungen};
+    bool angebotenAuswahl = false;
+    QString dokumentName;
+};
+
+} // namespace
+
+TEST_F(TFormDtausTest, Bedienelemente)
+{
+    EXPECT_EQ(fenster.windowTitle(), QStringLiteral("DTAUS-Export"));
+    EXPECT_EQ(fenster.InhaltslisteAktion->text(), QStringLiteral("Inhaltsliste"));
+    EXPECT_EQ(fenster.InhaltslisteAktion->toolTip(), QStringLiteral("Inhaltsliste der DTA-Datei"));
+    EXPECT_EQ(fenster.BegleitzettelAktion->text(), QStringLiteral("Begleitzettel"));
+    EXPECT_EQ(fenster.BegleitzettelAktion->toolTip(), QStringLiteral("Begleitzettel erstellen"));
+    EXPECT_EQ(fenster.DruckenAktion->text(), QStringLiteral("Drucken"));
+    EXPECT_EQ(fenster.DruckenAktion->toolTip(), QStringLiteral("Druckt die angezeigte Liste"));
+    EXPECT_EQ(fenster.HilfeAktion->text(), QStringLiteral("Hilfe"));
+    EXPECT_TRUE(fenster.RichEdit1->isReadOnly());
+    EXPECT_EQ(fenster.RichEdit1->lineWrapMode(), QPlainTextEdit::NoWrap);
+    EXPECT_TRUE(HelpTopicExists(QStringLiteral("Mitgliederverwaltung_allgemein")));
+    fenster.HilfeAktion->trigger();
+    EXPECT_EQ(meldungen.helpTopics, QStringList{QStringLiteral("Mitgliederverwaltung_allgemein")});
+}
+
+TEST_F(TFormDtausTest, AnzeigenZeigtMaximiertUndModal)
+{
+    bool gezeigt = false;
+    QTimer::singleShot(0, &fenster, [&] {
+        gezeigt = fenster.isVisible() && fenster.isModal() && (fenster.windowState() & Qt::WindowMaximized);
+        fenster.accept();
+    });
+    EXPECT_TRUE(fenster.DtausAnzeigen(Testdatei(kErweiterung)));
+    EXPECT_TRUE(gezeigt);
+    EXPECT_EQ(fenster.FilenameEdit1->text(), Testdatei(kErweiterung));
+    EXPECT_EQ(fenster.Liste(), fenster.Datei().Zeilen());
+    EXPECT_TRUE(meldungen.texts.isEmpty());
+}
+
+TEST_F(TFormDtausTest, AbgelehnteDateiWirdGemeldetUndNichtGezeigt)
+{
+    const QString pfad = Testdatei("dtaus0_legal_transaction_standalone");
+    EXPECT_FALSE(fenster.DtausAnzeigen(pfad));
+    EXPECT_FALSE(fenster.isVisible());
+    ASSERT_EQ(meldungen.requests.size(), 1u);
+    EXPECT_EQ(meldungen.requests[0].type, MsgType::Error);
+    EXPECT_EQ(meldungen.texts[0], QStringLiteral("Datei %1: Satz Nr. 1 nicht gefunden!").arg(pfad));
+}
+
+TEST_F(TFormDtausTest, BegleitzettelUndInhaltsliste)
+{
+    fenster.show();
+    fenster.FilenameEdit1->setText(Testdatei(kErweiterung));
+    fenster.InhaltslisteAktion->trigger();
+    const QStringList liste = fenster.Liste();
+    EXPECT_EQ(liste.size(), 20);
+    fenster.BegleitzettelAktion->trigger();
+    EXPECT_EQ(fenster.Liste(), fenster.Datei().Begleitzettel(QDate(2024, 3, 2)));
+    EXPECT_EQ(fenster.Liste()[5],
+              QStringLiteral("AUSFÜHRUNGSDATUM......................................................:  15.01.2003"));
+    fenster.InhaltslisteAktion->trigger();
+    EXPECT_EQ(fenster.Liste(), liste);
+}
+
+TEST_F(TFormDtausTest, DateiWaehlenUndDateinamenAendernLiestNeu)
+{
+    fenster.show();
+    meldungen.AnswerFile(Testdatei("dtaus0_valid_header_and_checksum"));
+    QTest::mouseClick(fenster.Durchsuchen, Qt::LeftButton);
+    ASSERT_EQ(meldungen.fileRequests.size(), 1u);
+    EXPECT_EQ(meldungen.fileRequests[0].filter, QStringLiteral("DTA-Dateien (*.Dta *.dta *.DTA);;Alle Dateien (*)"));
+    EXPECT_EQ(fenster.FilenameEdit1->text(), Testdatei("dtaus0_valid_header_and_checksum"));
+    EXPECT_EQ(fenster.Datei().AnzahlText(), QStringLiteral("0000000"));
+
+    fenster.FilenameEdit1->setFocus();
+    fenster.FilenameEdit1->selectAll();
+    QTest::keyClicks(fenster.FilenameEdit1, Testdatei(kErweiterung));
+    QTest::keyClick(fenster.FilenameEdit1, Qt::Key_Return);
+    EXPECT_EQ(fenster.Datei().AnzahlText(), QStringLiteral("0000001"));
+    EXPECT_EQ(fenster.Liste().size(), 20);
+
+    // A cancelled choice keeps the file and its list.
+    meldungen.CancelFile();
+    QTest::mouseClick(fenster.Durchsuchen, Qt::LeftButton);
+    EXPECT_EQ(fenster.FilenameEdit1->text(), Testdatei(kErweiterung));
+    EXPECT_EQ(fenster.Liste().size(), 20);
+}
+
+TEST_F(TFormDtausTest, DruckenInPdfMitUndOhneAuswahl)
+{
+    fenster.show();
+    ASSERT_TRUE(fenster.DtausLesen(Testdatei(kErweiterung)));
+    const QString alles = PdfText(DruckeInPdf(false));
+    EXPECT_FALSE(angebotenAuswahl);
+    EXPECT_FALSE(dokumentName.isEmpty());
+    EXPECT_TRUE(alles.contains(QStringLiteral("Auftraggber: ABCDEFGHUJKI.UHZGTÄÖÜß+ ,$&"))) << alles.toStdString();
+    EXPECT_TRUE(alles.contains(QStringLiteral("777777777,77-EUR"))) << alles.toStdString();
+    EXPECT_TRUE(alles.contains(QStringLiteral("1 Überweisungen"))) << alles.toStdString();
+
+    // Lines 4 and 5 selected: only they are printed.
+    QTextCursor c(fenster.RichEdit1->document()->findBlockByNumber(3));
+    c.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
+    c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    fenster.RichEdit1->setTextCursor(c);
+    const QString auswahl = PdfText(DruckeInPdf(true));
+    EXPECT_TRUE(angebotenAuswahl);
+    EXPECT_TRUE(auswahl.contains(QStringLiteral("777777777,77-EUR"))) << auswahl.toStdString();
+    EXPECT_TRUE(auswahl.contains(QStringLiteral("2BCDEFGHIJKLMNOPQRSTUÄÖÜß$."))) << auswahl.toStdString();
+    EXPECT_FALSE(auswahl.contains(QStringLiteral("Auftraggber"))) << auswahl.toStdString();
+    EXPECT_FALSE(auswahl.contains(QStringLiteral("3BCDEFGHIJKLMNOPQRSTU"))) << auswahl.toStdString();
+
+    // The cover sheet prints the same way.
+    fenster.BegleitzettelAktion->trigger();
+    const QString zettel = PdfText(DruckeInPdf(false));
+    EXPECT_TRUE(zettel.contains(QStringLiteral("BEGLEITLISTE FÜR BELEGLOSEN DATENAUSTAUSCH"))) << zettel.toStdString();
+    EXPECT_TRUE(zettel.contains(QStringLiteral("Unterschrift:"))) << zettel.toStdString();
+}
+
+TEST_F(TFormDtausTest, DruckenAbgebrochenDrucktNichts)
+{
+    ASSERT_TRUE(fenster.DtausLesen(Testdatei(kErweiterung)));
+    const QString pdf = FreshFolder(QStringLiteral("dtausabbruch")) + QStringLiteral("/liste.pdf");
+    fenster.DruckerWaehlen = [&](QPrinter &drucker, bool) {
+        drucker.setOutputFormat(QPrinter::PdfFormat);
+        drucker.setOutputFileName(pdf);
+        return false;
+    };
+    fenster.DruckenAktion->trigger();
+    EXPECT_FALSE(QFile::exists(pdf));
+}
