@@ -294,7 +294,7 @@ TEST_F(FensterSchusseingabe, MenuNodeManuellOpensTheEntryModallyAndKeepsItsSelec
 {
     TKestrionKontext k(rueckfragen);
     k.DMWK = std::move(dmwk);
-    k.Haupt = std::make_unique<TFHaupt>(k.Menue);
+    k.Haupt = std::make_unique<TFHaupt>(k.Menue, rueckfragen);
     TErgebnisBereich bereich;   // destroyed before the context, as in the program
     bereich.Registrieren(k);
     k.Haupt->RebuildTree();

@@ -131,7 +131,7 @@ TFSchusseingabe::TFSchusseingabe(std::function<QSqlDatabase()> verbindung, IUser
     m_speicher = std::make_unique<TErgebnisSpeicher>(m_verbindung, m_dialoge);
     m_logik = std::make_unique<TSchusseingabe>(m_verbindung, m_dialoge);
     Schiessartauswahl = [this](QList<int> &ids) {
-        return SelectShootingTypes(m_verbindung(), ids, AuswahlModusAuswahl, QString(), false, QString(), this);
+        return SelectShootingTypes(m_verbindung(), m_dialoge, ids, AuswahlModusAuswahl, QString(), false, QString(), this);
     };
 
     auto *layout = new QVBoxLayout(this);
