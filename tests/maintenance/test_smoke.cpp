@@ -19,8 +19,22 @@ struct Lauf {
 
 Lauf Starten(const QString &programm, const QString &wurzel, const QStringList &argumente, const QString &laufzeit = {})
 {
-    const auto run = testing_support::RunProgram(programm, wurzel, argumente, laufzeit);
-    return {run.rc, run.stderrText};
+    QProcess p;
+    QProcessEnvironment env = testing_support::ProgramEnvironment(wurzel);
+    if (!laufzeit.isEmpty())
+        env.insert("XDG_RUNTIME_DIR", laufzeit);
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(wurzel);
+    p.start(programm, argumente);
+    Lauf l;
+    if (!p.waitForFinished(30000)) {
+        p.kill();
+        l.fehler = "did not end";
+        return l;
+    }
+    l.rc = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
+    l.fehler = QString::fromUtf8(p.readAllStandardError());
+    return l;
 }
 
 } // namespace

@@ -16,8 +16,19 @@ struct Lauf {
 
 Lauf Starten(const QString &wurzel, const QStringList &argumente)
 {
-    const auto run = testing_support::RunProgram(MITGLIEDER_EXE, wurzel, argumente);
-    return {run.rc, run.stderrText};
+    QProcess p;
+    p.setProcessEnvironment(testing_support::ProgramEnvironment(wurzel));
+    p.setWorkingDirectory(wurzel);
+    p.start(MITGLIEDER_EXE, argumente);
+    Lauf l;
+    if (!p.waitForFinished(30000)) {
+        p.kill();
+        l.fehler = "did not end";
+        return l;
+    }
+    l.rc = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
+    l.fehler = QString::fromUtf8(p.readAllStandardError());
+    return l;
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 #include "testsupport.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
@@ -149,27 +148,6 @@ QProcessEnvironment ProgramEnvironment(const QString &root)
     QFile::setPermissions(root + QStringLiteral("/runtime"),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     return env;
-}
-
-ProgramRun RunProgram(const QString &program, const QString &root, const QStringList &arguments, const QString &runtime)
-{
-    QProcess p;
-    QProcessEnvironment env = ProgramEnvironment(root);
-    if (!runtime.isEmpty())
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-    p.setProcessEnvironment(env);
-    p.setWorkingDirectory(root);
-    p.start(program, arguments);
-    ProgramRun run;
-    if (!p.waitForFinished(30000)) {
-        p.kill();
-        p.waitForFinished(5000);
-        run.stderrText = QStringLiteral("did not end");
-        return run;
-    }
-    run.rc = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
-    run.stderrText = QString::fromUtf8(p.readAllStandardError());
-    return run;
 }
 
 } // namespace testing_support

@@ -84,16 +84,6 @@ private:
 // data, config and runtime folders below `root` (the runtime folder made).
 QProcessEnvironment ProgramEnvironment(const QString &root);
 
-// A run of a program of the suite in that environment (`runtime`, when
-// given, replaces its runtime folder), waited for up to 30 s: the exit code
-// (-1: it did not end, -2: it crashed) and what it wrote to standard error.
-struct ProgramRun {
-    int rc = -1;
-    QString stderrText;
-};
-ProgramRun RunProgram(const QString &program, const QString &root, const QStringList &arguments,
-                      const QString &runtime = QString());
-
 } // namespace testing_support
 
 // Readable QString output in test failures.
