@@ -205,6 +205,7 @@ TFormRinglesen::TFormRinglesen(TFRMAnsteuerung &treiber, IUserDialogs &dialoge, 
     m_modell = new TRinglesegitterModell(m_logik->Gitter(), StringGrid1);
     StringGrid1->setModel(m_modell);
     StringGrid1->horizontalHeader()->hide();
+    StringGrid1->horizontalHeader()->setMinimumSectionSize(10);
     StringGrid1->verticalHeader()->hide();
     StringGrid1->verticalHeader()->setDefaultSectionSize(kZeilenhoehe);
     StringGrid1->verticalHeader()->setMinimumSectionSize(10);
