@@ -20,6 +20,7 @@
 #include "results/erfassung/ergebnisspeicher.h"
 #include "results/erfassung/kombination.h"
 #include "shared/device/rmeinstellung.h"
+#include "shared/help.h"
 
 #include <QList>
 #include <QSqlDatabase>
@@ -33,7 +34,7 @@
 
 namespace orvo {
 
-inline const QString kHilfeErfassung = QStringLiteral("EERinglSchusseingabe");
+inline const QString kHilfeErfassung = HelpId("EERinglSchusseingabe");
 
 // What the reading window gets for a reading.
 struct TLesestart {
