@@ -93,8 +93,10 @@ TEST_F(Lesefenster, SteuerelementeUndTexte)
     // The grid: 4 series of 10 and the sum row, 42 pixels per column in tenths.
     EXPECT_EQ(fenster.StringGrid1->model()->rowCount(), 11);
     EXPECT_EQ(fenster.StringGrid1->model()->columnCount(), 4);
-    EXPECT_EQ(fenster.StringGrid1->columnWidth(0), 42);
-    EXPECT_EQ(fenster.StringGrid1->width(), 4 * 43 + 3);
+    // At least 42 pixels per column in tenths (more where the font needs them).
+    const int spalte = fenster.StringGrid1->columnWidth(0);
+    EXPECT_GE(spalte, 42);
+    EXPECT_EQ(fenster.StringGrid1->width(), 4 * (spalte + 1) + 3);
     EXPECT_TRUE(fenster.EditSchussanzahl->isEnabled());
 
     // Whole rings: an unread cell shows "0" on lime.
@@ -102,7 +104,8 @@ TEST_F(Lesefenster, SteuerelementeUndTexte)
     const QModelIndex zelle = fenster.StringGrid1->model()->index(3, 0);
     EXPECT_EQ(zelle.data().toString(), QStringLiteral("0"));
     EXPECT_EQ(zelle.data(Qt::BackgroundRole).value<QColor>(), QColor(0, 255, 0));
-    EXPECT_EQ(fenster.StringGrid1->columnWidth(0), 25);
+    EXPECT_GE(fenster.StringGrid1->columnWidth(0), 25);
+    EXPECT_LT(fenster.StringGrid1->columnWidth(0), spalte);
 
     // Help, zoom, the total and the grid show what they should.
     fenster.ToolButton4->click();

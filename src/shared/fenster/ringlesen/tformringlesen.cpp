@@ -8,6 +8,7 @@
 #include <QCursor>
 #include <QDrag>
 #include <QFont>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -225,6 +226,7 @@ TFormRinglesen::TFormRinglesen(TFRMAnsteuerung &treiber, IUserDialogs &dialoge, 
     EditSchussanzahl = new QSpinBox(m_rechts);
     EditSchussanzahl->setObjectName(QStringLiteral("EditSchussanzahl"));
     EditSchussanzahl->setRange(1, 15);
+    EditSchussanzahl->setMinimumWidth(EditSchussanzahl->fontMetrics().horizontalAdvance(QStringLiteral("000")) + 40);
     anzahlText->setBuddy(EditSchussanzahl);
     connect(EditSchussanzahl, &QSpinBox::valueChanged, this, [this](int n) { m_logik->EditSchussanzahlChange(n); });
     anzahl->addWidget(EditSchussanzahl);
@@ -245,12 +247,13 @@ TFormRinglesen::TFormRinglesen(TFRMAnsteuerung &treiber, IUserDialogs &dialoge, 
     connect(BitBtnWiederholen, &QPushButton::clicked, this, [this] { m_logik->BitBtnWiederholenClick(); });
     rechts->addWidget(BitBtnWiederholen);
 
-    auto *werkzeuge = new QHBoxLayout;
+    auto *werkzeuge = new QVBoxLayout;
     ToolButton2 = new QToolButton(m_rechts);
     ToolButton2->setObjectName(QStringLiteral("ToolButton2"));
     ToolButton2->setText(QStringLiteral("Vergrössern / Verkleinern"));
     ToolButton2->setToolTip(QStringLiteral("Vergrössern / Verkleinern"));
     ToolButton2->setCheckable(true);
+    ToolButton2->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(ToolButton2, &QToolButton::toggled, this, [this](bool an) { m_logik->Vergroessern(an); });
     werkzeuge->addWidget(ToolButton2);
     ToolButton3 = new QToolButton(m_rechts);
@@ -269,9 +272,9 @@ TFormRinglesen::TFormRinglesen(TFRMAnsteuerung &treiber, IUserDialogs &dialoge, 
     ToolButton4->setText(QStringLiteral("Hilfe"));
     ToolButton4->setToolTip(QStringLiteral("Hilfe"));
     ToolButton4->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    ToolButton4->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(ToolButton4, &QToolButton::clicked, this, [this] { m_dialoge.ShowHelpTopic(kHilfeSchussbildbetrachtung); });
     werkzeuge->addWidget(ToolButton4);
-    werkzeuge->addStretch();
     rechts->addLayout(werkzeuge);
 
     auto *hand = new QHBoxLayout;
@@ -449,15 +452,20 @@ void TFormRinglesen::Aktualisieren()
         EditSchussanzahl->setEnabled(l.SchussanzahlAktiv());
     }
 
-    // The grid: column width by the run, its size from rows and columns.
+    // The grid: column width by the run (wider when the font needs it for a
+    // series sum), its size from rows and columns.
     const TRinglesegitter &g = l.Gitter();
     m_modell->Neu();
+    QFont fett = StringGrid1->font();
+    fett.setBold(true);
+    const int textbreite = QFontMetrics(fett).horizontalAdvance(g.Zehntel() ? QStringLiteral("888,8") : QStringLiteral("888")) + 8;
+    const int spalte = std::max(g.Spaltenbreite(), textbreite);
     for (int c = 0; c < g.Spalten(); ++c)
-        StringGrid1->setColumnWidth(c, g.Spaltenbreite());
-    const int breite = g.Spalten() * (g.Spaltenbreite() + 1) + 3;
+        StringGrid1->setColumnWidth(c, spalte);
+    const int breite = g.Spalten() * (spalte + 1) + 3;
     const int hoehe = g.Zeilen() * (kZeilenhoehe + 1) + 3;
     StringGrid1->setFixedSize(breite, hoehe);
-    m_rechts->setFixedWidth(breite < 146 ? 151 : breite + 6);
+    m_rechts->setMinimumWidth(breite < 146 ? 151 : breite + 6);
 
     Scheibe1->update();
 }
