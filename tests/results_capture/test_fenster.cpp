@@ -2,6 +2,7 @@
 // reading window's controls and hand edits with the mouse, the capture
 // window's start, keys and scanner, and whole readings from the simulated
 // machine on a pseudo-terminal through the capture window into stored rows.
+#include "kalvo/lesehilfen.h"
 #include "kalvo/treiberamfake.h"
 #include "results/fenster/erfassung/tfringles.h"
 #include "results_store/speicherfixture.h"
@@ -51,13 +52,7 @@ struct AblageScheibe : TScheibe {
 
 TRMEinstellung Einstellung(int gesamtschuss, int zwischensumme, int ringauswertung)
 {
-    TRMEinstellung e;
-    EinstellungVorbelegen(e);
-    e.Gesamtschuss = gesamtschuss;
-    e.Zwischensumme = zwischensumme;
-    e.Ringauswertung = uint8_t(ringauswertung);
-    e.Scheibe = Sch_LGES;
-    return e;
+    return lesetest::Leseeinstellung(gesamtschuss, zwischensumme, ringauswertung, Sch_LGES);
 }
 
 // --- the reading window ----------------------------------------------------------
@@ -364,25 +359,7 @@ TEST_F(Erfassungsfenster, ScannerImFestmodus)
 
 // --- whole readings over a pseudo-terminal ---------------------------------------------
 
-QString FakeMachineStarten(QProcess &proc, const QString &beispiel)
-{
-    proc.setProcessChannelMode(QProcess::SeparateChannels);
-    proc.start(QStringLiteral(FAKE_MACHINE_EXE),
-               {QStringLiteral("--exit"), QStringLiteral(SUITE_SOURCE_DIR "/tools/fake-machine/beispiele/") + beispiel});
-    if (!proc.waitForStarted(5000))
-        return {};
-    QElapsedTimer zeit;
-    zeit.start();
-    while (zeit.elapsed() < 5000) {
-        proc.waitForReadyRead(20);
-        while (proc.canReadLine()) {
-            const QString zeile = QString::fromUtf8(proc.readLine()).trimmed();
-            if (zeile.startsWith(QStringLiteral("Gerät: ")))
-                return zeile.mid(7);
-        }
-    }
-    return {};
-}
+using lesetest::FakeMachineStarten;
 
 struct PtyFall {
     const char *name;

@@ -3,6 +3,7 @@
 // in-memory line, the machine's script on the other end, one manual clock
 // (steps of 10 ms, so time-outs take no real time) and the target the
 // window would draw.
+#include "kalvo/lesehilfen.h"
 #include "kalvo/treiberamfake.h"
 #include "shared/ringlesen/ringlesen.h"
 #include "shared/rmansteuerung/kalvoprotokoll.h"
@@ -24,13 +25,7 @@ inline TSchuss S(float teiler, float winkel, float ring, uint8_t flags) { return
 
 inline TRMEinstellung Einstellung(int gesamtschuss, int zwischensumme, int ringauswertung, int scheibe = Sch_LGES)
 {
-    TRMEinstellung e;
-    EinstellungVorbelegen(e);
-    e.Gesamtschuss = gesamtschuss;
-    e.Zwischensumme = zwischensumme;
-    e.Ringauswertung = uint8_t(ringauswertung);
-    e.Scheibe = uint8_t(scheibe);
-    return e;
+    return lesetest::Leseeinstellung(gesamtschuss, zwischensumme, ringauswertung, scheibe);
 }
 
 // The first run of a program with a Kalvo machine: handshake, restart of

@@ -16,11 +16,7 @@ using namespace ringlesetest;
 
 namespace {
 
-const QByteArray B2(1, kTQStart);
-const QByteArray B0(1, kTQStopp);
-const QByteArray D0(1, kLaufEnde);
-const QByteArray ENQ(1, kENQ);
-const QByteArray ACK(1, kACK);
+using namespace lesetest;
 
 const QString kWsc10 = Meldung(QStringLiteral("WSC=10")) + Meldung(QStringLiteral("STA"));
 
