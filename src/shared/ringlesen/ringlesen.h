@@ -67,6 +67,9 @@ inline const QString kTextNurKalvo = QStringLiteral("Dies ist nur bei Kalvo-Ring
 inline const QString kTextTeilerkorrektur = QStringLiteral("Teilerkorrektur");
 inline const QString kTextRingEingeben = QStringLiteral("Geben Sie den  R I N G  ein");
 inline const QString kTextTeilerEingeben = QStringLiteral("Geben Sie den Teilerwert ein");
+// A caller that would start a reading while one runs is told so.
+inline const QString kTextLiestNoch =
+    QStringLiteral("Das Ringlesegerät liest noch. Beenden oder brechen Sie zuerst das laufende Ringlesen ab.");
 
 class TRinglesen : public QObject, private IRMBlockZiel {
     Q_OBJECT

@@ -152,8 +152,7 @@ void TFRingles::BitBtnRinglesenClick()
 {
     // One reading at a time: the window reads for the starter it started for.
     if (m_ringlesen.Logik().Laeuft()) {
-        m_dialoge.MessageDlg(QStringLiteral("Das Ringlesegerät liest noch. Beenden oder brechen Sie zuerst das "
-                                            "laufende Ringlesen ab."),
+        m_dialoge.MessageDlg(kTextLiestNoch,
                              MsgType::Information, mbOK);
         return;
     }
