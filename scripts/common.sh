@@ -11,6 +11,7 @@ SUITE_PACKAGES=(
   libxml2-dev libxml2-utils
   libgtest-dev libgmock-dev
   zbar-tools poppler-utils fonts-dejavu-core fonts-liberation
+  cups cups-client
   clang libclang-rt-14-dev
 )
 
@@ -28,8 +29,10 @@ suite_install_packages() {
   fi
 }
 
+# suite_build [cmake options]: configures and builds what the options ask
+# for (run.sh: only the programs; test.sh: everything, warnings as errors).
 suite_build() {
-  cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
   cmake --build "$BUILD_DIR" -j "$(nproc)"
 }
 

@@ -4,6 +4,14 @@
 
 namespace orvo {
 
+std::optional<QStringList> IUserDialogs::OpenFileNames(const FileRequest &request)
+{
+    const std::optional<QString> eine = OpenFileName(request);
+    if (!eine)
+        return std::nullopt;
+    return QStringList{*eine};
+}
+
 MsgResult IUserDialogs::MessageDlg(const QString &text, MsgType type, MsgButtons buttons, const QString &caption)
 {
     return Show(MessageRequest{text, type, buttons, caption});
@@ -28,6 +36,8 @@ MsgResult TStderrDialogs::FirstButton(MsgButtons b)
     if (b & mbAbort) return MsgResult::Abort;
     if (b & mbRetry) return MsgResult::Retry;
     if (b & mbIgnore) return MsgResult::Ignore;
+    if (b & mbNoToAll) return MsgResult::NoToAll;
+    if (b & mbYesToAll) return MsgResult::YesToAll;
     return MsgResult::None;
 }
 
@@ -62,40 +72,6 @@ std::optional<QString> TStderrDialogs::FolderName(const FileRequest &r)
 void TStderrDialogs::ShowHelpTopic(const QString &topicId)
 {
     std::fprintf(stderr, "Hilfe: %s\n", topicId.toUtf8().constData());
-}
-
-namespace {
-
-TStderrDialogs g_stderr;
-IUserDialogs *g_sink = &g_stderr;
-
-} // namespace
-
-IUserDialogs *SetMessageSink(IUserDialogs *sink)
-{
-    IUserDialogs *old = g_sink == &g_stderr ? nullptr : g_sink;
-    g_sink = sink ? sink : &g_stderr;
-    return old;
-}
-
-IUserDialogs &ProcessDialogs()
-{
-    return *g_sink;
-}
-
-MsgResult MessageDlg(const QString &text, MsgType type, MsgButtons buttons, const QString &caption)
-{
-    return g_sink->MessageDlg(text, type, buttons, caption);
-}
-
-void ShowMessage(const QString &text)
-{
-    g_sink->ShowMessage(text);
-}
-
-bool InputQuery(const QString &caption, const QString &prompt, QString &value, bool password)
-{
-    return g_sink->Input(caption, prompt, value, password);
 }
 
 } // namespace orvo

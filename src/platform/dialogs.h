@@ -35,10 +35,12 @@ enum MsgButton : unsigned {
     mbAbort = 1u << 4,
     mbRetry = 1u << 5,
     mbIgnore = 1u << 6,
+    mbNoToAll = 1u << 7,    // "Nein für alle"
+    mbYesToAll = 1u << 8,   // "Ja für alle"
 };
 using MsgButtons = unsigned;
 
-enum class MsgResult { None, Ok, Cancel, Yes, No, Abort, Retry, Ignore };
+enum class MsgResult { None, Ok, Cancel, Yes, No, Abort, Retry, Ignore, NoToAll, YesToAll };
 
 struct MessageRequest {
     QString text;
@@ -70,6 +72,9 @@ public:
     virtual bool Input(const QString &caption, const QString &prompt, QString &value, bool password) = 0;
     // A file to read, a file to write, a folder; nullopt when cancelled.
     virtual std::optional<QString> OpenFileName(const FileRequest &request) = 0;
+    // Several files to read (a multiple choice); by default the one file of
+    // OpenFileName.
+    virtual std::optional<QStringList> OpenFileNames(const FileRequest &request);
     virtual std::optional<QString> SaveFileName(const FileRequest &request) = 0;
     virtual std::optional<QString> FolderName(const FileRequest &request) = 0;
     // Opens a topic of the program's help.
@@ -98,18 +103,5 @@ public:
     // The answer an unattended user gives: the first offered button.
     static MsgResult FirstButton(MsgButtons buttons);
 };
-
-// --- Being replaced --------------------------------------------------------
-// The process-wide dialogs that code not yet given an IUserDialogs uses. New
-// code takes an IUserDialogs & from its caller instead.
-using TMessageSink = IUserDialogs;
-MsgResult MessageDlg(const QString &text, MsgType type, MsgButtons buttons = mbOK,
-                     const QString &caption = QString());
-void ShowMessage(const QString &text);
-bool InputQuery(const QString &caption, const QString &prompt, QString &value, bool password = false);
-// Installs the process-wide dialogs (nullptr: standard error); returns the
-// previous one (nullptr for standard error).
-IUserDialogs *SetMessageSink(IUserDialogs *sink);
-IUserDialogs &ProcessDialogs();
 
 } // namespace orvo

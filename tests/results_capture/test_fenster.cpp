@@ -387,7 +387,7 @@ TEST_P(LesungUeberPty, VomGeraetInDieDatenbank)
     const QString geraet = FakeMachineStarten(proc, QString::fromLatin1(fall.beispiel));
     ASSERT_FALSE(geraet.isEmpty()) << proc.readAllStandardError().toStdString();
     TRMFesteEinstellungen einstellungen({fall.geraetetyp, geraet, false});
-    Bauen(std::make_unique<TFRMAnsteuerung>(einstellungen));
+    Bauen(std::make_unique<TFRMAnsteuerung>(einstellungen, rueckfragen));
 
     wahl = ids;
     erfassung->ActionSchiessart->trigger();

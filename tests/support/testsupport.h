@@ -16,16 +16,13 @@ namespace testing_support {
 // answers from a script. Unscripted questions get the first offered button,
 // as a user pressing Enter would; unscripted inputs and file choices are
 // cancelled. Hand it to the logic or window under test as its IUserDialogs.
-// (While older code still uses the process-wide dialogs it is also installed
-// there for its lifetime.)
 class ScriptedMessages : public orvo::IUserDialogs {
 public:
-    ScriptedMessages();
-    ~ScriptedMessages() override;
 
     orvo::MsgResult Show(const orvo::MessageRequest &request) override;
     bool Input(const QString &caption, const QString &prompt, QString &value, bool password) override;
     std::optional<QString> OpenFileName(const orvo::FileRequest &request) override;
+    std::optional<QStringList> OpenFileNames(const orvo::FileRequest &request) override;
     std::optional<QString> SaveFileName(const orvo::FileRequest &request) override;
     std::optional<QString> FolderName(const orvo::FileRequest &request) override;
     void ShowHelpTopic(const QString &topicId) override;
@@ -36,6 +33,10 @@ public:
     // The next file or folder choice returns this path (nullopt: cancelled).
     void AnswerFile(const QString &path) { files.push_back(path); }
     void CancelFile() { files.push_back(std::nullopt); }
+    // The next multiple file choice returns these paths.
+    void AnswerFiles(const QStringList &paths) { fileLists.push_back(paths); }
+    // Forgets what was recorded and scripted (a fresh user for the next step).
+    void Reset();
 
     QStringList texts;
     std::vector<orvo::MessageRequest> requests;
@@ -43,13 +44,12 @@ public:
     std::deque<std::optional<QString>> inputs;   // nullopt: the user cancels
     QStringList prompts;
     std::deque<std::optional<QString>> files;    // nullopt: the user cancels
+    std::deque<QStringList> fileLists;           // multiple choices; empty: the user cancels
     std::vector<orvo::FileRequest> fileRequests;
     QStringList helpTopics;
 
 private:
     std::optional<QString> nextFile(const orvo::FileRequest &request);
-
-    orvo::IUserDialogs *m_previous;
 };
 
 // The folder where the current test process keeps its suite (ORVO_HOME),
@@ -59,7 +59,8 @@ QString TestRoot();
 // A fresh empty folder below TestRoot for one test.
 QString FreshFolder(const QString &name);
 
-// Path of a file in ../shared/testdata.
+// Path of a file in ../shared/testdata. A missing file fails the calling
+// test with a message naming the path.
 QString TestDataPath(const QString &relative);
 
 } // namespace testing_support

@@ -61,6 +61,8 @@ MsgResult TWidgetDialogs::Show(const MessageRequest &r)
         {mbAbort, QMessageBox::Abort, MsgResult::Abort, "&Abbrechen"},
         {mbRetry, QMessageBox::Retry, MsgResult::Retry, "&Wiederholen"},
         {mbIgnore, QMessageBox::Ignore, MsgResult::Ignore, "&Ignorieren"},
+        {mbNoToAll, QMessageBox::NoToAll, MsgResult::NoToAll, "Nein für alle"},
+        {mbYesToAll, QMessageBox::YesToAll, MsgResult::YesToAll, "Ja für alle"},
     };
     for (const Map &m : map)
         if (r.buttons & m.b)
@@ -86,6 +88,12 @@ std::optional<QString> TWidgetDialogs::OpenFileName(const FileRequest &r)
 {
     const QString name = QFileDialog::getOpenFileName(m_parent, r.caption, startPath(r), r.filter);
     return name.isEmpty() ? std::nullopt : std::optional<QString>(name);
+}
+
+std::optional<QStringList> TWidgetDialogs::OpenFileNames(const FileRequest &r)
+{
+    const QStringList namen = QFileDialog::getOpenFileNames(m_parent, r.caption, startPath(r), r.filter);
+    return namen.isEmpty() ? std::nullopt : std::optional<QStringList>(namen);
 }
 
 std::optional<QString> TWidgetDialogs::SaveFileName(const FileRequest &r)

@@ -20,6 +20,7 @@ public:
     MsgResult Show(const MessageRequest &request) override;
     bool Input(const QString &caption, const QString &prompt, QString &value, bool password) override;
     std::optional<QString> OpenFileName(const FileRequest &request) override;
+    std::optional<QStringList> OpenFileNames(const FileRequest &request) override;
     std::optional<QString> SaveFileName(const FileRequest &request) override;
     std::optional<QString> FolderName(const FileRequest &request) override;
     void ShowHelpTopic(const QString &topicId) override;

@@ -2,9 +2,13 @@
 
 #include "platform/report/reportmodel.h"
 
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSqlResult>
+
+#include <sqlite3.h>
 
 namespace orvo::report {
 
@@ -173,15 +177,55 @@ QVariant Typed(const QVariant &v, const QString &type)
     }
     return v;
 }
+
+// A design only reads: its queries come with design files from anywhere, so
+// a statement that would change the database (or the connection) is never
+// run. The text must begin as a query, and the prepared statement must
+// be one that reads.
+QString Schreibend(const QString &name)
+{
+    return QStringLiteral("Abfrage %1 würde die Datenbank ändern und wird nicht ausgeführt.").arg(name);
+}
+
+bool BeginsAsQuery(const QString &sql)
+{
+    static const QRegularExpression start(QStringLiteral("^(?:\\s|--[^\\n]*(?:\\n|$)|/\\*.*?\\*/)*(select|with|values)\\b"),
+                                          QRegularExpression::CaseInsensitiveOption
+                                              | QRegularExpression::DotMatchesEverythingOption);
+    return start.match(sql).hasMatch();
+}
+
+bool ReadsOnly(const QSqlQuery &q)
+{
+    const QSqlResult *result = q.result();
+    const QVariant handle = result ? result->handle() : QVariant();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3_stmt*") == 0) {
+        sqlite3_stmt *stmt = *static_cast<sqlite3_stmt *const *>(handle.constData());
+        return stmt && sqlite3_stmt_readonly(stmt) != 0;
+    }
+    return false;
+}
 } // namespace
 
 bool TReportQuery::Open(const QSqlDatabase &db, TReportDataset &out, QString *error) const
 {
+    // Some statements act while they are compiled (flag pragmas): the text
+    // must begin as a query before it is even prepared.
+    if (!BeginsAsQuery(m_positionalSql)) {
+        if (error)
+            *error = Schreibend(m_name);
+        return false;
+    }
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.prepare(m_positionalSql)) {
         if (error)
             *error = QStringLiteral("Abfrage %1 ist fehlerhaft: %2").arg(m_name, q.lastError().text());
+        return false;
+    }
+    if (!ReadsOnly(q)) {
+        if (error)
+            *error = Schreibend(m_name);
         return false;
     }
     for (const QString &name : m_occurrences)

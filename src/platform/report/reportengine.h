@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QSqlRecord;
@@ -100,6 +101,8 @@ public:
     // ---- rendering
     TRenderResult Render();
     const TRenderedDocument &Document() const { return m_document; }
+    // Hands the rendered document over (the engine keeps an empty one).
+    TRenderedDocument TakeDocument() { return std::exchange(m_document, TRenderedDocument()); }
 
     enum class TExportKind { Pdf, Rtf, Text };
     // Renders and writes the file (the name as given). Printing:

@@ -46,7 +46,7 @@ void TErgebnisBereich::Registrieren(TKestrionKontext &k)
             v.LangsameUebertragung = k.Setupdatausw.LangsameUebertragung == QLatin1String("J");
             return v;
         });
-        m_rmAnsteuerung = std::make_unique<TFRMAnsteuerung>(*m_rmEinstellungen);
+        m_rmAnsteuerung = std::make_unique<TFRMAnsteuerung>(*m_rmEinstellungen, k.Dialoge);
     });
 
     k.Menue.SetHandler(knoten::RinglesenOhneSpeichern, [this] { ringlesenOhneSpeichern(); });
@@ -63,7 +63,7 @@ void TErgebnisBereich::ringlesenOhneSpeichern()
     // The machine settings of the reading window are edited in the device
     // settings dialog; on OK the window opens without a save procedure.
     TFormRinglesen &fenster = Ringlesen();
-    TFormKalvoeinstellung dialog(m_k->Setupdatausw.Geraetetyp, m_k->Hauptfenster());
+    TFormKalvoeinstellung dialog(m_k->Setupdatausw.Geraetetyp, m_k->Dialoge, m_kalvoHinweis, m_k->Hauptfenster());
     dialog.SetHilfe([this](const QString &topic) { m_k->Dialoge.ShowHelpTopic(topic); });
     dialog.SetEinstellung(fenster.Logik().Geraeteeinstellung);
     if (dialog.exec() != QDialog::Accepted)

@@ -3,6 +3,7 @@
 // the ring-reading window, the capture from the machine ("Ringlesegerät")
 // and the reading without saving.
 #include "core/fenster/programm/kestrionkontext.h"
+#include "shared/device/kalvoeinstellung.h"
 #include "shared/device/rmeinstellung.h"
 
 #include <memory>
@@ -37,6 +38,8 @@ private:
     std::unique_ptr<TFRMAnsteuerung> m_rmAnsteuerung;
     std::unique_ptr<TFormRinglesen> m_ringlesen;
     std::unique_ptr<TFRingles> m_ringles;
+    // Block-protocol machines cannot be preset: told once per run.
+    TKalvoeinstellungHinweis m_kalvoHinweis;
 };
 
 } // namespace orvo

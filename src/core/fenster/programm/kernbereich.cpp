@@ -32,7 +32,8 @@ TFHilfe &TKernBereich::Hilfe()
 TFormsetupAuswertung &TKernBereich::Einstellungen()
 {
     if (!m_einstellungen) {
-        m_einstellungen = std::make_unique<TFormsetupAuswertung>(m_k->Verbindungsquelle(), m_k->Hauptfenster());
+        m_einstellungen = std::make_unique<TFormsetupAuswertung>(m_k->Verbindungsquelle(), m_k->Setupdat,
+                                                                 m_k->Setupdatausw, m_k->Dialoge, m_k->Hauptfenster());
         // "F3" of the settings: the club selection, when registration offers it.
         if (m_k->VereinsnummerWaehlen)
             m_einstellungen->SetClubPicker([this](const QString &aktuell) {
@@ -45,21 +46,22 @@ TFormsetupAuswertung &TKernBereich::Einstellungen()
 TFSchiessartDef &TKernBereich::SchiessartDef()
 {
     if (!m_schiessartDef)
-        m_schiessartDef = std::make_unique<TFSchiessartDef>(m_k->Verbindungsquelle(), m_k->Hauptfenster());
+        m_schiessartDef = std::make_unique<TFSchiessartDef>(m_k->Verbindungsquelle(), m_k->Setupdat, m_k->Dialoge,
+                                                            m_k->Hauptfenster());
     return *m_schiessartDef;
 }
 
 TFDisziDetDef &TKernBereich::DisziDetDef()
 {
     if (!m_disziDetDef)
-        m_disziDetDef = std::make_unique<TFDisziDetDef>(m_k->Verbindungsquelle(), m_k->Hauptfenster());
+        m_disziDetDef = std::make_unique<TFDisziDetDef>(m_k->Verbindungsquelle(), m_k->Dialoge, m_k->Hauptfenster());
     return *m_disziDetDef;
 }
 
 TFDisziDef &TKernBereich::DisziDef()
 {
     if (!m_disziDef) {
-        m_disziDef = std::make_unique<TFDisziDef>(m_k->Verbindungsquelle(), m_k->Hauptfenster());
+        m_disziDef = std::make_unique<TFDisziDef>(m_k->Verbindungsquelle(), m_k->Dialoge, m_k->Hauptfenster());
         m_disziDef->SetEditor([this](int id) { return DisziDetDef().DisziplinBearbeiten(id); });
     }
     return *m_disziDef;
@@ -70,9 +72,9 @@ void TKernBereich::Registrieren(TKestrionKontext &k)
     m_k = &k;
 
     // --- Start-up rows ---------------------------------------------------
-    k.Start.Erzeuger(QStringLiteral("TDMWK"), [&k] { k.DMWK = std::make_unique<TDMWK>(); });
+    k.Start.Erzeuger(QStringLiteral("TDMWK"), [&k] { k.DMWK = std::make_unique<TDMWK>(k.Dialoge); });
     k.Start.Erzeuger(QStringLiteral("TFHaupt"), [this, &k] {
-        k.Haupt = std::make_unique<TFHaupt>(k.Menue);
+        k.Haupt = std::make_unique<TFHaupt>(k.Menue, k.Dialoge);
         TFHaupt &haupt = *k.Haupt;
         haupt.EventTitle = [&k] { return k.Setupdat.VeranstaltungsTitel; };
         haupt.DataSource = [&k] { return k.DMWK->DatenQuelle(); };
@@ -127,7 +129,7 @@ void TKernBereich::Registrieren(TKestrionKontext &k)
     k.Menue.SetHandler(knoten::SchiessartenFestlegung, [this] { SchiessartDef().SchiessartBearbeiten(); });
     k.Menue.SetHandler(knoten::SchiessartenSperren, [&k] {
         int id = 0;
-        SelectShootingType(k.Verbindung(), id, AuswahlModusSperren, true, k.Hauptfenster());
+        SelectShootingType(k.Verbindung(), k.Dialoge, id, AuswahlModusSperren, true, k.Hauptfenster());
     });
     k.Menue.SetHandler(knoten::Disziplinen, [this] { DisziDef().exec(); });
 }

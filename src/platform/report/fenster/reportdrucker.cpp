@@ -101,4 +101,23 @@ TRenderResult RenderToPrinter(TReportEngine &engine, const TPrintOptions &option
     return r;
 }
 
+namespace {
+
+class TSystemPrinters final : public TPrinterAccess {
+public:
+    QStringList PrinterNames() const override { return QPrinterInfo::availablePrinterNames(); }
+    QString DefaultPrinter() const override { return QPrinterInfo::defaultPrinterName(); }
+    bool Print(const TRenderedDocument &document, const TPrintOptions &options, QString *error) override
+    {
+        return report::Print(document, options, error);
+    }
+};
+
+} // namespace
+
+std::unique_ptr<TPrinterAccess> SystemPrinters()
+{
+    return std::make_unique<TSystemPrinters>();
+}
+
 } // namespace orvo::report

@@ -3,6 +3,9 @@
 // name, copies, page range, paper bin, duplex).
 #include "platform/report/reportdocument.h"
 #include "platform/report/reportengine.h"
+#include "platform/report/reportprinter.h"
+
+#include <memory>
 
 class QPrinter;
 
@@ -15,5 +18,8 @@ bool PrintTo(const TRenderedDocument &doc, QPrinter &printer, const TPrintOption
 bool Print(const TRenderedDocument &doc, const TPrintOptions &options, QString *error);
 // Renders the engine's report and prints it.
 TRenderResult RenderToPrinter(TReportEngine &engine, const TPrintOptions &options);
+
+// The printers of this machine (CUPS) for the printing code's interface.
+std::unique_ptr<TPrinterAccess> SystemPrinters();
 
 } // namespace orvo::report

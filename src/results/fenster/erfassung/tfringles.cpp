@@ -39,7 +39,7 @@ TFRingles::TFRingles(std::function<QSqlDatabase()> verbindung, const TSetupdat &
 
     SchiessartenWaehlen = [this](const QList<int> &vorher) -> std::optional<QList<int>> {
         QList<int> ids = vorher;
-        if (!SelectShootingTypes(m_verbindung(), ids, AuswahlModusAuswahl, QString(), false, QString(), this))
+        if (!SelectShootingTypes(m_verbindung(), m_dialoge, ids, AuswahlModusAuswahl, QString(), false, QString(), this))
             return std::nullopt;
         return ids;
     };

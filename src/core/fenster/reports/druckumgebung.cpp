@@ -1,0 +1,70 @@
+#include "core/fenster/reports/druckumgebung.h"
+
+#include "core/settings/setupdat.h"
+#include "platform/dialogs.h"
+#include "platform/report/fenster/reportdrucker.h"
+#include "shared/kirmoconsts.h"
+#include "shared/kirmotools.h"
+
+#include <QApplication>
+
+namespace orvo {
+
+// ---------------------------------------------------------------- window side
+
+TPreviewForm *TDruckFenster::Neu()
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    auto *form = new TPreviewForm(m_umgebung, modal);
+    if (modal)
+        form->setWindowFlag(Qt::Window);
+    form->showMaximized();
+    m_letzte = form;
+    return form;
+}
+
+void TDruckFenster::VorschauFortschritt(int pages, int percent)
+{
+    if (!m_offen)
+        m_offen = Neu();
+    m_offen->SetProgress(pages, percent);
+}
+
+void TDruckFenster::Vorschau(std::shared_ptr<const report::TRenderedDocument> document, const report::TPrintOptions &druck)
+{
+    TPreviewForm *form = m_offen ? m_offen.data() : Neu();
+    m_offen.clear();
+    form->SetDocument(std::move(document), druck);
+    form->raise();
+    form->activateWindow();
+}
+
+void TDruckFenster::VorschauAbgebrochen()
+{
+    if (m_offen)
+        m_offen->close();
+    m_offen.clear();
+}
+
+// ---------------------------------------------------------------- the program's printing
+
+TDruckumgebung::TDruckumgebung(std::function<QSqlDatabase()> db, TSetupdat &setup, TKirmoConsts &konstanten,
+                               IUserDialogs &dialoge, std::unique_ptr<report::TPrinterAccess> drucker)
+    : m_drucker(drucker ? std::move(drucker) : report::SystemPrinters())
+{
+    m_wahl = std::make_unique<TDruckerwahl>(*m_drucker, [&dialoge](const QString &text) {
+        dialoge.MessageDlg(text, MsgType::Information);
+    });
+    m_vorschau.drucker = m_wahl.get();
+    m_vorschau.dialoge = &dialoge;
+    m_vorschau.exportOeffnen = &setup.ExportOeffnen;
+    m_vorschau.exportVorgabe = &konstanten.ExportDateiVorgabe;
+    m_vorschau.letzterExport = [] { return ReadSetupIni(QStringLiteral("FILENAMES"), QStringLiteral("LASTEXPORTPATH"), QString()); };
+    m_vorschau.letzterExportSetzen = [](const QString &name) {
+        WriteSetupIni(QStringLiteral("FILENAMES"), QStringLiteral("LASTEXPORTPATH"), name);
+    };
+    m_fenster = std::make_unique<TDruckFenster>(m_vorschau);
+    m_printIt = std::make_unique<TFormPrintIt>(std::move(db), setup, *m_wahl, dialoge, *m_fenster);
+}
+
+} // namespace orvo

@@ -1,0 +1,151 @@
+// The default designs delivered with the program: how they come into a
+// database, and what each prints over a small competition.
+#include "druckfixture.h"
+
+#include "core/reports/defaultdesigns.h"
+#include "platform/report/reportengine.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+using namespace drucktest;
+
+namespace {
+
+QString GoldenPfad(const QString &name)
+{
+    return QStringLiteral(REPORTS_TEST_DATA "/") + name + QStringLiteral(".golden.txt");
+}
+
+// A small competition: two clubs, three starters, results of two shooting
+// types, two disciplines with rankings and prizes.
+class StandardFixture : public DruckFixture {
+protected:
+    void SetUp() override
+    {
+        DruckFixture::SetUp();
+        using orvo::db::Ausfuehren;
+        auto sql = [&](const char *s) { Ausfuehren(db(), QString::fromUtf8(s)); };
+        sql("UPDATE Veranstaltung SET Wert_str = 'Preisschießen Obertal 2026' WHERE Option = 'TITEL'");
+        sql("INSERT INTO Verein (Vereinsnr, Name) VALUES ('101002', 'SV Hubertus Au'), ('101000', 'Schützengau Obertal')");
+        sql("UPDATE Starter SET VerMsVnr = '101001', Kl_Geb_Verein = 'DK', Passnr = '10100123' WHERE Startnr = 1");
+        sql("UPDATE Starter SET Vereinsnr = '101002', GauMsVnr = '101000', Passnr = '10100245' WHERE Startnr = 2");
+        sql("INSERT INTO Wettk (DP_ID, Bezeichnung, ScheibenKZ, ZehnerSerien) VALUES "
+            "(1, 'Luftgewehr 30 Schuss', 'A', 3), (2, 'Luftpistole 40 Schuss', 'B', 4)");
+        sql("INSERT INTO Ergebnis (Erg_id, Startnr, DP_Id) VALUES (1, 2, 1), (2, 2, 2), (3, 1, 1)");
+        sql("INSERT INTO Scheiben (Sch_id, Summe) VALUES (1, 95.3), (2, 97.0), (3, 88.5), (4, 91.2), (5, 100.4)");
+        sql("INSERT INTO Zuordnung (Erg_id, Pos, Scheiben_id) VALUES (1, 1, 1), (1, 2, 2), (2, 1, 3), (2, 2, 4), (3, 1, 5)");
+        sql("INSERT INTO Wettb_def (ID, Titel, Sortierung) VALUES (1, 'Luftgewehr Damen', 'ringe'), "
+            "(2, 'Luftpistole Herren', 'ringe'), (3, 'Gesperrt', 'ringe')");
+        sql("UPDATE Wettb_def SET selekt = 1 WHERE ID = 3");
+        sql("INSERT INTO Raenge (ErgListID, Startnr, Rang) VALUES (1, 1, 1), (2, 2, 1), (2, 3, 2), (3, 1, 1)");
+        sql("INSERT INTO preise (id, rangvon, rangbis, geldpreis, betrag) VALUES "
+            "(1, 1, 3, -1, '25,00'), (2, 1, 1, -1, '1.000,00'), (2, 2, 2, -1, '12,50'), (2, 3, 5, 0, 'Pokal'), "
+            "(3, 1, 1, -1, '99,00')");
+        orvo::StandardDesignsEinspielen(db());
+    }
+
+    QByteArray DesignBytes(const QString &titel)
+    {
+        const auto id = orvo::db::Wert(db(), QStringLiteral("SELECT qrd_id FROM qrdesigns WHERE Bez = :b"), {{QStringLiteral(":b"), titel}});
+        EXPECT_TRUE(id) << titel.toStdString();
+        return id ? orvo::TDesignTabelle(db()).Design(id->toInt())->qrd : QByteArray();
+    }
+
+    // Renders a design with a fixed clock; the text export's lines.
+    QStringList Text(const QString &titel, const QVariant &startnr)
+    {
+        orvo::report::TReportEngine e;
+        EXPECT_TRUE(e.LoadFromBytes(DesignBytes(titel))) << e.LastError().toStdString();
+        e.SetDatabase(db());
+        e.SetNow(QDateTime(QDate(2026, 6, 13), QTime(10, 30)));
+        e.SetPrintIfEmpty(true);
+        if (startnr.isValid())
+            e.SetParameter(QStringLiteral("STARTNR"), startnr);
+        const auto r = e.Render();
+        EXPECT_TRUE(r.ok) << r.error.toStdString();
+        EXPECT_TRUE(r.messages.isEmpty()) << r.messages.join('\n').toStdString();
+        return e.Document().TextLines();
+    }
+};
+
+// ORVO_GOLDEN_NEU=1 writes the files anew (look at the difference before
+// committing them).
+void MitGoldenVergleichen(const QStringList &lines, const QString &name)
+{
+    const QString text = lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+    QFile f(GoldenPfad(name));
+    if (qEnvironmentVariableIsSet("ORVO_GOLDEN_NEU")) {
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << GoldenPfad(name).toStdString();
+        f.write(text.toUtf8());
+        return;
+    }
+    if (!f.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "Vergleichsdatei fehlt: " << GoldenPfad(name).toStdString() << "\nAusgabe:\n" << text.toStdString();
+        return;
+    }
+    const QString golden = QString::fromUtf8(f.readAll());
+    EXPECT_EQ(text, golden) << "Ausgabe von " << name.toStdString() << ":\n" << text.toStdString();
+}
+
+} // namespace
+
+TEST_F(StandardFixture, DefaultDesignsAreStoredAndLinked)
+{
+    const auto designs = orvo::TDesignTabelle(db()).Liste();
+    QStringList titel;
+    for (const auto &d : designs)
+        titel << d.bez + u'|' + d.gruppe + u'|' + d.typ;
+    titel.sort();
+    EXPECT_EQ(titel, (QStringList{QStringLiteral("Gaumeisterkarte|Vorbereitung|Karte"),
+                                  QStringLiteral("Preisgelder|Auszahlung|Ergebnis"),
+                                  QStringLiteral("Startbollette|Anmeldung|Bolette"),
+                                  QStringLiteral("Starterergebnisse|Ergebnisabfrage|Ergebnis"),
+                                  QStringLiteral("Vereinsmeisterkarte|Vorbereitung|Karte")}));
+    for (const auto &d : designs)
+        EXPECT_FALSE(d.beschreibung.trimmed().isEmpty()) << d.bez.toStdString();
+
+    // Every delivered weapon with every delivered class prints the ticket.
+    const long long paare = orvo::db::Wert(db(), QStringLiteral("SELECT count(*) FROM DISZIP d, Klasse k"))->toLongLong();
+    EXPECT_GT(paare, 0);
+    EXPECT_EQ(Anzahl(QStringLiteral("bouletten")), paare);
+    EXPECT_EQ(orvo::db::Wert(db(), QStringLiteral("SELECT count(*) FROM bouletten b JOIN qrdesigns q ON q.qrd_id = b.Qrd_id1 "
+                                                  "WHERE q.typ = 'Bolette'"))->toLongLong(),
+              paare);
+    for (const char *option : {"VKARTE", "GKARTE"}) {
+        EXPECT_EQ(orvo::db::Wert(db(), QStringLiteral("SELECT count(*) FROM Veranstaltung a JOIN qrdesigns b ON b.qrd_id = a.Wert_int "
+                                                      "WHERE a.Option = :o AND b.typ = 'Karte'"),
+                                 {{QStringLiteral(":o"), QString::fromLatin1(option)}})->toInt(),
+                  1)
+            << option;
+    }
+    EXPECT_EQ(orvo::StandardDesignDateien().size(), 5);
+}
+
+TEST_F(StandardFixture, EachDefaultDesignPrintsAsItsGoldenFile)
+{
+    MitGoldenVergleichen(Text(QStringLiteral("Startbollette"), 2), QStringLiteral("Startbollette"));
+    MitGoldenVergleichen(Text(QStringLiteral("Vereinsmeisterkarte"), 1), QStringLiteral("Vereinsmeisterkarte"));
+    MitGoldenVergleichen(Text(QStringLiteral("Gaumeisterkarte"), 2), QStringLiteral("Gaumeisterkarte"));
+    MitGoldenVergleichen(Text(QStringLiteral("Starterergebnisse"), 2), QStringLiteral("Ergebnisse_2"));
+    MitGoldenVergleichen(Text(QStringLiteral("Starterergebnisse"), 0), QStringLiteral("Ergebnisse_alle"));
+    MitGoldenVergleichen(Text(QStringLiteral("Preisgelder"), QVariant()), QStringLiteral("Preisgelder"));
+}
+
+TEST_F(StandardFixture, TheModulePrintsTheDefaultTicketAndCards)
+{
+    EXPECT_EQ(printIt->PrintBolette(QStringLiteral("LP"), QStringLiteral("SK"), Startnummer(2), true), orvo::TDruckErgebnis::Vorschau);
+    setup.Kirmofestmodus = true;
+    EXPECT_EQ(printIt->PrintBolette(QStringLiteral("LP"), QStringLiteral("SK"), Startnummer(2), false), orvo::TDruckErgebnis::Gedruckt);
+    EXPECT_EQ(printIt->PrintClubCard(false, Startnummer(1)), orvo::TDruckErgebnis::Gedruckt);
+    EXPECT_EQ(printIt->PrintGauCard(false, Startnummer(2)), orvo::TDruckErgebnis::Gedruckt);
+    ASSERT_EQ(ui.vorschauen.size(), 1u);
+    ASSERT_EQ(drucker->jobs.size(), 3u);
+    EXPECT_TRUE(ui.vorschauen[0].dokument->TextLines().join('\n').contains(QStringLiteral("Maier, Hans")));
+    EXPECT_TRUE(drucker->jobs[0].text.join('\n').contains(QStringLiteral("Maier, Hans")));
+    EXPECT_TRUE(drucker->jobs[1].text.join('\n').contains(QStringLiteral("SG Tell Obertal (101001)")));
+    EXPECT_TRUE(drucker->jobs[2].text.join('\n').contains(QStringLiteral("Schützengau Obertal (101000)")));
+    EXPECT_TRUE(Fehler().isEmpty()) << Fehler().join('|').toStdString();
+    EXPECT_TRUE(Informationen().isEmpty()) << Informationen().join('|').toStdString();
+}

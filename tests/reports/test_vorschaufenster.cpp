@@ -1,0 +1,180 @@
+// The preview window: keys and buttons page, zoom, print and export as the
+// user reaches them.
+#include "druckfixture.h"
+
+#include "shared/fenster/preview/tpreviewform.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPointer>
+#include <QProgressBar>
+#include <QTest>
+#include <QToolBar>
+#include <QFileInfo>
+
+using namespace drucktest;
+using orvo::TPreviewForm;
+
+namespace {
+
+std::shared_ptr<orvo::report::TRenderedDocument> Seiten(int n)
+{
+    auto d = std::make_shared<orvo::report::TRenderedDocument>();
+    for (int i = 1; i <= n; ++i) {
+        orvo::report::TRenderedPage p;
+        orvo::report::TRenderItem it;
+        it.rect = QRectF(40, 40, 300, 20);
+        it.text = QStringLiteral("Blatt %1").arg(i);
+        p.items.push_back(it);
+        d->pages.push_back(std::move(p));
+    }
+    return d;
+}
+
+class VorschauFenster : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        wahl = std::make_unique<orvo::TDruckerwahl>(drucker, [this](const QString &t) { meldungen << t; });
+        umgebung.drucker = wahl.get();
+        umgebung.dialoge = &dialoge;
+        umgebung.exportOeffnen = &oeffnen;
+        umgebung.exportVorgabe = &vorgabe;
+        umgebung.letzterExport = [this] { return letzter; };
+        umgebung.letzterExportSetzen = [this](const QString &n) { letzter = n; };
+        umgebung.oeffnen = [this](const QString &d) { geoeffnet << d; };
+        umgebung.druckerWaehlen = [this](QWidget *, const QString &) { return druckerWahl; };
+        form = new TPreviewForm(umgebung);
+        orvo::report::TPrintOptions druck;
+        druck.printerName = QStringLiteral("Kasse");
+        form->SetDocument(Seiten(5), druck);
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    }
+    void TearDown() override
+    {
+        delete form.data();
+    }
+
+    TTestDrucker drucker;
+    std::unique_ptr<orvo::TDruckerwahl> wahl;
+    orvo::TVorschauUmgebung umgebung;
+    QString oeffnen = QStringLiteral("1"), vorgabe, letzter;
+    QStringList meldungen, geoeffnet;
+    std::optional<QString> druckerWahl;
+    testing_support::ScriptedMessages dialoge;
+    QPointer<TPreviewForm> form;
+};
+
+} // namespace
+
+TEST_F(VorschauFenster, KeysPageAndTheStatusFollows)
+{
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Report Preview"));
+    EXPECT_EQ(form->StatusSeite->text(), QStringLiteral("Seite 1"));
+    EXPECT_EQ(form->StatusSeiten->text(), QStringLiteral("von 5 Seiten"));
+    EXPECT_EQ(form->Fortschritt->value(), 100);
+    QTest::keyClick(form, Qt::Key_PageDown);
+    EXPECT_EQ(form->StatusSeite->text(), QStringLiteral("Seite 2"));
+    QTest::keyClick(form, Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(form->StatusSeite->text(), QStringLiteral("Seite 5"));
+    QTest::keyClick(form, Qt::Key_PageUp);
+    EXPECT_EQ(form->StatusSeite->text(), QStringLiteral("Seite 4"));
+    QTest::keyClick(form, Qt::Key_PageUp, Qt::ControlModifier);
+    EXPECT_EQ(form->StatusSeite->text(), QStringLiteral("Seite 1"));
+    form->Lastpage->trigger();
+    EXPECT_EQ(form->Model().Page(), 5);
+
+    // The tool bar holds the actions in their order.
+    const auto *leiste = form->findChild<QToolBar *>(QStringLiteral("ToolBar1"));
+    ASSERT_TRUE(leiste);
+    QStringList namen;
+    for (QAction *a : leiste->actions())
+        namen << (a->isSeparator() ? QStringLiteral("|") : a->objectName());
+    EXPECT_EQ(namen.mid(0, 14), (QStringList{"PrevClose", "Zoomin", "Zoomout", "|", "Printsetup", "Drucken", "ExportrepPDF",
+                                             "ExportrepRTF", "ExportrepTXT", "|", "FirstPage", "Lastpage", "Prevpage", "NextPage"}));
+    EXPECT_EQ(form->ExportrepRTF->text(), QStringLiteral("RTF-Export"));
+}
+
+TEST_F(VorschauFenster, ZoomChangesThePageSizeAndStopsAboveZero)
+{
+    const int breite = form->Ansicht->width();
+    form->Zoomin->trigger();
+    EXPECT_EQ(form->Model().Zoom(), 120);
+    EXPECT_GT(form->Ansicht->width(), breite);
+    for (int i = 0; i < 10; ++i)
+        form->Zoomout->trigger();
+    EXPECT_EQ(form->Model().Zoom(), 20);
+    EXPECT_FALSE(form->Zoomout->isEnabled());
+    EXPECT_GT(form->Ansicht->width(), 0);
+}
+
+TEST_F(VorschauFenster, CurrentPageThenAllAndPrinterSetup)
+{
+    form->NextPage->trigger();
+    form->NextPage->trigger();
+    form->AktuelleSeiteDrucken->trigger();
+    form->Drucken->trigger();
+    ASSERT_EQ(drucker.jobs.size(), 2u);
+    EXPECT_EQ(drucker.jobs[0].optionen.fromPage, 3);
+    EXPECT_EQ(drucker.jobs[0].optionen.toPage, 3);
+    EXPECT_EQ(drucker.jobs[0].optionen.printerName, QStringLiteral("Kasse"));
+    EXPECT_EQ(drucker.jobs[1].optionen.fromPage, 0);
+    EXPECT_EQ(drucker.jobs[1].optionen.toPage, 0);
+
+    // "Druckersetup": the chosen printer serves this preview and becomes the
+    // program's current one; cancelling changes nothing.
+    druckerWahl = QStringLiteral("Etiketten");
+    form->Printsetup->trigger();
+    druckerWahl.reset();
+    form->Printsetup->trigger();
+    form->Drucken->trigger();
+    EXPECT_EQ(drucker.jobs.back().optionen.printerName, QStringLiteral("Etiketten"));
+    EXPECT_EQ(wahl->Aktuell(), QStringLiteral("Etiketten"));
+}
+
+TEST_F(VorschauFenster, ExportAndTheOpenBoxInMemory)
+{
+    EXPECT_TRUE(form->ExportOeffnen->isChecked());
+    const QString ordner = testing_support::FreshFolder(QStringLiteral("vorschau"));
+    vorgabe = ordner + QStringLiteral("/Rangliste");
+    const QString datei = ordner + QStringLiteral("/neu/liste.txt");
+    dialoge.AnswerFile(datei);
+    form->ExportrepPDF->trigger();
+    EXPECT_EQ(geoeffnet, QStringList{ordner + QStringLiteral("/neu/liste.PDF")});
+    EXPECT_TRUE(vorgabe.isEmpty());
+    EXPECT_EQ(letzter, datei);
+    ASSERT_EQ(dialoge.fileRequests.size(), 1u);
+    EXPECT_EQ(dialoge.fileRequests[0].folder, ordner);
+    EXPECT_EQ(dialoge.fileRequests[0].fileName, QStringLiteral("Rangliste"));
+    EXPECT_EQ(dialoge.fileRequests[0].defaultSuffix, QStringLiteral("pdf"));
+
+    form->ExportOeffnen->click();
+    EXPECT_EQ(oeffnen, QStringLiteral("0"));
+    dialoge.AnswerFile(datei);
+    form->ExportrepTXT->trigger();
+    EXPECT_TRUE(QFileInfo::exists(ordner + QStringLiteral("/neu/liste.TXT")));
+    EXPECT_EQ(geoeffnet.size(), 1);
+    EXPECT_TRUE(meldungen.isEmpty()) << meldungen.join('|').toStdString();
+    EXPECT_TRUE(dialoge.texts.isEmpty()) << dialoge.texts.join('|').toStdString();
+
+    form->Hilfe->trigger();
+    EXPECT_EQ(dialoge.helpTopics, QStringList{"DruckerVorschau"});
+}
+
+TEST_F(VorschauFenster, ClosingFreesTheWindowAlsoFromTheMenu)
+{
+    QPointer<TPreviewForm> erste = form;
+    form->MenuSchliessen->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(erste.isNull());
+
+    auto *zweite = new TPreviewForm(umgebung);
+    QPointer<TPreviewForm> z = zweite;
+    zweite->show();
+    zweite->PrevClose->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(z.isNull());
+}
