@@ -684,17 +684,20 @@ void TRinglesen::BitBtnWiederholenClick()
 
 // --- continued runs -------------------------------------------------------------------
 
+int TRinglesen::ErsterFreierPlatz() const
+{
+    const int gesamtschuss = m_gitter.Gesamtschuss();
+    for (int n = 1; n < gesamtschuss; ++n) {
+        if (!(m_scheibe.GetSchuss(n).Flags & kSchussErkannt))
+            return n;
+    }
+    return gesamtschuss;
+}
+
 void TRinglesen::FortsetzungBestimmen()
 {
     // The first slot without a shot: a miss (ring 0) is a shot and stays.
-    const int gesamtschuss = m_gitter.Gesamtschuss();
-    int k = gesamtschuss;
-    for (int n = 1; n < gesamtschuss; ++n) {
-        if (!(m_scheibe.GetSchuss(n).Flags & kSchussErkannt)) {
-            k = n;
-            break;
-        }
-    }
+    const int k = ErsterFreierPlatz();
     Fortsetzungsserie = k == 1 ? 1 : (k - 2) / Serienlaenge() + 2;
 }
 
@@ -843,13 +846,7 @@ void TRinglesen::Teilerkorrektur(int n, bool strg)
 void TRinglesen::NeuerSchussAbgelegt(int x, int y)
 {
     const int gesamtschuss = m_gitter.Gesamtschuss();
-    int slot = gesamtschuss;
-    for (int n = 1; n < gesamtschuss; ++n) {
-        if (!(m_scheibe.GetSchuss(n).Flags & kSchussErkannt)) {
-            slot = n;
-            break;
-        }
-    }
+    const int slot = ErsterFreierPlatz();
     // Whole rings in whole-ring runs, as every other hand edit.
     const TSchuss schuss = m_scheibe.SchussAnPixel(x, y, Zehntel(), Geraeteeinstellung.Mittelpunkt);
     m_scheibe.SchussNrBereich(kErsterSchuss, std::max(m_scheibe.Bis_Schussnr(), slot));

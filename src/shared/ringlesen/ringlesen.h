@@ -223,6 +223,8 @@ private:
     void PruefAnforderung(int k);
     void BitBtn1Editierung();
     void FortsetzungBestimmen();
+    // The first slot without a shot below the run's shot count (else that count).
+    int ErsterFreierPlatz() const;
     bool AbbruchGesetzt() const;
     void Warten(Phase phase);
     void SchleifeBeginnen();
