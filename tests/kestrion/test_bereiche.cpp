@@ -2,6 +2,7 @@
 // handlers, and the windows the nodes open in the real main window.
 #include "core/database/competitiondb.h"
 #include "core/database/dmwk.h"
+#include "core/fenster/auszahlung/auszahlungsbereich.h"
 #include "core/fenster/disciplines/tfdiszidef.h"
 #include "core/fenster/mainmenu/fhaupt.h"
 #include "core/fenster/programm/kernbereich.h"
@@ -48,6 +49,7 @@ protected:
         auto ergebnis = std::make_unique<TErgebnisBereich>();
         erfassung = ergebnis.get();
         bereiche.push_back(std::move(ergebnis));
+        bereiche.push_back(std::make_unique<TAuszahlungsBereich>());
         for (const auto &b : bereiche)
             b->Registrieren(*kontext);
     }
