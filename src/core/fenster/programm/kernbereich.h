@@ -8,6 +8,8 @@
 namespace orvo {
 
 class TAboutBox;
+class TAuflageSetup;
+class TFSetupLGA;
 class TFDisziDef;
 class TFDisziDetDef;
 class TFHilfe;
@@ -29,6 +31,8 @@ public:
     TFSchiessartDef &SchiessartDef();
     TFDisziDef &DisziDef();
     TFDisziDetDef &DisziDetDef();
+    // The rest-shooting setup of the discipline list (created when first opened).
+    TFSetupLGA &SetupLGA();
 
 private:
     TKestrionKontext *m_k = nullptr;
@@ -38,6 +42,8 @@ private:
     std::unique_ptr<TFSchiessartDef> m_schiessartDef;
     std::unique_ptr<TFDisziDetDef> m_disziDetDef;
     std::unique_ptr<TFDisziDef> m_disziDef;
+    std::unique_ptr<TAuflageSetup> m_auflage;
+    std::unique_ptr<TFSetupLGA> m_setupLGA;
 };
 
 } // namespace orvo
