@@ -263,6 +263,8 @@ TEST_F(Bereiche, RinglesegeraetOpensTheCaptureWindowModeless)
     EXPECT_TRUE(fenster->isVisible());
     // It reads through the program's one reading window.
     EXPECT_EQ(haupt.findChildren<TFormRinglesen *>().size(), 1);
+}
+
 TEST_F(Bereiche, DisziplinlisteOeffnetDasAuflageSetupInBeidenArten)
 {
     Starten();
