@@ -2,6 +2,7 @@
 
 #include "core/fenster/mainmenu/fhaupt.h"
 #include "core/fenster/programm/kernbereich.h"
+#include "core/fenster/reports/druckbereich.h"
 #include "core/fenster/startup/aboutbox.h"
 #include "platform/singleinstance.h"
 #include "registration/fenster/anmeldebereich.h"
@@ -19,6 +20,7 @@ TKestrionApp::TKestrionApp(IUserDialogs &dialoge)
     auto kern = std::make_unique<TKernBereich>(*m_splash);
     m_kern = kern.get();
     m_bereiche.push_back(std::move(kern));
+    m_bereiche.push_back(std::make_unique<TDruckBereich>());
     m_bereiche.push_back(std::make_unique<TAnmeldeBereich>());
     for (const auto &bereich : m_bereiche)
         bereich->Registrieren(*m_k);
