@@ -3,6 +3,7 @@
 
 #include "core/database/competitiondb.h"
 #include "platform/dialogs.h"
+#include "platform/fenster/qtdeutsch.h"
 #include "platform/fenster/widgetdialogs.h"
 
 #include <QApplication>
@@ -37,6 +38,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kestrion"));
     QApplication::setApplicationVersion(QStringLiteral(SUITE_EXE_VERSION));
+    orvo::QtTexteDeutsch(app);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Kestrion – Preisschießen"));
