@@ -1,6 +1,8 @@
 // The printing area in the main menu: the nodes "Eigene Listen",
 // "Reportvorlagen" and the report nodes that print straight to the preview,
 // clicked as the user clicks them.
+#include "druckfixture.h"
+
 #include "core/database/competitiondb.h"
 #include "core/database/dmwk.h"
 #include "core/fenster/mainmenu/fhaupt.h"
@@ -65,12 +67,7 @@ protected:
 
     void TearDown() override
     {
-        QList<QPointer<QWidget>> offen;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (qobject_cast<TPreviewForm *>(w))
-                offen << w;
-        for (const QPointer<QWidget> &w : offen)
-            delete w.data();
+        drucktest::VorschauenSchliessen();
         bereich.reset();
         k.reset();
     }
