@@ -1,0 +1,163 @@
+// One discipline with 5,000 starters and 50,000 series rows, evaluated as a
+// ring-series ranking and as a teiler ranking (both passes, the ranking
+// written), beside one plain SQLite aggregate over the same rows (the sum
+// of each starter's series, ordered). Prints the times and their ratios.
+// Run by hand:  build/bench/auswertung/bench_auswertung [runs]
+#include "core/database/competitiondb.h"
+#include "platform/sql.h"
+#include "results/auswertung/disziplinauswerten.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using namespace orvo;
+
+namespace {
+
+constexpr int kStarter = 5000;
+constexpr int kSerienJeStarter = 10;
+
+struct TDaten {
+    int dp = 0;
+    int ringe = 0;
+    int blattl = 0;
+};
+
+TDaten Fuellen(const QSqlDatabase &db)
+{
+    TDaten d;
+    db::TTransaktion t(db);
+    d.dp = db::Ausfuehren(db, "INSERT INTO Wettk (Bezeichnung, Scheibentyp, ZehnerSerien, SchussProZwSumme, "
+                              "Teilermessung, Waffe) VALUES ('LG 40', 'LG 10er Band', 4, 10, 'RingBlattl', 'LG')")
+               .lastInsertId()
+               .toInt();
+    d.ringe = db::Ausfuehren(db, "INSERT INTO Wettb_def (Titel, Sortierung, SummeR, SummeB, AlleKl) "
+                                 "VALUES ('Ringe', 'ringe', 2, 0, -1)")
+                  .lastInsertId()
+                  .toInt();
+    d.blattl = db::Ausfuehren(db, "INSERT INTO Wettb_def (Titel, Sortierung, SummeR, SummeB, AlleKl) "
+                                  "VALUES ('Blattl', 'blattl', 0, 3, -1)")
+                   .lastInsertId()
+                   .toInt();
+    for (int id : {d.ringe, d.blattl})
+        db::Ausfuehren(db, "INSERT INTO Wettb_Opt_def (ERGLIST_ID, Option, Wert_In) VALUES (:id, 'DP_ID', :dp)",
+                       {{":id", id}, {":dp", d.dp}});
+
+    QRandomGenerator zufall(4711);
+    QSqlQuery starter(db), ergebnis(db), scheibe(db), zuordnung(db);
+    starter.prepare("INSERT INTO Starter (Startnr, Nachname, KLasse) VALUES (?, 'Schütze', 'SK')");
+    ergebnis.prepare("INSERT INTO Ergebnis (Erg_id, Startnr, DP_Id) VALUES (?, ?, ?)");
+    QString sql = "INSERT INTO Scheiben (Sch_id, Summe, AE_datum";
+    for (int i = 1; i <= 10; ++i)
+        sql += QStringLiteral(", R%1, T%1, F%1").arg(i);
+    sql += ") VALUES (?, ?, '2024-12-10T10:00:00'" + QString(", ?, ?, 1").repeated(10) + ")";
+    scheibe.prepare(sql);
+    zuordnung.prepare("INSERT INTO Zuordnung (Erg_id, Pos, Scheiben_id) VALUES (?, ?, ?)");
+    int sch = 0;
+    for (int s = 1; s <= kStarter; ++s) {
+        starter.addBindValue(s);
+        starter.exec();
+        ergebnis.addBindValue(s);
+        ergebnis.addBindValue(s);
+        ergebnis.addBindValue(d.dp);
+        ergebnis.exec();
+        for (int p = 1; p <= kSerienJeStarter; ++p) {
+            scheibe.addBindValue(++sch);
+            QVariantList werte;
+            int summe = 0;
+            for (int i = 0; i < 10; ++i) {
+                const int ring = 70 + zufall.bounded(40);   // 7,0 .. 10,9
+                summe += ring;
+                werte << ring << 500 + zufall.bounded(200000);
+            }
+            scheibe.addBindValue(summe / 10.0);
+            for (const QVariant &w : werte)
+                scheibe.addBindValue(w);
+            scheibe.exec();
+            zuordnung.addBindValue(s);
+            zuordnung.addBindValue(p);
+            zuordnung.addBindValue(sch);
+            zuordnung.exec();
+        }
+    }
+    t.Commit();
+    return d;
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int laeufe = argc > 1 ? std::max(1, atoi(argv[1])) : 7;
+    QTemporaryDir ordner;
+    const QString pfad = ordner.path() + "/sport.mdb";
+    QString fehler;
+    if (!CreateCompetitionDatabase(pfad, &fehler)) {
+        std::fprintf(stderr, "%s\n", qPrintable(fehler));
+        return 1;
+    }
+    QSqlDatabase db = VerbindungOeffnen(pfad, "bench", &fehler);
+    if (!db.isOpen()) {
+        std::fprintf(stderr, "%s\n", qPrintable(fehler));
+        return 1;
+    }
+    const TDaten d = Fuellen(db);
+    std::printf("%d starters, %d series rows in one discipline\n", kStarter, kStarter * kSerienJeStarter);
+
+    const QString aggregat = "SELECT e.Startnr, sum(s.Summe) FROM Scheiben s "
+                             "JOIN Zuordnung z ON s.Sch_id = z.Scheiben_id JOIN Ergebnis e ON e.Erg_id = z.Erg_id "
+                             "WHERE e.DP_Id IN (:dp) GROUP BY e.Startnr ORDER BY e.Startnr";
+    struct TZeiten {
+        std::vector<double> rechnen, schreiben, gesamt;
+    };
+    std::vector<double> plain;
+    TZeiten ringe, blattl;
+    long long pruef = 0;
+    const auto auswerten = [&](int id, TAuswertungsCode code, TZeiten &z) {
+        QElapsedTimer uhr;
+        uhr.start();
+        const auto a = DisziplinBerechnen(db, id, code, {});
+        const double rechnen = uhr.nsecsElapsed() / 1e6;
+        RanglisteErsetzen(db, id, a.zeilen);
+        const double gesamt = uhr.nsecsElapsed() / 1e6;
+        z.rechnen.push_back(rechnen);
+        z.schreiben.push_back(gesamt - rechnen);
+        z.gesamt.push_back(gesamt);
+        pruef += static_cast<long long>(a.zeilen.size());
+    };
+    for (int i = 0; i < laeufe; ++i) {
+        QElapsedTimer uhr;
+        uhr.start();
+        QSqlQuery q = db::Ausfuehren(db, aggregat, {{":dp", d.dp}});
+        while (q.next())
+            pruef += q.value(0).toInt() + static_cast<long long>(q.value(1).toDouble());
+        plain.push_back(uhr.nsecsElapsed() / 1e6);
+        auswerten(d.ringe, TAuswertungsCode::Ringe, ringe);
+        auswerten(d.blattl, TAuswertungsCode::Blattl, blattl);
+    }
+    const double p = Median(plain);
+    std::printf("median of %d runs (checksum %lld)\n", laeufe, pruef);
+    std::printf("  plain aggregate query   %8.1f ms\n", p);
+    for (const auto &[name, z] : {std::pair<const char *, const TZeiten &>{"RINGE ", ringe}, {"BLATTL", blattl}}) {
+        const double g = Median(z.gesamt);
+        std::printf("  %s evaluation       %8.1f ms   ratio %.2f   (read and both passes %.1f ms, "
+                    "ranking written and committed %.1f ms)\n",
+                    name, g, g / p, Median(z.rechnen), Median(z.schreiben));
+    }
+    std::printf("target: each evaluation within 2x the plain query\n");
+    return 0;
+}

@@ -1,0 +1,92 @@
+#include "results/auswertung/disziplinauswerten.h"
+
+#include "results/auswertung/auswertungblattl.h"
+#include "results/auswertung/auswertungringe.h"
+#include "results/auswertung/eingabe.h"
+
+namespace orvo {
+
+std::unique_ptr<TAuswerter> AuswerterErzeugen(TAuswertungsCode code, const TAuswertungsKontext &kontext)
+{
+    switch (code) {
+    case TAuswertungsCode::Blattl:
+        return std::make_unique<AuswertungBlattl>(kontext, 0);
+    case TAuswertungsCode::Geburts:
+        return std::make_unique<AuswertungBlattl>(kontext, kontext.einstellungen->geburtsBezug);
+    case TAuswertungsCode::Ringe:
+        return std::make_unique<AuswertungRinge>(kontext);
+    case TAuswertungsCode::DRinge:
+        return std::make_unique<AuswertungDurchschnitt>(kontext);
+    case TAuswertungsCode::MRinge:
+    case TAuswertungsCode::RingBlattl:
+    case TAuswertungsCode::BlattlRing:
+    case TAuswertungsCode::Punkt:
+        break;
+    }
+    return nullptr;
+}
+
+bool AuswerterVorhanden(TAuswertungsCode code)
+{
+    switch (code) {
+    case TAuswertungsCode::Blattl:
+    case TAuswertungsCode::Geburts:
+    case TAuswertungsCode::Ringe:
+    case TAuswertungsCode::DRinge:
+        return true;
+    default:
+        return false;
+    }
+}
+
+TDisziplinAuswertung DisziplinBerechnen(const QSqlDatabase &db, int disziplinId, TAuswertungsCode code,
+                                        const TAuswertungsUmgebung &umgebung)
+{
+    TDisziplinAuswertung a;
+    TAuswertungsVorbereitung v = AuswertungVorbereiten(db, disziplinId, code);
+    a.einstellungen = std::move(v.einstellungen);
+    if (v.meldung) {
+        a.meldung = *v.meldung;
+        return a;
+    }
+
+    TAuswertungsKontext kontext;
+    kontext.db = db;
+    kontext.einstellungen = &a.einstellungen;
+    kontext.ringGleichheitModus = umgebung.ringGleichheitModus;
+    kontext.status = umgebung.status;
+    std::unique_ptr<TAuswerter> auswerter = AuswerterErzeugen(code, kontext);
+    if (!auswerter)
+        throw TAuswertungsFehler(QStringLiteral("Fehler: Unbekannte Sortiermethode"));
+
+    const TEingabeFilter filter{umgebung.datumFilter,
+                                umgebung.heute.isValid() ? umgebung.heute : QDate::currentDate()};
+    a.zeilen.reserve(static_cast<std::size_t>(EingabeStarterHoechstens(db, a.einstellungen)));
+    int gezaehlt = 0;
+    EingabeLesen(db, a.einstellungen, filter, auswerter->Spalten(), [&](const TStarterSerien &starter) {
+        if (auto zeile = auswerter->Starter(starter))
+            a.zeilen.push_back(std::move(*zeile));
+        ++gezaehlt;
+        if (umgebung.status && gezaehlt % 10 == 0)
+            umgebung.status(QStringLiteral("1: %1").arg(gezaehlt));
+    });
+    if (umgebung.status && auswerter->StatusNachLetztem())
+        umgebung.status(QStringLiteral("1: %1").arg(gezaehlt));
+    auswerter->Raenge(a.zeilen);
+    a.ausgewertet = true;
+    return a;
+}
+
+TDisziplinAuswertung DisziplinAuswerten(const QSqlDatabase &db, int disziplinId, TAuswertungsCode code,
+                                        const TAuswertungsUmgebung &umgebung)
+{
+    TDisziplinAuswertung a = DisziplinBerechnen(db, disziplinId, code, umgebung);
+    if (a.ausgewertet) {
+        RanglisteErsetzen(db, disziplinId, a.zeilen);
+        if (umgebung.status)
+            umgebung.status(QStringLiteral("Sortierung beendet"));
+    }
+    return a;
+}
+
+} // namespace orvo

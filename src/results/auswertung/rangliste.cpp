@@ -1,0 +1,132 @@
+#include "results/auswertung/rangliste.h"
+
+#include "platform/sql.h"
+#include "results/auswertung/sqliteroh.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <numeric>
+
+namespace orvo {
+
+QString OrderKlausel(const std::vector<TSortSchluessel> &schluessel)
+{
+    QStringList teile;
+    for (const TSortSchluessel &s : schluessel)
+        teile << QStringLiteral("E%1%2").arg(s.spalte).arg(s.absteigend ? QStringLiteral(" desc") : QString());
+    return QStringLiteral("order by ") + teile.join(u',');
+}
+
+namespace {
+
+// <0: a before b, >0: b before a, 0: equal in this key.
+int Vergleich(const std::optional<double> &a, const std::optional<double> &b, bool absteigend)
+{
+    int c = 0;
+    if (!a && !b)
+        c = 0;
+    else if (!a)
+        c = -1;   // empty is the smallest value
+    else if (!b)
+        c = 1;
+    else if (*a < *b)
+        c = -1;
+    else if (*a > *b)
+        c = 1;
+    return absteigend ? -c : c;
+}
+
+} // namespace
+
+void RangLauf(std::vector<TRangZeile> &zeilen, const std::vector<TSortSchluessel> &schluessel,
+              const TStatusMeldung &status, bool amEnde)
+{
+    std::vector<std::size_t> folge(zeilen.size());
+    std::iota(folge.begin(), folge.end(), 0);
+    std::stable_sort(folge.begin(), folge.end(), [&](std::size_t a, std::size_t b) {
+        for (const TSortSchluessel &s : schluessel) {
+            const int c = Vergleich(zeilen[a].E(s.spalte), zeilen[b].E(s.spalte), s.absteigend);
+            if (c != 0)
+                return c < 0;
+        }
+        return false;
+    });
+    int rang = 0;
+    for (std::size_t i : folge) {
+        zeilen[i].rang = ++rang;
+        if (status && rang % 10 == 0)
+            status(QStringLiteral("2: %1").arg(rang));
+    }
+    if (status && amEnde)
+        status(QStringLiteral("2: %1").arg(rang));
+}
+
+namespace {
+
+// Rows per INSERT statement: fewer statements to run for a large ranking.
+constexpr int kBlock = 20;
+
+QString EinfuegenSql(int zeilen)
+{
+    QStringList spalten{QStringLiteral("ErgListID"), QStringLiteral("Startnr"), QStringLiteral("Rang"),
+                        QStringLiteral("HauptErg"), QStringLiteral("Einheit"), QStringLiteral("TeilErg")};
+    for (int i = 1; i <= kRangSpalten; ++i)
+        spalten << QStringLiteral("E%1").arg(i);
+    spalten << QStringLiteral("MID") << QStringLiteral("Mark");
+    const QString werte = u'(' + QStringList(spalten.size(), QStringLiteral("?")).join(u',') + u')';
+    return QStringLiteral("INSERT INTO Raenge (%1) VALUES %2")
+        .arg(spalten.join(u','), QStringList(zeilen, werte).join(u','));
+}
+
+void Binden(TRohAnweisung &q, int &p, int disziplinId, const TRangZeile &z)
+{
+    q.BindenGanz(++p, disziplinId);
+    q.BindenGanz(++p, z.startnr);
+    q.BindenGanz(++p, z.rang);
+    q.BindenZahl(++p, z.hauptErg);
+    q.Binden(++p, z.einheit);
+    q.Binden(++p, z.teilErg);
+    for (int k = 1; k <= kRangSpalten; ++k) {
+        if (const auto e = z.E(k))
+            q.BindenZahl(++p, *e);
+        else
+            q.BindenLeer(++p);
+    }
+    if (z.mid)
+        q.BindenGanz(++p, *z.mid);
+    else
+        q.BindenLeer(++p);
+    q.BindenGanz(++p, db::JaNeinWert(z.mark));
+}
+
+} // namespace
+
+void RanglisteErsetzen(const QSqlDatabase &db, int disziplinId, const std::vector<TRangZeile> &zeilen)
+{
+    db::TTransaktion transaktion(db);
+    db::Ausfuehren(db, QStringLiteral("DELETE FROM Raenge WHERE ErgListID = :id"), {{QStringLiteral(":id"), disziplinId}});
+    std::size_t i = 0;
+    if (zeilen.size() >= kBlock) {
+        TRohAnweisung block(db, EinfuegenSql(kBlock));
+        for (; i + kBlock <= zeilen.size(); i += kBlock) {
+            int p = 0;
+            for (std::size_t j = i; j < i + kBlock; ++j)
+                Binden(block, p, disziplinId, zeilen[j]);
+            block.Schritt();
+            block.Zuruecksetzen();
+        }
+    }
+    if (i < zeilen.size()) {
+        TRohAnweisung einzeln(db, EinfuegenSql(1));
+        for (; i < zeilen.size(); ++i) {
+            int p = 0;
+            Binden(einzeln, p, disziplinId, zeilen[i]);
+            einzeln.Schritt();
+            einzeln.Zuruecksetzen();
+        }
+    }
+    transaktion.Commit();
+}
+
+} // namespace orvo
