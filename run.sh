@@ -7,7 +7,8 @@ source scripts/common.sh
 
 program="${1:-kestrion}"
 suite_install_packages
-suite_build
+# Only the programs: a first start does not wait for the test programs.
+suite_build -DSUITE_BUILD_TESTS=OFF
 suite_prepare_folder
 shift || true
 if [ ! -x "$SUITE_DIR/$program" ]; then

@@ -5,7 +5,8 @@ cd "$(dirname "$0")"
 source scripts/common.sh
 
 suite_install_packages
-suite_build
+# Everything, and a warning is an error.
+suite_build -DSUITE_BUILD_TESTS=ON -DSUITE_WERROR=ON
 # The CUPS test printers (tests that print for real fail with the reason
 # when they cannot be set up).
 bash scripts/cups-testdrucker.sh || echo "Die CUPS-Testdrucker sind nicht bereit; Drucktests werden fehlschlagen." >&2

@@ -29,8 +29,10 @@ suite_install_packages() {
   fi
 }
 
+# suite_build [cmake options]: configures and builds what the options ask
+# for (run.sh: only the programs; test.sh: everything, warnings as errors).
 suite_build() {
-  cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
   cmake --build "$BUILD_DIR" -j "$(nproc)"
 }
 

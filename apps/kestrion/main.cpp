@@ -60,7 +60,6 @@ int main(int argc, char **argv)
     orvo::TWidgetDialogs widgetDialogs;
     orvo::IUserDialogs &dialoge = parser.isSet(smoke) ? static_cast<orvo::IUserDialogs &>(stderrDialogs)
                                                       : static_cast<orvo::IUserDialogs &>(widgetDialogs);
-    orvo::SetMessageSink(&dialoge);
 
     orvo::TKestrionApp kestrion(dialoge);
     widgetDialogs.SetHelpViewer([&kestrion](const QString &topic) { kestrion.HilfeZeigen(topic); });
@@ -72,7 +71,5 @@ int main(int argc, char **argv)
     kestrion.Start();
     if (parser.isSet(smoke))
         QTimer::singleShot(0, &app, &QApplication::quit);
-    const int rc = app.exec();
-    orvo::SetMessageSink(nullptr);
-    return rc;
+    return app.exec();
 }

@@ -80,10 +80,11 @@ int main(int argc, char **argv)
         const char *name;
         TCompressionLevel level;
     };
+    TStderrDialogs dialoge;
     for (const Level &l : {Level{"clFastest (Festplatte)", TCompressionLevel::clFastest},
                            Level{"clDefault", TCompressionLevel::clDefault},
                            Level{"clMax (Disketten)", TCompressionLevel::clMax}}) {
-        TBackupFile backup;
+        TBackupFile backup(dialoge);
         backup.SetCompressionLevel(l.level);
         const QString archive = tmp.path() + QStringLiteral("/backup.bak");
         QFile::remove(archive);
@@ -95,7 +96,7 @@ int main(int argc, char **argv)
 
         const QString target = tmp.path() + QStringLiteral("/ziel");
         QDir(target).removeRecursively();
-        TBackupFile restore;
+        TBackupFile restore(dialoge);
         t.restart();
         const bool restored = restore.Restore(archive, target);
         const qint64 msRestore = t.elapsed();

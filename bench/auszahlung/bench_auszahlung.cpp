@@ -46,7 +46,6 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     TBenutzer benutzer;
-    SetMessageSink(&benutzer);
     const QString blzDatei = argc > 1 ? QString::fromLocal8Bit(argv[1])
                                       : QDir::cleanPath(QStringLiteral(SUITE_TESTDATA_DIR "/blz/blz_20141208.txt"));
     QTemporaryDir ordner;
@@ -56,7 +55,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s\n", qPrintable(fehler));
         return 1;
     }
-    TDMWK dmwk;
+    TDMWK dmwk(benutzer);
     if (!dmwk.DatenbankOeffnen(pfad, false)) {
         std::fprintf(stderr, "%s\n", qPrintable(dmwk.LetzterFehler()));
         return 1;
@@ -111,7 +110,7 @@ int main(int argc, char **argv)
     TAuszahlung auszahlung(dam1.QryAusz, setupdat, benutzer);
     auszahlung.BankdatenPruefen = [](const QStringList &) { return QDate::currentDate().addDays(3); };
     for (int lauf = 1; lauf <= 5; ++lauf) {
-        TSepaUeberweisungen doc;
+        TSepaUeberweisungen doc(benutzer);
         benutzer.datei = ordner.filePath(QStringLiteral("lauf%1.xml").arg(lauf));
         QElapsedTimer uhr;
         uhr.start();

@@ -119,7 +119,8 @@ int main(int argc, char **argv)
     std::printf("fill %d starters, %d results, %d series: %8.1f ms (file %lld KB)\n", kStarter, kErgebnisse,
                 kSerien, Ms(t), QFileInfo(pfad).size() / 1024);
 
-    TDMWK dmwk;
+    TStderrDialogs dialoge;
+    TDMWK dmwk(dialoge);
     TDam1 dam1(dmwk);
     TDMReport report(dmwk);
     t.restart();

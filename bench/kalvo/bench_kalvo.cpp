@@ -58,11 +58,12 @@ int main(int argc, char **argv)
         strom += KalvoRahmen(text.toLatin1());
     }
 
+    orvo::TStderrDialogs dialoge;
     for (const int stueck : {8, 64, 4096}) {
         TRMFesteEinstellungen einstellungen;
         TSenkenPort port;
         TManualClock uhr;
-        TFRMAnsteuerung treiber(einstellungen, port, uhr);
+        TFRMAnsteuerung treiber(einstellungen, port, uhr, dialoge);
         treiber.PortOeffnen(br38400);
         qint64 schuesse = 0;
         double summe = 0;

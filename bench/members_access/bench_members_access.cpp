@@ -128,7 +128,8 @@ int main(int argc, char **argv)
         std::printf("%s: %d Mitglieder angelegt in %.1f s\n",
                     programm ? "Mitgliederprogramm (Mitglieder)" : "Wettkampfdatenbank (tblMitglieder)", anzahl,
                     static_cast<double>(t.elapsed()) / 1000.0);
-        TDamPass pass;
+        TStderrDialogs dialoge;
+        TDamPass pass(dialoge);
         t.start();
         if (!pass.Oeffnen(pfad, false)) {
             std::printf("Quelle nicht geöffnet\n");

@@ -24,7 +24,8 @@ int main(int argc, char **argv)
     {
         const QSqlDatabase db = orvo::VerbindungOeffnen(pfad, QStringLiteral("bench"), &fehler);
         orvo::db::Ausfuehren(db, QStringLiteral("INSERT INTO Verein (Vereinsnr, KurzName) VALUES ('123001', 'SG')"));
-        orvo::TAnmeldung anmeldung([] { return QSqlDatabase::database(QStringLiteral("bench"), false); });
+        orvo::TStderrDialogs dialoge;
+        orvo::TAnmeldung anmeldung([] { return QSqlDatabase::database(QStringLiteral("bench"), false); }, dialoge);
         orvo::TAnmeldeRegeln regeln;
         regeln.GeburtsdatumPflicht = false;
         anmeldung.SetRegeln(regeln);

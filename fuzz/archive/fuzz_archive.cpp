@@ -23,11 +23,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }();
     (void)prepared;
 
+    static orvo::TStderrDialogs dialoge;
     QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     for (int pass = 0; pass < 3; ++pass) {
         QBuffer in(&bytes);
         in.open(QIODevice::ReadOnly);
-        TBackupFile reader;
+        TBackupFile reader(dialoge);
         reader.SetReadStream(&in);
         reader.OnError = [](TBackupFile &, int, const QString &) {};
         reader.OnNeedDisk = [](TBackupFile &, quint16, bool &cont) { cont = false; };

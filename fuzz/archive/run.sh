@@ -12,7 +12,7 @@ secs=${1:-300}
 out=${FUZZ_OUT:-/tmp/orvo-fuzz-archive}
 mkdir -p "$out/work-blocks" "$out/work-archives"
 
-qt=$(pkg-config --cflags --libs Qt6Core Qt6Gui Qt6Widgets)
+qt=$(pkg-config --cflags --libs Qt6Core Qt6Gui)
 common="-std=c++20 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -I$root/src"
 arch="$root/src/maintenance/archive"
 plat="$root/src/platform"

@@ -74,38 +74,4 @@ void TStderrDialogs::ShowHelpTopic(const QString &topicId)
     std::fprintf(stderr, "Hilfe: %s\n", topicId.toUtf8().constData());
 }
 
-namespace {
-
-TStderrDialogs g_stderr;
-IUserDialogs *g_sink = &g_stderr;
-
-} // namespace
-
-IUserDialogs *SetMessageSink(IUserDialogs *sink)
-{
-    IUserDialogs *old = g_sink == &g_stderr ? nullptr : g_sink;
-    g_sink = sink ? sink : &g_stderr;
-    return old;
-}
-
-IUserDialogs &ProcessDialogs()
-{
-    return *g_sink;
-}
-
-MsgResult MessageDlg(const QString &text, MsgType type, MsgButtons buttons, const QString &caption)
-{
-    return g_sink->MessageDlg(text, type, buttons, caption);
-}
-
-void ShowMessage(const QString &text)
-{
-    g_sink->ShowMessage(text);
-}
-
-bool InputQuery(const QString &caption, const QString &prompt, QString &value, bool password)
-{
-    return g_sink->Input(caption, prompt, value, password);
-}
-
 } // namespace orvo

@@ -104,17 +104,4 @@ public:
     static MsgResult FirstButton(MsgButtons buttons);
 };
 
-// --- Being replaced --------------------------------------------------------
-// The process-wide dialogs that code not yet given an IUserDialogs uses. New
-// code takes an IUserDialogs & from its caller instead.
-using TMessageSink = IUserDialogs;
-MsgResult MessageDlg(const QString &text, MsgType type, MsgButtons buttons = mbOK,
-                     const QString &caption = QString());
-void ShowMessage(const QString &text);
-bool InputQuery(const QString &caption, const QString &prompt, QString &value, bool password = false);
-// Installs the process-wide dialogs (nullptr: standard error); returns the
-// previous one (nullptr for standard error).
-IUserDialogs *SetMessageSink(IUserDialogs *sink);
-IUserDialogs &ProcessDialogs();
-
 } // namespace orvo

@@ -7,6 +7,7 @@
 
 #include "platform/sql.h"
 #include "platform/sqlitedatei.h"
+#include "platform/german.h"
 #include "platform/paths.h"
 
 #include <QCryptographicHash>
@@ -81,9 +82,9 @@ QString JetDatumIso(double wert)
     if (ms >= 86400000)
         ms = 86400000 - 1000;
     if (ms == 0)
-        return datum.toString(Qt::ISODate);
+        return IsoDate(datum);
     const QTime zeit = QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms / 1000 * 1000));
-    return QDateTime(datum, zeit).toString(Qt::ISODate);
+    return IsoDateTime(QDateTime(datum, zeit));
 }
 
 TAccessDatei::TAccessDatei(const QString &pfad) : d(std::make_unique<TDaten>())

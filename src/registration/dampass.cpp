@@ -1,10 +1,10 @@
 #include "registration/dampass.h"
 
 #include "core/database/competitiondb.h"
-#include "platform/dialogs.h"
+#include "platform/german.h"
 #include "platform/paths.h"
-#include "registration/accessdatei.h"
 #include "platform/sanduhr.h"
+#include "registration/accessdatei.h"
 
 #include <QDir>
 #include <QSqlError>
@@ -13,28 +13,15 @@
 
 namespace orvo {
 
-namespace {
-TDamPass *g_instanz = nullptr;
-} // namespace
-
-TDamPass *DamPass()
-{
-    return g_instanz;
-}
-
-TDamPass::TDamPass(QObject *parent)
-    : QObject(parent),
+TDamPass::TDamPass(IUserDialogs &dialoge, QObject *parent)
+    : QObject(parent), m_dialoge(dialoge),
       m_verbindung(QStringLiteral("orvo_dampass_") + QUuid::createUuid().toString(QUuid::Id128))
 {
-    if (!g_instanz)
-        g_instanz = this;
 }
 
 TDamPass::~TDamPass()
 {
     Schliessen();
-    if (g_instanz == this)
-        g_instanz = nullptr;
 }
 
 QSqlDatabase TDamPass::Verbindung() const
@@ -71,7 +58,6 @@ bool TDamPass::Oeffnen(const QString &mitgliederdatei, bool melden)
 {
     Schliessen();
     m_datei = mitgliederdatei;
-    SetMitgliederQuelle(m_quelle);
     if (mitgliederdatei.trimmed().isEmpty())
         return false;
 
@@ -110,13 +96,11 @@ bool TDamPass::Oeffnen(const QString &mitgliederdatei, bool melden)
     }
     if (!m_verbunden) {
         Schliessen();
-        SetMitgliederQuelle(m_quelle);
-        if (melden)
-            MessageDlg(grund.isEmpty() ? NichtGeoeffnetText() : NichtGeoeffnetText() + u'\n' + grund,
+            if (melden)
+            m_dialoge.MessageDlg(grund.isEmpty() ? NichtGeoeffnetText() : NichtGeoeffnetText() + u'\n' + grund,
                        MsgType::Error, mbOK);
         return false;
     }
-    SetMitgliederQuelle(m_quelle);
     emit QuelleGeoeffnet();
     return true;
 }
@@ -183,7 +167,7 @@ bool TDamPass::Suchen(const TSuchkriterien &kriterien, bool immer)
     }
     const TSuchAbfrage a = BuildMemberSearch(m_quelle, kriterien);
     if (!a.Fehler.isEmpty()) {
-        MessageDlg(a.Fehler, MsgType::Error, mbOK);
+        m_dialoge.MessageDlg(a.Fehler, MsgType::Error, mbOK);
         emit SucheGeaendert();
         return false;
     }
@@ -200,7 +184,7 @@ bool TDamPass::Suchen(const TSuchkriterien &kriterien, bool immer)
         ok = query.exec();
     }
     if (!ok) {
-        MessageDlg(QStringLiteral("Die Suche in der Mitgliederdatenbank ist fehlgeschlagen:\n") +
+        m_dialoge.MessageDlg(QStringLiteral("Die Suche in der Mitgliederdatenbank ist fehlgeschlagen:\n") +
                        query.lastError().text(),
                    MsgType::Error, mbOK);
         emit SucheGeaendert();
@@ -216,7 +200,7 @@ bool TDamPass::Suchen(const TSuchkriterien &kriterien, bool immer)
 TDamPass::TFilterAntwort TDamPass::Filtern(TSuchkriterien k, bool zuWenigMelden)
 {
     if (!m_verbunden) {
-        MessageDlg(NichtGeoeffnetText(), MsgType::Error, mbOK);
+        m_dialoge.MessageDlg(NichtGeoeffnetText(), MsgType::Error, mbOK);
         return TFilterAntwort::NichtGesucht;
     }
     k.Vereinsnummer.clear();
@@ -224,7 +208,7 @@ TDamPass::TFilterAntwort TDamPass::Filtern(TSuchkriterien k, bool zuWenigMelden)
     if (DatumEingegeben(k.Geburtsdatum)) {
         datumGueltig = GeburtsdatumLesen(k.Geburtsdatum).has_value();
         if (!datumGueltig)
-            MessageDlg(QStringLiteral("Ungültiges Geburtsdatum!"), MsgType::Information, mbOK);
+            m_dialoge.MessageDlg(QStringLiteral("Ungültiges Geburtsdatum!"), MsgType::Information, mbOK);
     }
     if (!datumGueltig)
         k.Geburtsdatum.clear();
@@ -233,7 +217,7 @@ TDamPass::TFilterAntwort TDamPass::Filtern(TSuchkriterien k, bool zuWenigMelden)
                            k.Ort.size() >= 2 || datumGueltig;
         if (!genug) {
             if (zuWenigMelden)
-                MessageDlg(QStringLiteral("Zu wenig Suchgenauigkeit! Geben Sie mehr Zeichen ein!"),
+                m_dialoge.MessageDlg(QStringLiteral("Zu wenig Suchgenauigkeit! Geben Sie mehr Zeichen ein!"),
                            MsgType::Information, mbOK);
             return TFilterAntwort::ZuWenig;
         }
@@ -250,7 +234,7 @@ void TDamPass::SetAktuelleZeile(int zeile)
 QString TDamPass::LookupMember(const QString &nummer, const QString &vereinsnummer)
 {
     if (!m_verbunden) {
-        MessageDlg(NichtGeoeffnetText(), MsgType::Error, mbOK);
+        m_dialoge.MessageDlg(NichtGeoeffnetText(), MsgType::Error, mbOK);
         return {};
     }
     TSuchkriterien k;
@@ -295,7 +279,7 @@ QString TDamPass::MemberText(const QString &name) const
         return wert(m_quelle.NameFeld).toString();
     if (n == QLatin1String("GEBURTSDATUM")) {
         const QDate d = MemberBirthDate();
-        return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+        return GermanDate(d);
     }
     if (n == QLatin1String("VORNAME") || n == QLatin1String("PLZ") || n == QLatin1String("ORT") ||
         n == QLatin1String("STRASSE"))

@@ -5,8 +5,8 @@
 // federation export; the layout probe; and the member search with the
 // member it has found.
 //
-// Typical use by registration:
-//   TDamPass &pass = *DamPass();
+// Typical use by registration (the program owns the one TDamPass):
+//   TDamPass &pass = ...;
 //   const QString nr = pass.LookupMember(eingabe);          // "" = not found
 //   if (!nr.isEmpty()) {
 //       name = pass.MemberText("NAME");
@@ -15,6 +15,7 @@
 //   }
 //   // the member must belong to the club:
 //   if (pass.LookupMember(passnr, vereinsnr).isEmpty()) ...
+#include "platform/dialogs.h"
 #include "registration/mitgliederquelle.h"
 #include "registration/mitgliedersuche.h"
 
@@ -31,13 +32,14 @@ namespace orvo {
 class TDamPass : public QObject {
     Q_OBJECT
 public:
-    explicit TDamPass(QObject *parent = nullptr);
+    // Messages of the open and of the search go to `dialoge`.
+    explicit TDamPass(IUserDialogs &dialoge, QObject *parent = nullptr);
     ~TDamPass() override;
 
     // Opens the member source named in the settings (a stored path; empty:
     // no member source) read-only and finds its layout: the federation's
     // central table, the federation's member table, the member program's
-    // table, in this order. Puts the layout in force (MitgliederQuelle()).
+    // table, in this order. The layout found is Quelle().
     // When the file cannot be opened or holds none of the tables: the
     // message (when `melden`), false, and the layout of "nothing open".
     bool Oeffnen(const QString &mitgliederdatei, bool melden = true);
@@ -97,6 +99,7 @@ signals:
     void SucheGeaendert();
 
 private:
+    IUserDialogs &m_dialoge;
     bool probe(TMitgliederLayout layout);
     QVariant wert(const QString &spalte) const;
 
@@ -109,8 +112,5 @@ private:
     std::vector<QSqlRecord> m_treffer;
     int m_zeile = -1;
 };
-
-// The program's member source (nullptr before it is created).
-TDamPass *DamPass();
 
 } // namespace orvo

@@ -1,16 +1,6 @@
 #include "registration/mitgliederquelle.h"
 
-#include "shared/kirmoconsts.h"
-
 namespace orvo {
-
-namespace {
-TMitgliederQuelle &Aktuell()
-{
-    static TMitgliederQuelle quelle;
-    return quelle;
-}
-} // namespace
 
 QString TMitgliederQuelle::ErsteSpalte() const
 {
@@ -58,19 +48,6 @@ TMitgliederQuelle LayoutBeschreibung(TMitgliederLayout layout)
         break;
     }
     return q;
-}
-
-const TMitgliederQuelle &MitgliederQuelle()
-{
-    return Aktuell();
-}
-
-void SetMitgliederQuelle(const TMitgliederQuelle &quelle)
-{
-    Aktuell() = quelle;
-    MitgliederTabelle = quelle.MitgliederTabelle;
-    PassnummerBezeichnung = quelle.PassnummerBezeichnung;
-    MitgliedsnummerModus = quelle.MitgliedsnummerModus;
 }
 
 } // namespace orvo

@@ -6,8 +6,9 @@
 //     import of the federation's export fills in the competition database),
 //   3 the member program's own table "Mitglieder" (member numbers instead of
 //     pass numbers).
-// The description in force is program-wide; every reader of member data asks
-// it (and the older globals of shared/kirmoconsts.h follow it).
+// The description in force belongs to the member source that is open
+// (TDamPass::Quelle); readers get it from there or through their
+// TMitgliederZugriff.
 #include <QString>
 #include <QStringList>
 
@@ -40,11 +41,5 @@ const QStringList &MitgliederSpalten();
 
 // The description of a layout (Keins: the state before any source is open).
 TMitgliederQuelle LayoutBeschreibung(TMitgliederLayout layout);
-
-// The description in force.
-const TMitgliederQuelle &MitgliederQuelle();
-// Puts a description in force and updates MitgliederTabelle,
-// PassnummerBezeichnung and MitgliedsnummerModus of shared/kirmoconsts.h.
-void SetMitgliederQuelle(const TMitgliederQuelle &quelle);
 
 } // namespace orvo

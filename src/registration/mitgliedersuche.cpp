@@ -1,5 +1,7 @@
 #include "registration/mitgliedersuche.h"
 
+#include "platform/german.h"
+
 #include <QRegularExpression>
 
 namespace orvo {
@@ -141,8 +143,8 @@ TSuchAbfrage BuildMemberSearch(const TMitgliederQuelle &q, const TSuchkriterien 
     if (const auto datum = GeburtsdatumLesen(k.Geburtsdatum, heute)) {
         // Dates are ISO text; a stored time of day must not hide the day.
         b.Bedingung(QStringLiteral("Geburtsdatum >= :gebvon AND Geburtsdatum < :gebbis"),
-                    {{QStringLiteral(":gebvon"), datum->toString(Qt::ISODate)},
-                     {QStringLiteral(":gebbis"), datum->addDays(1).toString(Qt::ISODate)}});
+                    {{QStringLiteral(":gebvon"), IsoDate(*datum)},
+                     {QStringLiteral(":gebbis"), IsoDate(datum->addDays(1))}});
     }
 
     a.Sql += QStringLiteral(" ORDER BY ") + q.NameFeld + QStringLiteral(", Vorname, Geburtsdatum, Stammverein");

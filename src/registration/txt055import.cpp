@@ -2,7 +2,7 @@
 
 #include "platform/sql.h"
 #include "core/settings/setupdat.h"
-#include "platform/dialogs.h"
+#include "platform/german.h"
 #include "platform/inifile.h"
 #include "platform/legacytext.h"
 #include "platform/paths.h"
@@ -109,7 +109,7 @@ bool Txt055Schreiben(const QSqlDatabase &db, const std::vector<TTxt055Zeile> &ze
             q.bindValue(QStringLiteral(":gau"), z.Gau);
             q.bindValue(QStringLiteral(":name"), z.MName);
             q.bindValue(QStringLiteral(":vorname"), z.VorName);
-            q.bindValue(QStringLiteral(":geb"), z.Geburtsdatum.toString(Qt::ISODate));
+            q.bindValue(QStringLiteral(":geb"), IsoDate(z.Geburtsdatum));
             q.bindValue(QStringLiteral(":sex"), z.Geschlecht ? QVariant(*z.Geschlecht) : QVariant());
             q.bindValue(QStringLiteral(":kennung"), z.Kennung);
             if (!q.exec())
@@ -126,41 +126,42 @@ bool Txt055Schreiben(const QSqlDatabase &db, const std::vector<TTxt055Zeile> &ze
     }
 }
 
-bool Txt055Importieren(const QString &datei, const QSqlDatabase &wettkampf, TDamPass *dampass, const QDate &heute)
+bool Txt055Importieren(const QString &datei, const QSqlDatabase &wettkampf, TDamPass *dampass, TSetupdat &setupdat,
+                       IUserDialogs &dialoge, const QDate &heute)
 {
     if (datei.isEmpty())
         return false;
     QFile f(datei);
     if (!f.exists() || !f.open(QIODevice::ReadOnly)) {
-        MessageDlg(QStringLiteral("Fehler: ") + QDir::toNativeSeparators(datei) +
+        dialoge.MessageDlg(QStringLiteral("Fehler: ") + QDir::toNativeSeparators(datei) +
                        QStringLiteral(" kann nicht geöffnet werden."),
                    MsgType::Error, mbOK);
         return false;
     }
-    if (MessageDlg(QStringLiteral("Achtung! Bestehende Daten werden überschrieben. Weiter?"), MsgType::Confirmation,
+    if (dialoge.MessageDlg(QStringLiteral("Achtung! Bestehende Daten werden überschrieben. Weiter?"), MsgType::Confirmation,
                    mbOK | mbCancel) != MsgResult::Ok)
         return false;
     if (!wettkampf.isOpen()) {
-        MessageDlg(QStringLiteral("Es ist keine Wettkampfdatenbank geöffnet."), MsgType::Error, mbOK);
+        dialoge.MessageDlg(QStringLiteral("Es ist keine Wettkampfdatenbank geöffnet."), MsgType::Error, mbOK);
         return false;
     }
     TSanduhr cursor;
     const TTxt055Ergebnis e = Txt055Lesen(f.readAll(), heute);
     f.close();
     if (!e.Fehler.isEmpty()) {
-        MessageDlg(e.Fehler, MsgType::Error, mbOK);
+        dialoge.MessageDlg(e.Fehler, MsgType::Error, mbOK);
         return false;
     }
     if (e.Zeilen.empty()) {
         // An empty file would only wipe the members out.
-        MessageDlg(QStringLiteral("Die Datei %1 enthält keine Mitglieder; es wurde nichts importiert.")
+        dialoge.MessageDlg(QStringLiteral("Die Datei %1 enthält keine Mitglieder; es wurde nichts importiert.")
                        .arg(QDir::toNativeSeparators(datei)),
                    MsgType::Error, mbOK);
         return false;
     }
     QString fehler;
     if (!Txt055Schreiben(wettkampf, e.Zeilen, &fehler)) {
-        MessageDlg(fehler, MsgType::Error, mbOK);
+        dialoge.MessageDlg(fehler, MsgType::Error, mbOK);
         return false;
     }
     // Only now the competition database becomes the member source.
@@ -172,17 +173,17 @@ bool Txt055Importieren(const QString &datei, const QSqlDatabase &wettkampf, TDam
     if (QFileInfo(NativeStoredPath(datenpfad)).absoluteFilePath() != offen.absoluteFilePath())
         datenpfad = offen.absoluteFilePath();
     if (!ini.WriteString(QStringLiteral("FILENAMES"), QStringLiteral("MITGLPFAD"), datenpfad)) {
-        MessageDlg(QStringLiteral("%1 Mitglieder wurden importiert, aber \"setup.ini\" konnte nicht geändert "
+        dialoge.MessageDlg(QStringLiteral("%1 Mitglieder wurden importiert, aber \"setup.ini\" konnte nicht geändert "
                                   "werden; die Wettkampfdatenbank ist noch nicht als Mitgliederdatenbank "
                                   "eingetragen.")
                        .arg(e.Zeilen.size()),
                    MsgType::Warning, mbOK);
         return true;
     }
-    Setupdat.Mitgliederdatei = datenpfad;
+    setupdat.Mitgliederdatei = datenpfad;
     if (dampass)
         dampass->Oeffnen(datenpfad, true);
-    MessageDlg(QStringLiteral("%1 Mitglieder wurden importiert.").arg(e.Zeilen.size()), MsgType::Information, mbOK);
+    dialoge.MessageDlg(QStringLiteral("%1 Mitglieder wurden importiert.").arg(e.Zeilen.size()), MsgType::Information, mbOK);
     return true;
 }
 

@@ -7,6 +7,7 @@
 // Fixed columns (first character = 1): 2-7 club number, 2-4 district,
 // 20-39 surname, 41-60 first name, 62-67 birth date YYMMDD, 69 sex ("M",
 // "W"), 155-162 pass number.
+#include "platform/dialogs.h"
 #include <QByteArray>
 #include <QDate>
 #include <QSqlDatabase>
@@ -16,6 +17,8 @@
 #include <vector>
 
 namespace orvo {
+
+struct TSetupdat;
 
 class TDamPass;
 
@@ -51,7 +54,8 @@ bool Txt055Schreiben(const QSqlDatabase &wettkampf, const std::vector<TTxt055Zei
 // competition database. A bad line or a failed write leaves table and
 // settings as they were. `datei`: the chosen file (empty: cancelled).
 // Returns true when the rows were imported.
-bool Txt055Importieren(const QString &datei, const QSqlDatabase &wettkampf, TDamPass *dampass,
-                       const QDate &heute = QDate::currentDate());
+// `setupdat` takes the new member source; messages go to `dialoge`.
+bool Txt055Importieren(const QString &datei, const QSqlDatabase &wettkampf, TDamPass *dampass, TSetupdat &setupdat,
+                       IUserDialogs &dialoge, const QDate &heute = QDate::currentDate());
 
 } // namespace orvo

@@ -1,6 +1,5 @@
 #include "shared/help.h"
 
-#include "platform/dialogs.h"
 #include "platform/registrystore.h"
 
 #include <QFile>
@@ -23,11 +22,6 @@ QString HelpPage(const QString &topicId)
 bool HelpTopicExists(const QString &topicId)
 {
     return QFile::exists(HelpPage(topicId));
-}
-
-void ShowHelpTopic(const QString &topicId)
-{
-    ProcessDialogs().ShowHelpTopic(topicId);
 }
 
 } // namespace orvo

@@ -23,8 +23,4 @@ bool HelpTopicExists(const QString &topicId);
 // The resource path of a topic's page (":/help/<id>.html").
 QString HelpPage(const QString &topicId);
 
-// Being replaced: opens the topic through the process-wide dialogs. New code
-// calls ShowHelpTopic of the IUserDialogs it was given.
-void ShowHelpTopic(const QString &topicId);
-
 } // namespace orvo

@@ -4,10 +4,6 @@
 
 namespace orvo {
 
-QString MitgliederTabelle = QStringLiteral("tblMitglieder");
-QString PassnummerBezeichnung = QStringLiteral("Passnummer");
-bool MitgliedsnummerModus = false;
-
 const QStringList PapierSchachtNamen = {
     QStringLiteral("First"),       QStringLiteral("Upper"),       QStringLiteral("Lower"),
     QStringLiteral("Middle"),      QStringLiteral("Manual"),      QStringLiteral("Envelope"),

@@ -26,10 +26,4 @@ void InitSharedConstants(TKirmoConsts &k);
 // The 14 paper-bin names in the order of the printer's bin numbers.
 extern const QStringList PapierSchachtNamen;
 
-// Being replaced: names of the member source in use (the member source
-// TDamPass keeps them).
-extern QString MitgliederTabelle;       // "tblMitglieder"
-extern QString PassnummerBezeichnung;   // "Passnummer"
-extern bool MitgliedsnummerModus;       // false
-
 } // namespace orvo

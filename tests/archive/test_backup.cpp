@@ -126,7 +126,8 @@ protected:
 
 TEST_F(ArchiveRoundTrip, AcrossVolumesRestoresEveryFileByteForByte)
 {
-    TBackupFile backup;
+    testing_support::ScriptedMessages meldungen;
+    TBackupFile backup(meldungen);
     Recorder rec;
     rec.Attach(backup);
     backup.SetMaxSize(1'440'000);
@@ -149,7 +150,7 @@ TEST_F(ArchiveRoundTrip, AcrossVolumesRestoresEveryFileByteForByte)
     const QByteArray first = ReadFile(arc + "/backup.bak");
     EXPECT_TRUE(first.contains("NEXT:DISK002"));
 
-    TBackupFile restore;
+    TBackupFile restore(meldungen);
     Recorder rrec;
     rrec.Attach(restore);
     ASSERT_TRUE(restore.Restore(archive, dst)) << rrec.errorTexts.join("|").toStdString();
@@ -167,7 +168,8 @@ TEST_F(ArchiveRoundTrip, AcrossVolumesRestoresEveryFileByteForByte)
 
 TEST_F(ArchiveRoundTrip, ListingShowsNamesSizesAndVolumes)
 {
-    TBackupFile backup;
+    testing_support::ScriptedMessages meldungen;
+    TBackupFile backup(meldungen);
     Recorder rec;
     rec.Attach(backup);
     backup.SetMaxSize(1'440'000);
@@ -191,7 +193,8 @@ TEST_F(ArchiveRoundTrip, ListingShowsNamesSizesAndVolumes)
 
 TEST_F(ArchiveRoundTrip, BlockLayoutOfExactAndIncompressibleChunks)
 {
-    TBackupFile backup;
+    testing_support::ScriptedMessages meldungen;
+    TBackupFile backup(meldungen);
     const QString archive = arc + "/a.bak";
     ASSERT_TRUE(backup.Backup({src + "/leer.dat", src + "/block.dat"}, archive));
     const QByteArray a = ReadFile(archive);
@@ -223,11 +226,12 @@ TEST_F(ArchiveRoundTrip, BlockLayoutOfExactAndIncompressibleChunks)
 
 TEST_F(ArchiveRoundTrip, RestoresChosenFilesUnderChangedNames)
 {
-    TBackupFile backup;
+    testing_support::ScriptedMessages meldungen;
+    TBackupFile backup(meldungen);
     const QString archive = arc + "/backup.bak";
     ASSERT_TRUE(backup.Backup(paths, archive));
 
-    TBackupFile restore;
+    TBackupFile restore(meldungen);
     QStringList offered;
     restore.OnRestoreFile = [&](TBackupFile &, QString &name, qint32, bool &doRestore) {
         offered << QFileInfo(name).fileName();
@@ -245,7 +249,8 @@ TEST_F(ArchiveRoundTrip, RestoresChosenFilesUnderChangedNames)
 
 TEST_F(ArchiveRoundTrip, RestoreModesDecideByExistenceAndDate)
 {
-    TBackupFile backup;
+    testing_support::ScriptedMessages meldungen;
+    TBackupFile backup(meldungen);
     const QString archive = arc + "/backup.bak";
     ASSERT_TRUE(archive::SetFileDosDateTime(src + "/klein.txt", archive::ToDosDateTime(QDateTime(QDate(2020, 6, 1), QTime(12, 0)))));
     ASSERT_TRUE(backup.Backup({src + "/klein.txt"}, archive));
@@ -273,7 +278,7 @@ TEST_F(ArchiveRoundTrip, RestoreModesDecideByExistenceAndDate)
             const QDate d = state == "older" ? QDate(2019, 1, 1) : QDate(2021, 1, 1);
             ASSERT_TRUE(archive::SetFileDosDateTime(target, archive::ToDosDateTime(QDateTime(d, QTime(8, 0)))));
         }
-        TBackupFile restore;
+        TBackupFile restore(meldungen);
         restore.SetRestoreMode(c.mode);
         ASSERT_TRUE(restore.Restore(archive, folder));
         const bool restored = ReadFile(target) == files[1].data;
@@ -283,9 +288,10 @@ TEST_F(ArchiveRoundTrip, RestoreModesDecideByExistenceAndDate)
 
 TEST_F(ArchiveRoundTrip, StreamArchiveSkipsTheFileIdList)
 {
+    testing_support::ScriptedMessages meldungen;
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    TBackupFile backup;
+    TBackupFile backup(meldungen);
     backup.SetSaveFileID(true);
     backup.SetWriteStream(&buffer);
     backup.SetMaxSize(100'000);   // volumes do not apply to a stream
@@ -296,7 +302,7 @@ TEST_F(ArchiveRoundTrip, StreamArchiveSkipsTheFileIdList)
 
     QBuffer in(&buffer.buffer());
     in.open(QIODevice::ReadOnly);
-    TBackupFile restore;
+    TBackupFile restore(meldungen);
     restore.SetReadStream(&in);
     ASSERT_TRUE(restore.Restore(TBackupFile::kStreamName, dst));
     QStringList restored = QDir(dst).entryList(QDir::Files);
@@ -306,15 +312,16 @@ TEST_F(ArchiveRoundTrip, StreamArchiveSkipsTheFileIdList)
 
 TEST_F(ArchiveRoundTrip, SubFolderSearchAndRelativePaths)
 {
+    testing_support::ScriptedMessages meldungen;
     ASSERT_TRUE(WriteFile(src + "/unter/tief/x.mdb", "x"));
-    TBackupFile backup;
+    TBackupFile backup(meldungen);
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     backup.SetWriteStream(&buffer);
     ASSERT_TRUE(backup.Backup({src + "/*.MDB /s"}, TBackupFile::kStreamName));
     QBuffer in(&buffer.buffer());
     in.open(QIODevice::ReadOnly);
-    TBackupFile restore;
+    TBackupFile restore(meldungen);
     restore.SetReadStream(&in);
     restore.SetRestoreFullPath(true);
     ASSERT_TRUE(restore.Restore(TBackupFile::kStreamName, dst));
@@ -325,9 +332,10 @@ TEST_F(ArchiveRoundTrip, SubFolderSearchAndRelativePaths)
 
 TEST_F(ArchiveRoundTrip, CancelledBackupFailsAndKeepsThePreviousArchive)
 {
+    testing_support::ScriptedMessages meldungen;
     const QString archive = arc + "/backup.bak";
     ASSERT_TRUE(WriteFile(archive, "alte Sicherung"));
-    TBackupFile backup;
+    TBackupFile backup(meldungen);
     Recorder rec;
     rec.Attach(backup);
     rec.cancelAfterBlocks = 3;
@@ -336,7 +344,7 @@ TEST_F(ArchiveRoundTrip, CancelledBackupFailsAndKeepsThePreviousArchive)
     EXPECT_EQ(ReadFile(archive), "alte Sicherung");
 
     // Cancel at the prompt for the second disk.
-    TBackupFile volumes;
+    TBackupFile volumes(meldungen);
     Recorder vrec;
     vrec.Attach(volumes);
     vrec.cancelDisks = true;
@@ -349,7 +357,7 @@ TEST_F(ArchiveRoundTrip, CancelledBackupFailsAndKeepsThePreviousArchive)
 TEST_F(ArchiveRoundTrip, MissingSourceOrUnwritableArchiveIsReportedAsFailure)
 {
     testing_support::ScriptedMessages messages;
-    TBackupFile backup;
+    TBackupFile backup(messages);
     EXPECT_FALSE(backup.Backup({src + "/fehlt.mdb"}, arc + "/x.bak"));
     EXPECT_EQ(backup.ErrorCode(), beCannotReadFile);
     ASSERT_EQ(messages.texts.size(), 1);
@@ -372,9 +380,9 @@ TEST_F(ArchiveRoundTrip, MissingSourceOrUnwritableArchiveIsReportedAsFailure)
 
 TEST_F(ArchiveRoundTrip, DiskPromptWithoutHandlerGoesThroughMessages)
 {
-    TBackupFile backup;
-    backup.SetMaxSize(1'440'000);
     testing_support::ScriptedMessages messages;
+    TBackupFile backup(messages);
+    backup.SetMaxSize(1'440'000);
     messages.Answer(MsgResult::Ok);
     ASSERT_TRUE(backup.Backup(paths, arc + "/b.bak"));
     EXPECT_EQ(messages.texts, (QStringList{"Please insert disk 2 and click OK to continue."}));
@@ -384,7 +392,7 @@ TEST_F(ArchiveRoundTrip, DiskPromptWithoutHandlerGoesThroughMessages)
     messages.texts.clear();
     messages.Answer(MsgResult::Ok);
     messages.Answer(MsgResult::Cancel);
-    TBackupFile restore;
+    TBackupFile restore(messages);
     EXPECT_FALSE(restore.Restore(arc + "/b.bak", dst));
     EXPECT_EQ(messages.texts.size(), 2);
     EXPECT_EQ(restore.ErrorCode(), beNone);
@@ -394,9 +402,10 @@ TEST_F(ArchiveRoundTrip, DiskPromptWithoutHandlerGoesThroughMessages)
 
 TEST_F(ArchiveRoundTrip, IncrementalBackupTakesOnlyChangedFiles)
 {
+    testing_support::ScriptedMessages meldungen;
     if (!ClearFileArchiveFlag(paths[1]))
         GTEST_SKIP() << "no extended attributes on this file system";
-    TBackupFile backup;
+    TBackupFile backup(meldungen);
     backup.SetBackupMode(TBackupMode::bmIncremental);
     EXPECT_TRUE(backup.SetArchiveFlag());
     QList<TBackupEntry> entries;
@@ -414,15 +423,16 @@ TEST_F(ArchiveRoundTrip, IncrementalBackupTakesOnlyChangedFiles)
 TEST(ArchiveRestore, MissingArchiveReturnsFalseWithoutMessage)
 {
     testing_support::ScriptedMessages messages;
-    TBackupFile restore;
+    TBackupFile restore(messages);
     EXPECT_FALSE(restore.Restore(FreshFolder("leer") + "/fehlt.bak", FreshFolder("z")));
     EXPECT_TRUE(messages.texts.isEmpty());
 }
 
 TEST_F(ArchiveRoundTrip, MaskTakesEveryFileButTheArchiveItself)
 {
+    testing_support::ScriptedMessages meldungen;
     ASSERT_TRUE(WriteFile(src + "/ohne_endung", "x"));
-    TBackupFile backup;
+    TBackupFile backup(meldungen);
     const QString archive = src + "/selbst.bak";
     ASSERT_TRUE(backup.Backup({src + "/*.*", src + "/klein.txt"}, archive));
     QList<TBackupEntry> entries;
@@ -438,6 +448,7 @@ TEST_F(ArchiveRoundTrip, MaskTakesEveryFileButTheArchiveItself)
 // volume must still not push the volume over its maximum size.
 TEST(ArchiveVolumes, EmptyFilesAtTheEndOfAVolumeKeepTheMaximumSize)
 {
+    testing_support::ScriptedMessages meldungen;
     const QString src = FreshFolder(QStringLiteral("leere-quelle"));
     const QString dst = FreshFolder(QStringLiteral("leere-ziel"));
     const QString arc = FreshFolder(QStringLiteral("leere-archiv"));
@@ -449,7 +460,7 @@ TEST(ArchiveVolumes, EmptyFilesAtTheEndOfAVolumeKeepTheMaximumSize)
         ASSERT_TRUE(WriteFile(name, {}));
         paths << name;
     }
-    TBackupFile backup;
+    TBackupFile backup(meldungen);
     Recorder rec;
     rec.Attach(backup);
     const qint64 maxSize = 40'000;
@@ -461,7 +472,7 @@ TEST(ArchiveVolumes, EmptyFilesAtTheEndOfAVolumeKeepTheMaximumSize)
     for (const QString &v : volumes)
         EXPECT_LE(QFileInfo(arc + "/" + v).size(), maxSize) << v.toStdString();
 
-    TBackupFile restore;
+    TBackupFile restore(meldungen);
     Recorder rrec;
     rrec.Attach(restore);
     ASSERT_TRUE(restore.Restore(archive, dst)) << rrec.errorTexts.join("|").toStdString();

@@ -54,6 +54,7 @@ TEST(FuzzCorpus, BlockDecodersNeverCrash)
 
 TEST(FuzzCorpus, ArchiveReaderNeverCrashesNorEscapes)
 {
+    testing_support::ScriptedMessages meldungen;
     const QStringList files = CorpusFiles("archives");
     ASSERT_FALSE(files.isEmpty());
     const QString base = testing_support::FreshFolder("korpus");
@@ -62,7 +63,7 @@ TEST(FuzzCorpus, ArchiveReaderNeverCrashesNorEscapes)
         QByteArray data = ReadFile(f);
         QBuffer in(&data);
         in.open(QIODevice::ReadOnly);
-        TBackupFile restore;
+        TBackupFile restore(meldungen);
         restore.SetReadStream(&in);
         restore.SetRestoreFullPath(f.contains("voll"));
         restore.OnError = [](TBackupFile &, int, const QString &) {};

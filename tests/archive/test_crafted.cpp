@@ -61,7 +61,8 @@ struct RunResult {
 
 RunResult RestoreInto(const QString &archive, const QString &target, bool fullPath = false)
 {
-    TBackupFile restore;
+    testing_support::ScriptedMessages meldungen;
+    TBackupFile restore(meldungen);
     restore.SetRestoreFullPath(fullPath);
     RunResult r;
     restore.OnError = [&](TBackupFile &, int e, const QString &t) {
@@ -143,12 +144,13 @@ TEST(CraftedArchive, HostileNamesNeverLeaveTheTargetFolder)
 
 TEST(CraftedArchive, RestoreWithoutFolderStaysBelowTheCurrentFolder)
 {
+    testing_support::ScriptedMessages meldungen;
     const QString base = FreshFolder("ohne");
     ArchiveBuilder b;
     b.Header("", 0, 1).Name("/tmp/orvo-absolut-boese.txt").ZlibList("x").End();
     ASSERT_TRUE(b.Save(base + "/a.bak"));
     QList<TBackupEntry> entries;
-    TBackupFile list;
+    TBackupFile list(meldungen);
     ASSERT_TRUE(list.List(base + "/a.bak", entries));
     ASSERT_EQ(entries.size(), 1);
     EXPECT_EQ(entries[0].name, "/tmp/orvo-absolut-boese.txt");
@@ -241,6 +243,7 @@ TEST(CraftedArchive, DamagedBlocksAreRefusedAndLeaveTheOldFile)
 
 TEST(CraftedArchive, TruncatedLastVolumeKeepsEarlierFilesAndTheOldDatabase)
 {
+    testing_support::ScriptedMessages meldungen;
     const QString src = FreshFolder("teil-quelle");
     const QString arc = FreshFolder("teil-archiv");
     const QString target = FreshFolder("teil-ziel");
@@ -251,14 +254,14 @@ TEST(CraftedArchive, TruncatedLastVolumeKeepsEarlierFilesAndTheOldDatabase)
     ASSERT_TRUE(WriteFile(src + "/a.txt", "erste Datei"));
     ASSERT_TRUE(WriteFile(src + "/sport.mdb", big));
     ASSERT_TRUE(WriteFile(target + "/sport.mdb", "alte Datenbank"));
-    TBackupFile backup;
+    TBackupFile backup(meldungen);
     backup.SetMaxSize(1'440'000);
     backup.OnNeedDisk = [](TBackupFile &, quint16, bool &) {};
     ASSERT_TRUE(backup.Backup({src + "/a.txt", src + "/sport.mdb"}, arc + "/backup.bak"));
     QFile last(arc + "/backup.002");
     ASSERT_TRUE(last.resize(last.size() - 5000));
 
-    TBackupFile restore;
+    TBackupFile restore(meldungen);
     QList<int> errors;
     restore.OnError = [&](TBackupFile &, int e, const QString &) { errors << e; };
     restore.OnNeedDisk = [](TBackupFile &, quint16, bool &) {};

@@ -14,10 +14,6 @@ protected:
     void SetUp() override
     {
         DbFixture::SetUp();
-        // One user for the whole test: the fixture's own dialogs go, so that
-        // `dialoge` (made before them) is also the process-wide one again
-        // for code that still uses it.
-        meldungen.reset();
         orvo::db::Ausfuehren(db(), "INSERT INTO Verein (Vereinsnr, Name) VALUES ('101001', 'SG Musterdorf')");
         dam1 = std::make_unique<orvo::TDam1>(*dmwk);
     }
@@ -55,6 +51,7 @@ protected:
                              {{":d", disziplin}, {":s", startnr}, {":r", rang}});
     }
 
+    // The user of the payout (the data modules tell theirs to `meldungen`).
     testing_support::ScriptedMessages dialoge;
     std::unique_ptr<orvo::TDam1> dam1;
 };

@@ -99,7 +99,7 @@ protected:
 
     TSetupdat setupdat;
     std::unique_ptr<TAuszahlung> auszahlung;
-    TSepaUeberweisungen doc;
+    TSepaUeberweisungen doc{dialoge};
     QStringList dialog;
     int dialoge_ = 0;
     std::optional<QDate> datum = QDate(2024, 6, 10);

@@ -101,7 +101,7 @@ TEST(SepaSetTransfer, CleansCutsAndKeepsTheIban)
 TEST(SepaWriter, GoldenFileOfOnePayout)
 {
     ScriptedMessages messages;
-    TSepaUeberweisungen doc;
+    TSepaUeberweisungen doc(messages);
     Festlegen(doc);
     SepaWriteTransferHeader(doc, QStringLiteral("DE89370400440532013000"), QStringLiteral("COBADEFFXXX"),
                             QDate(2026, 5, 4), 2, 17550, QStringLiteral("Schützenverein Tell Ölbach e.V."));
@@ -124,7 +124,7 @@ TEST(SepaWriter, GoldenFileOfOnePayout)
 TEST(SepaWriter, ControlSumIsTheExactSumOfTheWrittenAmounts)
 {
     ScriptedMessages messages;
-    TSepaUeberweisungen doc;
+    TSepaUeberweisungen doc(messages);
     // The caller announces one transaction too many and a sum in floating
     // point error; the file carries what was written.
     SepaWriteTransferHeader(doc, QStringLiteral("DE89370400440532013000"), QStringLiteral("COBADEFF"),
@@ -154,7 +154,7 @@ TEST(SepaWriter, ControlSumIsTheExactSumOfTheWrittenAmounts)
 TEST(SepaWriter, EachRefusedTransferIsLeftOut)
 {
     ScriptedMessages messages;
-    TSepaUeberweisungen doc;
+    TSepaUeberweisungen doc(messages);
     SepaWriteTransferHeader(doc, QStringLiteral("DE89370400440532013000"), QStringLiteral("COBADEFFXXX"),
                             QDate(2026, 5, 4), 0, 0, QStringLiteral("Verein"));
     struct Case { const char *bic; const char *iban; const char *name; qint64 cent; bool gut; };
@@ -188,7 +188,7 @@ TEST(SepaWriter, EachRefusedTransferIsLeftOut)
 TEST(SepaWriter, MarkupNeverReachesTheFile)
 {
     ScriptedMessages messages;
-    TSepaUeberweisungen doc;
+    TSepaUeberweisungen doc(messages);
     doc.NeueId = [] { return QStringLiteral("<id>&\"'x"); };
     SepaWriteTransferHeader(doc, QStringLiteral("DE89370400440532013000"), QStringLiteral("COBADEFFXXX"),
                             QDate(2026, 5, 4), 1, 100, QStringLiteral("Verein <b>&amp;</b> \"Tell\" 'X'"));
@@ -210,7 +210,7 @@ TEST(SepaWriter, MarkupNeverReachesTheFile)
 TEST(SepaWriter, LongTextsAreCutAndEmptyRemittanceLeftOut)
 {
     ScriptedMessages messages;
-    TSepaUeberweisungen doc;
+    TSepaUeberweisungen doc(messages);
     SepaWriteTransferHeader(doc, QStringLiteral("DE89370400440532013000"), QStringLiteral("COBADEFFXXX"),
                             QDate(2026, 5, 4), 2, 0, QString(100, u'k'));
     Ueberweisung(doc, QStringLiteral("COBADEFFXXX"), QStringLiteral("DE89370400440532013000"),
@@ -231,7 +231,7 @@ TEST(SepaWriter, LongTextsAreCutAndEmptyRemittanceLeftOut)
 TEST(SepaWriter, NoValidTransferMeansNoFile)
 {
     ScriptedMessages messages;
-    TSepaUeberweisungen doc;
+    TSepaUeberweisungen doc(messages);
     SepaWriteTransferHeader(doc, QStringLiteral("DE89370400440532013000"), QStringLiteral("COBADEFFXXX"),
                             QDate(2026, 5, 4), 1, 100, QStringLiteral("Verein"));
     Ueberweisung(doc, QStringLiteral("COBADEFFXXX"), QStringLiteral("DE00370400440532013000"),
@@ -255,7 +255,7 @@ TEST(SepaWriter, InvalidOwnAccountRefusesTheDocument)
     };
     for (const Case &c : cases) {
         ScriptedMessages messages;
-        TSepaUeberweisungen doc;
+        TSepaUeberweisungen doc(messages);
         SepaWriteTransferHeader(doc, QString::fromLatin1(c.iban), QString::fromLatin1(c.bic), c.datum, 1, 100,
                                 QString::fromLatin1(c.inhaber));
         EXPECT_FALSE(doc.KopfGueltig());
@@ -271,7 +271,7 @@ TEST(SepaWriter, InvalidOwnAccountRefusesTheDocument)
 TEST(SepaWriter, UnwritableFileIsReportedNotSaved)
 {
     ScriptedMessages messages;
-    TSepaUeberweisungen doc;
+    TSepaUeberweisungen doc(messages);
     SepaWriteTransferHeader(doc, QStringLiteral("DE89370400440532013000"), QStringLiteral("COBADEFFXXX"),
                             QDate(2026, 5, 4), 1, 100, QStringLiteral("Verein"));
     Ueberweisung(doc, QStringLiteral("COBADEFFXXX"), QStringLiteral("DE89370400440532013000"),
@@ -285,7 +285,7 @@ TEST(SepaWriter, UnwritableFileIsReportedNotSaved)
 TEST(SepaWriter, DocumentIsReusedBetweenPayouts)
 {
     ScriptedMessages messages;
-    TSepaUeberweisungen doc;
+    TSepaUeberweisungen doc(messages);
     Festlegen(doc);
     for (int lauf = 0; lauf < 2; ++lauf) {
         SepaWriteTransferHeader(doc, QStringLiteral("DE89370400440532013000"), QStringLiteral("COBADEFFXXX"),

@@ -56,13 +56,13 @@ TEST(TFBLZ, ImportSearchAndBold)
 {
     QSqlDatabase db = bank_test::NeueBlzDatenbank(QStringLiteral("fenster"));
     ScriptedMessages messages;
-    TFBLZ f(db);
+    TFBLZ f(db, messages);
     f.show();
     EXPECT_TRUE(f.DatensatzOffen());
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Bankverbindungen"));
 
     const QString datei = KleineDatei();
-    f.SetDateiAuswahl([&] { return datei; });
+    messages.AnswerFile(datei);
     messages.Answer(MsgResult::Ok);
     messages.AnswerInput(QString());
     f.ImportierenAktion->trigger();
@@ -112,40 +112,46 @@ TEST(TFBLZ, EveryCancelOfTheImportKeepsTheOldCodes)
 {
     QSqlDatabase db = bank_test::NeueBlzDatenbank(QStringLiteral("abbruch"));
     ASSERT_TRUE(ImportBlzFile(db, KleineDatei()).Ok);
-    TFBLZ f(db);
+    ScriptedMessages messages;
+    TFBLZ f(db, messages);
     f.show();
-    bool gefragt = false;
-    f.SetDateiAuswahl([&] { gefragt = true; return QString(); });
+    auto neu = [&messages] {
+        messages.texts.clear();
+        messages.prompts.clear();
+        messages.fileRequests.clear();
+        messages.files.clear();
+    };
 
     {   // Cancel at the question.
-        ScriptedMessages messages;
+        neu();
         messages.Answer(MsgResult::Cancel);
         f.Importieren();
         EXPECT_EQ(BlzZeilen(db), 4);
-        EXPECT_FALSE(gefragt);
+        EXPECT_TRUE(messages.fileRequests.empty());
     }
     {   // Cancel at the postal-code filter.
-        ScriptedMessages messages;
+        neu();
         messages.Answer(MsgResult::Ok);
         messages.CancelInput();
         f.Importieren();
         EXPECT_EQ(BlzZeilen(db), 4);
-        EXPECT_FALSE(gefragt);
+        EXPECT_TRUE(messages.fileRequests.empty());
         EXPECT_EQ(messages.prompts.size(), 1);
     }
     {   // Cancel at the file dialog.
-        ScriptedMessages messages;
+        neu();
         messages.Answer(MsgResult::Ok);
         messages.AnswerInput(QStringLiteral("80"));
+        messages.CancelFile();
         f.Importieren();
-        EXPECT_TRUE(gefragt);
+        EXPECT_EQ(messages.fileRequests.size(), 1u);
         EXPECT_EQ(BlzZeilen(db), 4);
     }
     {   // A file that is no bank-code file.
-        ScriptedMessages messages;
+        neu();
         const QString falsch = FreshFolder(QStringLiteral("falsch")) + QStringLiteral("/x.txt");
         bank_test::SchreibeLatin1(falsch, {QStringLiteral("Hallo Welt")});
-        f.SetDateiAuswahl([&] { return falsch; });
+        messages.AnswerFile(falsch);
         messages.Answer(MsgResult::Ok);
         messages.AnswerInput(QString());
         f.Importieren();
@@ -155,9 +161,9 @@ TEST(TFBLZ, EveryCancelOfTheImportKeepsTheOldCodes)
         EXPECT_EQ(Zeilen(f), 4);
     }
     {   // With a filter only the matching codes remain.
-        ScriptedMessages messages;
+        neu();
         const QString datei = KleineDatei();
-        f.SetDateiAuswahl([&] { return datei; });
+        messages.AnswerFile(datei);
         messages.Answer(MsgResult::Ok);
         messages.AnswerInput(QStringLiteral("80"));
         f.Importieren();
@@ -169,9 +175,9 @@ TEST(TFBLZ, AlleLoeschenAsksFirst)
 {
     QSqlDatabase db = bank_test::NeueBlzDatenbank(QStringLiteral("alleloeschen"));
     ASSERT_TRUE(ImportBlzFile(db, KleineDatei()).Ok);
-    TFBLZ f(db);
-    f.show();
     ScriptedMessages messages;
+    TFBLZ f(db, messages);
+    f.show();
     messages.Answer(MsgResult::Cancel);
     f.AlleLoeschenAktion->trigger();
     EXPECT_EQ(BlzZeilen(db), 4);

@@ -41,7 +41,7 @@ void DbFixture::SetUp()
     const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
     pfad = NeueDatenbank(QString::fromLatin1(info->test_suite_name()) + u'_' + QString::fromLatin1(info->name()));
     meldungen = std::make_unique<testing_support::ScriptedMessages>();
-    dmwk = std::make_unique<orvo::TDMWK>();
+    dmwk = std::make_unique<orvo::TDMWK>(*meldungen);
     ASSERT_TRUE(dmwk->DatenbankOeffnen(pfad, true)) << dmwk->LetzterFehler().toStdString();
 }
 

@@ -186,3 +186,24 @@ TEST(YesNo, NonZeroIsYes)
     EXPECT_TRUE(db::JaNein(QStringLiteral("Wahr")));
     EXPECT_FALSE(db::JaNein(QStringLiteral("Falsch")));
 }
+
+// Opening the database checks the datasets but reads their rows only when
+// they are first used: the starter table and the competition tables are
+// not read at every open.
+TEST_F(QueryTest, DatasetsAreReadWhenFirstUsed)
+{
+    TDam1 dam1(*dmwk);
+    TDMReport report(*dmwk);
+    ASSERT_TRUE(dmwk->DatenbankOeffnen(pfad, true)) << dmwk->LetzterFehler().toStdString();
+    for (const TAbfrage *a : {&dmwk->ADOTStarter, &dmwk->ADOTableWKGr, &dmwk->ADOQueryWK, &dam1.Klassen,
+                              &dam1.Waffen, &dam1.QryVerein, &dam1.QryVeranst, &report.AQRaenge}) {
+        EXPECT_TRUE(a->Aktiv()) << a->Name().toStdString();
+        EXPECT_FALSE(a->Geladen()) << a->Name().toStdString();
+    }
+    // A starter registered after the open is in the rows read later.
+    db::Ausfuehren(db(), "INSERT INTO Starter (Startnr, Nachname, Vereinsnr) VALUES (4, 'Neu', '101001')");
+    EXPECT_EQ(dmwk->ADOTStarter.Anzahl(), 4);
+    EXPECT_TRUE(dmwk->ADOTStarter.Geladen());
+    EXPECT_EQ(dam1.QryVerein.Anzahl(), 2);
+    EXPECT_EQ(dam1.QryVerein.Suchen("KurzName", "tal"), 0);
+}

@@ -77,7 +77,7 @@ QString AlteDatenbank(const QString &name, bool mitBlz)
 class UpgradeTest : public ::testing::Test {
 protected:
     testing_support::ScriptedMessages meldungen;
-    TDMWK dmwk;
+    TDMWK dmwk{meldungen};
 };
 
 TEST_F(UpgradeTest, OldFileGainsTablesColumnsAndKeepsEveryRow)
@@ -194,8 +194,7 @@ TEST_F(UpgradeTest, OpenReloadsDataModulesAndWarnsWhenAlreadyOpen)
 TEST_F(UpgradeTest, AccessFileIsRefusedUntouched)
 {
     const QString pfad = testing_support::TestDataPath(QStringLiteral("mdb/DateTestDatabase.mdb"));
-    if (!QFile::exists(pfad))
-        GTEST_SKIP() << "shared test data not found: " << pfad.toStdString();
+    ASSERT_TRUE(QFile::exists(pfad)) << "test data missing: " << pfad.toStdString();
     const QByteArray vorher = Inhalt(pfad);
     ASSERT_FALSE(vorher.isEmpty());
     const QFileInfo info(pfad);

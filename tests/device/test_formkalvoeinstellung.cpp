@@ -19,7 +19,9 @@ using namespace orvo;
 
 TEST(TFormKalvoeinstellung, ShowsTheRecordAndPreviewsTheString)
 {
-    TFormKalvoeinstellung form(1);
+    testing_support::ScriptedMessages messages;
+    TKalvoeinstellungHinweis hinweis;
+    TFormKalvoeinstellung form(1, messages, hinweis);
     TRMEinstellung e;
     e.Scheibe = 3;
     e.SchussProScheibe = 15;
@@ -59,7 +61,9 @@ TEST(TFormKalvoeinstellung, ShowsTheRecordAndPreviewsTheString)
 
 TEST(TFormKalvoeinstellung, TypingUpdatesLiveAndImprintIsCleaned)
 {
-    TFormKalvoeinstellung form(0);
+    testing_support::ScriptedMessages messages;
+    TKalvoeinstellungHinweis hinweis;
+    TFormKalvoeinstellung form(0, messages, hinweis);
     form.show();
     form.Edit2->setFocus();
     QTest::keyClicks(form.Edit2, QStringLiteral("A;B"));
@@ -76,7 +80,8 @@ TEST(TFormKalvoeinstellung, TypingUpdatesLiveAndImprintIsCleaned)
 TEST(TFormKalvoeinstellung, WrongSeriesShowsTheConversionError)
 {
     testing_support::ScriptedMessages messages;
-    TFormKalvoeinstellung form(0);
+    TKalvoeinstellungHinweis hinweis;
+    TFormKalvoeinstellung form(0, messages, hinweis);
     form.show();
     form.ComboBox2->setEditText(QStringLiteral("abc"));
     form.RMUpdate();
@@ -89,7 +94,8 @@ TEST(TFormKalvoeinstellung, WrongSeriesShowsTheConversionError)
 TEST(TFormKalvoeinstellung, OkWithAWrongCountStaysOpen)
 {
     testing_support::ScriptedMessages messages;
-    TFormKalvoeinstellung form(0);
+    TKalvoeinstellungHinweis hinweis;
+    TFormKalvoeinstellung form(0, messages, hinweis);
     form.show();
     form.ComboBox2->setFocus();
     form.ComboBox2->lineEdit()->selectAll();
@@ -109,6 +115,8 @@ TEST(TFormKalvoeinstellung, OkWithAWrongCountStaysOpen)
 
 TEST(TFormKalvoeinstellung, OneCallEditsACopy)
 {
+    testing_support::ScriptedMessages messages;
+    TKalvoeinstellungHinweis hinweis;
     TRMEinstellung e;
     e.Scheibe = 3;
     QTimer::singleShot(0, [] {
@@ -117,7 +125,7 @@ TEST(TFormKalvoeinstellung, OneCallEditsACopy)
         form->Teiler->button(2)->click();
         form->accept();
     });
-    const std::optional<TRMEinstellung> r = TFormKalvoeinstellung::Bearbeiten(e, 0);
+    const std::optional<TRMEinstellung> r = TFormKalvoeinstellung::Bearbeiten(e, 0, messages, hinweis);
     ASSERT_TRUE(r.has_value());
     EXPECT_EQ(r->Scheibe, 3);
     EXPECT_EQ(r->Teilerauswertung, 2);
@@ -127,21 +135,23 @@ TEST(TFormKalvoeinstellung, OneCallEditsACopy)
         if (auto *form = QApplication::activeModalWidget())
             static_cast<QDialog *>(form)->reject();
     });
-    EXPECT_FALSE(TFormKalvoeinstellung::Bearbeiten(e, 0).has_value());
+    EXPECT_FALSE(TFormKalvoeinstellung::Bearbeiten(e, 0, messages, hinweis).has_value());
 }
 
 TEST(TFormKalvoeinstellung, BlockMachineNeverOpens)
 {
-    KalvoeinstellungMeldungZuruecksetzen();
     testing_support::ScriptedMessages messages;
-    EXPECT_FALSE(TFormKalvoeinstellung::Bearbeiten(TRMEinstellung{}, 5).has_value());
-    EXPECT_FALSE(TFormKalvoeinstellung::Bearbeiten(TRMEinstellung{}, 5).has_value());
+    TKalvoeinstellungHinweis hinweis;
+    EXPECT_FALSE(TFormKalvoeinstellung::Bearbeiten(TRMEinstellung{}, 5, messages, hinweis).has_value());
+    EXPECT_FALSE(TFormKalvoeinstellung::Bearbeiten(TRMEinstellung{}, 5, messages, hinweis).has_value());
     EXPECT_EQ(messages.texts.size(), 1);
 }
 
 TEST(TFormKalvoeinstellung, HelpAppearsWhenWired)
 {
-    TFormKalvoeinstellung form(0);
+    testing_support::ScriptedMessages messages;
+    TKalvoeinstellungHinweis hinweis;
+    TFormKalvoeinstellung form(0, messages, hinweis);
     EXPECT_FALSE(form.Hilfe1->isVisible());
     QString topic;
     form.SetHilfe([&](const QString &t) { topic = t; });
@@ -152,7 +162,9 @@ TEST(TFormKalvoeinstellung, HelpAppearsWhenWired)
 
 TEST(TFormKalvoeinstellung, DeviceTypeZeroDisablesLargeBore)
 {
-    TFormKalvoeinstellung form(0);
+    testing_support::ScriptedMessages messages;
+    TKalvoeinstellungHinweis hinweis;
+    TFormKalvoeinstellung form(0, messages, hinweis);
     form.show();
     for (int i = 0; i < 11; ++i)
         EXPECT_EQ(form.RadioButton[i]->isEnabled(), i < 8) << i;

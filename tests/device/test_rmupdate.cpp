@@ -180,13 +180,13 @@ TEST(ScheibenAuswahlAktiv, ByMachineType)
 
 TEST(KalvoeinstellungMoeglich, BlockMachinesAreRefusedWithOneMessage)
 {
-    KalvoeinstellungMeldungZuruecksetzen();
     testing_support::ScriptedMessages messages;
-    EXPECT_TRUE(KalvoeinstellungMoeglich(0));
-    EXPECT_TRUE(KalvoeinstellungMoeglich(2));
+    TKalvoeinstellungHinweis hinweis;
+    EXPECT_TRUE(hinweis.KalvoeinstellungMoeglich(0, messages));
+    EXPECT_TRUE(hinweis.KalvoeinstellungMoeglich(2, messages));
     EXPECT_TRUE(messages.texts.isEmpty());
-    EXPECT_FALSE(KalvoeinstellungMoeglich(5));
-    EXPECT_FALSE(KalvoeinstellungMoeglich(5));
-    EXPECT_FALSE(KalvoeinstellungMoeglich(3));
+    EXPECT_FALSE(hinweis.KalvoeinstellungMoeglich(5, messages));
+    EXPECT_FALSE(hinweis.KalvoeinstellungMoeglich(5, messages));
+    EXPECT_FALSE(hinweis.KalvoeinstellungMoeglich(3, messages));
     EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Voreinstellung ist nur KR20 und KR30 möglich.")});
 }

@@ -10,7 +10,7 @@ class DisziListe : public DisziplinFixture {};
 
 TEST_F(DisziListe, EmptyListSpeaksOfDisciplines)
 {
-    TDisziplinListe liste(db());
+    TDisziplinListe liste(db(), *meldungen);
     EXPECT_TRUE(liste.Liste().empty());
     EXPECT_EQ(meldungen->texts, QStringList{"Es wurden noch keine Disziplinen definiert"});
 }
@@ -19,7 +19,7 @@ TEST_F(DisziListe, LockToggleWritesOneAndZero)
 {
     const int a = Einfuegen("INSERT INTO Wettb_def (Titel) VALUES ('A')");
     const int b = Einfuegen("INSERT INTO Wettb_def (Titel) VALUES ('B')");
-    TDisziplinListe liste(db());
+    TDisziplinListe liste(db(), *meldungen);
     ASSERT_TRUE(liste.SperrenSchreiben({{a, true}, {b, false}}));
     EXPECT_EQ(Anzahl("SELECT selekt FROM Wettb_def WHERE ID = :id", {{":id", a}}), 1);
     EXPECT_EQ(Anzahl("SELECT selekt FROM Wettb_def WHERE ID = :id", {{":id", b}}), 0);
@@ -33,7 +33,7 @@ TEST_F(DisziListe, LockToggleWritesOneAndZero)
 
 TEST_F(DisziListe, NewDisciplineAsksForATitle)
 {
-    TDisziplinListe liste(db());
+    TDisziplinListe liste(db(), *meldungen);
     meldungen->AnswerInput("  ");
     EXPECT_FALSE(liste.NeueDisziplin());
     meldungen->CancelInput();
@@ -65,7 +65,7 @@ TEST_F(DisziListe, DeletingRemovesTheDependentRowsAndNothingElse)
     const int bleibt = disziplin("Bleibt");
     const QStringList tabellen = {"Wettb_Opt_def", "Wettb_Druck_def", "preise", "Raenge", "Mannschaft", "Mann_Teiln"};
 
-    TDisziplinListe liste(db());
+    TDisziplinListe liste(db(), *meldungen);
     EXPECT_FALSE(liste.Loeschen(std::nullopt));
     EXPECT_EQ(meldungen->texts.back(), TDisziplinListe::KeineAuswahl());
     meldungen->Answer(MsgResult::Cancel);

@@ -78,7 +78,7 @@ TEST_F(Disziplin, SaveRoundTripPerSortMode)
     for (const TModusFall &fall : faelle) {
         SCOPED_TRACE(fall.modus);
         const int id = NeueDisziplin(QString("Modus %1").arg(fall.modus));
-        TDisziplinEditor ed(db());
+        TDisziplinEditor ed(db(), *meldungen);
         ASSERT_TRUE(ed.Laden(id));
         ed.Werte.sortModus = fall.modus;
         ed.AngebotAnwenden();
@@ -103,7 +103,7 @@ TEST_F(Disziplin, SaveRoundTripPerSortMode)
         EXPECT_TRUE(zeile.contains("AlleKl=0"));
 
         // Loaded again: the same values, nothing counts as changed, saving again changes nothing.
-        TDisziplinEditor wieder(db());
+        TDisziplinEditor wieder(db(), *meldungen);
         ASSERT_TRUE(wieder.Laden(id));
         EXPECT_TRUE(wieder.Werte == ed.Werte);
         EXPECT_FALSE(wieder.Geaendert());
@@ -115,7 +115,7 @@ TEST_F(Disziplin, SaveRoundTripPerSortMode)
 TEST_F(Disziplin, SwitchingTheSortModeClearsWhatItDoesNotOffer)
 {
     const int id = NeueDisziplin();
-    TDisziplinEditor ed(db());
+    TDisziplinEditor ed(db(), *meldungen);
     ASSERT_TRUE(ed.Laden(id));
     ed.Werte.ringsumme = true;
     ed.Werte.ringsummeAnzahl = "3";
@@ -131,7 +131,7 @@ TEST_F(Disziplin, SwitchingTheSortModeClearsWhatItDoesNotOffer)
 TEST_F(Disziplin, NoClassTickedIsSavedAsAllClassesAndUntouchedMinimumHasNoRow)
 {
     const int id = NeueDisziplin();
-    TDisziplinEditor ed(db());
+    TDisziplinEditor ed(db(), *meldungen);
     ASSERT_TRUE(ed.Laden(id));
     ed.Werte.alleKlassen = false;
     ASSERT_TRUE(ed.Speichern());
@@ -147,7 +147,7 @@ TEST_F(Disziplin, TeamsOffRemovesOnlyTheTeamPrintDefinitions)
     const int id = NeueDisziplin();
     for (const char *typ : {"L", "U", "D", "M", "N", "K"})
         Einfuegen("INSERT INTO Wettb_Druck_def (WB_id, Titel, Typ) VALUES (:id, 'x', :t)", {{":id", id}, {":t", typ}});
-    TDisziplinEditor ed(db());
+    TDisziplinEditor ed(db(), *meldungen);
     ASSERT_TRUE(ed.Laden(id));
     ASSERT_TRUE(ed.Speichern());
     EXPECT_EQ(orvo::db::Wert(db(), "SELECT group_concat(Typ, '') FROM (SELECT Typ FROM Wettb_Druck_def ORDER BY Typ)")
@@ -166,7 +166,7 @@ TEST_F(Disziplin, InvalidInputIsRefusedAndLosesNothing)
 {
     const int id = NeueDisziplin();
     {
-        TDisziplinEditor ed(db());
+        TDisziplinEditor ed(db(), *meldungen);
         ASSERT_TRUE(ed.Laden(id));
         ed.Werte.sortModus = 5;
         ed.Werte.teilergrenze = "100";
@@ -200,7 +200,7 @@ TEST_F(Disziplin, InvalidInputIsRefusedAndLosesNothing)
     };
     for (const TUngueltig &fall : faelle) {
         SCOPED_TRACE(fall.name);
-        TDisziplinEditor ed(db());
+        TDisziplinEditor ed(db(), *meldungen);
         ASSERT_TRUE(ed.Laden(id));
         ed.Werte.sortModus = fall.modus;
         ed.AngebotAnwenden();
@@ -219,7 +219,7 @@ TEST_F(Disziplin, InvalidInputIsRefusedAndLosesNothing)
 TEST_F(Disziplin, DatabaseErrorRollsBackTheWholeSave)
 {
     const int id = NeueDisziplin();
-    TDisziplinEditor ed(db());
+    TDisziplinEditor ed(db(), *meldungen);
     ASSERT_TRUE(ed.Laden(id));
     ed.SchiessartenSetzen({lg, lp});
     ASSERT_TRUE(ed.Speichern());
@@ -238,7 +238,7 @@ TEST_F(Disziplin, SaveAsMakesANewDisciplineWithCopiedPrintDefinitions)
     const int id = NeueDisziplin();
     Einfuegen("INSERT INTO Wettb_Druck_def (WB_id, Titel, Typ) VALUES (:id, 'Liste', 'L')", {{":id", id}});
     Einfuegen("INSERT INTO preise (id, rangvon, rangbis, betrag) VALUES (:id, 1, 3, '10')", {{":id", id}});
-    TDisziplinEditor ed(db());
+    TDisziplinEditor ed(db(), *meldungen);
     ASSERT_TRUE(ed.Laden(id));
     ed.SchiessartenSetzen({lg});
     ASSERT_TRUE(ed.SpeichernUnter("Kopie"));
@@ -252,7 +252,7 @@ TEST_F(Disziplin, SaveAsMakesANewDisciplineWithCopiedPrintDefinitions)
 
     // "unbenannt": the name becomes the title of the same discipline.
     const int unbenannt = NeueDisziplin("unbenannt");
-    TDisziplinEditor ed2(db());
+    TDisziplinEditor ed2(db(), *meldungen);
     ASSERT_TRUE(ed2.Laden(unbenannt));
     ASSERT_TRUE(ed2.SpeichernUnter("Pokal"));
     EXPECT_EQ(ed2.Id(), unbenannt);
@@ -262,7 +262,7 @@ TEST_F(Disziplin, SaveAsMakesANewDisciplineWithCopiedPrintDefinitions)
 TEST_F(Disziplin, Summaries)
 {
     const int id = NeueDisziplin();
-    TDisziplinEditor ed(db());
+    TDisziplinEditor ed(db(), *meldungen);
     ASSERT_TRUE(ed.Laden(id));
     auto z = [&ed](int i) { return ed.Zusammenfassung().at(static_cast<std::size_t>(i)); };
     EXPECT_EQ(z(12).text, "Keine Schießart festgelegt");

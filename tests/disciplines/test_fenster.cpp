@@ -20,7 +20,7 @@ TEST_F(DisziFenster, EditorBindsOptionsAndSavesOnTheCloseQuestion)
 {
     const int lg = NeueSchiessart("LG Auflage");
     const int id = Einfuegen("INSERT INTO Wettb_def (Titel, Sortierung, SummeR) VALUES ('Pokal', 'RINGE', 3)");
-    TFDisziDetDef fenster([this] { return db(); });
+    TFDisziDetDef fenster([this] { return db(); }, *meldungen);
     fenster.SetSchiessartWahl([lg](QList<int> &ids) {
         ids = {lg};
         return true;
@@ -53,7 +53,7 @@ TEST_F(DisziFenster, EditorBindsOptionsAndSavesOnTheCloseQuestion)
 TEST_F(DisziFenster, UntouchedEditorClosesWithoutQuestionAndListPagesAreHidden)
 {
     const int id = Einfuegen("INSERT INTO Wettb_def (Titel) VALUES ('Pokal')");
-    TFDisziDetDef fenster([this] { return db(); });
+    TFDisziDetDef fenster([this] { return db(); }, *meldungen);
     ASSERT_TRUE(fenster.Laden(id));
     fenster.show();
     for (int i = 0; i < fenster.CheckListe->topLevelItemCount(); ++i) {
@@ -82,7 +82,7 @@ TEST_F(DisziFenster, EditorWithEveryOptionClosesUntouchedWithoutQuestion)
         {"geburts", {"'GEBTEIL', 500, NULL, NULL", "'LPBLATTL', NULL, NULL, 1.5"}},
         {"sonder", {"'Sonder', NULL, 'vereinswertung', NULL"}},
     };
-    TFDisziDetDef fenster([this] { return db(); });
+    TFDisziDetDef fenster([this] { return db(); }, *meldungen);
     for (const TFall &fall : faelle) {
         SCOPED_TRACE(fall.sortierung);
         const int id = Einfuegen("INSERT INTO Wettb_def (Titel, Sortierung, SummeR, SummeB, AlleKl, mannschaft) "
@@ -106,7 +106,7 @@ TEST_F(DisziFenster, ListShowsLocksStruckOutAndTogglesThem)
 {
     const int a = Einfuegen("INSERT INTO Wettb_def (Titel, selekt) VALUES ('A', 1)");
     const int b = Einfuegen("INSERT INTO Wettb_def (Titel, selekt) VALUES ('B', 0)");
-    TFDisziDef liste([this] { return db(); });
+    TFDisziDef liste([this] { return db(); }, *meldungen);
     EXPECT_FALSE(liste.LpaSetup->isVisible());
     liste.show();
     ASSERT_EQ(liste.ListView1->topLevelItemCount(), 2);

@@ -563,7 +563,7 @@ TEST_P(BlockPty, BeispielskriptUeberDenEchtenPort)
     ASSERT_FALSE(geraet.isEmpty()) << proc.readAllStandardError().toStdString();
 
     TRMFesteEinstellungen einstellungen({fall.geraetetyp, geraet, false});
-    TFRMAnsteuerung treiber(einstellungen);
+    TFRMAnsteuerung treiber(einstellungen, nachrichten);
     TZiel ziel;
     TRMBlocklauf lauf(treiber, ziel, nachrichten);
     ASSERT_TRUE(lauf.Starten(fall.einstellung));

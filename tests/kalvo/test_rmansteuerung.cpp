@@ -551,7 +551,7 @@ expect <ACK> <ACK>
     fake.SetAutoPoll(true);
 
     TRMFesteEinstellungen einstellungen({gtKR20KR30, pty.SlavePath(), false});
-    TFRMAnsteuerung treiber(einstellungen);
+    TFRMAnsteuerung treiber(einstellungen, nachrichten);
     ASSERT_NE(treiber.Comm1(), nullptr);
     std::vector<std::pair<int, TSchuss>> schuesse;
     std::optional<bool> start;

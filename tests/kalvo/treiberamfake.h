@@ -22,7 +22,7 @@ public:
         maschine = std::move(b);
         port = std::make_unique<TTestPort>(*programm);
         einstellungen.Werte = {geraetetyp, QStringLiteral("3"), false};
-        treiber = std::make_unique<orvo::TFRMAnsteuerung>(einstellungen, *port, clock);
+        treiber = std::make_unique<orvo::TFRMAnsteuerung>(einstellungen, *port, clock, nachrichten);
         fake = std::make_unique<orvo::fake::TFakeMachine>(*maschine, clock);
     }
 

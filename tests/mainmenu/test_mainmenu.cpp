@@ -45,13 +45,21 @@ protected:
     }
     TMenuModel model()
     {
-        TMenuModel m([this] { return db(); });
+        TMenuModel m([this] { return db(); }, m_meldungen);
         for (const TMenuNode &n : MenuTable())
             m.SetHandler(n.component, [] {});
         return m;
     }
 
-    TDMWK m_dmwk;
+    // The user of the test: a fresh script for each step.
+    ScriptedMessages &Frisch()
+    {
+        m_meldungen.Reset();
+        return m_meldungen;
+    }
+
+    ScriptedMessages m_meldungen;
+    TDMWK m_dmwk{m_meldungen};
 };
 
 } // namespace
@@ -88,7 +96,7 @@ TEST_F(MenuTest, NewPasswordMismatchStoresNothing)
     m.LoadLock();
     m.BeginLockEdit();
     m.ToggleLockMark("TNSVereine");
-    ScriptedMessages messages;
+    ScriptedMessages &messages = Frisch();
     messages.AnswerInput("geheim");
     messages.AnswerInput("anders");
     EXPECT_FALSE(m.EndLockEdit());
@@ -98,7 +106,7 @@ TEST_F(MenuTest, NewPasswordMismatchStoresNothing)
     EXPECT_TRUE(m.LockEditButtonVisible()) << "the button stays for another try";
 
     // Cancelling either question stores nothing either.
-    ScriptedMessages cancel;
+    ScriptedMessages &cancel = Frisch();
     cancel.AnswerInput("geheim");
     cancel.CancelInput();
     EXPECT_FALSE(m.EndLockEdit());
@@ -117,7 +125,7 @@ TEST_F(MenuTest, ConfirmedPasswordStoresAHashAndExactlyTheMarkedNodes)
     EXPECT_TRUE(m.ToggleLockMark("TNSDellAllWettb"));   // unmark; a leaf: the click is used up
     EXPECT_TRUE(m.ToggleLockMark("TNSVereine"));
     EXPECT_FALSE(m.ToggleLockMark("TNSAnmeldung")) << "a group still opens or closes";
-    ScriptedMessages messages;
+    ScriptedMessages &messages = Frisch();
     messages.AnswerInput("Schütz3");
     messages.AnswerInput("Schütz3");
     ASSERT_TRUE(m.EndLockEdit());
@@ -137,7 +145,7 @@ TEST_F(MenuTest, ConfirmedPasswordStoresAHashAndExactlyTheMarkedNodes)
 
     // Setting a new password asks for the current one first.
     m.BeginLockEdit();
-    ScriptedMessages wrong;
+    ScriptedMessages &wrong = Frisch();
     wrong.AnswerInput("falsch");
     EXPECT_FALSE(m.EndLockEdit());
     EXPECT_EQ(wrong.texts, QStringList{"Passwortfehler (Err: 1003)"});
@@ -147,7 +155,7 @@ TEST_F(MenuTest, ConfirmedPasswordStoresAHashAndExactlyTheMarkedNodes)
     m.BeginLockEdit();
     m.ToggleLockMark("TNSAnmeldung");
     m.ToggleLockMark("TNSVereine");
-    ScriptedMessages again;
+    ScriptedMessages &again = Frisch();
     again.AnswerInput("Schütz3");
     again.AnswerInput("neu");
     again.AnswerInput("neu");
@@ -164,19 +172,19 @@ TEST_F(MenuTest, UnlockWrongCancelledAndRight)
     ASSERT_TRUE(m.PasswordMenuEnabled());
     ASSERT_TRUE(m.IsLockHidden("TNSVereine"));
     {
-        ScriptedMessages cancelled;
+        ScriptedMessages &cancelled = Frisch();
         cancelled.CancelInput();
         EXPECT_FALSE(m.Unlock());
         EXPECT_TRUE(cancelled.texts.isEmpty()) << "a cancel is no wrong password";
     }
     {
-        ScriptedMessages wrong;
+        ScriptedMessages &wrong = Frisch();
         wrong.AnswerInput("");
         EXPECT_FALSE(m.Unlock());
         EXPECT_EQ(wrong.texts, QStringList{"Passwortfehler (Err: 1003)"});
         EXPECT_TRUE(m.IsLockHidden("TNSVereine"));
     }
-    ScriptedMessages right;
+    ScriptedMessages &right = Frisch();
     right.AnswerInput("alt");
     EXPECT_TRUE(m.Unlock());
     EXPECT_FALSE(m.IsLockHidden("TNSVereine"));
@@ -221,7 +229,7 @@ TEST_F(MenuTest, ReportNodesOfTheFourGroups)
     EXPECT_EQ(m.Hint("TNSVereine"), "Angemeldete Vereine");
     EXPECT_EQ(m.Hint("TNSAnmeldung"), kHintGroup);
 
-    TMenuModel closed([] { return QSqlDatabase(); });
+    TMenuModel closed([] { return QSqlDatabase(); }, m_meldungen);
     EXPECT_FALSE(closed.MenueAufbauen());
     EXPECT_TRUE(closed.ReportNodes("TNSReportsAnmeldung").empty());
     EXPECT_EQ(closed.ReportHint(1), "");
@@ -229,7 +237,7 @@ TEST_F(MenuTest, ReportNodesOfTheFourGroups)
 
 TEST_F(MenuTest, NodesWithoutWindowStayHidden)
 {
-    TMenuModel m([this] { return db(); });
+    TMenuModel m([this] { return db(); }, m_meldungen);
     m.SetHandler("TreeNodeShape63", [] {});
     EXPECT_TRUE(m.IsShown("TNSMain"));
     EXPECT_TRUE(m.IsShown("TreeNodeShape63"));
@@ -262,10 +270,11 @@ TEST_F(MenuTest, GroupsWithAWindowOfTheirOwnOpenItOnAClick)
 
 TEST_F(MenuTest, WindowOnAFreshDatabase)
 {
-    Setupdat.VeranstaltungsTitel = "Schützenfest 2026";
-    TMenuModel menue([this] { return db(); });
-    TFHaupt window(menue);
-    window.EventTitle = [] { return Setupdat.VeranstaltungsTitel; };
+    TSetupdat setupdat;
+    setupdat.VeranstaltungsTitel = "Schützenfest 2026";
+    TMenuModel menue([this] { return db(); }, m_meldungen);
+    TFHaupt window(menue, m_meldungen);
+    window.EventTitle = [&setupdat] { return setupdat.VeranstaltungsTitel; };
     window.DataSource = [this] { return m_dmwk.DatenQuelle(); };
     window.EngineVersion = [] { return QString("3"); };
     window.Model().SetHandler("TNSSetupAnm", [] {});
@@ -296,7 +305,7 @@ TEST_F(MenuTest, WindowOnAFreshDatabase)
             design = window.Item("TNSAuszahlung")->child(i);
     ASSERT_TRUE(design);
     {
-        ScriptedMessages messages;
+        ScriptedMessages &messages = Frisch();
         emit window.Tree()->itemClicked(design, 0);
         EXPECT_EQ(messages.texts, QStringList{"Das Drucken von Listen ist in dieser Version noch nicht verfügbar."});
     }

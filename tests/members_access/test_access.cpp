@@ -13,8 +13,7 @@ namespace {
 
 QString DateTest()
 {
-    const QString pfad = testing_support::TestDataPath("mdb/DateTestDatabase.mdb");
-    return QFileInfo::exists(pfad) ? pfad : QString();
+    return testing_support::TestDataPath("mdb/DateTestDatabase.mdb");
 }
 
 } // namespace
@@ -22,8 +21,7 @@ QString DateTest()
 TEST(AccessDatei, TablesColumnsDatesAndNumbersComeThrough)
 {
     const QString pfad = DateTest();
-    if (pfad.isEmpty())
-        GTEST_SKIP() << "shared test data not found";
+    ASSERT_TRUE(QFileInfo::exists(pfad)) << "test data missing: " << pfad.toStdString();
     TAccessDatei mdb(pfad);
     ASSERT_TRUE(mdb.Offen());
     const QStringList tabellen = mdb.Tabellen();
@@ -87,8 +85,7 @@ TEST(AccessDatei, JetDateValues)
 TEST(AccessCache, MadeOnceRenewedWhenTheFileChanges)
 {
     const QString original = DateTest();
-    if (original.isEmpty())
-        GTEST_SKIP() << "shared test data not found";
+    ASSERT_TRUE(QFileInfo::exists(original)) << "test data missing: " << original.toStdString();
     const QString ordner = testing_support::FreshFolder("cache");
     const QString kopie = ordner + "/Verband.mdb";
     ASSERT_TRUE(QFile::copy(original, kopie));
@@ -122,10 +119,9 @@ TEST(AccessCache, MadeOnceRenewedWhenTheFileChanges)
 TEST(AccessCache, AccessFileWithoutMemberTableIsReported)
 {
     const QString pfad = DateTest();
-    if (pfad.isEmpty())
-        GTEST_SKIP() << "shared test data not found";
+    ASSERT_TRUE(QFileInfo::exists(pfad)) << "test data missing: " << pfad.toStdString();
     testing_support::ScriptedMessages meldungen;
-    TDamPass pass;
+    TDamPass pass(meldungen);
     EXPECT_FALSE(pass.Oeffnen(pfad));
     ASSERT_EQ(meldungen.texts.size(), 1);
     EXPECT_TRUE(meldungen.texts[0].contains("keine Mitgliedertabelle")) << meldungen.texts[0].toStdString();

@@ -12,9 +12,10 @@ using namespace orvo;
 TEST(FormPass, SearchKeysAndChoice)
 {
     testing_support::ScriptedMessages meldungen;
-    TDamPass pass;
+    TSetupdat setupdat;
+    TDamPass pass(meldungen);
     ASSERT_TRUE(pass.Oeffnen(mgtest::WettkampfQuelle("form")));
-    TFormPass form(pass, {});
+    TFormPass form(pass, {}, setupdat, meldungen);
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Abfrage auf Mitgliederverwaltung"));
     EXPECT_FALSE(form.EditMgNr->isVisibleTo(&form));
     form.show();
@@ -69,9 +70,10 @@ TEST(FormPass, SearchKeysAndChoice)
 TEST(FormPass, MemberNumberModeShowsItsInputAndMemberNumbers)
 {
     testing_support::ScriptedMessages meldungen;
-    TDamPass pass;
+    TSetupdat setupdat;
+    TDamPass pass(meldungen);
     ASSERT_TRUE(pass.Oeffnen(mgtest::MitgliederprogrammQuelle("form3")));
-    TFormPass form(pass, {});
+    TFormPass form(pass, {}, setupdat, meldungen);
     EXPECT_TRUE(form.EditMgNr->isVisibleTo(&form));
     EXPECT_EQ(form.Modell->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Mgl.-Nr."));
     EXPECT_EQ(form.Modell->Spalte(form.Modell->columnCount() - 1), QStringLiteral("Kontonr"));
@@ -83,14 +85,17 @@ TEST(FormPass, MemberNumberModeShowsItsInputAndMemberNumbers)
 TEST(FormPass, ImportMenuRunsTheImport)
 {
     testing_support::ScriptedMessages meldungen;
+    TSetupdat setupdat;
     const QString wettkampf = mgtest::WettkampfQuelle("formimport");
     mgtest::SetupIni(wettkampf, QString());
     mgtest::TDirekt direkt(wettkampf);
-    TDamPass pass;
-    TFormPass form(pass, [&] { return direkt.db(); });
+    TDamPass pass(meldungen);
+    TFormPass form(pass, [&] { return direkt.db(); }, setupdat, meldungen);
     // Cancelled file dialog: only the announcement.
-    form.DateiWaehlen = [] { return QString(); };
+    meldungen.CancelFile();
     form.ImportVonKVRB();
+    ASSERT_EQ(meldungen.fileRequests.size(), 1u);
+    EXPECT_EQ(meldungen.fileRequests[0].caption, "Import von KVRB");
     EXPECT_EQ(meldungen.texts, QStringList({"Die Daten werden von der Datei TXT055.dat importiert."}));
     EXPECT_FALSE(pass.Verbunden());
 }

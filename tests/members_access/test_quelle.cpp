@@ -33,10 +33,10 @@ TEST(Layoutprobe, EachLayoutIsRecognisedInItsOrder)
         SCOPED_TRACE(f.was);
         testing_support::ScriptedMessages meldungen;
         const QString pfad = f.quelle(QStringLiteral("probe%1").arg(++n));
-        TDamPass pass;
+        TDamPass pass(meldungen);
         ASSERT_TRUE(pass.Oeffnen(pfad)) << meldungen.texts.join('|').toStdString();
         EXPECT_TRUE(meldungen.texts.isEmpty());
-        const TMitgliederQuelle &q = MitgliederQuelle();
+        const TMitgliederQuelle &q = pass.Quelle();
         EXPECT_EQ(q.Layout, f.layout);
         EXPECT_EQ(q.MitgliederTabelle, QString::fromLatin1(f.tabelle));
         EXPECT_EQ(q.PassnummerFeld, QString::fromLatin1(f.passfeld));
@@ -44,10 +44,7 @@ TEST(Layoutprobe, EachLayoutIsRecognisedInItsOrder)
         EXPECT_EQ(q.KennungFeld, QString::fromLatin1(f.kennung));
         EXPECT_EQ(q.MitgliedsnummerModus, f.mitgliedsnummern);
         EXPECT_EQ(q.PassnummerLaenge, 8);
-        // The older globals follow the description.
-        EXPECT_EQ(MitgliederTabelle, q.MitgliederTabelle);
-        EXPECT_EQ(PassnummerBezeichnung, QString::fromLatin1(f.bezeichnung));
-        EXPECT_EQ(MitgliedsnummerModus, f.mitgliedsnummern);
+        EXPECT_EQ(q.PassnummerBezeichnung, QString::fromLatin1(f.bezeichnung));
         // Bank columns: hidden in the central table, shown where the table has them.
         EXPECT_EQ(q.Bankspalten, f.layout == TMitgliederLayout::Mitgliederprogramm);
     }
@@ -57,7 +54,7 @@ TEST(Layoutprobe, SourceIsOpenedReadOnly)
 {
     testing_support::ScriptedMessages meldungen;
     const QString pfad = mgtest::WettkampfQuelle("readonly");
-    TDamPass pass;
+    TDamPass pass(meldungen);
     ASSERT_TRUE(pass.Oeffnen(pfad));
     QSqlQuery q(pass.Verbindung());
     EXPECT_FALSE(q.exec("DELETE FROM tblMitglieder"));
@@ -79,22 +76,22 @@ TEST(Layoutprobe, MissingOrForeignSourcesAreReportedAndLeaveTheInitialLayout)
     for (const QString &pfad : {ordner + "/gibtsnicht.mdb", ordner + "/fremd.txt", leer}) {
         SCOPED_TRACE(pfad.toStdString());
         testing_support::ScriptedMessages meldungen;
-        TDamPass pass;
+        TDamPass pass(meldungen);
         EXPECT_FALSE(pass.Oeffnen(pfad));
         EXPECT_FALSE(pass.Verbunden());
         ASSERT_EQ(meldungen.texts.size(), 1);
         EXPECT_TRUE(meldungen.texts[0].startsWith("Mitgliederdatenbank " + pfad + " konnte nicht geöffnet werden"))
             << meldungen.texts[0].toStdString();
-        EXPECT_EQ(MitgliederTabelle, QStringLiteral("tblMitglieder"));
-        EXPECT_FALSE(MitgliedsnummerModus);
-        EXPECT_TRUE(MitgliederQuelle().PassnummerFeld.isEmpty());
+        EXPECT_EQ(pass.Quelle().MitgliederTabelle, QStringLiteral("tblMitglieder"));
+        EXPECT_FALSE(pass.Quelle().MitgliedsnummerModus);
+        EXPECT_TRUE(pass.Quelle().PassnummerFeld.isEmpty());
         // Every look-up then reports the source and finds nothing.
         EXPECT_TRUE(pass.LookupMember("12345001").isEmpty());
         EXPECT_EQ(meldungen.texts.size(), 2);
     }
     // No member source configured: nothing to report.
     testing_support::ScriptedMessages meldungen;
-    TDamPass pass;
+    TDamPass pass(meldungen);
     EXPECT_FALSE(pass.Oeffnen(QString()));
     EXPECT_TRUE(meldungen.texts.isEmpty());
 }
@@ -102,14 +99,14 @@ TEST(Layoutprobe, MissingOrForeignSourcesAreReportedAndLeaveTheInitialLayout)
 TEST(Layoutprobe, ClubTableOfTheFederationFile)
 {
     testing_support::ScriptedMessages meldungen;
-    TDamPass pass;
+    TDamPass pass(meldungen);
     ASSERT_TRUE(pass.Oeffnen(mgtest::ZentralQuelle("vereine")));
     const auto vereine = pass.Vereine();
     ASSERT_EQ(vereine.size(), 2u);
     EXPECT_EQ(vereine[0].value("Verein").toInt(), 123001);
     EXPECT_EQ(vereine[1].value("VName").toString(), QStringLiteral("SG Buch"));
     // A source without the table has no clubs.
-    TDamPass ohne;
+    TDamPass ohne(meldungen);
     ASSERT_TRUE(ohne.Oeffnen(mgtest::MitgliederprogrammQuelle("vereine3")));
     EXPECT_TRUE(ohne.Vereine().empty());
 }

@@ -123,7 +123,7 @@ protected:
         return out;
     }
     testing_support::ScriptedMessages meldungen;
-    TDamPass pass;
+    TDamPass pass{meldungen};
 };
 
 TEST_F(Suche, SearchesRunOnEveryLayout)

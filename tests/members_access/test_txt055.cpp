@@ -115,6 +115,7 @@ protected:
     QString wettkampf, ordner;
     std::unique_ptr<mgtest::TDirekt> direkt;
     testing_support::ScriptedMessages meldungen;
+    TSetupdat setupdat;
 };
 
 TEST_F(Txt055Import, BadLineLeavesTableAndSettingsAsTheyWere)
@@ -122,7 +123,7 @@ TEST_F(Txt055Import, BadLineLeavesTableAndSettingsAsTheyWere)
     const QString datei = Datei(Zeile("123001", "Neu", "A", "621105", "M", "77700001") + "\r\n" +
                                 Zeile("123001", "Neu", "B", "629905", "M", "77700002") + "\r\n");
     meldungen.Answer(MsgResult::Ok);
-    EXPECT_FALSE(Txt055Importieren(datei, direkt->db(), nullptr, kHeute));
+    EXPECT_FALSE(Txt055Importieren(datei, direkt->db(), nullptr, setupdat, meldungen, kHeute));
     ASSERT_EQ(meldungen.texts.size(), 2);
     EXPECT_EQ(meldungen.texts[0], "Achtung! Bestehende Daten werden überschrieben. Weiter?");
     EXPECT_TRUE(meldungen.texts[1].startsWith("Zeile 2 ")) << meldungen.texts[1].toStdString();
@@ -133,7 +134,7 @@ TEST_F(Txt055Import, BadLineLeavesTableAndSettingsAsTheyWere)
 TEST_F(Txt055Import, EmptyFileIsRefused)
 {
     meldungen.Answer(MsgResult::Ok);
-    EXPECT_FALSE(Txt055Importieren(Datei("\r\n"), direkt->db(), nullptr, kHeute));
+    EXPECT_FALSE(Txt055Importieren(Datei("\r\n"), direkt->db(), nullptr, setupdat, meldungen, kHeute));
     EXPECT_TRUE(meldungen.texts.last().contains("keine Mitglieder")) << meldungen.texts.last().toStdString();
     EXPECT_EQ(db::Wert(direkt->db(), "SELECT count(*) FROM tblMitglieder")->toInt(), 5);
     EXPECT_EQ(Mitglpfad(), "C:\\Verband\\KVRBVD.MDB");
@@ -144,7 +145,7 @@ TEST_F(Txt055Import, OpenDatabaseOtherThanTheConfiguredOneIsNamed)
     mgtest::SetupIni("C:\\anderswo\\sport.mdb", QString());
     meldungen.Answer(MsgResult::Ok);
     ASSERT_TRUE(Txt055Importieren(Datei(Zeile("123001", "A", "B", "621105", "M", "77700001")), direkt->db(), nullptr,
-                                  kHeute));
+                                  setupdat, meldungen, kHeute));
     EXPECT_EQ(Mitglpfad(), QFileInfo(wettkampf).absoluteFilePath());
 }
 
@@ -152,8 +153,8 @@ TEST_F(Txt055Import, CancelAndMissingFileChangeNothing)
 {
     meldungen.Answer(MsgResult::Cancel);
     EXPECT_FALSE(Txt055Importieren(Datei(Zeile("123001", "A", "B", "621105", "M", "77700001")), direkt->db(),
-                                   nullptr, kHeute));
-    EXPECT_FALSE(Txt055Importieren(ordner + "/fehlt.dat", direkt->db(), nullptr, kHeute));
+                                   nullptr, setupdat, meldungen, kHeute));
+    EXPECT_FALSE(Txt055Importieren(ordner + "/fehlt.dat", direkt->db(), nullptr, setupdat, meldungen, kHeute));
     EXPECT_TRUE(meldungen.texts.last().startsWith("Fehler: ")) << meldungen.texts.last().toStdString();
     EXPECT_TRUE(meldungen.texts.last().endsWith(" kann nicht geöffnet werden."));
     EXPECT_EQ(db::Wert(direkt->db(), "SELECT count(*) FROM tblMitglieder")->toInt(), 5);
@@ -164,12 +165,13 @@ TEST_F(Txt055Import, ImportReplacesRowsThenMakesTheCompetitionDatabaseTheSource)
 {
     const QString datei = Datei(Zeile("123001", "O'Neill", "Sean", "080301", "M", "12377001") + "\r\n" +
                                 Zeile("123002", "Kurz", "Eva", "551224", "W", "12377002") + "\r\n");
-    TDamPass pass;
+    TDamPass pass(meldungen);
     meldungen.Answer(MsgResult::Ok);
-    ASSERT_TRUE(Txt055Importieren(datei, direkt->db(), &pass, kHeute)) << meldungen.texts.join('|').toStdString();
+    ASSERT_TRUE(Txt055Importieren(datei, direkt->db(), &pass, setupdat, meldungen, kHeute))
+        << meldungen.texts.join('|').toStdString();
     EXPECT_EQ(db::Wert(direkt->db(), "SELECT count(*) FROM tblMitglieder")->toInt(), 2);
     EXPECT_EQ(Mitglpfad(), wettkampf);
-    EXPECT_EQ(Setupdat.Mitgliederdatei, wettkampf);
+    EXPECT_EQ(setupdat.Mitgliederdatei, wettkampf);
     EXPECT_EQ(meldungen.texts.last(), "2 Mitglieder wurden importiert.");
 
     // The member source now is the competition database, and a search by

@@ -32,7 +32,10 @@ public:
     std::optional<orvo::TMitglied> MitgliedSuchen(const QString &nummer, const QString &vereinsnr) override;
     std::optional<orvo::TMitgliederVerein> VereinSuchen(int verein) override;
     std::vector<orvo::TMitgliederVerein> AlleVereine() override;
+    orvo::TMitgliederQuelle Quelle() const override { return beschreibung; }
 
+    // The layout the source tells (member numbers or pass numbers).
+    orvo::TMitgliederQuelle beschreibung = orvo::LayoutBeschreibung(orvo::TMitgliederLayout::Keins);
     std::map<QString, orvo::TMitglied> mitglieder;
     std::map<int, orvo::TMitgliederVerein> vereine;
 };

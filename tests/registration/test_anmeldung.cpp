@@ -37,7 +37,7 @@ protected:
     void SetUp() override
     {
         RegFixture::SetUp();
-        anmeldung = std::make_unique<TAnmeldung>([this] { return db(); });
+        anmeldung = std::make_unique<TAnmeldung>([this] { return db(); }, *meldungen);
         anmeldung->SetRegeln(regeln);
     }
     void Modus(int modus)
@@ -90,7 +90,9 @@ TEST_F(Anmeldung, TwoDesksOnOneFileNeverGetTheSameNumber)
                 ++fehler;
                 return;
             }
-            TAnmeldung a([name] { return QSqlDatabase::database(name, false); });
+            // Each desk has its own user; no message is expected.
+            testing_support::ScriptedMessages dialoge;
+            TAnmeldung a([name] { return QSqlDatabase::database(name, false); }, dialoge);
             TAnmeldeRegeln r;
             a.SetRegeln(r);
             for (int i = 0; i < kJePlatz; ++i) {
@@ -101,6 +103,7 @@ TEST_F(Anmeldung, TwoDesksOnOneFileNeverGetTheSameNumber)
                 if (!a.Speichern(d))
                     ++fehler;
             }
+            fehler += static_cast<int>(dialoge.texts.size());
         }
         orvo::VerbindungEntfernen(name);
     };
@@ -184,6 +187,46 @@ TEST_F(Anmeldung, ChecksComeInTheirOrderWithTheirMessages)
     gut.Schema = "2";
     EXPECT_FALSE(anmeldung->Pruefen(gut).has_value());
     EXPECT_EQ(Anzahl("SELECT count(*) FROM Starter"), 0) << "a refusal writes nothing";
+}
+
+// The Gau championship is open to clubs of the federation only: a club
+// number beginning with 0 or 9 is refused by the service, whatever route
+// saves (the registration form, an import, a later window).
+TEST_F(Anmeldung, GauChampionshipOnlyForFederationClubs)
+{
+    Verein(QStringLiteral("013001"), QStringLiteral("Gastverein"));
+    Verein(QStringLiteral("901001"), QStringLiteral("Auswärts"));
+    struct Fall {
+        const char *gauMsVnr;
+        const char *teilnahme;
+        bool gespeichert;
+    };
+    const Fall faelle[] = {
+        {"123001", "J", true},
+        {"013001", "J", false},
+        {"901001", "J", false},
+        {"", "J", false},
+        {"013001", "N", true},   // not taking part: the number does not matter
+    };
+    for (const Fall &f : faelle) {
+        SCOPED_TRACE(std::string(f.gauMsVnr) + " " + f.teilnahme);
+        TStarterDaten d = Huber();
+        d.TeilnahmeGau = QString::fromLatin1(f.teilnahme);
+        d.GauMsVnr = QString::fromLatin1(f.gauMsVnr);
+        meldungen->texts.clear();
+        const long long vorher = Anzahl("SELECT count(*) FROM Starter");
+        TFeld feld = TFeld::Keins;
+        EXPECT_EQ(anmeldung->Speichern(d, &feld), f.gespeichert);
+        EXPECT_EQ(Anzahl("SELECT count(*) FROM Starter"), vorher + (f.gespeichert ? 1 : 0));
+        if (!f.gespeichert) {
+            EXPECT_EQ(meldungen->texts, QStringList{"Für Gaumeisterschaft nur KVRB-Verein möglich!"});
+            EXPECT_EQ(feld, TFeld::GauMsVnr);
+        }
+    }
+    EXPECT_TRUE(orvo::TAnmeldung::GauVereinZulaessig("123001"));
+    EXPECT_FALSE(orvo::TAnmeldung::GauVereinZulaessig("013001"));
+    EXPECT_FALSE(orvo::TAnmeldung::GauVereinZulaessig("901001"));
+    EXPECT_FALSE(orvo::TAnmeldung::GauVereinZulaessig(""));
 }
 
 TEST_F(Anmeldung, RepeatedPassNumberAsksAndCountsTheRegistrations)
@@ -422,10 +465,10 @@ TEST_F(Anmeldung, PassNumberDialogDecidesByLengthAndMode)
         {"1", false, true, false, "", "Mitgliedsnummer 1 nicht gefunden"},
     };
     for (const Fall &f : faelle) {
-        orvo::MitgliedsnummerModus = f.mitgliedsnummern;
-        orvo::PassnummerBezeichnung = f.mitgliedsnummern ? "Mitgliedsnummer" : "Passnummer";
+        quelle.beschreibung = orvo::LayoutBeschreibung(f.mitgliedsnummern ? orvo::TMitgliederLayout::Mitgliederprogramm
+                                                                          : orvo::TMitgliederLayout::VerbandMitglieder);
         meldungen->texts.clear();
-        const auto e = orvo::PassnrPruefen(f.eingabe, f.passlos, &quelle, *anmeldung);
+        const auto e = anmeldung->PassnrPruefen(f.eingabe, f.passlos, &quelle);
         EXPECT_EQ(e.Schliessen, f.schliessen) << f.eingabe.toStdString();
         EXPECT_EQ(e.StartNumber, f.startnummer) << f.eingabe.toStdString();
         EXPECT_EQ(meldungen->texts.join('|'), f.meldung) << f.eingabe.toStdString();
@@ -433,6 +476,4 @@ TEST_F(Anmeldung, PassNumberDialogDecidesByLengthAndMode)
             EXPECT_EQ(e.EnteredNumber, f.eingabe);
         }
     }
-    orvo::MitgliedsnummerModus = false;
-    orvo::PassnummerBezeichnung = "Passnummer";
 }

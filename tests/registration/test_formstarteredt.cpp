@@ -53,13 +53,12 @@ protected:
     {
         RegFixture::SetUp();
         g_timerEltern = std::make_unique<QObject>();
-        alt = orvo::Setupdat;
-        orvo::Setupdat.StartnummernModus = 0;
-        orvo::Setupdat.GeburtsdatumPflicht = "J";
-        orvo::Setupdat.VereinsMeisterschaft = "N";
-        orvo::Setupdat.GauMeisterschaft = "N";
-        orvo::Setupdat.Kirmofestmodus = false;
-        orvo::Setupdat.AktuellesSportjahr = 2026;
+        setupdat.StartnummernModus = 0;
+        setupdat.GeburtsdatumPflicht = "J";
+        setupdat.VereinsMeisterschaft = "N";
+        setupdat.GauMeisterschaft = "N";
+        setupdat.Kirmofestmodus = false;
+        setupdat.AktuellesSportjahr = 2026;
         orvo::TMitglied m;
         m.Passnr = "12300123";
         m.Nachname = "Maier";
@@ -73,7 +72,6 @@ protected:
     void TearDown() override
     {
         g_timerEltern.reset();
-        orvo::Setupdat = alt;
         RegFixture::TearDown();
     }
     QVariant Spalte(int startnr, const QString &spalte)
@@ -81,7 +79,8 @@ protected:
         return db::Wert(db(), "SELECT " + spalte + " FROM Starter WHERE Startnr = :s", {{":s", startnr}})
             .value_or(QVariant());
     }
-    orvo::TSetupdat alt;
+    // The settings of the test's own event.
+    orvo::TSetupdat setupdat;
     regtest::TTestQuelle quelle;
 };
 
@@ -89,9 +88,9 @@ protected:
 
 TEST_F(FormStarteredt, RegistersAStarterByKeyboardAlone)
 {
-    orvo::TAnmeldeSteuerung st([this] { return db(); });
+    orvo::TAnmeldeSteuerung st([this] { return db(); }, setupdat, *meldungen);
     st.SetMitgliederZugriff(&quelle);
-    st.SetKlassenBestimmung(orvo::KlassenBestimmungWettkampf([this] { return db(); }));
+    st.SetKlassenBestimmung(orvo::KlassenBestimmungWettkampf([this] { return db(); }, setupdat));
     orvo::TFormStarteredt &form = st.Form();
 
     // Pass number typed into the pass-number dialog, Enter.
@@ -174,7 +173,7 @@ TEST_F(FormStarteredt, RegistersAStarterByKeyboardAlone)
 
 TEST_F(FormStarteredt, PasslessRegistrationOffersEarlierShooters)
 {
-    orvo::TAnmeldeSteuerung st([this] { return db(); });
+    orvo::TAnmeldeSteuerung st([this] { return db(); }, setupdat, *meldungen);
     orvo::TFormStarteredt &form = st.Form();
     for (int runde = 0; runde < 2; ++runde) {
         AmDialog([](QWidget *dialog) {
@@ -211,8 +210,8 @@ TEST_F(FormStarteredt, PasslessRegistrationOffersEarlierShooters)
 
 TEST_F(FormStarteredt, ClubListSearchesAndPicksByKeyboard)
 {
-    orvo::TVereine vereine([this] { return db(); }, nullptr);
-    orvo::TFormVerein liste(vereine);
+    orvo::TVereine vereine([this] { return db(); }, nullptr, *meldungen);
+    orvo::TFormVerein liste(vereine, *meldungen);
     liste.PrepareClubSelection(2, QString(), false);
     AmDialog([&liste](QWidget *) {
         QTest::keyClicks(liste.EditVnr, "124");
@@ -230,9 +229,9 @@ TEST_F(FormStarteredt, ClubListSearchesAndPicksByKeyboard)
 // the starter to the other active weapon.
 TEST_F(FormStarteredt, WeaponChoiceAndDuplicateInModeOne)
 {
-    orvo::Setupdat.StartnummernModus = 1;
+    setupdat.StartnummernModus = 1;
     db::Ausfuehren(db(), "UPDATE DISZIP SET Aktiv = 0 WHERE Abkuerzung NOT IN ('LG', 'LP')");
-    orvo::TAnmeldeSteuerung st([this] { return db(); });
+    orvo::TAnmeldeSteuerung st([this] { return db(); }, setupdat, *meldungen);
     st.SetMitgliederZugriff(&quelle);
     orvo::TFormStarteredt &form = st.Form();
     AmDialog([](QWidget *dialog) {
@@ -270,11 +269,11 @@ TEST_F(FormStarteredt, WeaponChoiceAndDuplicateInModeOne)
 // their switches and the Gau rule; bank data hidden by the setting.
 TEST_F(FormStarteredt, FestivalModeChampionshipsAndSwitches)
 {
-    orvo::Setupdat.Kirmofestmodus = true;
-    orvo::Setupdat.VereinsMeisterschaft = "J";
-    orvo::Setupdat.GauMeisterschaft = "J";
-    orvo::Setupdat.BankdatenAusblenden = "J";
-    orvo::TAnmeldeSteuerung st([this] { return db(); });
+    setupdat.Kirmofestmodus = true;
+    setupdat.VereinsMeisterschaft = "J";
+    setupdat.GauMeisterschaft = "J";
+    setupdat.BankdatenAusblenden = "J";
+    orvo::TAnmeldeSteuerung st([this] { return db(); }, setupdat, *meldungen);
     orvo::TFormStarteredt &form = st.Form();
     form.PrepareRegistration(false, true, QString(), "NEU", QString());
     form.show();
@@ -323,7 +322,7 @@ TEST_F(FormStarteredt, FestivalModeChampionshipsAndSwitches)
 
 TEST_F(FormStarteredt, IbanInputIsColouredByItsCheck)
 {
-    orvo::TAnmeldeSteuerung st([this] { return db(); });
+    orvo::TAnmeldeSteuerung st([this] { return db(); }, setupdat, *meldungen);
     orvo::TFormStarteredt &form = st.Form();
     form.PrepareRegistration(false, true, QString(), "NEU", QString());
     form.EditIban->setText("DE89370400440532013000");
@@ -334,8 +333,8 @@ TEST_F(FormStarteredt, IbanInputIsColouredByItsCheck)
 
 TEST_F(FormStarteredt, ClubDialogProposesTheSearchNameAndChecksTheNumber)
 {
-    orvo::TVereine vereine([this] { return db(); }, nullptr);
-    orvo::TFormVerein liste(vereine);
+    orvo::TVereine vereine([this] { return db(); }, nullptr, *meldungen);
+    orvo::TFormVerein liste(vereine, *meldungen);
     liste.show();
     AmDialog([this](QWidget *dialog) {
         auto *neu = qobject_cast<orvo::TFormVnrNeu *>(dialog);
@@ -367,9 +366,9 @@ TEST_F(FormStarteredt, ClubDialogProposesTheSearchNameAndChecksTheNumber)
 // to a club he does not belong to is asked about.
 TEST_F(FormStarteredt, ClassAndClubFollowTheInputsWhenLeft)
 {
-    orvo::TAnmeldeSteuerung st([this] { return db(); });
+    orvo::TAnmeldeSteuerung st([this] { return db(); }, setupdat, *meldungen);
     st.SetMitgliederZugriff(&quelle);
-    st.SetKlassenBestimmung(orvo::KlassenBestimmungWettkampf([this] { return db(); }));
+    st.SetKlassenBestimmung(orvo::KlassenBestimmungWettkampf([this] { return db(); }, setupdat));
     orvo::TFormStarteredt &form = st.Form();
     form.PrepareRegistration(false, true, QString(), "NEU", QString());
     form.show();
@@ -409,7 +408,7 @@ TEST_F(FormStarteredt, ClassAndClubFollowTheInputsWhenLeft)
 // the club number as it was; a chosen club replaces it.
 TEST_F(FormStarteredt, ClubPickerWithoutChoiceKeepsTheNumber)
 {
-    orvo::TAnmeldeSteuerung st([this] { return db(); });
+    orvo::TAnmeldeSteuerung st([this] { return db(); }, setupdat, *meldungen);
     st.SetMitgliederZugriff(&quelle);
     std::optional<QString> antwort = QString();
     st.SetVereinWaehlen([&] { return antwort; });

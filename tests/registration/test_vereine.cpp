@@ -22,12 +22,7 @@ protected:
         quelle.vereine[101005] = {101005, "Schützengesellschaft Altdorf 1850 e.V.", "Altdorf", "SG Altdorf"};
         quelle.vereine[123001] = {123001, "anders", "anders", "anders"};
         quelle.vereine[23001] = {23001, "Verein Null", "Null", "SV Null"};
-        vereine = std::make_unique<TVereine>([this] { return db(); }, &quelle);
-    }
-    void TearDown() override
-    {
-        orvo::MitgliedsnummerModus = false;
-        RegFixture::TearDown();
+        vereine = std::make_unique<TVereine>([this] { return db(); }, &quelle, *meldungen);
     }
     QString Kurz(const QString &nr)
     {
@@ -51,11 +46,11 @@ TEST_F(Vereine, ClubNameTakesAMissingClubOverFromTheMemberDatabase)
     EXPECT_EQ(vereine->ClubName("555555"), "unbekannt");
     EXPECT_EQ(Kurz("555555"), "-") << "an unknown club is not created";
 
-    TVereine ohneQuelle([this] { return db(); }, nullptr);
+    TVereine ohneQuelle([this] { return db(); }, nullptr, *meldungen);
     EXPECT_EQ(ohneQuelle.ClubName("777777"), "unbekannt");
 
     db::Ausfuehren(db(), "DELETE FROM Verein WHERE Vereinsnr = '101005'");
-    orvo::MitgliedsnummerModus = true;
+    quelle.beschreibung = orvo::LayoutBeschreibung(orvo::TMitgliederLayout::Mitgliederprogramm);
     EXPECT_EQ(vereine->ClubName("101005"), "") << "member-number mode never asks the federation's club table";
     EXPECT_EQ(Kurz("101005"), "-");
 }
@@ -119,7 +114,7 @@ TEST_F(Vereine, CreateEditAndDeleteWithStartersAndTeams)
     db::Ausfuehren(db(), "INSERT INTO Mannschaft (Vereinsnr, name) VALUES ('130001', 'Neu I')");
     verbindung.reset();
     {
-        orvo::TDMWK dmwk;
+        orvo::TDMWK dmwk(*meldungen);
         ASSERT_TRUE(dmwk.DatenbankOeffnen(pfad, true)) << dmwk.LetzterFehler().toStdString();
         orvo::TDam1 dam1(dmwk);
         meldungen->Answer(MsgResult::Cancel);
@@ -178,7 +173,7 @@ TEST_F(Vereine, TakeOverOfAllClubsInItsThreeModes)
         }
         EXPECT_EQ(Kurz("123001"), "SG Musterdorf") << "a club present keeps its data";
     }
-    orvo::MitgliedsnummerModus = true;
+    quelle.beschreibung = orvo::LayoutBeschreibung(orvo::TMitgliederLayout::Mitgliederprogramm);
     db::Ausfuehren(db(), "DELETE FROM Verein WHERE Vereinsnr = '101005'");
     EXPECT_EQ(vereine->TakeOverClubs(0), 0);
     EXPECT_EQ(Kurz("101005"), "-");

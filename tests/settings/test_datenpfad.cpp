@@ -70,7 +70,7 @@ TEST(Datenpfad, WelcomeNamesTheFileThatIsOpened)
         EXPECT_EQ(WelcomePath(messages.texts.at(0)), c.erwartet);
 
         // The start-up opens that very file.
-        TDMWK dmwk;
+        TDMWK dmwk(messages);
         TSetupdat s;
         const auto geladen = LoadSettings(s, messages, [&](const QString &pfad, bool melden) {
             return dmwk.DatenbankOeffnen(pfad, melden);

@@ -24,8 +24,6 @@ protected:
     void SetUp() override
     {
         QFile::remove(SettingsFileName());
-        Setupdat = TSetupdat();
-        Setupdatausw.reset();
         m_name = QUuid::createUuid().toString();
         m_db = QSqlDatabase::addDatabase("QSQLITE", m_name);
         m_db.setDatabaseName(testing_support::FreshFolder("settings") + "/sport.mdb");
@@ -61,6 +59,9 @@ protected:
 
     QString m_name;
     QSqlDatabase m_db;
+    // The settings objects of the test's own program.
+    TSetupdat setupdat;
+    tSetupdatausw setupdatausw;
 };
 
 } // namespace
@@ -138,8 +139,7 @@ TEST_F(SettingsTest, ReadsAHandWrittenOldSetupIni)
     EXPECT_EQ(s.BoletteSchacht, "Upper");
     EXPECT_EQ(s.Datenbankdatei, "C:\\Orvo\\daten\\sport.mdb");
     EXPECT_EQ(s.ExportOeffnen, "0");
-    Setupdat.Exportverzeichnis = s.Exportverzeichnis;
-    EXPECT_EQ(ExportFile("liste.pdf"), SuiteFolder() + "/Orvo/Export/liste.pdf") << "no doubled separator";
+    EXPECT_EQ(ExportFile(s, "liste.pdf"), SuiteFolder() + "/Orvo/Export/liste.pdf") << "no doubled separator";
     tSetupdatausw d;
     LoadDisplaySettings(d);
     EXPECT_EQ(d.FarbeSpiegel, -16777201);
@@ -192,14 +192,14 @@ TEST_F(SettingsTest, SaveCreatesTheThirteenRowsAndUpdatesWithoutDuplicates)
     s.AktuellesSportjahr = 2027;
     s.KennbuchstabenAnzahl = 2;
     testing_support::ScriptedMessages messages;
-    ASSERT_TRUE(SaveSettings(s, m_db));
+    ASSERT_TRUE(SaveSettings(s, m_db, messages));
     EXPECT_TRUE(messages.texts.isEmpty());
     EXPECT_EQ(rows(), 15);
     for (const char *option : {"TITEL", "VMS", "GMS", "SCHEMA", "ERGHFTDEF", "STARTNRMOD", "KB_ANZAHL", "RINGSMODE",
                                "SPORTJAHR", "VNR", "GEBDAT_ERF", "BANKV_AUSB", "PLZ_VORG"})
         EXPECT_EQ(rows(QString("Option = '%1'").arg(option)), 1) << option;
     s.VeranstaltungsTitel = "Neuer Titel";
-    ASSERT_TRUE(SaveSettings(s, m_db));
+    ASSERT_TRUE(SaveSettings(s, m_db, messages));
     EXPECT_EQ(rows(), 15) << "a second save updates the rows";
 
     TSetupdat back;
@@ -244,7 +244,7 @@ TEST_F(SettingsTest, SaveWithoutDatabaseKeepsSetupIniAndSaysSo)
     TSetupdat s;
     s.KontoIban = "DE02120300000000202051";
     testing_support::ScriptedMessages messages;
-    EXPECT_FALSE(SaveSettings(s, QSqlDatabase()));
+    EXPECT_FALSE(SaveSettings(s, QSqlDatabase(), messages));
     ASSERT_EQ(messages.texts.size(), 1);
     EXPECT_TRUE(messages.texts.at(0).contains("konnten nicht gespeichert werden"));
     EXPECT_EQ(TIniFile(SettingsFileName()).ReadString("BANKVERBINDUNG", "IBAN", ""), "DE02120300000000202051");
@@ -259,19 +259,19 @@ TEST_F(SettingsTest, LoadSettingsOpensConfiguredPathThenInstallFallback)
         return path.startsWith("/opt/orvo/");
     };
     testing_support::ScriptedMessages messages;
-    const auto result = LoadSettings(Setupdat, messages, open, [this] { return m_db; }, true, "/opt/orvo/", 2026);
+    const auto result = LoadSettings(setupdat, messages, open, [this] { return m_db; }, true, "/opt/orvo/", 2026);
     EXPECT_TRUE(result.databaseOpen);
     EXPECT_EQ(tried, (QStringList{"/srv/fehlt/sport.mdb (still)", "/opt/orvo/daten/sport.mdb (melden)"}));
-    EXPECT_EQ(Setupdat.Datenbankdatei, "/opt/orvo/daten/sport.mdb");
+    EXPECT_EQ(setupdat.Datenbankdatei, "/opt/orvo/daten/sport.mdb");
     EXPECT_EQ(TIniFile(SettingsFileName()).ReadString("FILENAMES", "DATENPFAD", ""), "/opt/orvo/daten/sport.mdb");
 
     // Without a fallback that opens: "Keine Datenbank gefunden".
     messages.texts.clear();
-    const auto none = LoadSettings(Setupdat, messages, [](const QString &, bool) { return false; }, [this] { return m_db; }, false,
+    const auto none = LoadSettings(setupdat, messages, [](const QString &, bool) { return false; }, [this] { return m_db; }, false,
                                    "/opt/leer/", 2026);
     EXPECT_FALSE(none.databaseOpen);
     EXPECT_EQ(messages.texts, QStringList{"Keine Datenbank gefunden"});
-    EXPECT_EQ(Setupdat.AktuellesSportjahr, 2001) << "event fields keep their empty values";
+    EXPECT_EQ(setupdat.AktuellesSportjahr, 2001) << "event fields keep their empty values";
 }
 
 TEST_F(SettingsTest, SportYearWarning)
@@ -283,7 +283,8 @@ TEST_F(SettingsTest, SportYearWarning)
 
 TEST_F(SettingsTest, WindowTakesOverAndRefusesANonNumericSportYear)
 {
-    TFormsetupAuswertung form([this] { return m_db; });
+    testing_support::ScriptedMessages messages;
+    TFormsetupAuswertung form([this] { return m_db; }, setupdat, setupdatausw, messages);
     form.FillFromSettings();
     EXPECT_EQ(form.windowTitle(), "Grundeinstellungen");
     EXPECT_EQ(form.Tabs()->count(), 6);
@@ -292,17 +293,17 @@ TEST_F(SettingsTest, WindowTakesOverAndRefusesANonNumericSportYear)
     EXPECT_EQ(form.HelpTopic(), "Setup_Bankverbindung");
     auto *year = form.findChild<QWidget *>("Setupanm")->findChildren<QLineEdit *>().at(0);
     year->setText("zwanzig");
-    testing_support::ScriptedMessages messages;
     EXPECT_TRUE(form.TakeOver());
     EXPECT_EQ(messages.texts, QStringList{"Sportjahr ist keine Zahl!"});
-    EXPECT_EQ(Setupdat.AktuellesSportjahr, QDate::currentDate().year());
+    EXPECT_EQ(setupdat.AktuellesSportjahr, QDate::currentDate().year());
     EXPECT_EQ(rows(), 13);
     EXPECT_EQ(TIniFile(SettingsFileName()).ReadString("Hardware", "Ringlesegeraete", ""), "KR30U");
 }
 
 TEST_F(SettingsTest, F3TakesTheChosenClubNumber)
 {
-    TFormsetupAuswertung form([this] { return m_db; });
+    testing_support::ScriptedMessages messages;
+    TFormsetupAuswertung form([this] { return m_db; }, setupdat, setupdatausw, messages);
     form.FillFromSettings();
     auto *page = form.findChild<QWidget *>("Setupanm");
     QPushButton *f3 = nullptr;

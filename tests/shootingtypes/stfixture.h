@@ -1,4 +1,9 @@
 #pragma once
+#include "core/settings/setupdat.h"
 #include "support/wettkfixture.h"
 
-class SchiessartFixture : public WettkFixture {};
+// A fresh competition database and a settings object of the test's own.
+class SchiessartFixture : public WettkFixture {
+protected:
+    orvo::TSetupdat setupdat;
+};

@@ -32,12 +32,12 @@ protected:
 
 TEST_F(Auswahl, LockedTypesAreListedOnlyWhenAskedAndTheFilterIsBound)
 {
-    EXPECT_EQ(Titel(TSchiessartAuswahl(db(), 0, "", false).Liste()), QStringList({"LG Auflage", "LP Meister"}));
-    EXPECT_EQ(Titel(TSchiessartAuswahl(db(), 0, "", true).Liste()),
+    EXPECT_EQ(Titel(TSchiessartAuswahl(db(), *meldungen, 0, "", false).Liste()), QStringList({"LG Auflage", "LP Meister"}));
+    EXPECT_EQ(Titel(TSchiessartAuswahl(db(), *meldungen, 0, "", true).Liste()),
               QStringList({"Alt gesperrt", "LG Auflage", "LP Meister"}));
-    EXPECT_EQ(Titel(TSchiessartAuswahl(db(), 1, " Luftpistole ", true).Liste()), QStringList({"LP Meister"}));
+    EXPECT_EQ(Titel(TSchiessartAuswahl(db(), *meldungen, 1, " Luftpistole ", true).Liste()), QStringList({"LP Meister"}));
     // A filter with quotes is a value, never SQL.
-    EXPECT_TRUE(TSchiessartAuswahl(db(), 1, "x\" or \"1\"=\"1", true).Liste().empty());
+    EXPECT_TRUE(TSchiessartAuswahl(db(), *meldungen, 1, "x\" or \"1\"=\"1", true).Liste().empty());
     EXPECT_TRUE(meldungen->texts.contains(TSchiessartAuswahl::KeineSchiessarten()));
 }
 
@@ -49,7 +49,7 @@ TEST_F(Auswahl, ResultIsTheTickedIdsInListOrderElseTheSelectedElseNone)
 
     // Through the dialog: the caller's ids preselect; the result follows the list.
     QList<int> ids = {lp};
-    TFSchiessartauswahl dialog(db(), 0, "", false, "", ids);
+    TFSchiessartauswahl dialog(db(), *meldungen, 0, "", false, "", ids);
     EXPECT_TRUE(dialog.Angehakt(lp));
     EXPECT_EQ(dialog.Eintrag(gesperrt), nullptr);
     dialog.SetAngehakt(lg, true);
@@ -58,13 +58,13 @@ TEST_F(Auswahl, ResultIsTheTickedIdsInListOrderElseTheSelectedElseNone)
     EXPECT_EQ(ids, QList<int>({lg, lp}));   // list order (by title), not tick order
 
     QList<int> keine;
-    TFSchiessartauswahl leer(db(), 0, "", false, "", keine);
+    TFSchiessartauswahl leer(db(), *meldungen, 0, "", false, "", keine);
     leer.ListViewSchiesartlist->setCurrentItem(leer.Eintrag(lp));
     leer.AuswahlUebernehmen();
     EXPECT_EQ(keine, QList<int>({lp}));
 
     QList<int> nichts = {12345};
-    TFSchiessartauswahl ohne(db(), 0, "", false, "", nichts);
+    TFSchiessartauswahl ohne(db(), *meldungen, 0, "", false, "", nichts);
     ohne.ListViewSchiesartlist->clearSelection();
     ohne.ListViewSchiesartlist->setCurrentItem(nullptr);
     ohne.AuswahlUebernehmen();
@@ -79,7 +79,7 @@ TEST_F(Auswahl, LockModeWritesOnlyWhenTheSaveQuestionIsAnsweredOk)
     };
     QList<int> ids;
     {
-        TFSchiessartauswahl dialog(db(), AuswahlModusSperren, "", true, "", ids);
+        TFSchiessartauswahl dialog(db(), *meldungen, AuswahlModusSperren, "", true, "", ids);
         EXPECT_TRUE(dialog.Angehakt(gesperrt));
         EXPECT_TRUE(dialog.Eintrag(gesperrt)->font(0).strikeOut());
         EXPECT_EQ(dialog.Eintrag(gesperrt)->foreground(0).color(), QColor(Qt::red));
@@ -89,7 +89,7 @@ TEST_F(Auswahl, LockModeWritesOnlyWhenTheSaveQuestionIsAnsweredOk)
         EXPECT_TRUE(meldungen->texts.isEmpty());
     }
     {
-        TFSchiessartauswahl dialog(db(), AuswahlModusSperren, "", true, "", ids);
+        TFSchiessartauswahl dialog(db(), *meldungen, AuswahlModusSperren, "", true, "", ids);
         dialog.SetAngehakt(lg, true);
         EXPECT_TRUE(dialog.Eintrag(lg)->font(0).strikeOut());
         meldungen->Answer(MsgResult::Cancel);
@@ -99,7 +99,7 @@ TEST_F(Auswahl, LockModeWritesOnlyWhenTheSaveQuestionIsAnsweredOk)
         EXPECT_EQ(selekt(gesperrt), "X");
     }
     {
-        TFSchiessartauswahl dialog(db(), AuswahlModusSperren, "", true, "", ids);
+        TFSchiessartauswahl dialog(db(), *meldungen, AuswahlModusSperren, "", true, "", ids);
         dialog.SetAngehakt(lg, true);
         dialog.SetAngehakt(gesperrt, false);
         meldungen->Answer(MsgResult::Ok);
@@ -108,7 +108,7 @@ TEST_F(Auswahl, LockModeWritesOnlyWhenTheSaveQuestionIsAnsweredOk)
         EXPECT_EQ(selekt(gesperrt), " ");
         EXPECT_EQ(selekt(lp), " ");
     }
-    EXPECT_EQ(TFSchiessartauswahl(db(), 3, "", true, "", ids).Hilfethema(), "SADschiessarten_sperren");
+    EXPECT_EQ(TFSchiessartauswahl(db(), *meldungen, 3, "", true, "", ids).Hilfethema(), "SADschiessarten_sperren");
 }
 
 TEST_F(Auswahl, LockModeKeepsTicksAcrossARefillAndStaysOpenWhenTheWriteFails)
@@ -117,7 +117,7 @@ TEST_F(Auswahl, LockModeKeepsTicksAcrossARefillAndStaysOpenWhenTheWriteFails)
         return orvo::db::Wert(db(), "SELECT selekt1 FROM Wettk WHERE DP_ID = :id", {{":id", id}})->toString();
     };
     QList<int> ids;
-    TFSchiessartauswahl dialog(db(), AuswahlModusSperren, "", true, "", ids);
+    TFSchiessartauswahl dialog(db(), *meldungen, AuswahlModusSperren, "", true, "", ids);
     dialog.show();
     dialog.SetAngehakt(lg, true);
     dialog.SetAngehakt(gesperrt, false);
@@ -152,7 +152,7 @@ TEST_F(Auswahl, LockModeKeepsTicksAcrossARefillAndStaysOpenWhenTheWriteFails)
 TEST_F(Auswahl, ClosingASelectionAfterChangesOffersToTakeIt)
 {
     QList<int> ids;
-    TFSchiessartauswahl dialog(db(), AuswahlModusAuswahl, "", false, "", ids);
+    TFSchiessartauswahl dialog(db(), *meldungen, AuswahlModusAuswahl, "", false, "", ids);
     dialog.SetAngehakt(lp, true);
     meldungen->Answer(MsgResult::Ok);
     dialog.reject();
@@ -164,22 +164,22 @@ TEST_F(Auswahl, ClosingASelectionAfterChangesOffersToTakeIt)
 TEST_F(Auswahl, ToolBarByMode)
 {
     QList<int> ids;
-    TFSchiessartauswahl m1(db(), AuswahlModusKombination, "LG 10er Band", true, "SADUnzulaessigeKombination", ids);
+    TFSchiessartauswahl m1(db(), *meldungen, AuswahlModusKombination, "LG 10er Band", true, "SADUnzulaessigeKombination", ids);
     EXPECT_FALSE(m1.NeuAktion->isVisible());
     EXPECT_FALSE(m1.LoeschenAktion->isVisible());
     EXPECT_EQ(m1.Hilfethema(), "SADUnzulaessigeKombination");
     EXPECT_EQ(m1.Eintrag(lp), nullptr);
-    TFSchiessartauswahl m2(db(), AuswahlModusBearbeiten, "", true, "", ids);
+    TFSchiessartauswahl m2(db(), *meldungen, AuswahlModusBearbeiten, "", true, "", ids);
     EXPECT_FALSE(m2.Eintrag(lg)->flags() & Qt::ItemIsUserCheckable);
     EXPECT_TRUE(m2.LoeschenAktion->isVisible());
-    TFSchiessartauswahl m3(db(), AuswahlModusSperren, "", true, "", ids);
+    TFSchiessartauswahl m3(db(), *meldungen, AuswahlModusSperren, "", true, "", ids);
     EXPECT_EQ(m3.TitelPanel->text(), "Schießarten-Sperren");
     EXPECT_FALSE(m3.UebernehmenAktion->isVisible());
 }
 
 TEST_F(Auswahl, NewTypeRefusesEmptyAndTooLongNames)
 {
-    TSchiessartAuswahl logik(db(), 2, "", true);
+    TSchiessartAuswahl logik(db(), *meldungen, 2, "", true);
     meldungen->AnswerInput("   ");
     EXPECT_FALSE(logik.NeueSchiessart());
     meldungen->AnswerInput(QString(31, u'y'));
@@ -199,7 +199,7 @@ TEST_F(Auswahl, DeletingATypeTakesItsOptionsAndResults)
     Einfuegen("INSERT INTO WK_option (DP_id, Option, Wert_float) VALUES (:id, 'Preis', 2)", {{":id", lg}});
     Einfuegen("INSERT INTO Starter (Startnr, Nachname) VALUES (1, 'Maier')");
     Einfuegen("INSERT INTO Ergebnis (Startnr, DP_Id) VALUES (1, :id)", {{":id", lg}});
-    TSchiessartAuswahl logik(db(), 2, "", true);
+    TSchiessartAuswahl logik(db(), *meldungen, 2, "", true);
     EXPECT_FALSE(logik.SchiessartLoeschen(std::nullopt));
     EXPECT_EQ(meldungen->texts.back(), TSchiessartAuswahl::KeineAuswahl());
     meldungen->Answer(MsgResult::Cancel);
@@ -236,7 +236,7 @@ TEST_F(Auswahl, DeletingResultsOfOneTypeLeavesOtherTypesResults)
     // An old orphaned series of nobody.
     Einfuegen("INSERT INTO Scheiben (Summe) VALUES (1)");
 
-    TSchiessartAuswahl logik(db(), 2, "", true);
+    TSchiessartAuswahl logik(db(), *meldungen, 2, "", true);
     meldungen->Answer(MsgResult::Ok);
     meldungen->Answer(MsgResult::Cancel);
     EXPECT_FALSE(logik.ErgebnisseLoeschen(lg));

@@ -19,7 +19,7 @@ TEST_F(Fenster, UntouchedEditorClosesWithoutQuestion)
 {
     const int id = NeueSchiessart("LG Auflage");
     Einfuegen("INSERT INTO WK_option (DP_id, Option, Wert_float) VALUES (:id, 'Preis', 2.5)", {{":id", id}});
-    TFSchiessartDef fenster([this] { return db(); });
+    TFSchiessartDef fenster([this] { return db(); }, setupdat, *meldungen);
     ASSERT_TRUE(fenster.Laden(id));
     fenster.show();
     EXPECT_EQ(fenster.Preis->text(), "2,50");
@@ -41,7 +41,7 @@ TEST_F(Fenster, EditorWithEveryOptionKindClosesUntouchedWithoutQuestion)
                   {{":id", id}});
     Einfuegen("INSERT INTO WK_option (DP_id, Option, Wert_str, Wert_int) VALUES (:id, 'ZKomb', 'Partner', :p)",
               {{":id", id}, {":p", partner}});
-    TFSchiessartDef fenster([this] { return db(); });
+    TFSchiessartDef fenster([this] { return db(); }, setupdat, *meldungen);
     // A type loaded before leaves nothing behind in the controls.
     ASSERT_TRUE(fenster.Laden(partner));
     fenster.Kaliber->setCurrentIndex(3);
@@ -56,7 +56,7 @@ TEST_F(Fenster, EditorWithEveryOptionKindClosesUntouchedWithoutQuestion)
 TEST_F(Fenster, ChangedEditorAsksAndSavesOnOk)
 {
     const int id = NeueSchiessart("LG Auflage");
-    TFSchiessartDef fenster([this] { return db(); });
+    TFSchiessartDef fenster([this] { return db(); }, setupdat, *meldungen);
     ASSERT_TRUE(fenster.Laden(id));
     fenster.show();
     fenster.Waffe->setCurrentText("LGA");
@@ -74,7 +74,7 @@ TEST_F(Fenster, ChangedEditorAsksAndSavesOnOk)
 TEST_F(Fenster, RefusedSaveOnCloseKeepsTheWindowOpen)
 {
     const int id = NeueSchiessart("LG Auflage");
-    TFSchiessartDef fenster([this] { return db(); });
+    TFSchiessartDef fenster([this] { return db(); }, setupdat, *meldungen);
     ASSERT_TRUE(fenster.Laden(id));
     fenster.show();
     fenster.Preis->setText("zwei");
@@ -97,7 +97,7 @@ TEST_F(Fenster, PriceWithThousandsPointIsOneThousand)
         orvo::db::Ausfuehren(db(), "DELETE FROM WK_option");
         meldungen->texts.clear();
         {
-            TFSchiessartDef fenster([this] { return db(); });
+            TFSchiessartDef fenster([this] { return db(); }, setupdat, *meldungen);
             ASSERT_TRUE(fenster.Laden(id));
             fenster.show();
             fenster.Preis->setText(QString::fromUtf8(f.eingabe));
@@ -113,7 +113,7 @@ TEST_F(Fenster, PriceWithThousandsPointIsOneThousand)
         if (f.gespeichert && preis) {
             EXPECT_DOUBLE_EQ(preis->toDouble(), *f.gespeichert);
         }
-        TFSchiessartDef wieder([this] { return db(); });
+        TFSchiessartDef wieder([this] { return db(); }, setupdat, *meldungen);
         ASSERT_TRUE(wieder.Laden(id));
         EXPECT_EQ(wieder.Preis->text(), QString::fromUtf8(f.wieder));
     }
@@ -123,7 +123,7 @@ TEST_F(Fenster, CombinationPickerRebuildsTheList)
 {
     const int partner = NeueSchiessart("Partner");
     const int id = NeueSchiessart("LG Auflage");
-    TFSchiessartDef fenster([this] { return db(); });
+    TFSchiessartDef fenster([this] { return db(); }, setupdat, *meldungen);
     QString filter;
     fenster.SetPartnerWahl([&](QList<int> &ids, const QString &typ, const QString &) {
         filter = typ;

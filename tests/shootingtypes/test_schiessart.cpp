@@ -20,7 +20,7 @@ protected:
         // A row of another key that the editor must keep.
         Einfuegen(QStringLiteral("INSERT INTO WK_option (DP_id, Option, Wert_float) VALUES (:id, 'PUNKT', 1.5)"),
                   {{":id", id}});
-        TSchiessartEditor ed(db());
+        TSchiessartEditor ed(db(), *meldungen);
         EXPECT_TRUE(ed.Laden(id));
         TSchiessartWerte &w = ed.Werte;
         w.ringart = TRingart::Zehntel;
@@ -74,7 +74,7 @@ TEST_F(SchiessartEditor, SaveRoundTripWithEveryOptionKind)
     EXPECT_EQ(zeile.value("ScheibenKZ").toString(), "GK");
 
     // Loading it again gives the same values, and nothing counts as changed.
-    TSchiessartEditor ed(db());
+    TSchiessartEditor ed(db(), *meldungen);
     ASSERT_TRUE(ed.Laden(id));
     EXPECT_FALSE(ed.Geaendert());
     EXPECT_EQ(ed.Werte.ringart, TRingart::Zehntel);
@@ -100,7 +100,7 @@ TEST_F(SchiessartEditor, KeineRowWithoutNumberMeansTheCheckIsOff)
     // with no number; it means the same as the editor's "keine"/-1 row.
     const int id = NeueSchiessart("LG");
     Einfuegen("INSERT INTO WK_option (DP_id, Option, Wert_str) VALUES (:id, 'Klasse', 'keine')", {{":id", id}});
-    TSchiessartEditor ed(db());
+    TSchiessartEditor ed(db(), *meldungen);
     ASSERT_TRUE(ed.Laden(id));
     EXPECT_EQ(ed.Werte.klassenCheck, TDreiZustand::Aus);
     EXPECT_EQ(ed.Zusammenfassung().at(5).text, "Kein Klassen-Check");
@@ -119,7 +119,7 @@ TEST_F(SchiessartEditor, KeineRowWithoutNumberMeansTheCheckIsOff)
 TEST_F(SchiessartEditor, SwitchedOffChecksWriteTheKeineRowAndUntouchedOnesNone)
 {
     const int id = NeueSchiessart("LG");
-    TSchiessartEditor ed(db());
+    TSchiessartEditor ed(db(), *meldungen);
     ASSERT_TRUE(ed.Laden(id));
     EXPECT_EQ(ed.Werte.klassenCheck, TDreiZustand::Grau);
     ed.Werte.klassenCheck = TDreiZustand::Aus;
@@ -164,7 +164,7 @@ TEST_F(SchiessartEditor, InvalidInputIsRefusedAndLosesNothing)
     };
     for (const TUngueltig &fall : faelle) {
         SCOPED_TRACE(fall.name);
-        TSchiessartEditor ed(db());
+        TSchiessartEditor ed(db(), *meldungen);
         ASSERT_TRUE(ed.Laden(id));
         // Clear the options first: a save that got that far would lose them.
         ed.Werte.klassenCheck = TDreiZustand::Grau;
@@ -188,7 +188,7 @@ TEST_F(SchiessartEditor, DatabaseErrorDuringTheSaveRollsEverythingBack)
     // A trigger makes the insert of the price row fail after the deletes ran.
     orvo::db::Ausfuehren(db(), "CREATE TEMP TRIGGER kein_preis BEFORE INSERT ON WK_option "
                                "WHEN NEW.Option = 'Preis' BEGIN SELECT RAISE(ABORT, 'gesperrt'); END");
-    TSchiessartEditor ed(db());
+    TSchiessartEditor ed(db(), *meldungen);
     ASSERT_TRUE(ed.Laden(id));
     ed.Werte.preis = "3,00";
     ed.Werte.waffe = "LG";
@@ -201,7 +201,7 @@ TEST_F(SchiessartEditor, DatabaseErrorDuringTheSaveRollsEverythingBack)
 TEST_F(SchiessartEditor, UntouchedEditorIsNotChangedAndEditsAre)
 {
     const int id = NeueSchiessart("LG");
-    TSchiessartEditor ed(db());
+    TSchiessartEditor ed(db(), *meldungen);
     ASSERT_TRUE(ed.Laden(id));
     EXPECT_FALSE(ed.Geaendert());
     ed.Werte.waffe = "LP";
@@ -214,7 +214,7 @@ TEST_F(SchiessartEditor, EditedTitleCopiesOrRenamesAndSaveAsMakesOneCopy)
 {
     const int id = NeueSchiessart("LG");
     {
-        TSchiessartEditor ed(db());
+        TSchiessartEditor ed(db(), *meldungen);
         ASSERT_TRUE(ed.Laden(id));
         ed.Werte.bezeichnung = "LG Kopie";
         EXPECT_TRUE(ed.BezeichnungGeaendert());
@@ -224,7 +224,7 @@ TEST_F(SchiessartEditor, EditedTitleCopiesOrRenamesAndSaveAsMakesOneCopy)
         EXPECT_EQ(Anzahl("SELECT count(*) FROM Wettk WHERE Bezeichnung = 'LG'"), 1);
     }
     {
-        TSchiessartEditor ed(db());
+        TSchiessartEditor ed(db(), *meldungen);
         ASSERT_TRUE(ed.Laden(id));
         ed.Werte.bezeichnung = "LG neu";
         ed.KopieMitNeuerBezeichnung = false;
@@ -233,7 +233,7 @@ TEST_F(SchiessartEditor, EditedTitleCopiesOrRenamesAndSaveAsMakesOneCopy)
         EXPECT_EQ(Anzahl("SELECT count(*) FROM Wettk"), 2);
     }
     {
-        TSchiessartEditor ed(db());
+        TSchiessartEditor ed(db(), *meldungen);
         ASSERT_TRUE(ed.Laden(id));
         ed.Werte.bezeichnung = "getippt";
         ASSERT_TRUE(ed.SpeichernUnter("Eingegeben"));
@@ -248,7 +248,7 @@ TEST_F(SchiessartEditor, EditedTitleCopiesOrRenamesAndSaveAsMakesOneCopy)
 TEST_F(SchiessartEditor, MissingTargetTypeIsReportedAndTheFirstTaken)
 {
     const int id = Einfuegen("INSERT INTO Wettk (Bezeichnung) VALUES ('ohne')");
-    TSchiessartEditor ed(db());
+    TSchiessartEditor ed(db(), *meldungen);
     ASSERT_TRUE(ed.Laden(id));
     ASSERT_TRUE(ed.Speichern());
     EXPECT_EQ(meldungen->texts, QStringList{"Scheibentyp wurde noch nicht festgelegt"});
@@ -258,7 +258,7 @@ TEST_F(SchiessartEditor, MissingTargetTypeIsReportedAndTheFirstTaken)
 
 TEST_F(SchiessartEditor, MissingRowIsReported)
 {
-    TSchiessartEditor ed(db());
+    TSchiessartEditor ed(db(), *meldungen);
     EXPECT_FALSE(ed.Laden(4711));
     EXPECT_EQ(meldungen->texts, QStringList{"Datensatz wurde nicht gefunden"});
 }
@@ -266,7 +266,7 @@ TEST_F(SchiessartEditor, MissingRowIsReported)
 TEST_F(SchiessartEditor, Summaries)
 {
     const int id = NeueSchiessart("LG");
-    TSchiessartEditor ed(db());
+    TSchiessartEditor ed(db(), *meldungen);
     ASSERT_TRUE(ed.Laden(id));
     auto &w = ed.Werte;
     w.ringart = TRingart::Ganze;

@@ -1,15 +1,23 @@
 #include "testsupport.h"
 
 #include <QDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
 #include <QUuid>
 
 namespace testing_support {
 
-ScriptedMessages::ScriptedMessages() : m_previous(orvo::SetMessageSink(this)) {}
-
-ScriptedMessages::~ScriptedMessages()
+void ScriptedMessages::Reset()
 {
-    orvo::SetMessageSink(m_previous);
+    texts.clear();
+    requests.clear();
+    answers.clear();
+    inputs.clear();
+    prompts.clear();
+    files.clear();
+    fileRequests.clear();
+    helpTopics.clear();
 }
 
 orvo::MsgResult ScriptedMessages::Show(const orvo::MessageRequest &request)
@@ -94,7 +102,12 @@ QString FreshFolder(const QString &name)
 
 QString TestDataPath(const QString &relative)
 {
-    return QDir::cleanPath(QStringLiteral(SUITE_TESTDATA_DIR "/") + relative);
+    const QString pfad = QDir::cleanPath(QStringLiteral(SUITE_TESTDATA_DIR "/") + relative);
+    // Shared test data is part of the test: a missing file fails the test
+    // and names the path, it never skips it.
+    if (!QFileInfo::exists(pfad))
+        ADD_FAILURE() << "test data missing: " << pfad.toStdString();
+    return pfad;
 }
 
 } // namespace testing_support

@@ -16,12 +16,8 @@ namespace testing_support {
 // answers from a script. Unscripted questions get the first offered button,
 // as a user pressing Enter would; unscripted inputs and file choices are
 // cancelled. Hand it to the logic or window under test as its IUserDialogs.
-// (While older code still uses the process-wide dialogs it is also installed
-// there for its lifetime.)
 class ScriptedMessages : public orvo::IUserDialogs {
 public:
-    ScriptedMessages();
-    ~ScriptedMessages() override;
 
     orvo::MsgResult Show(const orvo::MessageRequest &request) override;
     bool Input(const QString &caption, const QString &prompt, QString &value, bool password) override;
@@ -39,6 +35,8 @@ public:
     void CancelFile() { files.push_back(std::nullopt); }
     // The next multiple file choice returns these paths.
     void AnswerFiles(const QStringList &paths) { fileLists.push_back(paths); }
+    // Forgets what was recorded and scripted (a fresh user for the next step).
+    void Reset();
 
     QStringList texts;
     std::vector<orvo::MessageRequest> requests;
@@ -52,8 +50,6 @@ public:
 
 private:
     std::optional<QString> nextFile(const orvo::FileRequest &request);
-
-    orvo::IUserDialogs *m_previous;
 };
 
 // The folder where the current test process keeps its suite (ORVO_HOME),
@@ -63,7 +59,8 @@ QString TestRoot();
 // A fresh empty folder below TestRoot for one test.
 QString FreshFolder(const QString &name);
 
-// Path of a file in ../shared/testdata.
+// Path of a file in ../shared/testdata. A missing file fails the calling
+// test with a message naming the path.
 QString TestDataPath(const QString &relative);
 
 } // namespace testing_support

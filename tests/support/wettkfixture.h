@@ -21,7 +21,7 @@ protected:
         QString fehler;
         ASSERT_TRUE(orvo::CreateCompetitionDatabase(pfad, &fehler)) << fehler.toStdString();
         meldungen = std::make_unique<testing_support::ScriptedMessages>();
-        dmwk = std::make_unique<orvo::TDMWK>();
+        dmwk = std::make_unique<orvo::TDMWK>(*meldungen);
         ASSERT_TRUE(dmwk->DatenbankOeffnen(pfad, true));
     }
     void TearDown() override

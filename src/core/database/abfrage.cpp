@@ -1,5 +1,8 @@
 #include "core/database/abfrage.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
+
 namespace orvo {
 
 TAbfrage::TAbfrage(QString name, std::function<QSqlDatabase()> verbindung, QString sql)
@@ -28,7 +31,10 @@ void TAbfrage::SetParameter(const QString &name, const QVariant &wert)
 void TAbfrage::Oeffnen()
 {
     Schliessen();
-    m_zeilen = db::Zeilen(m_verbindung(), m_sql, m_parameter);
+    QSqlQuery pruefen(m_verbindung());
+    if (!pruefen.prepare(m_sql))
+        throw db::TDatenbankFehler(QStringLiteral("Datenbankfehler: %1\nAnweisung: %2")
+                                       .arg(pruefen.lastError().text(), m_sql.simplified()));
     m_aktiv = true;
 }
 
@@ -36,12 +42,23 @@ void TAbfrage::Schliessen()
 {
     m_zeilen.clear();
     m_aktiv = false;
+    m_geladen = false;
+}
+
+const std::vector<QSqlRecord> &TAbfrage::Zeilen() const
+{
+    if (m_aktiv && !m_geladen) {
+        m_zeilen = db::Zeilen(m_verbindung(), m_sql, m_parameter);
+        m_geladen = true;
+    }
+    return m_zeilen;
 }
 
 std::optional<int> TAbfrage::Suchen(const QString &spalte, const QVariant &wert) const
 {
-    for (std::size_t i = 0; i < m_zeilen.size(); ++i) {
-        const QVariant v = m_zeilen[i].value(spalte);
+    const std::vector<QSqlRecord> &zeilen = Zeilen();
+    for (std::size_t i = 0; i < zeilen.size(); ++i) {
+        const QVariant v = zeilen[i].value(spalte);
         if (v.isNull() || wert.isNull())
             continue;
         bool gleich = false;

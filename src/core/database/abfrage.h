@@ -3,6 +3,11 @@
 // parameters over the shared connection, opened into a snapshot of rows
 // (what a static cursor gives). Windows bind grids to the rows or build a
 // model from Sql() and Parameter(); logic reads the rows directly.
+//
+// Opening checks the statement against the database (a missing table fails
+// at once) but reads no row: the rows are read when first asked for, so the
+// reload after every open of the database costs nothing for datasets that
+// nobody reads.
 #include "platform/sql.h"
 
 #include <QSqlDatabase>
@@ -30,14 +35,17 @@ public:
     void SetParameter(const QString &name, const QVariant &wert);
     const db::TParameter &Parameter() const { return m_parameter; }
 
-    // Runs the SQL and keeps the rows. Throws db::TDatenbankFehler.
+    // Checks the SQL; the rows are read on first use. Throws
+    // db::TDatenbankFehler (also the first use of the rows may throw it).
     void Oeffnen();
     void Schliessen();
     bool Aktiv() const { return m_aktiv; }
+    // True once the rows of the open dataset were read.
+    bool Geladen() const { return m_geladen; }
 
-    int Anzahl() const { return static_cast<int>(m_zeilen.size()); }
-    const std::vector<QSqlRecord> &Zeilen() const { return m_zeilen; }
-    const QSqlRecord &Zeile(int index) const { return m_zeilen.at(static_cast<std::size_t>(index)); }
+    int Anzahl() const { return static_cast<int>(Zeilen().size()); }
+    const std::vector<QSqlRecord> &Zeilen() const;
+    const QSqlRecord &Zeile(int index) const { return Zeilen().at(static_cast<std::size_t>(index)); }
     QVariant Wert(int index, const QString &spalte) const { return Zeile(index).value(spalte); }
 
     // Index of the first row whose column equals the value (text without
@@ -49,8 +57,9 @@ private:
     std::function<QSqlDatabase()> m_verbindung;
     QString m_sql;
     db::TParameter m_parameter;
-    std::vector<QSqlRecord> m_zeilen;
+    mutable std::vector<QSqlRecord> m_zeilen;
     bool m_aktiv = false;
+    mutable bool m_geladen = false;
 };
 
 } // namespace orvo

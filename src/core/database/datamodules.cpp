@@ -2,7 +2,6 @@
 
 #include "core/database/dmwk.h"
 #include "platform/sql.h"
-#include "platform/dialogs.h"
 
 namespace orvo {
 
@@ -95,7 +94,7 @@ QString TDam1::VereinLoeschenFrage()
 
 bool TDam1::VereinLoeschen(const QString &vereinsnr)
 {
-    if (MessageDlg(VereinLoeschenFrage(), MsgType::Confirmation, mbOK | mbCancel) != MsgResult::Ok)
+    if (m_dmwk.Dialoge().MessageDlg(VereinLoeschenFrage(), MsgType::Confirmation, mbOK | mbCancel) != MsgResult::Ok)
         return false;
     const QSqlDatabase db = m_dmwk.Verbindung();
     db::TTransaktion transaktion(db);

@@ -3,7 +3,6 @@
 #include "core/database/competitiondb.h"
 #include "core/database/datamodules.h"
 #include "platform/sql.h"
-#include "platform/dialogs.h"
 #include "shared/targets/scheibenmasse.h"
 
 #include <QUuid>
@@ -42,7 +41,7 @@ QString BuchstabenGross(QString text)
 
 } // namespace
 
-TDMWK::TDMWK(QObject *parent)
+TDMWK::TDMWK(IUserDialogs &dialoge, QObject *parent)
     : QObject(parent),
       ADOTStarter(QStringLiteral("ADOTStarter"), [this] { return Verbindung(); },
                   QStringLiteral("SELECT * FROM Starter ORDER BY Startnr")),
@@ -56,7 +55,7 @@ TDMWK::TDMWK(QObject *parent)
       ADErg(QStringLiteral("ADErg"), [this] { return Verbindung(); }, QStringLiteral("select * from Ergebnis")),
       ADZuO(QStringLiteral("ADZuO"), [this] { return Verbindung(); }, QStringLiteral("select * from Zuordnung")),
       ADTemp(QStringLiteral("ADTemp"), [this] { return Verbindung(); }),
-      m_verbindungsName(QStringLiteral("orvo_sport_") + QUuid::createUuid().toString(QUuid::WithoutBraces))
+      m_dialoge(dialoge), m_verbindungsName(QStringLiteral("orvo_sport_") + QUuid::createUuid().toString(QUuid::WithoutBraces))
 {
 }
 
@@ -92,14 +91,14 @@ bool TDMWK::DatenbankOeffnen(const QString &pfad, bool fehlerMelden)
     m_letzterFehler.clear();
     m_aktualisierung.clear();
     if (Verbunden())
-        MessageDlg(QStringLiteral("Warnung: Datenbankconntion ist schon offen"), MsgType::Warning, mbOK);
+        m_dialoge.MessageDlg(QStringLiteral("Warnung: Datenbankconntion ist schon offen"), MsgType::Warning, mbOK);
     DatenbankSchliessen();
 
     auto scheitern = [&](const QString &text) {
         DatenbankSchliessen();
         m_letzterFehler = text;
         if (fehlerMelden)
-            MessageDlg(text, MsgType::Error, mbOK);
+            m_dialoge.MessageDlg(text, MsgType::Error, mbOK);
         return false;
     };
 
@@ -213,7 +212,7 @@ bool TDMWK::KennbuchstabenAuswerten(QString &text, quint8 &scheibentyp)
             }
         }
         if (frei < 0) {
-            MessageDlg(QStringLiteral("Fehler: Maximal %1Kombinationen erlaubt").arg(kMaxKombinationen),
+            m_dialoge.MessageDlg(QStringLiteral("Fehler: Maximal %1Kombinationen erlaubt").arg(kMaxKombinationen),
                        MsgType::Error, mbOK);
             ergebnis = false;
             break;
@@ -224,7 +223,7 @@ bool TDMWK::KennbuchstabenAuswerten(QString &text, quint8 &scheibentyp)
         const auto typAusName = ScheibentypAusName(typ);
         const int index = typAusName ? static_cast<int>(*typAusName) : -1;
         if (index < 0) {
-            MessageDlg(QStringLiteral("Ungültiger Scheibentyp"), MsgType::Error, mbOK);
+            m_dialoge.MessageDlg(QStringLiteral("Ungültiger Scheibentyp"), MsgType::Error, mbOK);
             ergebnis = false;
             break;
         }
@@ -281,14 +280,14 @@ bool TDMWK::KombinationPruefen(int &schussProZwSumme, int &gesamtSchuss)
             schussProZwSumme = schuss;
             erster = false;
         } else if (schuss != schussProZwSumme) {
-            MessageDlg(QStringLiteral("Ungültiger Serientypkombination (z.B 5er und 10er Serien)"), MsgType::Error,
+            m_dialoge.MessageDlg(QStringLiteral("Ungültiger Serientypkombination (z.B 5er und 10er Serien)"), MsgType::Error,
                        mbOK);
             return false;
         }
         // A shooting type without series or shots has no sheet to read.
         const int summe = serien * schuss;
         if (summe <= 0 || (summe % groessteSumme != 0 && groessteSumme % summe != 0)) {
-            MessageDlg(QStringLiteral("Ungültiger Schussanzahlkombination"), MsgType::Error, mbOK);
+            m_dialoge.MessageDlg(QStringLiteral("Ungültiger Schussanzahlkombination"), MsgType::Error, mbOK);
             return false;
         }
         if (summe > groessteSumme) {

@@ -5,7 +5,7 @@
 //
 // Getting a connection and running a bound statement in a transaction:
 //
-//   TDMWK dmwk;                                  // created first at start-up
+//   TDMWK dmwk(dialoge);                         // created first at start-up
 //   TDam1 dam1(dmwk);                            // further data modules
 //   if (!dmwk.DatenbankOeffnen(pfad, true)) ...  // opens, upgrades, reloads
 //   QSqlDatabase db = dmwk.Verbindung();
@@ -17,6 +17,7 @@
 // Windows that show data from the database connect to DatenNeuLaden(),
 // which is emitted after every successful open once the datasets of the
 // data modules are loaded again (the main menu rebuilds its nodes there).
+#include "platform/dialogs.h"
 #include "core/database/abfrage.h"
 
 #include <QObject>
@@ -35,8 +36,12 @@ class TDMReport;
 class TDMWK : public QObject {
     Q_OBJECT
 public:
-    explicit TDMWK(QObject *parent = nullptr);
+    // Messages of the open and of the sheet-code services go to `dialoge`.
+    explicit TDMWK(IUserDialogs &dialoge, QObject *parent = nullptr);
     ~TDMWK() override;
+
+    // The dialogs the data modules tell and ask through.
+    IUserDialogs &Dialoge() const { return m_dialoge; }
 
     // The connection (invalid while no database is open).
     QSqlDatabase Verbindung() const;
@@ -104,6 +109,7 @@ signals:
     void DatenNeuLaden();
 
 private:
+    IUserDialogs &m_dialoge;
     QString m_verbindungsName;
     QString m_pfad;
     QString m_letzterFehler;

@@ -3,7 +3,6 @@
 #include "platform/sql.h"
 #include "core/shootingtypes/editorkatalog.h"
 #include "platform/delphi.h"
-#include "platform/dialogs.h"
 #include "platform/german.h"
 #include "platform/paths.h"
 
@@ -114,8 +113,8 @@ QString SonderprogrammPfad(const QString &name)
 
 // ---------------------------------------------------------------------------
 
-TDisziplinEditor::TDisziplinEditor(QSqlDatabase db)
-    : m_db(std::move(db))
+TDisziplinEditor::TDisziplinEditor(QSqlDatabase db, IUserDialogs &dialoge)
+    : m_dialoge(dialoge), m_db(std::move(db))
 {
 }
 
@@ -158,7 +157,7 @@ bool TDisziplinEditor::Laden(int id)
         const auto zeilen =
             db::Zeilen(m_db, QStringLiteral("SELECT * FROM Wettb_def WHERE ID = :id"), {{QStringLiteral(":id"), id}});
         if (zeilen.empty()) {
-            MessageDlg(NichtGefunden(), MsgType::Error, mbOK);
+            m_dialoge.MessageDlg(NichtGefunden(), MsgType::Error, mbOK);
             return false;
         }
         m_id = id;
@@ -241,7 +240,7 @@ bool TDisziplinEditor::Laden(int id)
         m_gespeichert = Werte;
         return true;
     } catch (const db::TDatenbankFehler &fehler) {
-        MessageDlg(fehler.Text(), MsgType::Error, mbOK);
+        m_dialoge.MessageDlg(fehler.Text(), MsgType::Error, mbOK);
         return false;
     }
 }
@@ -301,7 +300,7 @@ std::optional<QString> TDisziplinEditor::Pruefen() const
 bool TDisziplinEditor::Speichern()
 {
     if (auto fehler = Pruefen()) {
-        MessageDlg(*fehler, MsgType::Error, mbOK);
+        m_dialoge.MessageDlg(*fehler, MsgType::Error, mbOK);
         return false;
     }
     return speichernIn(m_id, std::nullopt);
@@ -314,7 +313,7 @@ bool TDisziplinEditor::SpeichernUnter(const QString &name)
     Werte.titel = name.trimmed();
     if (auto fehler = Pruefen()) {
         Werte.titel = alt;
-        MessageDlg(*fehler, MsgType::Error, mbOK);
+        m_dialoge.MessageDlg(*fehler, MsgType::Error, mbOK);
         return false;
     }
     if (unbenannt) {
@@ -341,7 +340,7 @@ bool TDisziplinEditor::SpeichernUnter(const QString &name)
         return true;
     } catch (const db::TDatenbankFehler &fehler) {
         Werte.titel = alt;
-        MessageDlg(fehler.Text(), MsgType::Error, mbOK);
+        m_dialoge.MessageDlg(fehler.Text(), MsgType::Error, mbOK);
         return false;
     }
 }
@@ -359,7 +358,7 @@ bool TDisziplinEditor::speichernIn(int id, std::optional<int> kopierteDruckdefin
     try {
         db::TTransaktion transaktion(m_db);
         if (!db::Wert(m_db, QStringLiteral("SELECT ID FROM Wettb_def WHERE ID = :id"), {{QStringLiteral(":id"), id}})) {
-            MessageDlg(NichtGefunden(), MsgType::Error, mbOK);
+            m_dialoge.MessageDlg(NichtGefunden(), MsgType::Error, mbOK);
             return false;
         }
         db::Ausfuehren(m_db,
@@ -458,7 +457,7 @@ bool TDisziplinEditor::speichernIn(int id, std::optional<int> kopierteDruckdefin
         m_gespeichert = v;
         return true;
     } catch (const db::TDatenbankFehler &fehler) {
-        MessageDlg(fehler.Text(), MsgType::Error, mbOK);
+        m_dialoge.MessageDlg(fehler.Text(), MsgType::Error, mbOK);
         return false;
     }
 }
@@ -564,8 +563,8 @@ bool TeamsMarkiert(const TDisziplinWerte &v)
 
 // ---------------------------------------------------------------------------
 
-TDisziplinListe::TDisziplinListe(QSqlDatabase db)
-    : m_db(std::move(db))
+TDisziplinListe::TDisziplinListe(QSqlDatabase db, IUserDialogs &dialoge)
+    : m_dialoge(dialoge), m_db(std::move(db))
 {
 }
 
@@ -575,11 +574,11 @@ std::vector<TDisziplinEintrag> TDisziplinListe::Liste() const
     try {
         const auto zeilen = db::Zeilen(m_db, QStringLiteral("SELECT ID, Titel, selekt FROM Wettb_def ORDER BY ID"));
         if (zeilen.empty())
-            MessageDlg(KeineDisziplinen(), MsgType::Information, mbOK);
+            m_dialoge.MessageDlg(KeineDisziplinen(), MsgType::Information, mbOK);
         for (const QSqlRecord &r : zeilen)
             liste.push_back({r.value(0).toInt(), r.value(1).toString(), r.value(2).toInt() == 1});
     } catch (const db::TDatenbankFehler &fehler) {
-        MessageDlg(fehler.Text(), MsgType::Error, mbOK);
+        m_dialoge.MessageDlg(fehler.Text(), MsgType::Error, mbOK);
     }
     return liste;
 }
@@ -587,11 +586,11 @@ std::vector<TDisziplinEintrag> TDisziplinListe::Liste() const
 std::optional<int> TDisziplinListe::NeueDisziplin()
 {
     QString titel;
-    if (!InputQuery(QStringLiteral("Disziplinen-Festlegung"), QStringLiteral("Neue Disziplinsbezeichnung"), titel))
+    if (!m_dialoge.InputQuery(QStringLiteral("Disziplinen-Festlegung"), QStringLiteral("Neue Disziplinsbezeichnung"), titel))
         return std::nullopt;
     titel = titel.trimmed();
     if (titel.isEmpty() || titel.size() > kDisziplinTitelLaenge) {
-        MessageDlg(titel.isEmpty() ? QStringLiteral("Bitte geben Sie einen Titel ein.")
+        m_dialoge.MessageDlg(titel.isEmpty() ? QStringLiteral("Bitte geben Sie einen Titel ein.")
                                    : QStringLiteral("Der Titel darf höchstens %1 Zeichen lang sein.").arg(kDisziplinTitelLaenge),
                    MsgType::Error, mbOK);
         return std::nullopt;
@@ -602,7 +601,7 @@ std::optional<int> TDisziplinListe::NeueDisziplin()
             .lastInsertId()
             .toInt();
     } catch (const db::TDatenbankFehler &fehler) {
-        MessageDlg(fehler.Text(), MsgType::Error, mbOK);
+        m_dialoge.MessageDlg(fehler.Text(), MsgType::Error, mbOK);
         return std::nullopt;
     }
 }
@@ -610,7 +609,7 @@ std::optional<int> TDisziplinListe::NeueDisziplin()
 bool TDisziplinListe::Loeschen(std::optional<int> id)
 {
     if (!id) {
-        MessageDlg(KeineAuswahl(), MsgType::Error, mbOK);
+        m_dialoge.MessageDlg(KeineAuswahl(), MsgType::Error, mbOK);
         return false;
     }
     try {
@@ -618,13 +617,13 @@ bool TDisziplinListe::Loeschen(std::optional<int> id)
             db::Wert(m_db, QStringLiteral("SELECT Titel FROM Wettb_def WHERE ID = :id"), {{QStringLiteral(":id"), *id}});
         if (!titel)
             return false;
-        if (MessageDlg(titel->toString() + QStringLiteral(" wirklich löschen?"), MsgType::Confirmation, mbOK | mbCancel)
+        if (m_dialoge.MessageDlg(titel->toString() + QStringLiteral(" wirklich löschen?"), MsgType::Confirmation, mbOK | mbCancel)
             != MsgResult::Ok)
             return false;
         db::Ausfuehren(m_db, QStringLiteral("DELETE FROM Wettb_def WHERE ID = :id"), {{QStringLiteral(":id"), *id}});
         return true;
     } catch (const db::TDatenbankFehler &fehler) {
-        MessageDlg(fehler.Text(), MsgType::Error, mbOK);
+        m_dialoge.MessageDlg(fehler.Text(), MsgType::Error, mbOK);
         return false;
     }
 }
@@ -639,7 +638,7 @@ bool TDisziplinListe::SperrenSchreiben(const std::vector<std::pair<int, bool>> &
         transaktion.Commit();
         return true;
     } catch (const db::TDatenbankFehler &fehler) {
-        MessageDlg(fehler.Text(), MsgType::Error, mbOK);
+        m_dialoge.MessageDlg(fehler.Text(), MsgType::Error, mbOK);
         return false;
     }
 }

@@ -18,6 +18,7 @@
 //   MINANZ       minimum, -1 = off
 //   MANNMODE     team size, "WETTK"/"VEREIN", teams per club (Wert_float)
 // The evaluation reads these names without regard to case.
+#include "platform/dialogs.h"
 #include "core/shootingtypes/schiessart.h"
 
 #include <QList>
@@ -104,7 +105,7 @@ inline constexpr int kDisziplinTitelLaenge = 50;
 
 class TDisziplinEditor {
 public:
-    explicit TDisziplinEditor(QSqlDatabase db);
+    TDisziplinEditor(QSqlDatabase db, IUserDialogs &dialoge);
 
     // Loads a discipline; false (message with Err 1401) when it is missing.
     bool Laden(int id);
@@ -139,6 +140,7 @@ public:
     static QString NichtGefunden() { return QStringLiteral("Datensatz wurde nicht gefunden. (Err: 1401)"); }
 
 private:
+    IUserDialogs &m_dialoge;
     bool speichernIn(int id, std::optional<int> kopierteDruckdefinitionenVon);
 
     QSqlDatabase m_db;
@@ -156,7 +158,7 @@ struct TDisziplinEintrag {
 
 class TDisziplinListe {
 public:
-    explicit TDisziplinListe(QSqlDatabase db);
+    TDisziplinListe(QSqlDatabase db, IUserDialogs &dialoge);
     // Every discipline; an empty table shows KeineDisziplinen().
     std::vector<TDisziplinEintrag> Liste() const;
     // "Neue Disziplin festlegen": asks the title; the new id or nullopt.
@@ -171,6 +173,7 @@ public:
     static QString KeineAuswahl() { return QStringLiteral("Fehler Es wurde kein Auswahl getroffen!!"); }
 
 private:
+    IUserDialogs &m_dialoge;
     QSqlDatabase m_db;
 };
 

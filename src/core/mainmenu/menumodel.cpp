@@ -1,14 +1,16 @@
 #include "core/mainmenu/menumodel.h"
 
 #include "platform/sql.h"
-#include "platform/dialogs.h"
 #include "platform/password.h"
 
 #include <QSqlRecord>
 
 namespace orvo {
 
-TMenuModel::TMenuModel(std::function<QSqlDatabase()> database) : m_database(std::move(database)) {}
+TMenuModel::TMenuModel(std::function<QSqlDatabase()> database, IUserDialogs &dialoge)
+    : m_dialoge(dialoge), m_database(std::move(database))
+{
+}
 
 void TMenuModel::SetHandler(const QString &component, std::function<void()> handler)
 {
@@ -208,7 +210,7 @@ bool TMenuModel::ToggleLockMark(const QString &component)
 bool TMenuModel::askPassword(const QString &caption, const QString &prompt, QString &value) const
 {
     value.clear();
-    return InputQuery(caption, prompt, value, true);
+    return m_dialoge.InputQuery(caption, prompt, value, true);
 }
 
 bool TMenuModel::EndLockEdit()
@@ -216,7 +218,7 @@ bool TMenuModel::EndLockEdit()
     m_lockEdit = false;
     const QSqlDatabase db = m_database ? m_database() : QSqlDatabase();
     if (!db.isOpen()) {
-        MessageDlg(QStringLiteral("Keine Datenbank geöffnet: Das Passwort kann nicht gespeichert werden."),
+        m_dialoge.MessageDlg(QStringLiteral("Keine Datenbank geöffnet: Das Passwort kann nicht gespeichert werden."),
                    MsgType::Error, mbOK);
         return false;
     }
@@ -226,7 +228,7 @@ bool TMenuModel::EndLockEdit()
         if (!askPassword(QStringLiteral("Passwort"), QStringLiteral("bisheriges Passwort"), current))
             return false;
         if (!VerifyPassword(m_storedPassword, current)) {
-            MessageDlg(ErrPassword(), MsgType::Error, mbOK);
+            m_dialoge.MessageDlg(ErrPassword(), MsgType::Error, mbOK);
             return false;
         }
     }
@@ -236,12 +238,12 @@ bool TMenuModel::EndLockEdit()
     if (!askPassword(QStringLiteral("Passwort"), QStringLiteral("neues Passwort bestätigen"), second))
         return false;
     if (first != second) {
-        MessageDlg(ErrConfirm(), MsgType::Error, mbOK);
+        m_dialoge.MessageDlg(ErrConfirm(), MsgType::Error, mbOK);
         return false;
     }
     const QString hash = HashPassword(first);
     if (hash.isEmpty()) {
-        MessageDlg(QStringLiteral("Das Passwort konnte nicht verschlüsselt werden; es wurde nichts gespeichert."),
+        m_dialoge.MessageDlg(QStringLiteral("Das Passwort konnte nicht verschlüsselt werden; es wurde nichts gespeichert."),
                    MsgType::Error, mbOK);
         return false;
     }
@@ -261,7 +263,7 @@ bool TMenuModel::EndLockEdit()
         }
         t.Commit();
     } catch (const db::TDatenbankFehler &e) {
-        MessageDlg(e.Text(), MsgType::Error, mbOK);
+        m_dialoge.MessageDlg(e.Text(), MsgType::Error, mbOK);
         return false;
     }
     m_storedPassword = hash;
@@ -273,10 +275,10 @@ bool TMenuModel::EndLockEdit()
 bool TMenuModel::Unlock()
 {
     QString entered;
-    if (!InputQuery(QStringLiteral("Tirlandaen"), QStringLiteral("Passwort für Administrator:"), entered, true))
+    if (!m_dialoge.InputQuery(QStringLiteral("Tirlandaen"), QStringLiteral("Passwort für Administrator:"), entered, true))
         return false;
     if (!m_hasPasswordRow || !VerifyPassword(m_storedPassword, entered)) {
-        MessageDlg(ErrPassword(), MsgType::Error, mbOK);
+        m_dialoge.MessageDlg(ErrPassword(), MsgType::Error, mbOK);
         return false;
     }
     // An old clear-text row becomes a hash on its first successful use.

@@ -2,6 +2,7 @@
 // The logic of the main menu without a window: which nodes are shown, the
 // handlers behind them, the report nodes listed from the design table, the
 // status hints, and the menu lock with its password.
+#include "platform/dialogs.h"
 #include "core/mainmenu/menutable.h"
 
 #include <QHash>
@@ -27,7 +28,8 @@ struct TReportNode {
 
 class TMenuModel {
 public:
-    explicit TMenuModel(std::function<QSqlDatabase()> database);
+    // Password questions and errors go to `dialoge`.
+    TMenuModel(std::function<QSqlDatabase()> database, IUserDialogs &dialoge);
 
     // Handlers. A leaf without a handler is not part of this build and is
     // not shown.
@@ -89,6 +91,7 @@ public:
     static QString ErrPassword() { return QStringLiteral("Passwortfehler (Err: 1003)"); }
 
 private:
+    IUserDialogs &m_dialoge;
     QStringList lockRows() const;
     bool askPassword(const QString &caption, const QString &prompt, QString &value) const;
 

@@ -1,7 +1,6 @@
 #include "core/settings/setupdat.h"
 
 #include "platform/delphi.h"
-#include "platform/dialogs.h"
 #include "platform/german.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"
@@ -13,15 +12,6 @@
 
 namespace orvo {
 
-TSetupdat Setupdat;
-std::unique_ptr<tSetupdatausw> Setupdatausw;
-
-tSetupdatausw &DisplaySettingsObject()
-{
-    if (!Setupdatausw)
-        Setupdatausw = std::make_unique<tSetupdatausw>();
-    return *Setupdatausw;
-}
 
 namespace {
 
@@ -75,9 +65,9 @@ QString tSetupdatausw::ComPortEinstellung() const
     return ComPortPfad.isEmpty() ? QString::number(ComPortNummer) : ComPortPfad;
 }
 
-QString ExportFile(const QString &fileName)
+QString ExportFile(const TSetupdat &s, const QString &fileName)
 {
-    return JoinPath(NativeStoredPath(Setupdat.Exportverzeichnis), fileName);
+    return JoinPath(NativeStoredPath(s.Exportverzeichnis), fileName);
 }
 
 QString SettingsFileName()
@@ -408,14 +398,14 @@ TSettingsLoadResult LoadSettings(TSetupdat &s, IUserDialogs &dialoge,
     return result;
 }
 
-bool SaveSettings(const TSetupdat &s, QSqlDatabase db)
+bool SaveSettings(const TSetupdat &s, QSqlDatabase db, IUserDialogs &dialoge)
 {
     const bool iniOk = SaveIniSettings(s);
     if (!iniOk)
-        MessageDlg(QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden.").arg(SettingsFileName()),
+        dialoge.MessageDlg(QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden.").arg(SettingsFileName()),
                    MsgType::Error, mbOK);
     if (!db.isOpen()) {
-        MessageDlg(QStringLiteral("Es ist keine Datenbank geöffnet: Die Einstellungen der Veranstaltung "
+        dialoge.MessageDlg(QStringLiteral("Es ist keine Datenbank geöffnet: Die Einstellungen der Veranstaltung "
                                   "(Titel, Sportjahr, Anmeldung, Sortierung) konnten nicht gespeichert werden. "
                                   "Die übrigen Einstellungen sind gespeichert."),
                    MsgType::Warning, mbOK);
@@ -423,7 +413,7 @@ bool SaveSettings(const TSetupdat &s, QSqlDatabase db)
     }
     TEventOptions options(db);
     if (!SaveEventSettings(s, options, db)) {
-        MessageDlg(QStringLiteral("Die Einstellungen der Veranstaltung konnten nicht gespeichert werden: %1")
+        dialoge.MessageDlg(QStringLiteral("Die Einstellungen der Veranstaltung konnten nicht gespeichert werden: %1")
                        .arg(options.LastError()),
                    MsgType::Error, mbOK);
         return false;

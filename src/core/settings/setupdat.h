@@ -52,11 +52,8 @@ struct TSetupdat {
     QString LaenderkennzeichenVorgabe = QStringLiteral("D");
 };
 
-// Being replaced (see Setupdatausw below).
-extern TSetupdat Setupdat;
-
-// A file in the export folder.
-QString ExportFile(const QString &fileName);
+// A file in the export folder of the settings.
+QString ExportFile(const TSetupdat &s, const QString &fileName);
 
 class tSetupdatausw {
 public:
@@ -79,11 +76,6 @@ public:
     QString ComPortEinstellung() const;
 };
 
-// Being replaced: the settings objects of the running program (the program
-// owns them in its TKestrionKontext and hands them out).
-extern std::unique_ptr<tSetupdatausw> Setupdatausw;
-// Setupdatausw, created when missing.
-tSetupdatausw &DisplaySettingsObject();
 
 // "setup.ini" in the suite folder.
 QString SettingsFileName();
@@ -142,7 +134,7 @@ TSettingsLoadResult LoadSettings(TSetupdat &s, IUserDialogs &dialoge,
 // Saves "setup.ini" and, when a database is open, the event options.
 // Returns false with a message to the user when the event options could not
 // be stored; "setup.ini" is written either way.
-bool SaveSettings(const TSetupdat &s, QSqlDatabase db);
+bool SaveSettings(const TSetupdat &s, QSqlDatabase db, IUserDialogs &dialoge);
 
 // The warning about a sport year that is not the calendar year; empty when
 // they agree.

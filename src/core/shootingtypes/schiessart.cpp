@@ -4,7 +4,6 @@
 
 #include "core/database/dmwk.h"
 #include "platform/sql.h"
-#include "platform/dialogs.h"
 #include "platform/german.h"
 #include "shared/targets/scheibenmasse.h"
 
@@ -122,8 +121,8 @@ std::optional<QString> BezeichnungPruefen(const QString &bezeichnung)
     return std::nullopt;
 }
 
-TSchiessartEditor::TSchiessartEditor(QSqlDatabase db)
-    : m_db(std::move(db))
+TSchiessartEditor::TSchiessartEditor(QSqlDatabase db, IUserDialogs &dialoge)
+    : m_dialoge(dialoge), m_db(std::move(db))
 {
 }
 
@@ -147,7 +146,7 @@ bool TSchiessartEditor::Laden(int dpId)
         const auto zeilen =
             db::Zeilen(m_db, QStringLiteral("SELECT * FROM Wettk WHERE DP_ID = :id"), {{QStringLiteral(":id"), dpId}});
         if (zeilen.empty()) {
-            MessageDlg(NichtGefunden(), MsgType::Error, mbOK);
+            m_dialoge.MessageDlg(NichtGefunden(), MsgType::Error, mbOK);
             return false;
         }
         m_dpId = dpId;
@@ -223,7 +222,7 @@ bool TSchiessartEditor::Laden(int dpId)
         KopieMitNeuerBezeichnung = true;
         return true;
     } catch (const db::TDatenbankFehler &fehler) {
-        MessageDlg(fehler.Text(), MsgType::Error, mbOK);
+        m_dialoge.MessageDlg(fehler.Text(), MsgType::Error, mbOK);
         return false;
     }
 }
@@ -281,11 +280,11 @@ std::optional<QString> TSchiessartEditor::Pruefen() const
 bool TSchiessartEditor::Speichern()
 {
     if (auto fehler = Pruefen()) {
-        MessageDlg(*fehler, MsgType::Error, mbOK);
+        m_dialoge.MessageDlg(*fehler, MsgType::Error, mbOK);
         return false;
     }
     if (Werte.scheibentyp.isEmpty()) {
-        MessageDlg(QStringLiteral("Scheibentyp wurde noch nicht festgelegt"), MsgType::Warning, mbOK);
+        m_dialoge.MessageDlg(QStringLiteral("Scheibentyp wurde noch nicht festgelegt"), MsgType::Warning, mbOK);
         Werte.scheibentyp = SchiessartScheibentypen().front();
     }
     if (BezeichnungGeaendert() && KopieMitNeuerBezeichnung)
@@ -296,18 +295,18 @@ bool TSchiessartEditor::Speichern()
 bool TSchiessartEditor::SpeichernUnter(const QString &name)
 {
     if (auto fehler = BezeichnungPruefen(name)) {
-        MessageDlg(*fehler, MsgType::Error, mbOK);
+        m_dialoge.MessageDlg(*fehler, MsgType::Error, mbOK);
         return false;
     }
     const QString alt = Werte.bezeichnung;
     Werte.bezeichnung = name.trimmed();
     if (auto fehler = Pruefen()) {
         Werte.bezeichnung = alt;
-        MessageDlg(*fehler, MsgType::Error, mbOK);
+        m_dialoge.MessageDlg(*fehler, MsgType::Error, mbOK);
         return false;
     }
     if (Werte.scheibentyp.isEmpty()) {
-        MessageDlg(QStringLiteral("Scheibentyp wurde noch nicht festgelegt"), MsgType::Warning, mbOK);
+        m_dialoge.MessageDlg(QStringLiteral("Scheibentyp wurde noch nicht festgelegt"), MsgType::Warning, mbOK);
         Werte.scheibentyp = SchiessartScheibentypen().front();
     }
     if (!speichernIn(std::nullopt, true)) {
@@ -342,7 +341,7 @@ bool TSchiessartEditor::speichernIn(std::optional<int> ziel, bool neueZeile)
             id = q.lastInsertId().toInt();
         } else if (!db::Wert(m_db, QStringLiteral("SELECT DP_ID FROM Wettk WHERE DP_ID = :id"),
                              {{QStringLiteral(":id"), id}})) {
-            MessageDlg(NichtGefunden(), MsgType::Error, mbOK);
+            m_dialoge.MessageDlg(NichtGefunden(), MsgType::Error, mbOK);
             return false;
         }
         const QVariant grenze = v.teilermessung ? QVariant(*ParseInteger(v.teilergrenze))
@@ -418,7 +417,7 @@ bool TSchiessartEditor::speichernIn(std::optional<int> ziel, bool neueZeile)
         m_gespeichert = Werte;
         return true;
     } catch (const db::TDatenbankFehler &fehler) {
-        MessageDlg(fehler.Text(), MsgType::Error, mbOK);
+        m_dialoge.MessageDlg(fehler.Text(), MsgType::Error, mbOK);
         return false;
     }
 }

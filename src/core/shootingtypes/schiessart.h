@@ -3,7 +3,7 @@
 // editor owns: loading, checking, saving, and the one-line summaries of the
 // editor's check list. No widgets; the window TFSchiessartDef binds to it.
 //
-//   TSchiessartEditor ed(db);
+//   TSchiessartEditor ed(db, dialoge);
 //   if (!ed.Laden(dpId)) return;        // message shown
 //   ed.Werte.gesamtschuss = "40";
 //   ed.Werte.preis = "2,50";
@@ -18,6 +18,7 @@
 //   Preis    price of a target in Wert_float
 //   Nachkauf re-buy limit in Wert_int
 // Other option rows of the type (PUNKT, nkbollet, ...) are never touched.
+#include "platform/dialogs.h"
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -106,7 +107,7 @@ struct TZusammenfassung {
 
 class TSchiessartEditor {
 public:
-    explicit TSchiessartEditor(QSqlDatabase db);
+    TSchiessartEditor(QSqlDatabase db, IUserDialogs &dialoge);
 
     // Loads a shooting type with its option rows and the class list. False
     // (message "Datensatz wurde nicht gefunden") when the row is missing.
@@ -144,6 +145,7 @@ public:
     static QString NichtGefunden() { return QStringLiteral("Datensatz wurde nicht gefunden"); }
 
 private:
+    IUserDialogs &m_dialoge;
     bool speichernIn(std::optional<int> ziel, bool neueZeile);
     std::vector<TPartner> partnerLaden(const QString &option) const;
 

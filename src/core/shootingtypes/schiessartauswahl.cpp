@@ -3,16 +3,15 @@
 #include "core/database/dmwk.h"
 #include "platform/sql.h"
 #include "core/shootingtypes/schiessart.h"
-#include "platform/dialogs.h"
 #include "platform/sanduhr.h"
 
 #include <QSqlRecord>
 
 namespace orvo {
 
-TSchiessartAuswahl::TSchiessartAuswahl(QSqlDatabase db, int modus, const QString &scheibentypFilter,
-                                       bool gesperrteZeigen)
-    : m_db(std::move(db)), m_modus(modus), m_filter(scheibentypFilter.trimmed()), m_gesperrteZeigen(gesperrteZeigen)
+TSchiessartAuswahl::TSchiessartAuswahl(QSqlDatabase db, IUserDialogs &dialoge, int modus,
+                                       const QString &scheibentypFilter, bool gesperrteZeigen)
+    : m_dialoge(dialoge), m_db(std::move(db)), m_modus(modus), m_filter(scheibentypFilter.trimmed()), m_gesperrteZeigen(gesperrteZeigen)
 {
 }
 
@@ -29,7 +28,7 @@ std::vector<TAuswahlEintrag> TSchiessartAuswahl::Liste() const
         sql += QStringLiteral(" ORDER BY Bezeichnung, DP_ID");
         const auto zeilen = db::Zeilen(m_db, sql, p);
         if (zeilen.empty())
-            MessageDlg(KeineSchiessarten(), MsgType::Information, mbOK);
+            m_dialoge.MessageDlg(KeineSchiessarten(), MsgType::Information, mbOK);
         for (const QSqlRecord &r : zeilen) {
             TAuswahlEintrag e;
             e.dpId = r.value(0).toInt();
@@ -43,7 +42,7 @@ std::vector<TAuswahlEintrag> TSchiessartAuswahl::Liste() const
             liste.push_back(e);
         }
     } catch (const db::TDatenbankFehler &fehler) {
-        MessageDlg(fehler.Text(), MsgType::Error, mbOK);
+        m_dialoge.MessageDlg(fehler.Text(), MsgType::Error, mbOK);
     }
     return liste;
 }
@@ -68,7 +67,7 @@ bool TSchiessartAuswahl::SperrenSpeichern(const std::vector<std::pair<int, bool>
         transaktion.Commit();
         return true;
     } catch (const db::TDatenbankFehler &fehler) {
-        MessageDlg(fehler.Text(), MsgType::Error, mbOK);
+        m_dialoge.MessageDlg(fehler.Text(), MsgType::Error, mbOK);
         return false;
     }
 }
@@ -76,10 +75,10 @@ bool TSchiessartAuswahl::SperrenSpeichern(const std::vector<std::pair<int, bool>
 std::optional<int> TSchiessartAuswahl::NeueSchiessart()
 {
     QString name;
-    if (!InputQuery(QStringLiteral("Neue Schießart"), QStringLiteral("Bezeichnung"), name))
+    if (!m_dialoge.InputQuery(QStringLiteral("Neue Schießart"), QStringLiteral("Bezeichnung"), name))
         return std::nullopt;
     if (auto fehler = BezeichnungPruefen(name)) {
-        MessageDlg(*fehler, MsgType::Error, mbOK);
+        m_dialoge.MessageDlg(*fehler, MsgType::Error, mbOK);
         return std::nullopt;
     }
     try {
@@ -95,7 +94,7 @@ std::optional<int> TSchiessartAuswahl::NeueSchiessart()
         const QSqlQuery q = db::Ausfuehren(m_db, QStringLiteral("INSERT INTO Wettk (%1) VALUES (%2)").arg(spalten, werte), p);
         return q.lastInsertId().toInt();
     } catch (const db::TDatenbankFehler &fehler) {
-        MessageDlg(fehler.Text(), MsgType::Error, mbOK);
+        m_dialoge.MessageDlg(fehler.Text(), MsgType::Error, mbOK);
         return std::nullopt;
     }
 }
@@ -112,20 +111,20 @@ std::optional<QString> TSchiessartAuswahl::bezeichnung(int dpId) const
 bool TSchiessartAuswahl::SchiessartLoeschen(std::optional<int> dpId)
 {
     if (!dpId) {
-        MessageDlg(KeineAuswahl(), MsgType::Error, mbOK);
+        m_dialoge.MessageDlg(KeineAuswahl(), MsgType::Error, mbOK);
         return false;
     }
     try {
         const auto name = bezeichnung(*dpId);
         if (!name)
             return false;
-        if (MessageDlg(*name + QStringLiteral(" wirklich löschen?"), MsgType::Confirmation, mbOK | mbCancel)
+        if (m_dialoge.MessageDlg(*name + QStringLiteral(" wirklich löschen?"), MsgType::Confirmation, mbOK | mbCancel)
             != MsgResult::Ok)
             return false;
         db::Ausfuehren(m_db, QStringLiteral("DELETE FROM Wettk WHERE DP_ID = :id"), {{QStringLiteral(":id"), *dpId}});
         return true;
     } catch (const db::TDatenbankFehler &fehler) {
-        MessageDlg(fehler.Text(), MsgType::Error, mbOK);
+        m_dialoge.MessageDlg(fehler.Text(), MsgType::Error, mbOK);
         return false;
     }
 }
@@ -133,14 +132,14 @@ bool TSchiessartAuswahl::SchiessartLoeschen(std::optional<int> dpId)
 bool TSchiessartAuswahl::ErgebnisseLoeschen(std::optional<int> dpId)
 {
     if (!dpId) {
-        MessageDlg(KeineAuswahl(), MsgType::Error, mbOK);
+        m_dialoge.MessageDlg(KeineAuswahl(), MsgType::Error, mbOK);
         return false;
     }
     try {
         const auto name = bezeichnung(*dpId);
         if (!name)
             return false;
-        if (MessageDlg(QStringLiteral("Ergebnisse von ") + *name + QStringLiteral(" wirklich löschen?"),
+        if (m_dialoge.MessageDlg(QStringLiteral("Ergebnisse von ") + *name + QStringLiteral(" wirklich löschen?"),
                        MsgType::Confirmation, mbOK | mbCancel)
             != MsgResult::Ok)
             return false;
@@ -149,10 +148,10 @@ bool TSchiessartAuswahl::ErgebnisseLoeschen(std::optional<int> dpId)
         const int anzahl =
             db::Wert(m_db, QStringLiteral("SELECT count(*) FROM Ergebnis WHERE DP_Id = :id"), id)->toInt();
         if (anzahl == 0) {
-            MessageDlg(QStringLiteral("Zu dieser Schießart gibt es keine Ergebnisse."), MsgType::Information, mbOK);
+            m_dialoge.MessageDlg(QStringLiteral("Zu dieser Schießart gibt es keine Ergebnisse."), MsgType::Information, mbOK);
             return false;
         }
-        if (MessageDlg(QString::number(anzahl) + QStringLiteral(" Datensätze löschen?"), MsgType::Warning,
+        if (m_dialoge.MessageDlg(QString::number(anzahl) + QStringLiteral(" Datensätze löschen?"), MsgType::Warning,
                        mbOK | mbCancel)
             != MsgResult::Ok)
             return false;
@@ -170,7 +169,7 @@ bool TSchiessartAuswahl::ErgebnisseLoeschen(std::optional<int> dpId)
         transaktion.Commit();
         return true;
     } catch (const db::TDatenbankFehler &fehler) {
-        MessageDlg(fehler.Text(), MsgType::Error, mbOK);
+        m_dialoge.MessageDlg(fehler.Text(), MsgType::Error, mbOK);
         return false;
     }
 }

@@ -3,6 +3,7 @@
 // confirmed selection returns, the lock marks, new and deleted types and the
 // deletion of all results of one type. The dialog TFSchiessartauswahl binds
 // its list and tool bar to this class.
+#include "platform/dialogs.h"
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -31,7 +32,8 @@ struct TAuswahlEintrag {
 
 class TSchiessartAuswahl {
 public:
-    TSchiessartAuswahl(QSqlDatabase db, int modus, const QString &scheibentypFilter, bool gesperrteZeigen);
+    TSchiessartAuswahl(QSqlDatabase db, IUserDialogs &dialoge, int modus, const QString &scheibentypFilter,
+                       bool gesperrteZeigen);
 
     int Modus() const { return m_modus; }
     const QString &Filter() const { return m_filter; }
@@ -67,6 +69,7 @@ public:
     static QString KeineSchiessarten() { return QStringLiteral("Es wurden noch keine Schießarten definiert"); }
 
 private:
+    IUserDialogs &m_dialoge;
     std::optional<QString> bezeichnung(int dpId) const;
 
     QSqlDatabase m_db;

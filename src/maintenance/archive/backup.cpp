@@ -6,7 +6,6 @@
 #include "platform/legacytext.h"
 #include "platform/paths.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -234,7 +233,7 @@ bool ClearFileArchiveFlag(const QString &path)
     return ::setxattr(native.constData(), kArchiveFlagAttr, now.constData(), size_t(now.size()), 0) == 0;
 }
 
-TBackupFile::TBackupFile() = default;
+TBackupFile::TBackupFile(IUserDialogs &dialoge) : m_dialoge(dialoge) {}
 TBackupFile::~TBackupFile() = default;
 
 void TBackupFile::SetBackupMode(TBackupMode m)
@@ -276,13 +275,7 @@ void TBackupFile::ReportError()
     if (OnError)
         OnError(*this, m_error, text);
     else
-        MessageDlg(text, MsgType::Error, mbOK);
-}
-
-void TBackupFile::ProcessMessages()
-{
-    if (QCoreApplication::instance())
-        QCoreApplication::processEvents();
+        m_dialoge.MessageDlg(text, MsgType::Error, mbOK);
 }
 
 void TBackupFile::ProgressPercent(const QString &fileName, TPercentage percent)
@@ -307,7 +300,7 @@ bool TBackupFile::AskForDisk(int number)
     if (OnNeedDisk) {
         OnNeedDisk(*this, quint16(number), cont);
     } else {
-        const MsgResult r = MessageDlg(
+        const MsgResult r = m_dialoge.MessageDlg(
             QStringLiteral("Please insert disk %1 and click OK to continue.").arg(number),
             MsgType::Information, mbOK | mbCancel);
         cont = (r == MsgResult::Ok);
@@ -562,7 +555,6 @@ bool TBackupFile::Backup(const QStringList &fileSpecs, const QString &archiveNam
                 if (!ok)
                     break;
                 m_done += pending;
-                ProcessMessages();
                 Progress(entry.path, m_done);
                 pending = readChunk();
             }
@@ -720,7 +712,6 @@ struct TBackupFile::RestoreRun {
 
     void AfterBlock()
     {
-        c.ProcessMessages();
         if (pending)
             c.Progress(pending->target, c.m_done);
     }

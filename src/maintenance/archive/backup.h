@@ -16,6 +16,8 @@
 // Within a file's data, after a closed list, the record "NEXT:DISK" + three
 // digits ends a volume; the next volume is the archive name with the
 // extension "." + those digits and continues the same file.
+#include "platform/dialogs.h"
+
 #include <QIODevice>
 #include <QString>
 #include <QList>
@@ -66,9 +68,13 @@ enum TBackupError : int {
 // The text of an error code.
 QString BackupErrorText(int error);
 
+// Long runs keep the caller's window alive through OnProgress (called
+// often, also while one large file is read); the component never runs the
+// event loop itself. Without OnError and OnNeedDisk, errors and disk changes
+// are asked through `dialoge`.
 class TBackupFile {
 public:
-    TBackupFile();
+    explicit TBackupFile(IUserDialogs &dialoge);
     ~TBackupFile();
     TBackupFile(const TBackupFile &) = delete;
     TBackupFile &operator=(const TBackupFile &) = delete;
@@ -152,8 +158,8 @@ private:
     void Progress(const QString &fileName, qint64 done);
     void ProgressPercent(const QString &fileName, TPercentage percent);
     bool AskForDisk(int number);
-    void ProcessMessages();
 
+    IUserDialogs &m_dialoge;
     QString m_title;
     TBackupMode m_backupMode = TBackupMode::bmAll;
     TCompressionLevel m_level = TCompressionLevel::clFastest;

@@ -1,9 +1,7 @@
 #include "registration/clubs/vereine.h"
 
 #include "platform/sql.h"
-#include "platform/dialogs.h"
 #include "platform/sanduhr.h"
-#include "shared/kirmoconsts.h"
 
 #include <QCursor>
 
@@ -21,8 +19,8 @@ TVereinsdaten AusZeile(const QSqlRecord &r)
 
 } // namespace
 
-TVereine::TVereine(std::function<QSqlDatabase()> verbindung, TMitgliederZugriff *quelle)
-    : m_verbindung(std::move(verbindung)), m_quelle(quelle)
+TVereine::TVereine(std::function<QSqlDatabase()> verbindung, TMitgliederZugriff *quelle, IUserDialogs &dialoge)
+    : m_dialoge(dialoge), m_verbindung(std::move(verbindung)), m_quelle(quelle)
 {
 }
 
@@ -64,7 +62,7 @@ QString TVereine::ClubName(const QString &vereinsnr)
                                {{QStringLiteral(":nr"), nummer}});
     if (kurz)
         return kurz->toString();
-    if (MitgliedsnummerModus)
+    if (QuelleVon(m_quelle).MitgliedsnummerModus)
         return QString();
     if (!m_quelle)
         return kUnbekannt;
@@ -134,11 +132,11 @@ void TVereine::Speichern(const TVereinsdaten &daten, bool neu)
 
 bool TVereine::AlleLoeschen()
 {
-    if (MessageDlg(QStringLiteral("Achtung!, Sie sind im Begriff, alle Vereine, Starter und Etgebnisse zu "
+    if (m_dialoge.MessageDlg(QStringLiteral("Achtung!, Sie sind im Begriff, alle Vereine, Starter und Etgebnisse zu "
                                   "löschen!Wirklich löschen?"),
                    MsgType::Warning, mbYes | mbNo) != MsgResult::Yes)
         return false;
-    if (MessageDlg(QStringLiteral("Wirklich alle Vereine und Starter löschen?"), MsgType::Warning, mbYes | mbNo) !=
+    if (m_dialoge.MessageDlg(QStringLiteral("Wirklich alle Vereine und Starter löschen?"), MsgType::Warning, mbYes | mbNo) !=
         MsgResult::Yes)
         return false;
     {
@@ -148,13 +146,13 @@ bool TVereine::AlleLoeschen()
         db::Ausfuehren(db, QStringLiteral("DELETE FROM Verein"));
         t.Commit();
     }
-    MessageDlg(QStringLiteral("Alle Vereine und Starter gelöscht!"), MsgType::Information, mbOK);
+    m_dialoge.MessageDlg(QStringLiteral("Alle Vereine und Starter gelöscht!"), MsgType::Information, mbOK);
     return true;
 }
 
 int TVereine::TakeOverClubs(int modus)
 {
-    if (MitgliedsnummerModus || !m_quelle)
+    if (!m_quelle || m_quelle->Quelle().MitgliedsnummerModus)
         return 0;
     const std::vector<TMitgliederVerein> vereine = m_quelle->AlleVereine();
     TSanduhr sanduhr;

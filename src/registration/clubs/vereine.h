@@ -6,6 +6,7 @@
 //
 // A club number is a text of six digits; its first three digits are the Gau.
 // Numbers beginning with "0" or "9" belong to clubs outside the federation.
+#include "platform/dialogs.h"
 #include "registration/starter/mitgliederzugriff.h"
 
 #include <QSqlDatabase>
@@ -31,7 +32,7 @@ struct TVereinsdaten {
 class TVereine {
 public:
     // `quelle` may be null (no member database).
-    TVereine(std::function<QSqlDatabase()> verbindung, TMitgliederZugriff *quelle);
+    TVereine(std::function<QSqlDatabase()> verbindung, TMitgliederZugriff *quelle, IUserDialogs &dialoge);
 
     void SetMitgliederZugriff(TMitgliederZugriff *quelle) { m_quelle = quelle; }
     TMitgliederZugriff *MitgliederZugriff() const { return m_quelle; }
@@ -82,6 +83,7 @@ public:
     static QString Sechsstellig(const QString &vereinsnr);
 
 private:
+    IUserDialogs &m_dialoge;
     bool Anfuegen(const QSqlDatabase &db, const TMitgliederVerein &verein);
 
     std::function<QSqlDatabase()> m_verbindung;

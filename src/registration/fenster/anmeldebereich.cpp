@@ -8,13 +8,12 @@
 #include "registration/fenster/formpass.h"
 #include "registration/fenster/starter/anmeldesteuerung.h"
 #include "registration/starter/dampasszugriff.h"
-#include "shared/kirmoconsts.h"
 
 #include <QDialog>
 
 namespace orvo {
 
-TAnmeldeBereich::TAnmeldeBereich() : m_passZugriff(std::make_unique<TDamPassZugriff>()) {}
+TAnmeldeBereich::TAnmeldeBereich() = default;
 
 TAnmeldeBereich::~TAnmeldeBereich()
 {
@@ -23,14 +22,15 @@ TAnmeldeBereich::~TAnmeldeBereich()
     m_formVerein.reset();
     m_vereine.reset();
     m_formpass.reset();
+    m_passZugriff.reset();
     m_dampass.reset();
 }
 
 TFormVerein &TAnmeldeBereich::FormVerein()
 {
     if (!m_formVerein) {
-        m_vereine = std::make_unique<TVereine>(m_k->Verbindungsquelle(), m_passZugriff.get());
-        m_formVerein = std::make_unique<TFormVerein>(*m_vereine, m_k->Hauptfenster());
+        m_vereine = std::make_unique<TVereine>(m_k->Verbindungsquelle(), m_passZugriff.get(), m_k->Dialoge);
+        m_formVerein = std::make_unique<TFormVerein>(*m_vereine, m_k->Dialoge, m_k->Hauptfenster());
         m_formVerein->VereinLoeschen = [this](const QString &nr) { return m_k->Dam1 && m_k->Dam1->VereinLoeschen(nr); };
     }
     return *m_formVerein;
@@ -40,9 +40,9 @@ TAnmeldeSteuerung &TAnmeldeBereich::Anmeldung()
 {
     if (!m_anmeldung) {
         auto verbindung = m_k->Verbindungsquelle();
-        m_anmeldung = std::make_unique<TAnmeldeSteuerung>(verbindung, m_k->Hauptfenster());
+        m_anmeldung = std::make_unique<TAnmeldeSteuerung>(verbindung, m_k->Setupdat, m_k->Dialoge, m_k->Hauptfenster());
         m_anmeldung->SetMitgliederZugriff(m_passZugriff.get());
-        m_anmeldung->SetKlassenBestimmung(KlassenBestimmungWettkampf(verbindung));
+        m_anmeldung->SetKlassenBestimmung(KlassenBestimmungWettkampf(verbindung, m_k->Setupdat));
         m_anmeldung->SetVereinWaehlen([this]() -> std::optional<QString> {
             TFormVerein &f = FormVerein();
             f.PrepareClubSelection(2, QString(), false);
@@ -53,7 +53,7 @@ TAnmeldeSteuerung &TAnmeldeBereich::Anmeldung()
         m_anmeldung->SetMitgliederSuche([this](const QString &nummer) -> std::optional<QString> {
             if (!m_formpass)
                 return std::nullopt;
-            if (MitgliedsnummerModus)
+            if (m_dampass->Quelle().MitgliedsnummerModus)
                 m_formpass->PrepareMemberSearch(nummer, QString());
             else
                 m_formpass->PrepareMemberSearch(QString(), nummer);
@@ -70,11 +70,14 @@ void TAnmeldeBereich::Registrieren(TKestrionKontext &k)
     m_k = &k;
 
     // --- Start-up rows ---------------------------------------------------
-    k.Start.Erzeuger(QStringLiteral("TDamPass"), [this] { m_dampass = std::make_unique<TDamPass>(); });
+    k.Start.Erzeuger(QStringLiteral("TDamPass"), [this, &k] {
+        m_dampass = std::make_unique<TDamPass>(k.Dialoge);
+        m_passZugriff = std::make_unique<TDamPassZugriff>(*m_dampass);
+    });
     // The search window's creation opens the member source of the settings
     // and finds its layout, which registration reads from then on.
     k.Start.Erzeuger(QStringLiteral("TFormPass"), [this, &k] {
-        m_formpass = std::make_unique<TFormPass>(*m_dampass, k.Verbindungsquelle());
+        m_formpass = std::make_unique<TFormPass>(*m_dampass, k.Verbindungsquelle(), k.Setupdat, k.Dialoge);
         m_dampass->Oeffnen(k.Setupdat.Mitgliederdatei, true);
     });
 

@@ -30,8 +30,8 @@ public:
 private:
     TKestrionKontext *m_k = nullptr;
     std::unique_ptr<TDamPass> m_dampass;
-    std::unique_ptr<TFormPass> m_formpass;
     std::unique_ptr<TDamPassZugriff> m_passZugriff;
+    std::unique_ptr<TFormPass> m_formpass;
     std::unique_ptr<TVereine> m_vereine;
     std::unique_ptr<TFormVerein> m_formVerein;
     std::unique_ptr<TAnmeldeSteuerung> m_anmeldung;

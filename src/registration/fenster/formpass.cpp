@@ -1,10 +1,9 @@
 #include "registration/fenster/formpass.h"
 
-#include "platform/dialogs.h"
+#include "platform/german.h"
 #include "registration/txt055import.h"
 
 #include <QAction>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -72,7 +71,7 @@ QVariant TMitgliederModell::data(const QModelIndex &index, int role) const
         return {};
     if (spalte == QLatin1String("Geburtsdatum")) {
         const QDate d = QDate::fromString(v.toString().left(10), Qt::ISODate);
-        return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : v.toString();
+        return d.isValid() ? GermanDate(d) : v.toString();
     }
     return v.toString();
 }
@@ -86,16 +85,13 @@ QVariant TMitgliederModell::headerData(int section, Qt::Orientation orientation,
 
 // ---------------------------------------------------------------------------
 
-TFormPass::TFormPass(TDamPass &pass, std::function<QSqlDatabase()> wettkampf, QWidget *parent)
-    : QDialog(parent), m_pass(pass), m_wettkampf(std::move(wettkampf))
+TFormPass::TFormPass(TDamPass &pass, std::function<QSqlDatabase()> wettkampf, TSetupdat &setupdat,
+                     IUserDialogs &dialoge, QWidget *parent)
+    : QDialog(parent), m_dialoge(dialoge), m_pass(pass), m_wettkampf(std::move(wettkampf)), m_setupdat(setupdat)
 {
     setObjectName(QStringLiteral("FormPass"));
     setWindowTitle(QStringLiteral("Abfrage auf Mitgliederverwaltung"));
     setWindowState(Qt::WindowMaximized);
-    DateiWaehlen = [this] {
-        return QFileDialog::getOpenFileName(this, QStringLiteral("Import von KVRB"), QStringLiteral("txt055.dat"),
-                                            QStringLiteral("Importdatei (*.dat)"));
-    };
 
     auto *haupt = new QVBoxLayout(this);
     auto *menue = new QMenuBar(this);
@@ -274,11 +270,15 @@ QDate TFormPass::MemberBirthDate() const
 
 void TFormPass::ImportVonKVRB()
 {
-    MessageDlg(QStringLiteral("Die Daten werden von der Datei TXT055.dat importiert."), MsgType::Information, mbOK);
-    const QString datei = DateiWaehlen ? DateiWaehlen() : QString();
+    m_dialoge.MessageDlg(QStringLiteral("Die Daten werden von der Datei TXT055.dat importiert."), MsgType::Information, mbOK);
+    FileRequest anfrage;
+    anfrage.caption = QStringLiteral("Import von KVRB");
+    anfrage.fileName = QStringLiteral("txt055.dat");
+    anfrage.filter = QStringLiteral("Importdatei (*.dat)");
+    const QString datei = m_dialoge.OpenFileName(anfrage).value_or(QString());
     if (datei.isEmpty())
         return;
-    Txt055Importieren(datei, m_wettkampf ? m_wettkampf() : QSqlDatabase(), &m_pass);
+    Txt055Importieren(datei, m_wettkampf ? m_wettkampf() : QSqlDatabase(), &m_pass, m_setupdat, m_dialoge);
 }
 
 bool TFormPass::eventFilter(QObject *watched, QEvent *event)

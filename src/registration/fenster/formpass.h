@@ -3,6 +3,8 @@
 // inputs, the grid of found members, and the import of the federation's
 // export. Registration and the starter list prepare it, show it modally and
 // read the chosen member through the member source (TDamPass).
+#include "platform/dialogs.h"
+#include "core/settings/setupdat.h"
 #include "registration/dampass.h"
 
 #include <QAbstractTableModel>
@@ -40,8 +42,10 @@ private:
 class TFormPass : public QDialog {
     Q_OBJECT
 public:
-    // `wettkampf` gives the competition connection for the import.
-    TFormPass(TDamPass &pass, std::function<QSqlDatabase()> wettkampf, QWidget *parent = nullptr);
+    // `wettkampf` gives the competition connection for the import, which
+    // also sets the member source of `setupdat`.
+    TFormPass(TDamPass &pass, std::function<QSqlDatabase()> wettkampf, TSetupdat &setupdat, IUserDialogs &dialoge,
+              QWidget *parent = nullptr);
 
     // Empties the search and puts the numbers into their inputs, empties
     // name, first name and place; runs the search when a pass number was
@@ -58,10 +62,8 @@ public:
 
     // Action "Filtern" (F3, Enter in a search input).
     void Filtern();
-    // Menu "Import von KVRB".
+    // Menu "Import von KVRB" (the file is chosen through the dialogs).
     void ImportVonKVRB();
-    // The file dialog of the import (replaceable in tests).
-    std::function<QString()> DateiWaehlen;
 
     // Controls, named for tests.
     QLineEdit *EditMgNr = nullptr;
@@ -79,12 +81,14 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    IUserDialogs &m_dialoge;
     void layoutAnwenden();
     TSuchkriterien kriterien() const;
     void zeileUebernehmen();
 
     TDamPass &m_pass;
     std::function<QSqlDatabase()> m_wettkampf;
+    TSetupdat &m_setupdat;
     QLabel *m_labelMgNr = nullptr;
 };
 

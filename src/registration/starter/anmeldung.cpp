@@ -2,9 +2,7 @@
 
 #include "platform/sql.h"
 #include "core/settings/setupdat.h"
-#include "platform/dialogs.h"
 #include "platform/german.h"
-#include "shared/kirmoconsts.h"
 
 #include <QDateTime>
 #include <QSqlError>
@@ -41,23 +39,73 @@ bool IstSchluesselKonflikt(const db::TDatenbankFehler &f)
 
 } // namespace
 
-TAnmeldeRegeln TAnmeldeRegeln::AusEinstellungen()
+TAnmeldeRegeln TAnmeldeRegeln::AusEinstellungen(const TSetupdat &setupdat, const TMitgliederQuelle &quelle)
 {
     TAnmeldeRegeln r;
-    r.StartnummernModus = Setupdat.StartnummernModus;
-    r.GeburtsdatumPflicht = IstJ(Setupdat.GeburtsdatumPflicht);
-    r.VereinsMeisterschaft = IstJ(Setupdat.VereinsMeisterschaft);
-    r.GauMeisterschaft = IstJ(Setupdat.GauMeisterschaft);
-    r.SchemaEingabe = IstJ(Setupdat.SchemaEingabe);
-    r.ErgebnisheftVorgabe = IstJ(Setupdat.ErgebnisheftVorgabe);
+    r.StartnummernModus = setupdat.StartnummernModus;
+    r.GeburtsdatumPflicht = IstJ(setupdat.GeburtsdatumPflicht);
+    r.VereinsMeisterschaft = IstJ(setupdat.VereinsMeisterschaft);
+    r.GauMeisterschaft = IstJ(setupdat.GauMeisterschaft);
+    r.SchemaEingabe = IstJ(setupdat.SchemaEingabe);
+    r.ErgebnisheftVorgabe = IstJ(setupdat.ErgebnisheftVorgabe);
+    r.MitgliedsnummerModus = quelle.MitgliedsnummerModus;
+    r.PassnummerBezeichnung = quelle.PassnummerBezeichnung;
     return r;
 }
 
-TAnmeldung::TAnmeldung(std::function<QSqlDatabase()> verbindung) : m_verbindung(std::move(verbindung)) {}
-
-QString TAnmeldung::NichtGefunden(const QString &nummer)
+TAnmeldung::TAnmeldung(std::function<QSqlDatabase()> verbindung, IUserDialogs &dialoge)
+    : m_dialoge(dialoge), m_verbindung(std::move(verbindung))
 {
-    return PassnummerBezeichnung + QStringLiteral(" ") + nummer + QStringLiteral(" nicht gefunden");
+}
+
+bool TAnmeldung::GauVereinZulaessig(const QString &vereinsnr)
+{
+    const QString nr = vereinsnr.trimmed();
+    return !nr.isEmpty() && !nr.startsWith(u'0') && !nr.startsWith(u'9');
+}
+
+QString TAnmeldung::NichtGefunden(const QString &bezeichnung, const QString &nummer)
+{
+    return bezeichnung + QStringLiteral(" ") + nummer + QStringLiteral(" nicht gefunden");
+}
+
+TPassnrEntscheidung TAnmeldung::PassnrPruefen(const QString &eingabe, bool passlos,
+                                              TMitgliederZugriff *zugriff) const
+{
+    TPassnrEntscheidung e;
+    const QString text = eingabe.trimmed();
+    if (text.isEmpty() && !passlos) {
+        m_dialoge.MessageDlg(QStringLiteral("Bitte Ausweisnummer eingeben oder \"ohne Ausweisnummer\" anklicken!"),
+                             MsgType::Information, mbOK);
+        return e;
+    }
+    if (passlos) {
+        e.Schliessen = true;
+        e.StartNumber = QStringLiteral("NEU");
+        return e;
+    }
+    const TMitgliederQuelle quelle = QuelleVon(zugriff);
+    if (quelle.MitgliedsnummerModus || text.size() >= quelle.PassnummerLaenge) {
+        const auto mitglied = zugriff ? zugriff->MitgliedSuchen(text, QString()) : std::nullopt;
+        if (!mitglied) {
+            m_dialoge.MessageDlg(NichtGefunden(quelle.PassnummerBezeichnung, text), MsgType::Information, mbOK);
+            return e;
+        }
+        e.Schliessen = true;
+        e.EnteredNumber = text;
+        e.StartNumber = QStringLiteral("NEU");
+        return e;
+    }
+    const auto nr = ParseInteger(text);
+    if (!nr || !StarterVorhanden(*nr)) {
+        m_dialoge.MessageDlg(QStringLiteral("Teilnehmernr. ") + text + QStringLiteral(" nicht gefunden!"),
+                             MsgType::Error, mbOK);
+        return e;
+    }
+    e.Schliessen = true;
+    e.EnteredNumber = text;
+    e.StartNumber = text;
+    return e;
 }
 
 std::optional<TPruefFehler> TAnmeldung::Pruefen(const TStarterDaten &d) const
@@ -89,6 +137,10 @@ std::optional<TPruefFehler> TAnmeldung::Pruefen(const TStarterDaten &d) const
         return TPruefFehler{QStringLiteral("Vereinsmeisterschaft?"), TFeld::TeilnahmeVerein};
     if (m_regeln.GauMeisterschaft && d.TeilnahmeGau.trimmed().isEmpty())
         return TPruefFehler{QStringLiteral("Gaumeisterschaft? Speichern unmöglich!"), TFeld::TeilnahmeGau};
+    // Whatever route saves: a club of outside the federation never enters
+    // the Gau championship.
+    if (IstJ(d.TeilnahmeGau) && !GauVereinZulaessig(d.GauMsVnr))
+        return TPruefFehler{GauVereinFehler(), TFeld::GauMsVnr};
     if (m_regeln.SchemaEingabe && d.Schema.trimmed().isEmpty())
         return TPruefFehler{QStringLiteral("Welches Schema?"), TFeld::Schema};
     return std::nullopt;
@@ -241,7 +293,7 @@ bool TAnmeldung::Speichern(TStarterDaten &d, TFeld *feld)
     if (feld)
         *feld = TFeld::Keins;
     if (const auto fehler = Pruefen(d)) {
-        MessageDlg(fehler->Text, fehler->Feld == TFeld::Geburtsdatum && fehler->Text.startsWith(u'U')
+        m_dialoge.MessageDlg(fehler->Text, fehler->Feld == TFeld::Geburtsdatum && fehler->Text.startsWith(u'U')
                                      ? MsgType::Error
                                      : MsgType::Warning,
                    mbOK);
@@ -254,13 +306,13 @@ bool TAnmeldung::Speichern(TStarterDaten &d, TFeld *feld)
         const auto alt = Laden(d.Startnr);
         if (alt && alt->Waffe.compare(d.Waffe, Qt::CaseInsensitive) != 0) {
             if (HatErgebnisse(d.Startnr)) {
-                MessageDlg(QStringLiteral("Waffe geändert, jedoch Ergebnisse vorhanden!  Nicht möglich!"),
+                m_dialoge.MessageDlg(QStringLiteral("Waffe geändert, jedoch Ergebnisse vorhanden!  Nicht möglich!"),
                            MsgType::Error, mbOK);
                 if (feld)
                     *feld = TFeld::Waffe;
                 return false;
             }
-            if (MessageDlg(QStringLiteral("Waffe geändert! Wirklich mit neuer Waffe speichern?"), MsgType::Warning,
+            if (m_dialoge.MessageDlg(QStringLiteral("Waffe geändert! Wirklich mit neuer Waffe speichern?"), MsgType::Warning,
                            mbYes | mbNo) != MsgResult::Yes)
                 return false;
         }
@@ -284,11 +336,11 @@ bool TAnmeldung::Speichern(TStarterDaten &d, TFeld *feld)
 
     if (!d.Passnr.isEmpty() && PassnummerVergeben(d.Passnr, d.Waffe, d.Startnr)) {
         const QString text = m_regeln.StartnummernModus == 1
-                                 ? QStringLiteral("Ein Schütze mit dieser ") + PassnummerBezeichnung +
+                                 ? QStringLiteral("Ein Schütze mit dieser ") + m_regeln.PassnummerBezeichnung +
                                        QStringLiteral(" startet bereits mit dieser Waffe. Speichern?")
-                                 : QStringLiteral("Ein Schütze mit dieser ") + PassnummerBezeichnung +
+                                 : QStringLiteral("Ein Schütze mit dieser ") + m_regeln.PassnummerBezeichnung +
                                        QStringLiteral(" startet bereits. Speichern?");
-        if (MessageDlg(text, MsgType::Warning, mbOK | mbCancel) != MsgResult::Ok) {
+        if (m_dialoge.MessageDlg(text, MsgType::Warning, mbOK | mbCancel) != MsgResult::Ok) {
             d.Passnr = passnrVorher;
             return false;
         }
@@ -306,7 +358,7 @@ bool TAnmeldung::Schreiben(TStarterDaten &d, bool passlosNeu)
         try {
             db::TTransaktion t(db, db::TTransaktion::Schreiben);
             if (bearbeiten && !StarterVorhanden(d.Startnr)) {
-                MessageDlg(QStringLiteral("Keine Startnummer im EDITIERENMODUS!"), MsgType::Error, mbOK);
+                m_dialoge.MessageDlg(QStringLiteral("Keine Startnummer im EDITIERENMODUS!"), MsgType::Error, mbOK);
                 return false;
             }
             QString passnr = d.Passnr;
@@ -394,7 +446,7 @@ bool TAnmeldung::Schreiben(TStarterDaten &d, bool passlosNeu)
                 break;
         }
     }
-    MessageDlg(QStringLiteral("FEHLER: Nicht gespeichert!") +
+    m_dialoge.MessageDlg(QStringLiteral("FEHLER: Nicht gespeichert!") +
                    (letzterFehler.isEmpty() ? QString() : QStringLiteral("\n") + letzterFehler),
                MsgType::Error, mbOK);
     return false;

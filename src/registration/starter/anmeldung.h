@@ -10,6 +10,8 @@
 // registration desks on one database never get the same start number or
 // pass-less number; a key conflict with a writer outside this rule is
 // retried with the next number.
+#include "platform/dialogs.h"
+#include "core/settings/setupdat.h"
 #include "registration/starter/mitgliederzugriff.h"
 
 #include <QDate>
@@ -55,7 +57,8 @@ struct TStarterDaten {
     QString Bic;
 };
 
-// The settings that registration follows (taken from the settings record).
+// The settings that registration follows (taken from the settings record
+// and the layout of the member source).
 struct TAnmeldeRegeln {
     int StartnummernModus = 0;          // 1: one start number per weapon
     bool GeburtsdatumPflicht = true;
@@ -63,16 +66,25 @@ struct TAnmeldeRegeln {
     bool GauMeisterschaft = false;
     bool SchemaEingabe = false;
     bool ErgebnisheftVorgabe = false;   // Erg_Heft of a new starter
-    static TAnmeldeRegeln AusEinstellungen();
+    bool MitgliedsnummerModus = false;  // member numbers instead of pass numbers
+    QString PassnummerBezeichnung = QStringLiteral("Passnummer");   // the word in messages
+    static TAnmeldeRegeln AusEinstellungen(const TSetupdat &setupdat, const TMitgliederQuelle &quelle);
 };
 
 // The input a refusal points at.
-enum class TFeld { Keins, Nachname, Geburtsdatum, Geschlecht, Vereinsnr, TeilnahmeVerein, TeilnahmeGau, Schema, Waffe };
+enum class TFeld { Keins, Nachname, Geburtsdatum, Geschlecht, Vereinsnr, TeilnahmeVerein, TeilnahmeGau, GauMsVnr, Schema, Waffe };
 
 struct TPruefFehler {
     QString Text;
     TFeld Feld = TFeld::Keins;
     bool operator==(const TPruefFehler &) const = default;
+};
+
+// What the pass-number dialog decides when it is closed.
+struct TPassnrEntscheidung {
+    bool Schliessen = false;
+    QString EnteredNumber;
+    QString StartNumber; // "NEU" or the start number of a registered starter
 };
 
 // A pass-less shooter who registered before (candidate of the look-up).
@@ -88,7 +100,7 @@ struct TKandidat {
 
 class TAnmeldung {
 public:
-    explicit TAnmeldung(std::function<QSqlDatabase()> verbindung);
+    TAnmeldung(std::function<QSqlDatabase()> verbindung, IUserDialogs &dialoge);
 
     void SetRegeln(const TAnmeldeRegeln &regeln) { m_regeln = regeln; }
     const TAnmeldeRegeln &Regeln() const { return m_regeln; }
@@ -102,7 +114,7 @@ public:
     // nullopt when the inputs may be saved.
     std::optional<TPruefFehler> Pruefen(const TStarterDaten &d) const;
 
-    // The whole save: checks (messages through MessageDlg), weapon change,
+    // The whole save: checks (messages through the dialogs), weapon change,
     // pass-less number, duplicate question, write. On success `d.Startnr`
     // and `d.Passnr` hold what was stored and the result is true. `feld`
     // receives the input a refusal points at.
@@ -142,10 +154,22 @@ public:
     // Short names of the classes in Kennzahl order.
     QStringList Klassen() const;
 
-    // The sentence of an unknown pass number ("Passnummer 123 nicht gefunden").
-    static QString NichtGefunden(const QString &nummer);
+    // The sentence of an unknown pass number: the word of the member source
+    // ("Passnummer", "Mitgliedsnummer") and the number.
+    static QString NichtGefunden(const QString &bezeichnung, const QString &nummer);
+
+    // The checks run when the pass-number dialog is closed: empty input,
+    // pass-less, pass (member) number, start number. Messages through the
+    // dialogs; `zugriff` may be null (no member found).
+    TPassnrEntscheidung PassnrPruefen(const QString &eingabe, bool passlos, TMitgliederZugriff *zugriff) const;
+
+    // The Gau championship is open only to clubs of the federation: a club
+    // number beginning with 0 or 9 (or none) cannot take part.
+    static bool GauVereinZulaessig(const QString &vereinsnr);
+    static QString GauVereinFehler() { return QStringLiteral("Für Gaumeisterschaft nur KVRB-Verein möglich!"); }
 
 private:
+    IUserDialogs &m_dialoge;
     bool Schreiben(TStarterDaten &d, bool passlosNeu);
 
     std::function<QSqlDatabase()> m_verbindung;

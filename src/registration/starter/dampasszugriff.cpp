@@ -1,7 +1,6 @@
 #include "registration/starter/dampasszugriff.h"
 
 #include "core/settings/setupdat.h"
-#include "platform/dialogs.h"
 #include "registration/dampass.h"
 #include "shared/classes/klassenbestimmung.h"
 
@@ -19,20 +18,21 @@ TMitgliederVerein VereinAusZeile(const QSqlRecord &r)
 
 } // namespace
 
+TDamPassZugriff::TDamPassZugriff(TDamPass &pass) : m_pass(pass) {}
+
 bool TDamPassZugriff::Offen() const
 {
-    return DamPass() && DamPass()->Verbunden();
+    return m_pass.Verbunden();
+}
+
+TMitgliederQuelle TDamPassZugriff::Quelle() const
+{
+    return m_pass.Quelle();
 }
 
 std::optional<TMitglied> TDamPassZugriff::MitgliedSuchen(const QString &nummer, const QString &vereinsnr)
 {
-    TDamPass *pass = DamPass();
-    if (!pass) {
-        MessageDlg(QStringLiteral("Mitgliederdatenbank ") + Setupdat.Mitgliederdatei +
-                       QStringLiteral(" konnte nicht geöffnet werden"),
-                   MsgType::Error, mbOK);
-        return std::nullopt;
-    }
+    TDamPass *pass = &m_pass;
     const QString gefunden = pass->LookupMember(nummer, vereinsnr);
     if (gefunden.isEmpty())
         return std::nullopt;
@@ -53,10 +53,7 @@ std::optional<TMitglied> TDamPassZugriff::MitgliedSuchen(const QString &nummer, 
 
 std::optional<TMitgliederVerein> TDamPassZugriff::VereinSuchen(int verein)
 {
-    TDamPass *pass = DamPass();
-    if (!pass)
-        return std::nullopt;
-    for (const QSqlRecord &r : pass->Vereine()) {
+    for (const QSqlRecord &r : m_pass.Vereine()) {
         if (r.value(QStringLiteral("Verein")).toInt() == verein)
             return VereinAusZeile(r);
     }
@@ -66,22 +63,20 @@ std::optional<TMitgliederVerein> TDamPassZugriff::VereinSuchen(int verein)
 std::vector<TMitgliederVerein> TDamPassZugriff::AlleVereine()
 {
     std::vector<TMitgliederVerein> liste;
-    if (TDamPass *pass = DamPass()) {
-        for (const QSqlRecord &r : pass->Vereine())
-            liste.push_back(VereinAusZeile(r));
-    }
+    for (const QSqlRecord &r : m_pass.Vereine())
+        liste.push_back(VereinAusZeile(r));
     return liste;
 }
 
-TKlassenBestimmung KlassenBestimmungWettkampf(std::function<QSqlDatabase()> verbindung)
+TKlassenBestimmung KlassenBestimmungWettkampf(std::function<QSqlDatabase()> verbindung, const TSetupdat &setupdat)
 {
-    return [verbindung](const QDate &geburtsdatum, const QString &geschlecht) {
+    return [verbindung, &setupdat](const QDate &geburtsdatum, const QString &geschlecht) {
         if (!geburtsdatum.isValid() || geschlecht.trimmed().isEmpty())
             return QString();
         const std::vector<TKlassenZeile> klassen = KlassenLesen(verbindung(), QStringLiteral("Klasse"));
         QString lang;
         QString kurz;
-        const int nr = DetermineClass(klassen, Setupdat.AktuellesSportjahr, geschlecht.trimmed().left(1), lang, kurz,
+        const int nr = DetermineClass(klassen, setupdat.AktuellesSportjahr, geschlecht.trimmed().left(1), lang, kurz,
                                       QStringLiteral("N"), geburtsdatum);
         return nr == kKeineKlasse ? QString() : kurz;
     };

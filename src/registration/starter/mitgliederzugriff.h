@@ -4,6 +4,8 @@
 // member search window and the class of a shooter. The member database
 // access provides the implementation; registration works without one (no
 // member is found, no class is proposed).
+#include "registration/mitgliederquelle.h"
+
 #include <QDate>
 #include <QString>
 
@@ -41,6 +43,9 @@ public:
     virtual ~TMitgliederZugriff() = default;
     // True when a member database is open.
     virtual bool Offen() const { return true; }
+    // The layout of the member source (member numbers instead of pass
+    // numbers, the word for the number in messages).
+    virtual TMitgliederQuelle Quelle() const { return LayoutBeschreibung(TMitgliederLayout::Keins); }
     // The member with this number (and, when `vereinsnr` is not empty, of
     // that club). Shows the connection message itself when the member
     // database is not open.
@@ -54,6 +59,12 @@ public:
 // The short class name for birth date, sex ("M"/"W") and the sport year of
 // the settings; empty when no class fits.
 using TKlassenBestimmung = std::function<QString(const QDate &geburtsdatum, const QString &geschlecht)>;
+
+// The layout of a member access that may be missing (no member source).
+inline TMitgliederQuelle QuelleVon(const TMitgliederZugriff *zugriff)
+{
+    return zugriff ? zugriff->Quelle() : LayoutBeschreibung(TMitgliederLayout::Keins);
+}
 
 // Opens the member search window with a number typed so far; returns the
 // chosen member's number, nullopt when the search was left without a choice.

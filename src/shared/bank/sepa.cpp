@@ -1,6 +1,5 @@
 #include "shared/bank/sepa.h"
 
-#include "platform/dialogs.h"
 #include "shared/bank/iban.h"
 
 #include <QSaveFile>
@@ -82,8 +81,8 @@ QString SepaBetragText(qint64 cent)
         .arg(betrag % 100, 2, 10, QChar(u'0'));
 }
 
-TSepaUeberweisungen::TSepaUeberweisungen()
-    : Jetzt([] { return QDateTime::currentDateTime(); }), NeueId(&NeueGuid)
+TSepaUeberweisungen::TSepaUeberweisungen(IUserDialogs &dialoge)
+    : Jetzt([] { return QDateTime::currentDateTime(); }), NeueId(&NeueGuid), m_dialoge(dialoge)
 {
 }
 
@@ -136,7 +135,7 @@ void SepaWriteTransferHeader(TSepaUeberweisungen &doc, const QString &eigeneIban
         fehler << QStringLiteral("Der Kontoinhaber fehlt.");
     doc.m_kopfGueltig = fehler.isEmpty();
     if (!doc.m_kopfGueltig)
-        MessageDlg(QStringLiteral("Die SEPA-Datei kann nicht erstellt werden:\n") + fehler.join(u'\n'),
+        doc.m_dialoge.MessageDlg(QStringLiteral("Die SEPA-Datei kann nicht erstellt werden:\n") + fehler.join(u'\n'),
                    MsgType::Error, mbOK);
 
     const QString menge = QString::number(anzahl);
@@ -237,16 +236,16 @@ bool SepaWriteTransfer(TSepaUeberweisungen &doc, TSepaTransfer t)
 bool SepaWriteTransferFooter(TSepaUeberweisungen &doc, const QString &dateiname)
 {
     if (!doc.m_abgelehnt.isEmpty())
-        MessageDlg(QStringLiteral("Folgende Überweisungen wurden nicht in die SEPA-Datei geschrieben:\n")
+        doc.m_dialoge.MessageDlg(QStringLiteral("Folgende Überweisungen wurden nicht in die SEPA-Datei geschrieben:\n")
                        + doc.m_abgelehnt.join(u'\n'),
                    MsgType::Warning, mbOK);
     if (!doc.m_kopfGueltig || doc.m_abgeschlossen) {
-        MessageDlg(QStringLiteral("Die SEPA-Datei %1 wurde nicht geschrieben.").arg(dateiname),
+        doc.m_dialoge.MessageDlg(QStringLiteral("Die SEPA-Datei %1 wurde nicht geschrieben.").arg(dateiname),
                    MsgType::Error, mbOK);
         return false;
     }
     if (doc.m_anzahl == 0) {
-        MessageDlg(QStringLiteral("Die SEPA-Datei %1 wurde nicht geschrieben: "
+        doc.m_dialoge.MessageDlg(QStringLiteral("Die SEPA-Datei %1 wurde nicht geschrieben: "
                                   "sie enthält keine gültige Überweisung.").arg(dateiname),
                    MsgType::Error, mbOK);
         return false;
@@ -269,12 +268,12 @@ bool SepaWriteTransferFooter(TSepaUeberweisungen &doc, const QString &dateiname)
     }
     QSaveFile datei(dateiname);
     if (!datei.open(QIODevice::WriteOnly) || datei.write(bytes) != bytes.size() || !datei.commit()) {
-        MessageDlg(QStringLiteral("Die SEPA-Datei %1 konnte nicht gespeichert werden: %2")
+        doc.m_dialoge.MessageDlg(QStringLiteral("Die SEPA-Datei %1 konnte nicht gespeichert werden: %2")
                        .arg(dateiname, datei.errorString()),
                    MsgType::Error, mbOK);
         return false;
     }
-    ShowMessage(dateiname + QStringLiteral(" wurde erfolgreich gespeichert"));
+    doc.m_dialoge.ShowMessage(dateiname + QStringLiteral(" wurde erfolgreich gespeichert"));
     return true;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // SEPA credit-transfer file (pain.001.003.03): one payment block, one
 // transaction per payee, written as text lines with CR LF.
+#include "platform/dialogs.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -33,7 +35,8 @@ struct TSepaTransfer {
 // the header starts it afresh.
 class TSepaUeberweisungen {
 public:
-    TSepaUeberweisungen();
+    // Refusals and the result of the footer are told through `dialoge`.
+    explicit TSepaUeberweisungen(IUserDialogs &dialoge);
 
     QStringList Zeilen;                       // the document's lines
     std::function<QDateTime()> Jetzt;         // clock of the creation time
@@ -53,6 +56,7 @@ private:
     friend bool SepaWriteTransfer(TSepaUeberweisungen &, TSepaTransfer);
     friend bool SepaWriteTransferFooter(TSepaUeberweisungen &, const QString &);
 
+    IUserDialogs &m_dialoge;
     int m_anzahl = 0;
     qint64 m_summe = 0;
     QStringList m_abgelehnt;

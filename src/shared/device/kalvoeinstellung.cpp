@@ -1,6 +1,5 @@
 #include "shared/device/kalvoeinstellung.h"
 
-#include "platform/dialogs.h"
 #include "shared/targets/scheibenmasse.h"
 
 #include <algorithm>
@@ -40,8 +39,6 @@ void ZwischensummeAnzeigen(TKalvoeinstellungAnzeige &a, int zwischensumme)
 {
     a.Zwischensumme = zwischensumme > 0 ? QString::number(zwischensumme) : kZwischensummeKeine;
 }
-
-bool g_meldungGezeigt = false;
 
 } // namespace
 
@@ -162,20 +159,15 @@ TRMUpdateErgebnis RMUpdate(const TRMEinstellung &vorher, const TKalvoeinstellung
     return r;
 }
 
-bool KalvoeinstellungMoeglich(int geraetetyp)
+bool TKalvoeinstellungHinweis::KalvoeinstellungMoeglich(int geraetetyp, IUserDialogs &dialoge)
 {
     if (geraetetyp < 3)
         return true;
-    if (!g_meldungGezeigt) {
-        g_meldungGezeigt = true;
-        ShowMessage(kMeldungNurKR20KR30);
+    if (!m_meldungGezeigt) {
+        m_meldungGezeigt = true;
+        dialoge.ShowMessage(kMeldungNurKR20KR30);
     }
     return false;
-}
-
-void KalvoeinstellungMeldungZuruecksetzen()
-{
-    g_meldungGezeigt = false;
 }
 
 } // namespace orvo

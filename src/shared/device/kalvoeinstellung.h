@@ -2,6 +2,7 @@
 // Rules of the device settings dialog, without widgets: what the controls
 // show for a record (FormShow), and how the record and the controls change
 // when the user touches a control (RMUpdate).
+#include "platform/dialogs.h"
 #include "shared/device/rmeinstellung.h"
 #include "shared/help.h"
 
@@ -59,8 +60,13 @@ TRMUpdateErgebnis RMUpdate(const TRMEinstellung &vorher, const TKalvoeinstellung
 
 // Whether the dialog may open for a machine type. Block-protocol machines
 // (type 3 and above) cannot be preset: the first refusal of a program run
-// tells the user, later ones are silent.
-bool KalvoeinstellungMoeglich(int geraetetyp);
-void KalvoeinstellungMeldungZuruecksetzen();   // for tests
+// tells the user, later ones are silent. The program keeps one for its run.
+class TKalvoeinstellungHinweis {
+public:
+    bool KalvoeinstellungMoeglich(int geraetetyp, IUserDialogs &dialoge);
+
+private:
+    bool m_meldungGezeigt = false;
+};
 
 } // namespace orvo

@@ -53,8 +53,8 @@ TBaudrate RMGeschwindigkeit(int geraetetyp, bool langsameUebertragung)
     return langsameUebertragung ? br9600 : br38400;
 }
 
-TFRMAnsteuerung::TFRMAnsteuerung(const IRMEinstellungen &einstellungen, QObject *parent)
-    : QObject(parent), m_einstellungen(einstellungen)
+TFRMAnsteuerung::TFRMAnsteuerung(const IRMEinstellungen &einstellungen, IUserDialogs &dialoge, QObject *parent)
+    : QObject(parent), m_dialoge(dialoge), m_einstellungen(einstellungen)
 {
     m_eigenerPort = std::make_unique<TCommPort>();
     m_eigeneUhr = std::make_unique<TSteadyClock>();
@@ -64,8 +64,8 @@ TFRMAnsteuerung::TFRMAnsteuerung(const IRMEinstellungen &einstellungen, QObject 
 }
 
 TFRMAnsteuerung::TFRMAnsteuerung(const IRMEinstellungen &einstellungen, IRMPort &port, IClock &clock,
-                                 QObject *parent)
-    : QObject(parent), m_einstellungen(einstellungen), m_port(&port), m_clock(&clock)
+                                 IUserDialogs &dialoge, QObject *parent)
+    : QObject(parent), m_dialoge(dialoge), m_einstellungen(einstellungen), m_port(&port), m_clock(&clock)
 {
     init();
 }
@@ -153,7 +153,7 @@ void TFRMAnsteuerung::Zeigen(const QString &text)
     if (m_inPoll)
         m_ausstehendeMeldung = m_ausstehendeMeldung.isEmpty() ? text : m_ausstehendeMeldung + QLatin1Char('\n') + text;
     else
-        ShowMessage(text);
+        m_dialoge.ShowMessage(text);
 }
 
 // --- receiving -------------------------------------------------------------------
@@ -359,7 +359,7 @@ void TFRMAnsteuerung::Poll()
     TaktAnpassen();
     if (!m_ausstehendeMeldung.isEmpty()) {
         const QString text = std::exchange(m_ausstehendeMeldung, QString());
-        ShowMessage(text);
+        m_dialoge.ShowMessage(text);
     }
 }
 
@@ -462,7 +462,7 @@ void TFRMAnsteuerung::AuftragBeenden(bool ok)
     // Pending messages first, then the signal (a slot may queue the next step).
     if (!m_ausstehendeMeldung.isEmpty()) {
         const QString text = std::exchange(m_ausstehendeMeldung, QString());
-        ShowMessage(text);
+        m_dialoge.ShowMessage(text);
     }
     switch (auftrag.art) {
     case Art::Anmelden:

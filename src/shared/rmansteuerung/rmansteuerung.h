@@ -27,6 +27,7 @@
 // MeldungEmpfangen; shot messages also as SchussEmpfangen. Messages that
 // arrive while a start is running belong to the log-on: a reading run takes
 // messages from StartBeendet(true) on.
+#include "platform/dialogs.h"
 #include "shared/rmansteuerung/blockprotokolle.h"
 #include "shared/rmansteuerung/kalvoprotokoll.h"
 #include "shared/rmansteuerung/rmport.h"
@@ -109,9 +110,9 @@ class TFRMAnsteuerung : public QObject {
 public:
     // Over the real serial port, with the system clock. The settings object
     // stays the caller's and must outlive the driver.
-    explicit TFRMAnsteuerung(const IRMEinstellungen &einstellungen, QObject *parent = nullptr);
+    TFRMAnsteuerung(const IRMEinstellungen &einstellungen, IUserDialogs &dialoge, QObject *parent = nullptr);
     // Over any port and clock (tests, the simulated machine); both stay the caller's.
-    TFRMAnsteuerung(const IRMEinstellungen &einstellungen, IRMPort &port, IClock &clock,
+    TFRMAnsteuerung(const IRMEinstellungen &einstellungen, IRMPort &port, IClock &clock, IUserDialogs &dialoge,
                     QObject *parent = nullptr);
     ~TFRMAnsteuerung() override;
 
@@ -227,6 +228,7 @@ signals:
     void BlockGelesen(bool ok);
 
 private:
+    IUserDialogs &m_dialoge;
     enum class Art { Anmelden, TQAnmelden, RikaAnmelden, Kommando, Pause, TQBlock, RikaBlock };
     struct Auftrag {
         Art art = Art::Kommando;

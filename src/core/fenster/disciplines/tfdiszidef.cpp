@@ -1,7 +1,6 @@
 #include "core/fenster/disciplines/tfdiszidef.h"
 
 #include "core/fenster/disciplines/tfdiszidetdef.h"
-#include "platform/dialogs.h"
 #include "shared/help.h"
 
 #include <QAction>
@@ -13,13 +12,13 @@
 
 namespace orvo {
 
-TFDisziDef::TFDisziDef(std::function<QSqlDatabase()> verbindung, QWidget *parent)
-    : QDialog(parent), m_verbindung(std::move(verbindung))
+TFDisziDef::TFDisziDef(std::function<QSqlDatabase()> verbindung, IUserDialogs &dialoge, QWidget *parent)
+    : QDialog(parent), m_dialoge(dialoge), m_verbindung(std::move(verbindung))
 {
     setWindowTitle(QStringLiteral("Disziplin-Liste Definition"));
     // Without an editor of the program's, one of its own for each discipline.
     m_editor = [this](int id) {
-        TFDisziDetDef eigener(m_verbindung, this);
+        TFDisziDetDef eigener(m_verbindung, m_dialoge, this);
         return eigener.DisziplinBearbeiten(id);
     };
     auto *layout = new QVBoxLayout(this);
@@ -38,7 +37,7 @@ TFDisziDef::TFDisziDef(std::function<QSqlDatabase()> verbindung, QWidget *parent
     LpaSetup->setVisible(false);
     LgaSetup->setVisible(false);
     QAction *hilfe = leiste->addAction(QStringLiteral("Online Hilfe"), this,
-                                       [] { ShowHelpTopic(HelpId("DDDisziplinfestlegung")); });
+                                       [this] { m_dialoge.ShowHelpTopic(HelpId("DDDisziplinfestlegung")); });
     hilfe->setToolTip(QStringLiteral("Ausführlicher Hilfetext"));
 
     ListView1 = new QTreeWidget(this);
@@ -54,7 +53,7 @@ TFDisziDef::TFDisziDef(std::function<QSqlDatabase()> verbindung, QWidget *parent
     connect(ListView1, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *item, int) {
         if (m_fuellen)
             return;
-        const bool ok = TDisziplinListe(m_verbindung())
+        const bool ok = TDisziplinListe(m_verbindung(), m_dialoge)
                             .SperrenSchreiben({{item->data(0, Qt::UserRole).toInt(), item->checkState(0) == Qt::Checked}});
         darstellen(item);
         // A failed write: the list shows again what is stored (after this signal).
@@ -88,7 +87,7 @@ void TFDisziDef::Aktualisieren()
 {
     m_fuellen = true;
     ListView1->clear();
-    for (const TDisziplinEintrag &e : TDisziplinListe(m_verbindung()).Liste()) {
+    for (const TDisziplinEintrag &e : TDisziplinListe(m_verbindung(), m_dialoge).Liste()) {
         auto *item = new QTreeWidgetItem(ListView1, {e.titel, QString()});
         item->setData(0, Qt::UserRole, e.id);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
@@ -119,7 +118,7 @@ void TFDisziDef::Bearbeiten()
 {
     const auto id = markiert();
     if (!id) {
-        MessageDlg(TDisziplinListe::KeineAuswahl(), MsgType::Error, mbOK);
+        m_dialoge.MessageDlg(TDisziplinListe::KeineAuswahl(), MsgType::Error, mbOK);
         return;
     }
     m_editor(*id);
@@ -128,7 +127,7 @@ void TFDisziDef::Bearbeiten()
 
 void TFDisziDef::NeueDisziplin()
 {
-    const auto id = TDisziplinListe(m_verbindung()).NeueDisziplin();
+    const auto id = TDisziplinListe(m_verbindung(), m_dialoge).NeueDisziplin();
     if (!id)
         return;
     m_editor(*id);
@@ -137,7 +136,7 @@ void TFDisziDef::NeueDisziplin()
 
 void TFDisziDef::Loeschen()
 {
-    if (TDisziplinListe(m_verbindung()).Loeschen(markiert()))
+    if (TDisziplinListe(m_verbindung(), m_dialoge).Loeschen(markiert()))
         Aktualisieren();
 }
 
@@ -153,7 +152,7 @@ void TFDisziDef::SortierungSperren()
     }
     m_fuellen = false;
     // A failed write: the list shows again what is stored.
-    if (!zustand.empty() && !TDisziplinListe(m_verbindung()).SperrenSchreiben(zustand))
+    if (!zustand.empty() && !TDisziplinListe(m_verbindung(), m_dialoge).SperrenSchreiben(zustand))
         Aktualisieren();
 }
 

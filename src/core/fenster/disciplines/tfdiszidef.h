@@ -1,6 +1,7 @@
 #pragma once
 // The discipline list "Disziplin-Liste Definition": lists the disciplines
 // with their sorting lock, creates, deletes and opens them in the editor.
+#include "platform/dialogs.h"
 #include "core/disciplines/disziplin.h"
 
 #include <QDialog>
@@ -19,7 +20,7 @@ namespace orvo {
 class TFDisziDef : public QDialog {
     Q_OBJECT
 public:
-    TFDisziDef(std::function<QSqlDatabase()> verbindung, QWidget *parent = nullptr);
+    TFDisziDef(std::function<QSqlDatabase()> verbindung, IUserDialogs &dialoge, QWidget *parent = nullptr);
 
     // Fills the list (on every activation and from the tool bar).
     void Aktualisieren();
@@ -44,6 +45,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    IUserDialogs &m_dialoge;
     void darstellen(QTreeWidgetItem *item);
     std::optional<int> markiert() const;
 

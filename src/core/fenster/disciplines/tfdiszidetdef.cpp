@@ -3,7 +3,6 @@
 #include "core/shootingtypes/editorkatalog.h"
 #include "core/fenster/shootingtypes/editorrahmen.h"
 #include "core/fenster/shootingtypes/tfschiessartauswahl.h"
-#include "platform/dialogs.h"
 #include "platform/sanduhr.h"
 #include "shared/help.h"
 
@@ -37,13 +36,6 @@ namespace orvo {
 
 namespace {
 
-QPushButton *HilfeKnopf(const QString &thema, QWidget *parent)
-{
-    auto *knopf = new QPushButton(QStringLiteral("Hilfe"), parent);
-    QObject::connect(knopf, &QPushButton::clicked, parent, [thema] { ShowHelpTopic(thema); });
-    return knopf;
-}
-
 // Pages of the print definitions (7) and prizes (9) are not part of this
 // build: their check-list items stay hidden.
 bool SeiteVorhanden(int seite)
@@ -53,12 +45,12 @@ bool SeiteVorhanden(int seite)
 
 } // namespace
 
-TFDisziDetDef::TFDisziDetDef(std::function<QSqlDatabase()> verbindung, QWidget *parent)
-    : QDialog(parent), m_verbindung(std::move(verbindung))
+TFDisziDetDef::TFDisziDetDef(std::function<QSqlDatabase()> verbindung, IUserDialogs &dialoge, QWidget *parent)
+    : QDialog(parent), m_dialoge(dialoge), m_verbindung(std::move(verbindung))
 {
     setWindowTitle(QStringLiteral("Diziplinen-Definition"));
     m_schiessartWahl = [this](QList<int> &ids) {
-        return SelectShootingTypes(m_verbindung(), ids, AuswahlModusAuswahl, QString(), true, QString(), this);
+        return SelectShootingTypes(m_verbindung(), m_dialoge, ids, AuswahlModusAuswahl, QString(), true, QString(), this);
     };
     aufbauen();
 }
@@ -185,7 +177,7 @@ void TFDisziDetDef::aufbauen()
         optionen->setRowStretch(zeile, 1);
         auto *rechts = new QVBoxLayout;
         rechts->addLayout(optionen);
-        rechts->addWidget(HilfeKnopf(HelpId("DDSortiermodus"), w), 0, Qt::AlignRight);
+        rechts->addWidget(HilfeKnopf(m_dialoge, HelpId("DDSortiermodus"), w), 0, Qt::AlignRight);
         l->addLayout(rechts, 1);
     }
     // 1 Schießarten
@@ -199,7 +191,7 @@ void TFDisziDetDef::aufbauen()
         auto *auswahl = new QPushButton(QStringLiteral("Auswahl"), w);
         unten->addWidget(auswahl);
         unten->addStretch();
-        unten->addWidget(HilfeKnopf(HelpId("DDSchiessartenausw"), w));
+        unten->addWidget(HilfeKnopf(m_dialoge, HelpId("DDSchiessartenausw"), w));
         l->addLayout(unten);
         connect(auswahl, &QPushButton::clicked, this, &TFDisziDetDef::SchiessartenAuswaehlen);
     }
@@ -211,7 +203,7 @@ void TFDisziDetDef::aufbauen()
         l->addWidget(AlleKlassen);
         Klassen = new QListWidget(w);
         l->addWidget(Klassen, 1);
-        l->addWidget(HilfeKnopf(HelpId("DDklassen"), w), 0, Qt::AlignRight);
+        l->addWidget(HilfeKnopf(m_dialoge, HelpId("DDklassen"), w), 0, Qt::AlignRight);
         connect(Klassen, &QListWidget::itemChanged, this, &TFDisziDetDef::geaendert);
     }
     // 4 Mindestanzahl
@@ -226,7 +218,7 @@ void TFDisziDetDef::aufbauen()
         reihe->addStretch();
         l->addLayout(reihe);
         l->addStretch();
-        l->addWidget(HilfeKnopf(HelpId("DDMindestanzahl"), w), 0, Qt::AlignRight);
+        l->addWidget(HilfeKnopf(m_dialoge, HelpId("DDMindestanzahl"), w), 0, Qt::AlignRight);
         connect(Mindestanzahl, &QCheckBox::clicked, this, [this] { Mindestanzahl->setTristate(false); });
     }
     // 5 Mannschaftsmodus
@@ -244,7 +236,7 @@ void TFDisziDetDef::aufbauen()
         form->addRow(QStringLiteral("Mannschaften pro Verein bilden"), MannschaftenProVerein);
         l->addLayout(form);
         l->addStretch();
-        l->addWidget(HilfeKnopf(HelpId("DDMannschaftsmodus"), w), 0, Qt::AlignRight);
+        l->addWidget(HilfeKnopf(m_dialoge, HelpId("DDMannschaftsmodus"), w), 0, Qt::AlignRight);
     }
     // 8 Speichern
     {
@@ -257,7 +249,7 @@ void TFDisziDetDef::aufbauen()
         l->addWidget(unter);
         l->addWidget(abbrechen);
         l->addStretch();
-        l->addWidget(HilfeKnopf(HelpId("DDSpeichern"), w), 0, Qt::AlignRight);
+        l->addWidget(HilfeKnopf(m_dialoge, HelpId("DDSpeichern"), w), 0, Qt::AlignRight);
         connect(speichern, &QPushButton::clicked, this, [this] { Speichern(); });
         connect(unter, &QPushButton::clicked, this, [this] { SpeichernUnter(); });
         connect(abbrechen, &QPushButton::clicked, this, &TFDisziDetDef::Abbrechen);
@@ -284,7 +276,7 @@ bool TFDisziDetDef::DisziplinBearbeiten(int id)
 
 bool TFDisziDetDef::Laden(int id)
 {
-    auto editor = std::make_unique<TDisziplinEditor>(m_verbindung());
+    auto editor = std::make_unique<TDisziplinEditor>(m_verbindung(), m_dialoge);
     bool ok = false;
     {
         TSanduhr sanduhr;
@@ -493,20 +485,20 @@ void TFDisziDetDef::Einstellungen()
     const QString name = Sonderprogramm->text().trimmed();
     const QString pfad = SonderprogrammPfad(name);
     if (pfad.isEmpty()) {
-        MessageDlg(QStringLiteral("Ungültiger Name des Sortierprogramms: erlaubt ist nur ein Dateiname ohne Ordner."),
+        m_dialoge.MessageDlg(QStringLiteral("Ungültiger Name des Sortierprogramms: erlaubt ist nur ein Dateiname ohne Ordner."),
                    MsgType::Error, mbOK);
         return;
     }
     const QFileInfo info(pfad);
     if (!info.isFile() || !info.isExecutable()) {
-        MessageDlg(QStringLiteral("Das Sortierprogramm \"%1\" wurde im Ordner \"%2\" nicht gefunden.")
+        m_dialoge.MessageDlg(QStringLiteral("Das Sortierprogramm \"%1\" wurde im Ordner \"%2\" nicht gefunden.")
                        .arg(name, SonderprogrammOrdner()),
                    MsgType::Error, mbOK);
         return;
     }
     // Started directly, never through a shell.
     if (!QProcess::startDetached(pfad, {QString::number(m_editor->Id()), QStringLiteral("Edit")}, SonderprogrammOrdner()))
-        MessageDlg(QStringLiteral("Das Sortierprogramm \"%1\" konnte nicht gestartet werden.").arg(name), MsgType::Error,
+        m_dialoge.MessageDlg(QStringLiteral("Das Sortierprogramm \"%1\" konnte nicht gestartet werden.").arg(name), MsgType::Error,
                    mbOK);
 }
 
@@ -529,7 +521,7 @@ bool TFDisziDetDef::SpeichernUnter()
         return false;
     ausSteuerelementen();
     QString name;
-    if (!InputQuery(QStringLiteral("Disziplin-Name"), m_editor->Werte.titel + QStringLiteral(" speichern unter:"), name))
+    if (!m_dialoge.InputQuery(QStringLiteral("Disziplin-Name"), m_editor->Werte.titel + QStringLiteral(" speichern unter:"), name))
         return false;
     if (!m_editor->SpeichernUnter(name))
         return false;
@@ -553,7 +545,7 @@ bool TFDisziDetDef::schliessenFragen()
     ausSteuerelementen();
     if (!m_editor->Geaendert())
         return true;
-    if (MessageDlg(QStringLiteral("Evtl. Änderungen sind noch nicht gespeichert!\n\r Jetzt Speichern?"),
+    if (m_dialoge.MessageDlg(QStringLiteral("Evtl. Änderungen sind noch nicht gespeichert!\n\r Jetzt Speichern?"),
                    MsgType::Confirmation, mbYes | mbNo)
         != MsgResult::Yes)
         return true;

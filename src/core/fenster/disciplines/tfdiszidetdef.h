@@ -2,6 +2,7 @@
 // The discipline editor "Diziplinen-Definition": a check list of its pages
 // with summaries on the left, one page at a time on the right. The rules
 // live in TDisziplinEditor; this window binds its controls to it.
+#include "platform/dialogs.h"
 #include "core/disciplines/disziplin.h"
 
 #include <QDialog>
@@ -27,7 +28,7 @@ namespace orvo {
 class TFDisziDetDef : public QDialog {
     Q_OBJECT
 public:
-    TFDisziDetDef(std::function<QSqlDatabase()> verbindung, QWidget *parent = nullptr);
+    TFDisziDetDef(std::function<QSqlDatabase()> verbindung, IUserDialogs &dialoge, QWidget *parent = nullptr);
 
     // Loads the discipline and shows the editor modally. True when the list
     // must reload (saved, or saved under a new name).
@@ -93,6 +94,7 @@ public:
     void reject() override;
 
 private:
+    IUserDialogs &m_dialoge;
     void aufbauen();
     void inSteuerelemente();
     void ausSteuerelementen();

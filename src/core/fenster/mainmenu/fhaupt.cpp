@@ -1,7 +1,6 @@
 #include "core/fenster/mainmenu/fhaupt.h"
 
 #include "core/mainmenu/menuknoten.h"
-#include "platform/dialogs.h"
 #include "shared/help.h"
 #include "shared/fenster/images.h"
 
@@ -29,8 +28,8 @@ constexpr int kStartnummerRole = Qt::UserRole + 2;
 const QColor kSilver(192, 192, 192);
 } // namespace
 
-TFHaupt::TFHaupt(TMenuModel &model, QWidget *parent)
-    : QMainWindow(parent), m_model(model), m_tree(new QTreeWidget(this)),
+TFHaupt::TFHaupt(TMenuModel &model, IUserDialogs &dialoge, QWidget *parent)
+    : QMainWindow(parent), m_dialoge(dialoge), m_model(model), m_tree(new QTreeWidget(this)),
       m_caption(new QLabel(QStringLiteral("Orvo-Kalvo Tirlandaprogramm"), this)), m_label2(new QLabel(this)),
       m_status0(new QLabel(this)), m_status1(new QLabel(this)),
       m_buttonPasswort(new QPushButton(QStringLiteral("Passwort beenden"), m_tree))
@@ -43,7 +42,7 @@ TFHaupt::TFHaupt(TMenuModel &model, QWidget *parent)
     connect(m_close, &QAction::triggered, this, &QWidget::close);
     auto *help = new QAction(TFImages::Icon(QStringLiteral("hilfe")), QStringLiteral("I&nhalt"), this);
     help->setToolTip(QStringLiteral("Hilfe"));
-    connect(help, &QAction::triggered, this, [] { ShowHelpTopic(HelpId("Willkommen")); });
+    connect(help, &QAction::triggered, this, [this] { m_dialoge.ShowHelpTopic(HelpId("Willkommen")); });
 
     QMenu *datei = menuBar()->addMenu(QStringLiteral("Datei"));
     datei->addAction(m_close);
@@ -59,7 +58,7 @@ TFHaupt::TFHaupt(TMenuModel &model, QWidget *parent)
     });
     QMenu *about = menuBar()->addMenu(QStringLiteral("?"));
     QAction *hilfe = about->addAction(QStringLiteral("Hilfe"));
-    connect(hilfe, &QAction::triggered, this, [] { ShowHelpTopic(HelpId("Willkommen")); });
+    connect(hilfe, &QAction::triggered, this, [this] { m_dialoge.ShowHelpTopic(HelpId("Willkommen")); });
     about->addSeparator();
     QAction *version = about->addAction(QStringLiteral("Versionsinfo"));
     connect(version, &QAction::triggered, this, [this] {
@@ -135,13 +134,13 @@ TFHaupt::TFHaupt(TMenuModel &model, QWidget *parent)
 
     // "Passworte": the help topic, then the lock-edit mode.
     m_model.SetHandler(knoten::Passworte, [this] {
-        ShowHelpTopic(HelpId("Setup_Passwort"));
+        m_dialoge.ShowHelpTopic(HelpId("Setup_Passwort"));
         m_model.BeginLockEdit();
         m_buttonPasswort->show();
         paintLockMarks();
     });
-    m_model.SetHandler(knoten::Checklisten, [] {
-        MessageDlg(QStringLiteral("Programmpunkt ist noch nicht enthalten"), MsgType::Information, mbOK);
+    m_model.SetHandler(knoten::Checklisten, [this] {
+        m_dialoge.MessageDlg(QStringLiteral("Programmpunkt ist noch nicht enthalten"), MsgType::Information, mbOK);
     });
 
     RebuildTree();
@@ -230,8 +229,9 @@ QString TFHaupt::StatusHint() const
 
 void TFHaupt::ApplyLockAtStart(bool festivalMode)
 {
-    m_model.ChooseProfile(festivalMode, [] {
-        return MessageDlg(QStringLiteral("Ringlesegeräte?"), MsgType::Confirmation, mbYes | mbNo) == MsgResult::Yes;
+    m_model.ChooseProfile(festivalMode, [this] {
+        return m_dialoge.MessageDlg(QStringLiteral("Ringlesegeräte?"), MsgType::Confirmation, mbYes | mbNo) ==
+               MsgResult::Yes;
     });
     m_model.LoadLock();
     m_passwordMenu->setEnabled(m_model.PasswordMenuEnabled());
@@ -257,7 +257,7 @@ void TFHaupt::ClickReportNode(int designId, bool mitStartnummer)
         handler(designId);
         return;
     }
-    MessageDlg(QStringLiteral("Das Drucken von Listen ist in dieser Version noch nicht verfügbar."),
+    m_dialoge.MessageDlg(QStringLiteral("Das Drucken von Listen ist in dieser Version noch nicht verfügbar."),
                MsgType::Information, mbOK);
 }
 
@@ -333,7 +333,7 @@ void TFHaupt::showEvent(QShowEvent *event)
         m_shownOnce = true;
         const QScreen *scr = screen();
         if (scr && scr->availableGeometry().width() < 750)
-            MessageDlg(QStringLiteral("Bitte stellen Sie Ihre Bildschirmauflösung auf mindestens 800x600!."),
+            m_dialoge.MessageDlg(QStringLiteral("Bitte stellen Sie Ihre Bildschirmauflösung auf mindestens 800x600!."),
                        MsgType::Information, mbOK);
     }
 }

@@ -2,6 +2,7 @@
 // "Haupt - Menü": the main window of the competition program, a tree of menu
 // nodes over the whole window. The logic lives in TMenuModel; this window
 // draws the tree and binds clicks, hints and the close guard.
+#include "platform/dialogs.h"
 #include "core/mainmenu/menumodel.h"
 
 #include <QMainWindow>
@@ -20,7 +21,7 @@ class TFHaupt : public QMainWindow {
 public:
     // `model`: the menu with the handlers the areas set (owned by the
     // program); the window draws it.
-    explicit TFHaupt(TMenuModel &model, QWidget *parent = nullptr);
+    TFHaupt(TMenuModel &model, IUserDialogs &dialoge, QWidget *parent = nullptr);
 
     TMenuModel &Model() { return m_model; }
 
@@ -64,6 +65,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    IUserDialogs &m_dialoge;
     void onItemClicked(QTreeWidgetItem *item);
     void onItemEntered(QTreeWidgetItem *item);
     void updateRootText();

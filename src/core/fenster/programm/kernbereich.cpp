@@ -37,7 +37,8 @@ TFHilfe &TKernBereich::Hilfe()
 TFormsetupAuswertung &TKernBereich::Einstellungen()
 {
     if (!m_einstellungen) {
-        m_einstellungen = std::make_unique<TFormsetupAuswertung>(m_k->Verbindungsquelle(), m_k->Hauptfenster());
+        m_einstellungen = std::make_unique<TFormsetupAuswertung>(m_k->Verbindungsquelle(), m_k->Setupdat,
+                                                                 m_k->Setupdatausw, m_k->Dialoge, m_k->Hauptfenster());
         // "F3" of the settings: the club selection, when registration offers it.
         if (m_k->VereinsnummerWaehlen)
             m_einstellungen->SetClubPicker([this](const QString &aktuell) {
@@ -50,21 +51,22 @@ TFormsetupAuswertung &TKernBereich::Einstellungen()
 TFSchiessartDef &TKernBereich::SchiessartDef()
 {
     if (!m_schiessartDef)
-        m_schiessartDef = std::make_unique<TFSchiessartDef>(m_k->Verbindungsquelle(), m_k->Hauptfenster());
+        m_schiessartDef = std::make_unique<TFSchiessartDef>(m_k->Verbindungsquelle(), m_k->Setupdat, m_k->Dialoge,
+                                                            m_k->Hauptfenster());
     return *m_schiessartDef;
 }
 
 TFDisziDetDef &TKernBereich::DisziDetDef()
 {
     if (!m_disziDetDef)
-        m_disziDetDef = std::make_unique<TFDisziDetDef>(m_k->Verbindungsquelle(), m_k->Hauptfenster());
+        m_disziDetDef = std::make_unique<TFDisziDetDef>(m_k->Verbindungsquelle(), m_k->Dialoge, m_k->Hauptfenster());
     return *m_disziDetDef;
 }
 
 TFDisziDef &TKernBereich::DisziDef()
 {
     if (!m_disziDef) {
-        m_disziDef = std::make_unique<TFDisziDef>(m_k->Verbindungsquelle(), m_k->Hauptfenster());
+        m_disziDef = std::make_unique<TFDisziDef>(m_k->Verbindungsquelle(), m_k->Dialoge, m_k->Hauptfenster());
         m_disziDef->SetEditor([this](int id) { return DisziDetDef().DisziplinBearbeiten(id); });
     }
     return *m_disziDef;
@@ -75,9 +77,9 @@ void TKernBereich::Registrieren(TKestrionKontext &k)
     m_k = &k;
 
     // --- Start-up rows ---------------------------------------------------
-    k.Start.Erzeuger(QStringLiteral("TDMWK"), [&k] { k.DMWK = std::make_unique<TDMWK>(); });
+    k.Start.Erzeuger(QStringLiteral("TDMWK"), [&k] { k.DMWK = std::make_unique<TDMWK>(k.Dialoge); });
     k.Start.Erzeuger(QStringLiteral("TFHaupt"), [this, &k] {
-        k.Haupt = std::make_unique<TFHaupt>(k.Menue);
+        k.Haupt = std::make_unique<TFHaupt>(k.Menue, k.Dialoge);
         TFHaupt &haupt = *k.Haupt;
         haupt.EventTitle = [&k] { return k.Setupdat.VeranstaltungsTitel; };
         haupt.DataSource = [&k] { return k.DMWK->DatenQuelle(); };
@@ -122,7 +124,7 @@ void TKernBereich::Registrieren(TKestrionKontext &k)
             v.LangsameUebertragung = k.Setupdatausw.LangsameUebertragung == QLatin1String("J");
             return v;
         });
-        m_rmAnsteuerung = std::make_unique<TFRMAnsteuerung>(*m_rmEinstellungen);
+        m_rmAnsteuerung = std::make_unique<TFRMAnsteuerung>(*m_rmEinstellungen, k.Dialoge);
     });
 
     // --- Menu handlers ---------------------------------------------------
@@ -143,7 +145,7 @@ void TKernBereich::Registrieren(TKestrionKontext &k)
     k.Menue.SetHandler(knoten::SchiessartenFestlegung, [this] { SchiessartDef().SchiessartBearbeiten(); });
     k.Menue.SetHandler(knoten::SchiessartenSperren, [&k] {
         int id = 0;
-        SelectShootingType(k.Verbindung(), id, AuswahlModusSperren, true, k.Hauptfenster());
+        SelectShootingType(k.Verbindung(), k.Dialoge, id, AuswahlModusSperren, true, k.Hauptfenster());
     });
     k.Menue.SetHandler(knoten::Disziplinen, [this] { DisziDef().exec(); });
     k.Menue.SetHandler(knoten::RinglesenOhneSpeichern, [this] { ringlesenOhneSpeichern(); });
@@ -151,7 +153,7 @@ void TKernBereich::Registrieren(TKestrionKontext &k)
 
 void TKernBereich::ringlesenOhneSpeichern()
 {
-    TFormKalvoeinstellung dialog(m_k->Setupdatausw.Geraetetyp, m_k->Hauptfenster());
+    TFormKalvoeinstellung dialog(m_k->Setupdatausw.Geraetetyp, m_k->Dialoge, m_kalvoHinweis, m_k->Hauptfenster());
     dialog.SetHilfe([this](const QString &topic) { m_k->Dialoge.ShowHelpTopic(topic); });
     dialog.SetEinstellung(m_ringleseEinstellung);
     if (dialog.exec() != QDialog::Accepted)

@@ -2,6 +2,7 @@
 // The competition core of Kestrion as an area: the data modules, the main
 // window, the settings, the help window and the definition editors.
 #include "core/fenster/programm/kestrionkontext.h"
+#include "shared/device/kalvoeinstellung.h"
 #include "shared/device/rmeinstellung.h"
 
 #include <memory>
@@ -50,6 +51,8 @@ private:
     std::unique_ptr<IRMEinstellungen> m_rmEinstellungen;
     std::unique_ptr<TFRMAnsteuerung> m_rmAnsteuerung;
     TRMEinstellung m_ringleseEinstellung;
+    // Block-protocol machines cannot be preset: told once per run.
+    TKalvoeinstellungHinweis m_kalvoHinweis;
 };
 
 } // namespace orvo

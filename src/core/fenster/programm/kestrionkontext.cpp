@@ -7,8 +7,7 @@
 namespace orvo {
 
 TKestrionKontext::TKestrionKontext(IUserDialogs &dialoge)
-    : Dialoge(dialoge), Setupdat(orvo::Setupdat), Setupdatausw(DisplaySettingsObject()),
-      Menue([this] { return Verbindung(); })
+    : Dialoge(dialoge), Menue([this] { return Verbindung(); }, dialoge)
 {
 }
 

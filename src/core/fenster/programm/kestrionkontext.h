@@ -52,9 +52,9 @@ struct TKestrionKontext {
     IUserDialogs &Dialoge;
     // The settings of the event and of this PC ("setup.ini"), loaded by the
     // settings row of the start-up.
-    TSetupdat &Setupdat;
+    TSetupdat Setupdat;
     // Display and device settings ("setup.ini").
-    tSetupdatausw &Setupdatausw;
+    tSetupdatausw Setupdatausw;
     // Work and install folders, first-start flag, export name.
     TKirmoConsts Konstanten;
 

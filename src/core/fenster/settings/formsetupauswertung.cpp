@@ -1,7 +1,6 @@
 #include "core/fenster/settings/formsetupauswertung.h"
 
 #include "core/settings/comports.h"
-#include "platform/dialogs.h"
 #include "platform/german.h"
 #include "shared/help.h"
 #include "shared/fenster/kirmotoolsfenster.h"
@@ -13,7 +12,6 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -54,13 +52,16 @@ private:
 // The data-path panel: clicking it tells where the path is changed.
 class TDatenpfadLabel : public QLabel {
 public:
-    using QLabel::QLabel;
+    TDatenpfadLabel(IUserDialogs &dialoge, QWidget *parent) : QLabel(parent), m_dialoge(dialoge) {}
 
 protected:
     void mousePressEvent(QMouseEvent *) override
     {
-        ShowMessage(QStringLiteral("Zur Änderung des Datenpfades beenden Sie das Programm und starten Sorvik"));
+        m_dialoge.ShowMessage(QStringLiteral("Zur Änderung des Datenpfades beenden Sie das Programm und starten Sorvik"));
     }
+
+private:
+    IUserDialogs &m_dialoge;
 };
 
 namespace {
@@ -93,8 +94,10 @@ QComboBox *jnCombo(QWidget *parent, bool withBlank)
 
 } // namespace
 
-TFormsetupAuswertung::TFormsetupAuswertung(std::function<QSqlDatabase()> database, QWidget *parent)
-    : QDialog(parent), m_database(std::move(database)), m_tabs(new QTabWidget(this))
+TFormsetupAuswertung::TFormsetupAuswertung(std::function<QSqlDatabase()> database, TSetupdat &setupdat,
+                                           tSetupdatausw &setupdatausw, IUserDialogs &dialoge, QWidget *parent)
+    : QDialog(parent), m_dialoge(dialoge), m_database(std::move(database)), m_setupdat(setupdat),
+      m_setupdatausw(setupdatausw), m_tabs(new QTabWidget(this))
 {
     setObjectName(QStringLiteral("FormsetupAuswertung"));
     setWindowTitle(QStringLiteral("Grundeinstellungen"));
@@ -127,7 +130,7 @@ TFormsetupAuswertung::TFormsetupAuswertung(std::function<QSqlDatabase()> databas
         accept();
     });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(help, &QPushButton::clicked, this, [this] { ShowHelpTopic(HelpTopic()); });
+    connect(help, &QPushButton::clicked, this, [this] { m_dialoge.ShowHelpTopic(HelpTopic()); });
 }
 
 void TFormsetupAuswertung::buildSchussbild(QWidget *page)
@@ -167,9 +170,8 @@ void TFormsetupAuswertung::buildSchussbild(QWidget *page)
     m_schusswerte = new QCheckBox(QStringLiteral("Schußwerte anzeigen"), page);
     form->addRow(m_schusswerte);
     // The shot-value switch takes effect at once.
-    connect(m_schusswerte, &QCheckBox::toggled, this, [](bool on) {
-        if (Setupdatausw)
-            Setupdatausw->SchusswerteZeigen = on;
+    connect(m_schusswerte, &QCheckBox::toggled, this, [this](bool on) {
+        m_setupdatausw.SchusswerteZeigen = on;
     });
 }
 
@@ -197,7 +199,7 @@ void TFormsetupAuswertung::buildRinglesegeraete(QWidget *page)
     portRow->addWidget(suche);
     portRow->addStretch();
     layout->addLayout(portRow);
-    connect(suche, &QPushButton::clicked, this, [] { ShowMessage(ListComPorts()); });
+    connect(suche, &QPushButton::clicked, this, [this] { m_dialoge.ShowMessage(ListComPorts()); });
     m_langsam = new QCheckBox(QStringLiteral("Langsame Datenübertragung zu Kalvo-Geräte"), page);
     layout->addWidget(m_langsam);
     auto *note = new QLabel(QStringLiteral("Die Übertragungsgeschwindigkeit muss am Ringlesegerät ebenso eingestellt sein."), page);
@@ -218,7 +220,7 @@ void TFormsetupAuswertung::buildMeisterschaft(QWidget *page)
     m_titel = new QLineEdit(page);
     m_titel->setMaxLength(80);
     form->addRow(QStringLiteral("Titel:"), m_titel);
-    m_datenpfad = new TDatenpfadLabel(page);
+    m_datenpfad = new TDatenpfadLabel(m_dialoge, page);
     m_datenpfad->setFrameShape(QFrame::Panel);
     m_datenpfad->setFrameShadow(QFrame::Sunken);
     form->addRow(QStringLiteral("Datenpfad:"), m_datenpfad);
@@ -229,7 +231,10 @@ void TFormsetupAuswertung::buildMeisterschaft(QWidget *page)
     exportRow->addWidget(browse);
     form->addRow(QStringLiteral("PDF/RTF-Ausgabeordner:"), exportRow);
     connect(browse, &QPushButton::clicked, this, [this] {
-        const QString dir = QFileDialog::getExistingDirectory(this, QStringLiteral("Ausgabeordner"), m_export->text());
+        FileRequest anfrage;
+        anfrage.caption = QStringLiteral("Ausgabeordner");
+        anfrage.folder = m_export->text();
+        const QString dir = m_dialoge.FolderName(anfrage).value_or(QString());
         if (!dir.isEmpty())
             m_export->setText(dir);
     });
@@ -332,9 +337,7 @@ void TFormsetupAuswertung::pickColour(TColorBox *box, const QList<TColorBox *> &
 
 void TFormsetupAuswertung::FillFromSettings()
 {
-    if (!Setupdatausw)
-        Setupdatausw = std::make_unique<tSetupdatausw>();
-    const tSetupdatausw &d = *Setupdatausw;
+    const tSetupdatausw &d = m_setupdatausw;
     m_spiegel->SetColor(d.FarbeSpiegel);
     m_schuss->SetColor(d.FarbeSchuss);
     for (TColorBox *b : {m_balken1, m_balken2, m_balken3})
@@ -347,7 +350,7 @@ void TFormsetupAuswertung::FillFromSettings()
     m_langsam->setChecked(d.LangsameUebertragung == QLatin1String("J"));
     check(m_restriktion, d.Restriktionsstufe);
 
-    const TSetupdat &s = Setupdat;
+    const TSetupdat &s = m_setupdat;
     m_titel->setText(s.VeranstaltungsTitel);
     m_datenpfad->setText(s.Datenbankdatei);
     m_export->setText(s.Exportverzeichnis);
@@ -369,9 +372,7 @@ void TFormsetupAuswertung::FillFromSettings()
 
 bool TFormsetupAuswertung::TakeOver()
 {
-    if (!Setupdatausw)
-        Setupdatausw = std::make_unique<tSetupdatausw>();
-    tSetupdatausw &d = *Setupdatausw;
+    tSetupdatausw &d = m_setupdatausw;
     d.FarbeSpiegel = m_spiegel->Color();
     d.FarbeSchuss = m_schuss->Color();
     d.BildStrichbreite = m_strichbreite->value();
@@ -389,7 +390,7 @@ bool TFormsetupAuswertung::TakeOver()
     d.Geraetetyp = static_cast<uint8_t>(std::max(0, m_geraet->checkedId()));
     bool ok = SaveDisplaySettings(d);
 
-    TSetupdat &s = Setupdat;
+    TSetupdat &s = m_setupdat;
     if (!m_export->text().trimmed().isEmpty())
         s.Exportverzeichnis = m_export->text().trimmed();
     s.EigeneVereinsnr = m_vereinsnr->text();
@@ -399,7 +400,7 @@ bool TFormsetupAuswertung::TakeOver()
     if (const auto year = ParseInteger(m_sportjahr->text())) {
         s.AktuellesSportjahr = *year;
     } else {
-        MessageDlg(QStringLiteral("Sportjahr ist keine Zahl!"), MsgType::Error, mbOK);
+        m_dialoge.MessageDlg(QStringLiteral("Sportjahr ist keine Zahl!"), MsgType::Error, mbOK);
         s.AktuellesSportjahr = QDate::currentDate().year();
     }
     s.VereinsMeisterschaft = m_vms->currentText().left(1);
@@ -412,7 +413,7 @@ bool TFormsetupAuswertung::TakeOver()
     s.KontoInhaber = m_inhaber->text();
     s.KontoBic = m_bic->text();
     s.KontoIban = m_iban->text();
-    ok = SaveSettings(s, m_database ? m_database() : QSqlDatabase()) && ok;
+    ok = SaveSettings(s, m_database ? m_database() : QSqlDatabase(), m_dialoge) && ok;
     return ok;
 }
 

@@ -2,6 +2,7 @@
 // "Grundeinstellungen": the settings window with its six tabs. It binds the
 // controls to Setupdat and Setupdatausw; loading and saving are the plain
 // routines of setupdat.h.
+#include "platform/dialogs.h"
 #include "core/settings/setupdat.h"
 
 #include <QDialog>
@@ -28,7 +29,9 @@ public:
     enum Tab { TabSchussbild = 0, TabRinglesegeraete, TabMeisterschaft, TabAnmeldung, TabBank, TabSortierung };
 
     // `database` gives the open competition database (closed when none).
-    explicit TFormsetupAuswertung(std::function<QSqlDatabase()> database, QWidget *parent = nullptr);
+    // Binds the controls to the program's settings objects.
+    TFormsetupAuswertung(std::function<QSqlDatabase()> database, TSetupdat &setupdat, tSetupdatausw &setupdatausw,
+                         IUserDialogs &dialoge, QWidget *parent = nullptr);
 
     // Shows the window modally on a tab.
     int ShowTab(Tab tab);
@@ -50,6 +53,7 @@ public:
     void PickClub();
 
 private:
+    IUserDialogs &m_dialoge;
     void buildSchussbild(QWidget *page);
     void buildRinglesegeraete(QWidget *page);
     void buildMeisterschaft(QWidget *page);
@@ -59,6 +63,8 @@ private:
     void pickColour(TColorBox *box, const QList<TColorBox *> &alsoSet = {});
 
     std::function<QSqlDatabase()> m_database;
+    TSetupdat &m_setupdat;
+    tSetupdatausw &m_setupdatausw;
     QTabWidget *m_tabs;
     // Schussbilddruck
     TColorBox *m_spiegel, *m_schuss, *m_balken1, *m_balken2, *m_balken3, *m_balken10;

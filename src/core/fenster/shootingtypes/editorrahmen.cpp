@@ -4,6 +4,13 @@
 
 namespace orvo {
 
+QPushButton *HilfeKnopf(IUserDialogs &dialoge, const QString &thema, QWidget *parent)
+{
+    auto *knopf = new QPushButton(QStringLiteral("Hilfe"), parent);
+    QObject::connect(knopf, &QPushButton::clicked, parent, [&dialoge, thema] { dialoge.ShowHelpTopic(thema); });
+    return knopf;
+}
+
 TEditorRahmen BaueEditorRahmen(QWidget *fenster, QVBoxLayout *haupt, QToolBar *leiste, int memoHoehe)
 {
     TEditorRahmen r;

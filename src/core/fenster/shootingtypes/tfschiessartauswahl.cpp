@@ -1,6 +1,5 @@
 #include "core/fenster/shootingtypes/tfschiessartauswahl.h"
 
-#include "platform/dialogs.h"
 #include "shared/help.h"
 
 #include <QAction>
@@ -13,17 +12,21 @@
 
 namespace orvo {
 
-bool SelectShootingTypes(QSqlDatabase db, QList<int> &ids, int modus, const QString &scheibentypFilter,
-                         bool gesperrteZeigen, const QString &hilfethema, QWidget *parent)
+bool SelectShootingTypes(QSqlDatabase db, IUserDialogs &dialoge, QList<int> &ids, int modus,
+                         const QString &scheibentypFilter, bool gesperrteZeigen, const QString &hilfethema,
+                         QWidget *parent)
 {
-    TFSchiessartauswahl dialog(std::move(db), modus, scheibentypFilter, gesperrteZeigen, hilfethema, ids, parent);
+    TFSchiessartauswahl dialog(std::move(db), dialoge, modus, scheibentypFilter, gesperrteZeigen, hilfethema, ids,
+                               parent);
     return dialog.exec() == QDialog::Accepted;
 }
 
-bool SelectShootingType(QSqlDatabase db, int &dpId, int modus, bool gesperrteZeigen, QWidget *parent)
+bool SelectShootingType(QSqlDatabase db, IUserDialogs &dialoge, int &dpId, int modus, bool gesperrteZeigen,
+                        QWidget *parent)
 {
     QList<int> ids;
-    if (!SelectShootingTypes(std::move(db), ids, modus, QString(), gesperrteZeigen, QString(), parent) || ids.isEmpty())
+    if (!SelectShootingTypes(std::move(db), dialoge, ids, modus, QString(), gesperrteZeigen, QString(), parent) ||
+        ids.isEmpty())
         return false;
     dpId = ids.front();
     return true;
@@ -33,11 +36,12 @@ namespace {
 constexpr int kIdRolle = Qt::UserRole;
 }
 
-TFSchiessartauswahl::TFSchiessartauswahl(QSqlDatabase db, int modus, const QString &scheibentypFilter,
-                                         bool gesperrteZeigen, const QString &hilfethema, QList<int> &ids,
-                                         QWidget *parent)
+TFSchiessartauswahl::TFSchiessartauswahl(QSqlDatabase db, IUserDialogs &dialoge, int modus,
+                                         const QString &scheibentypFilter, bool gesperrteZeigen,
+                                         const QString &hilfethema, QList<int> &ids, QWidget *parent)
     : QDialog(parent),
-      m_logik(std::move(db), modus, scheibentypFilter, gesperrteZeigen),
+      m_dialoge(dialoge),
+      m_logik(std::move(db), dialoge, modus, scheibentypFilter, gesperrteZeigen),
       m_hilfethema(hilfethema),
       m_ids(ids)
 {
@@ -226,7 +230,7 @@ bool TFSchiessartauswahl::schliessenPruefen()
     if (m_schliessen || !m_geaendert)
         return true;
     if (m_logik.Modus() == AuswahlModusSperren) {
-        if (MessageDlg(QStringLiteral("Speichern?"), MsgType::Confirmation, mbOK | mbCancel) == MsgResult::Ok) {
+        if (m_dialoge.MessageDlg(QStringLiteral("Speichern?"), MsgType::Confirmation, mbOK | mbCancel) == MsgResult::Ok) {
             std::vector<std::pair<int, bool>> zustand;
             for (int i = 0; i < ListViewSchiesartlist->topLevelItemCount(); ++i) {
                 const QTreeWidgetItem *item = ListViewSchiesartlist->topLevelItem(i);
@@ -240,7 +244,7 @@ bool TFSchiessartauswahl::schliessenPruefen()
         return true;
     }
     if (m_logik.Modus() == AuswahlModusAuswahl || m_logik.Modus() == AuswahlModusKombination) {
-        if (MessageDlg(QStringLiteral("Auswahl übernehmen?"), MsgType::Confirmation, mbOK | mbCancel)
+        if (m_dialoge.MessageDlg(QStringLiteral("Auswahl übernehmen?"), MsgType::Confirmation, mbOK | mbCancel)
             == MsgResult::Ok) {
             AuswahlUebernehmen();
             return false;   // closed with OK already
@@ -312,7 +316,7 @@ void TFSchiessartauswahl::Hilfe()
 {
     const QString thema = Hilfethema();
     if (!thema.isEmpty())
-        ShowHelpTopic(thema);
+        m_dialoge.ShowHelpTopic(thema);
 }
 
 } // namespace orvo

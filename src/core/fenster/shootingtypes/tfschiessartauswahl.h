@@ -2,14 +2,15 @@
 // The shooting-type selection dialog "Schießartauswahl" and its two calls.
 //
 //   QList<int> ids = {3, 7};                         // preselected
-//   if (SelectShootingTypes(db, ids, AuswahlModusAuswahl, QString(), false, QString()))
+//   if (SelectShootingTypes(db, dialoge, ids, AuswahlModusAuswahl, QString(), false, QString()))
 //       ...                                          // ids: the chosen DP_IDs
 //   int id = 0;
-//   if (SelectShootingType(db, id, AuswahlModusBearbeiten, true)) ...
+//   if (SelectShootingType(db, dialoge, id, AuswahlModusBearbeiten, true)) ...
 //
 // Modes: 0 selection (result capture, manual entry, discipline editor),
 // 1 combination partners (filtered to one target type), 2 the type to edit
 // (no check boxes, double click chooses), 3 lock types.
+#include "platform/dialogs.h"
 #include "core/shootingtypes/schiessartauswahl.h"
 
 #include <QDialog>
@@ -28,17 +29,19 @@ namespace orvo {
 // on OK. `scheibentypFilter` limits the list to one target type (empty: all);
 // `gesperrteZeigen` lists locked types too; `hilfethema` is the help topic of
 // mode 1. True when the dialog closed with OK.
-bool SelectShootingTypes(QSqlDatabase db, QList<int> &ids, int modus, const QString &scheibentypFilter,
-                         bool gesperrteZeigen, const QString &hilfethema, QWidget *parent = nullptr);
+bool SelectShootingTypes(QSqlDatabase db, IUserDialogs &dialoge, QList<int> &ids, int modus,
+                         const QString &scheibentypFilter, bool gesperrteZeigen, const QString &hilfethema,
+                         QWidget *parent = nullptr);
 // One type: true and the first chosen id when the dialog closed with OK and
 // something was chosen.
-bool SelectShootingType(QSqlDatabase db, int &dpId, int modus, bool gesperrteZeigen, QWidget *parent = nullptr);
+bool SelectShootingType(QSqlDatabase db, IUserDialogs &dialoge, int &dpId, int modus, bool gesperrteZeigen,
+                        QWidget *parent = nullptr);
 
 class TFSchiessartauswahl : public QDialog {
     Q_OBJECT
 public:
-    TFSchiessartauswahl(QSqlDatabase db, int modus, const QString &scheibentypFilter, bool gesperrteZeigen,
-                        const QString &hilfethema, QList<int> &ids, QWidget *parent = nullptr);
+    TFSchiessartauswahl(QSqlDatabase db, IUserDialogs &dialoge, int modus, const QString &scheibentypFilter,
+                        bool gesperrteZeigen, const QString &hilfethema, QList<int> &ids, QWidget *parent = nullptr);
 
     // Fills the list from the table (keeps the ticks of the caller's list).
     void ListeFuellen();
@@ -77,6 +80,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    IUserDialogs &m_dialoge;
     void eintragDarstellen(QTreeWidgetItem *item);
     std::optional<int> markiert() const;
     bool schliessenPruefen();

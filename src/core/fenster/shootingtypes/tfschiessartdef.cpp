@@ -5,7 +5,6 @@
 #include "core/settings/setupdat.h"
 #include "core/shootingtypes/editorkatalog.h"
 #include "core/fenster/shootingtypes/tfschiessartauswahl.h"
-#include "platform/dialogs.h"
 #include "platform/german.h"
 #include "shared/help.h"
 #include "shared/targets/scheibenmasse.h"
@@ -45,13 +44,6 @@ QComboBox *Auswahlbox(const QStringList &eintraege, QWidget *parent)
     return box;
 }
 
-QPushButton *HilfeKnopf(const QString &thema, QWidget *parent)
-{
-    auto *knopf = new QPushButton(QStringLiteral("Hilfe"), parent);
-    QObject::connect(knopf, &QPushButton::clicked, parent, [thema] { ShowHelpTopic(thema); });
-    return knopf;
-}
-
 TDreiZustand ZustandAus(const QCheckBox *box)
 {
     switch (box->checkState()) {
@@ -74,12 +66,13 @@ void ZustandSetzen(QCheckBox *box, TDreiZustand z)
 
 } // namespace
 
-TFSchiessartDef::TFSchiessartDef(std::function<QSqlDatabase()> verbindung, QWidget *parent)
-    : QDialog(parent), m_verbindung(std::move(verbindung))
+TFSchiessartDef::TFSchiessartDef(std::function<QSqlDatabase()> verbindung, const TSetupdat &setupdat,
+                                 IUserDialogs &dialoge, QWidget *parent)
+    : QDialog(parent), m_dialoge(dialoge), m_setupdat(setupdat), m_verbindung(std::move(verbindung))
 {
     setWindowTitle(QStringLiteral("Schießarten Definition"));
     m_partnerWahl = [this](QList<int> &ids, const QString &typ, const QString &hilfe) {
-        return SelectShootingTypes(m_verbindung(), ids, AuswahlModusKombination, typ, true, hilfe, this);
+        return SelectShootingTypes(m_verbindung(), m_dialoge, ids, AuswahlModusKombination, typ, true, hilfe, this);
     };
     aufbauen();
 }
@@ -92,7 +85,7 @@ void TFSchiessartDef::aufbauen()
     leiste->addAction(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("Schließen"), this,
                       &QDialog::close);
     leiste->addAction(QStringLiteral("Aktualisieren "), this, &TFSchiessartDef::Aktualisieren);
-    leiste->addAction(QStringLiteral("Hilfe"), this, [] { ShowHelpTopic(HelpId("sadtitel")); });
+    leiste->addAction(QStringLiteral("Hilfe"), this, [this] { m_dialoge.ShowHelpTopic(HelpId("sadtitel")); });
     const TEditorRahmen rahmen = BaueEditorRahmen(this, haupt, leiste, 140);
     TitelLabel = rahmen.Titel;
     CheckListe = rahmen.CheckListe;
@@ -147,7 +140,7 @@ void TFSchiessartDef::aufbauen()
         TeilerNurMarkieren = new QCheckBox(QStringLiteral("Teiler nur markieren"), w);
         l->addWidget(TeilerNurMarkieren);
         l->addStretch();
-        l->addWidget(HilfeKnopf(HelpId("SADErgebnistyp"), w), 0, Qt::AlignRight);
+        l->addWidget(HilfeKnopf(m_dialoge, HelpId("SADErgebnistyp"), w), 0, Qt::AlignRight);
     }
     // 1 Scheibentyp
     {
@@ -181,7 +174,7 @@ void TFSchiessartDef::aufbauen()
         rl->addWidget(RingberechnungArt[1]);
         rechts->addWidget(Ringberechnung);
         rechts->addStretch();
-        rechts->addWidget(HilfeKnopf(HelpId("SADScheibentyp"), w), 0, Qt::AlignRight);
+        rechts->addWidget(HilfeKnopf(m_dialoge, HelpId("SADScheibentyp"), w), 0, Qt::AlignRight);
         l->addLayout(rechts);
     }
     // 2 Schussanzahl
@@ -199,7 +192,7 @@ void TFSchiessartDef::aufbauen()
         form->addRow(QStringLiteral("Gesamtserie besteht aus"), Gesamtschuss);
         l->addLayout(form);
         l->addStretch();
-        l->addWidget(HilfeKnopf(HelpId("SADSchussAnzahl"), w), 0, Qt::AlignRight);
+        l->addWidget(HilfeKnopf(m_dialoge, HelpId("SADSchussAnzahl"), w), 0, Qt::AlignRight);
         connect(ProSpiegel->lineEdit(), &QLineEdit::editingFinished, this,
                 [this] { pruefeZahl(ProSpiegel, "Schuss pro Scheibe"); });
         connect(Zwischensumme->lineEdit(), &QLineEdit::editingFinished, this,
@@ -215,7 +208,7 @@ void TFSchiessartDef::aufbauen()
         l->addWidget(KlassenCheck);
         Klassen = new QListWidget(w);
         l->addWidget(Klassen, 1);
-        l->addWidget(HilfeKnopf(HelpId("SADKlassen"), w), 0, Qt::AlignRight);
+        l->addWidget(HilfeKnopf(m_dialoge, HelpId("SADKlassen"), w), 0, Qt::AlignRight);
         connect(KlassenCheck, &QCheckBox::clicked, this, [this] { KlassenCheck->setTristate(false); });
         connect(Klassen, &QListWidget::itemChanged, this, &TFSchiessartDef::geaendert);
     }
@@ -233,7 +226,7 @@ void TFSchiessartDef::aufbauen()
         auto *unten = new QHBoxLayout;
         unten->addWidget(KombAuswahl[static_cast<std::size_t>(k)]);
         unten->addStretch();
-        unten->addWidget(HilfeKnopf(vorgeschrieben ? HelpId("SADVorgeschriebeneKombination")
+        unten->addWidget(HilfeKnopf(m_dialoge, vorgeschrieben ? HelpId("SADVorgeschriebeneKombination")
                                                    : HelpId("SADUnzulaessigeKombination"),
                                     w));
         l->addLayout(unten);
@@ -257,7 +250,7 @@ void TFSchiessartDef::aufbauen()
         l->addWidget(unter);
         l->addWidget(abbrechen);
         l->addStretch();
-        l->addWidget(HilfeKnopf(HelpId("SADSpeichern"), w), 0, Qt::AlignRight);
+        l->addWidget(HilfeKnopf(m_dialoge, HelpId("SADSpeichern"), w), 0, Qt::AlignRight);
         connect(speichern, &QPushButton::clicked, this, [this] { Speichern(); });
         connect(unter, &QPushButton::clicked, this, [this] { SpeichernUnter(); });
         connect(abbrechen, &QPushButton::clicked, this, &QDialog::close);
@@ -292,7 +285,7 @@ void TFSchiessartDef::aufbauen()
             ausSteuerelementen();
             const auto fehler = m_editor ? m_editor->Pruefen() : std::nullopt;
             if (fehler && (fehler->contains(QStringLiteral("\"Preis\"")) || fehler->contains(QStringLiteral("Nachkauf")))) {
-                MessageDlg(*fehler, MsgType::Error, mbOK);
+                m_dialoge.MessageDlg(*fehler, MsgType::Error, mbOK);
                 feld->setFocus();
             }
         };
@@ -324,14 +317,14 @@ bool TFSchiessartDef::pruefeZahl(QComboBox *box, const char *feld)
 {
     if (ParseInteger(box->currentText()))
         return true;
-    MessageDlg(QStringLiteral("ungültige Eingabe im Feld \"%1\"").arg(QString::fromUtf8(feld)), MsgType::Error, mbOK);
+    m_dialoge.MessageDlg(QStringLiteral("ungültige Eingabe im Feld \"%1\"").arg(QString::fromUtf8(feld)), MsgType::Error, mbOK);
     return false;
 }
 
 void TFSchiessartDef::SchiessartBearbeiten()
 {
     int id = 0;
-    if (!SelectShootingType(m_verbindung(), id, AuswahlModusBearbeiten, true, parentWidget()))
+    if (!SelectShootingType(m_verbindung(), m_dialoge, id, AuswahlModusBearbeiten, true, parentWidget()))
         return;
     if (!Laden(id))
         return;
@@ -342,7 +335,7 @@ void TFSchiessartDef::SchiessartBearbeiten()
 
 bool TFSchiessartDef::Laden(int dpId)
 {
-    auto editor = std::make_unique<TSchiessartEditor>(m_verbindung());
+    auto editor = std::make_unique<TSchiessartEditor>(m_verbindung(), m_dialoge);
     if (!editor->Laden(dpId))
         return false;
     m_editor = std::move(editor);
@@ -356,7 +349,7 @@ bool TFSchiessartDef::Laden(int dpId)
     } catch (const db::TDatenbankFehler &) {
         // The list is only a help for typing.
     }
-    Kennbuchstaben->setInputMask(Setupdat.KennbuchstabenAnzahl == 1 ? QStringLiteral(">A;_")
+    Kennbuchstaben->setInputMask(m_setupdat.KennbuchstabenAnzahl == 1 ? QStringLiteral(">A;_")
                                                                      : QStringLiteral(">AA;_"));
     m_binden = false;
     inSteuerelemente();
@@ -514,7 +507,7 @@ void TFSchiessartDef::KombinationAuswaehlen(bool vorgeschrieben)
         return;
     ausSteuerelementen();
     if (m_editor->Werte.scheibentyp.isEmpty()) {
-        MessageDlg(QStringLiteral("Fehler: Der Scheibentyp wurde noch nicht ausgewählt"), MsgType::Error, mbOK);
+        m_dialoge.MessageDlg(QStringLiteral("Fehler: Der Scheibentyp wurde noch nicht ausgewählt"), MsgType::Error, mbOK);
         return;
     }
     QList<int> ids = m_editor->PartnerIds(vorgeschrieben);
@@ -544,7 +537,7 @@ bool TFSchiessartDef::SpeichernUnter()
         return false;
     ausSteuerelementen();
     QString name = m_editor->Werte.bezeichnung;
-    if (!InputQuery(QStringLiteral("Schießart-Name"), m_editor->Werte.bezeichnung + QStringLiteral(" speichern unter:"),
+    if (!m_dialoge.InputQuery(QStringLiteral("Schießart-Name"), m_editor->Werte.bezeichnung + QStringLiteral(" speichern unter:"),
                     name))
         return false;
     if (!m_editor->SpeichernUnter(name))
@@ -561,7 +554,7 @@ bool TFSchiessartDef::schliessenFragen()
     ausSteuerelementen();
     if (!m_editor->Geaendert())
         return true;
-    if (MessageDlg(QStringLiteral("Evtl. Änderungen sind noch nicht gespeichert!\n\r Jetzt Speichern?"),
+    if (m_dialoge.MessageDlg(QStringLiteral("Evtl. Änderungen sind noch nicht gespeichert!\n\r Jetzt Speichern?"),
                    MsgType::Confirmation, mbOK | mbCancel)
         != MsgResult::Ok)
         return true;

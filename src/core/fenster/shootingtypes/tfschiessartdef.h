@@ -2,6 +2,8 @@
 // The shooting-type editor "Schießarten Definition": a check list of its
 // pages with summaries on the left, one page at a time on the right. The
 // rules live in TSchiessartEditor; this window binds its controls to it.
+#include "core/settings/setupdat.h"
+#include "platform/dialogs.h"
 #include "core/shootingtypes/schiessart.h"
 
 #include <QDialog>
@@ -30,7 +32,8 @@ namespace orvo {
 class TFSchiessartDef : public QDialog {
     Q_OBJECT
 public:
-    TFSchiessartDef(std::function<QSqlDatabase()> verbindung, QWidget *parent = nullptr);
+    TFSchiessartDef(std::function<QSqlDatabase()> verbindung, const TSetupdat &setupdat, IUserDialogs &dialoge,
+                    QWidget *parent = nullptr);
 
     // Menu "Schießarten-Festlegung": asks for the type (the selection dialog
     // in its edit mode), loads it and shows the editor modally.
@@ -88,6 +91,8 @@ protected:
     void reject() override;
 
 private:
+    IUserDialogs &m_dialoge;
+    const TSetupdat &m_setupdat;
     void aufbauen();
     void inSteuerelemente();
     void ausSteuerelementen();

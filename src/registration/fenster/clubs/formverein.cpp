@@ -1,9 +1,7 @@
 #include "registration/fenster/clubs/formverein.h"
 
 #include "platform/sql.h"
-#include "platform/dialogs.h"
 #include "shared/help.h"
-#include "shared/kirmoconsts.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -27,7 +25,8 @@ namespace orvo {
 
 // ---------------------------------------------------------------- TFormVnrNeu
 
-TFormVnrNeu::TFormVnrNeu(const QStringList &gaue, QWidget *parent) : QDialog(parent)
+TFormVnrNeu::TFormVnrNeu(const QStringList &gaue, IUserDialogs &dialoge, QWidget *parent)
+    : QDialog(parent), m_dialoge(dialoge)
 {
     setObjectName(QStringLiteral("FormVnrNeu"));
     setWindowTitle(QStringLiteral("Verein bearbeiten/anfügen"));
@@ -96,7 +95,7 @@ void TFormVnrNeu::done(int r)
     if (r == QDialog::Accepted && !m_abbruch) {
         TVereinsdaten d = Daten();
         if (const auto meldung = TVereine::DialogPruefen(d)) {
-            MessageDlg(*meldung, MsgType::Error, mbOK);
+            m_dialoge.MessageDlg(*meldung, MsgType::Error, mbOK);
             return;
         }
         EditVnr->setText(d.Vereinsnr);
@@ -168,7 +167,8 @@ int TFormVnraskueb::Modus() const
 
 // ---------------------------------------------------------------- TFormVerein
 
-TFormVerein::TFormVerein(TVereine &vereine, QWidget *parent) : QDialog(parent), m_vereine(vereine)
+TFormVerein::TFormVerein(TVereine &vereine, IUserDialogs &dialoge, QWidget *parent)
+    : QDialog(parent), m_dialoge(dialoge), m_vereine(vereine)
 {
     setObjectName(QStringLiteral("FormVerein"));
     setWindowTitle(QStringLiteral("Vereinsauswahl"));
@@ -199,11 +199,11 @@ TFormVerein::TFormVerein(TVereine &vereine, QWidget *parent) : QDialog(parent), 
             if (VereinLoeschen(nr))
                 Neuladen();
         } catch (const db::TDatenbankFehler &f) {
-            MessageDlg(f.Text(), MsgType::Error, mbOK);
+            m_dialoge.MessageDlg(f.Text(), MsgType::Error, mbOK);
         }
     });
     connect(alle, &QAction::triggered, this, [this] { AlleLoeschen(); });
-    connect(hilfe, &QAction::triggered, this, [] { ShowHelpTopic(HelpId("Vereine")); });
+    connect(hilfe, &QAction::triggered, this, [this] { m_dialoge.ShowHelpTopic(HelpId("Vereine")); });
 
     auto *suche = new QHBoxLayout;
     EditVnr = new QLineEdit(this);
@@ -256,7 +256,7 @@ void TFormVerein::Neuladen(const QString &positionieren)
         m_liste = m_vereine.Liste(m_nachSuchname);
     } catch (const db::TDatenbankFehler &f) {
         m_liste.clear();
-        MessageDlg(f.Text(), MsgType::Error, mbOK);
+        m_dialoge.MessageDlg(f.Text(), MsgType::Error, mbOK);
     }
     Grid->setRowCount(static_cast<int>(m_liste.size()));
     int zeile = m_liste.empty() ? -1 : 0;
@@ -270,7 +270,8 @@ void TFormVerein::Neuladen(const QString &positionieren)
     }
     if (zeile >= 0)
         Grid->selectRow(zeile);
-    BtnUebernehmen->setEnabled(!MitgliedsnummerModus && m_vereine.MitgliederZugriff() &&
+    BtnUebernehmen->setEnabled(!QuelleVon(m_vereine.MitgliederZugriff()).MitgliedsnummerModus &&
+                               m_vereine.MitgliederZugriff() &&
                                m_vereine.MitgliederZugriff()->Offen());
 }
 
@@ -317,7 +318,7 @@ void TFormVerein::suchen(bool suchname)
 
 void TFormVerein::EditClub(bool neu)
 {
-    TFormVnrNeu dialog(m_vereine.GauEintraege(), this);
+    TFormVnrNeu dialog(m_vereine.GauEintraege(), m_dialoge, this);
     TVereinsdaten alt;
     if (!neu) {
         const int zeile = Grid->currentRow();
@@ -333,7 +334,7 @@ void TFormVerein::EditClub(bool neu)
         try {
             m_vereine.Speichern(d, neu);
         } catch (const db::TDatenbankFehler &f) {
-            MessageDlg(f.Text(), MsgType::Error, mbOK);
+            m_dialoge.MessageDlg(f.Text(), MsgType::Error, mbOK);
         }
     }
     Neuladen(position);
@@ -341,7 +342,7 @@ void TFormVerein::EditClub(bool neu)
 
 void TFormVerein::TakeOverClubs()
 {
-    if (MitgliedsnummerModus)
+    if (QuelleVon(m_vereine.MitgliederZugriff()).MitgliedsnummerModus)
         return;
     TFormVnraskueb frage(this);
     if (frage.exec() != QDialog::Accepted)
@@ -349,7 +350,7 @@ void TFormVerein::TakeOverClubs()
     try {
         m_vereine.TakeOverClubs(frage.Modus());
     } catch (const db::TDatenbankFehler &f) {
-        MessageDlg(f.Text(), MsgType::Error, mbOK);
+        m_dialoge.MessageDlg(f.Text(), MsgType::Error, mbOK);
     }
     Neuladen();
 }
@@ -359,7 +360,7 @@ void TFormVerein::AlleLoeschen()
     try {
         m_vereine.AlleLoeschen();
     } catch (const db::TDatenbankFehler &f) {
-        MessageDlg(f.Text(), MsgType::Error, mbOK);
+        m_dialoge.MessageDlg(f.Text(), MsgType::Error, mbOK);
     }
     Neuladen();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The club list (search by number or search name, picker for registration
 // and settings), the club dialog and the take-over options.
+#include "platform/dialogs.h"
 #include "registration/clubs/vereine.h"
 
 #include <QDialog>
@@ -18,7 +19,7 @@ namespace orvo {
 class TFormVnrNeu : public QDialog {
     Q_OBJECT
 public:
-    explicit TFormVnrNeu(const QStringList &gaue, QWidget *parent = nullptr);
+    TFormVnrNeu(const QStringList &gaue, IUserDialogs &dialoge, QWidget *parent = nullptr);
     void PrepareClubEdit(bool bearbeiten, const QString &vereinsnr, const QString &suchname, const QString &langname,
                          const QString &kurzname);
     TVereinsdaten Daten() const;
@@ -36,6 +37,7 @@ protected:
     void keyPressEvent(QKeyEvent *e) override;
 
 private:
+    IUserDialogs &m_dialoge;
     bool m_abbruch = false;
 };
 
@@ -50,7 +52,7 @@ public:
 class TFormVerein : public QDialog {
     Q_OBJECT
 public:
-    TFormVerein(TVereine &vereine, QWidget *parent = nullptr);
+    TFormVerein(TVereine &vereine, IUserDialogs &dialoge, QWidget *parent = nullptr);
 
     // Deleting one club (with its starters and teams) after the question.
     std::function<bool(const QString &vereinsnr)> VereinLoeschen;
@@ -76,6 +78,7 @@ protected:
     bool eventFilter(QObject *objekt, QEvent *event) override;
 
 private:
+    IUserDialogs &m_dialoge;
     void suchen(bool suchname);
     void zeileWaehlen(int zeile);
 

@@ -20,47 +20,6 @@
 
 namespace orvo {
 
-namespace {
-constexpr int kPassnummerLaenge = 8;
-}
-
-TPassnrEntscheidung PassnrPruefen(const QString &eingabe, bool passlos, TMitgliederZugriff *zugriff,
-                                  const TAnmeldung &anmeldung)
-{
-    TPassnrEntscheidung e;
-    const QString text = eingabe.trimmed();
-    if (text.isEmpty() && !passlos) {
-        MessageDlg(QStringLiteral("Bitte Ausweisnummer eingeben oder \"ohne Ausweisnummer\" anklicken!"),
-                   MsgType::Information, mbOK);
-        return e;
-    }
-    if (passlos) {
-        e.Schliessen = true;
-        e.StartNumber = QStringLiteral("NEU");
-        return e;
-    }
-    if (MitgliedsnummerModus || text.size() >= kPassnummerLaenge) {
-        const auto mitglied = zugriff ? zugriff->MitgliedSuchen(text, QString()) : std::nullopt;
-        if (!mitglied) {
-            MessageDlg(TAnmeldung::NichtGefunden(text), MsgType::Information, mbOK);
-            return e;
-        }
-        e.Schliessen = true;
-        e.EnteredNumber = text;
-        e.StartNumber = QStringLiteral("NEU");
-        return e;
-    }
-    const auto nr = ParseInteger(text);
-    if (!nr || !anmeldung.StarterVorhanden(*nr)) {
-        MessageDlg(QStringLiteral("Teilnehmernr. ") + text + QStringLiteral(" nicht gefunden!"), MsgType::Error, mbOK);
-        return e;
-    }
-    e.Schliessen = true;
-    e.EnteredNumber = text;
-    e.StartNumber = text;
-    return e;
-}
-
 // ---------------------------------------------------------------- TFormPassnr
 
 TFormPassnr::TFormPassnr(TAnmeldung &anmeldung, QWidget *parent) : QDialog(parent), m_anmeldung(anmeldung)
@@ -107,7 +66,7 @@ void TFormPassnr::SetMitgliederSuche(TMitgliederSuche suche)
 
 void TFormPassnr::showEvent(QShowEvent *e)
 {
-    m_label->setText(MitgliedsnummerModus ? QStringLiteral("Bitte Mitgliedsnummer eingeben")
+    m_label->setText(QuelleVon(m_zugriff).MitgliedsnummerModus ? QStringLiteral("Bitte Mitgliedsnummer eingeben")
                                           : QStringLiteral("Ausweisnummer oder Teilnehmernummer"));
     WeaponChoice = true;
     Passless = false;
@@ -153,7 +112,7 @@ void TFormPassnr::suchen()
 void TFormPassnr::done(int r)
 {
     if (!Cancelled) {
-        const TPassnrEntscheidung e = PassnrPruefen(Edit1->text(), Passless, m_zugriff, m_anmeldung);
+        const TPassnrEntscheidung e = m_anmeldung.PassnrPruefen(Edit1->text(), Passless, m_zugriff);
         if (!e.Schliessen) {
             Passless = false;
             Edit1->setFocus();

@@ -16,19 +16,6 @@ class QVBoxLayout;
 
 namespace orvo {
 
-// What the pass-number dialog decides when it is closed.
-struct TPassnrEntscheidung {
-    bool Schliessen = false;
-    QString EnteredNumber;
-    QString StartNumber; // "NEU" or the start number of a registered starter
-};
-
-// The checks run when the pass-number dialog is closed: empty input,
-// pass-less, pass (member) number, start number. Messages through
-// MessageDlg; `zugriff` may be null (no member found).
-TPassnrEntscheidung PassnrPruefen(const QString &eingabe, bool passlos, TMitgliederZugriff *zugriff,
-                                  const TAnmeldung &anmeldung);
-
 class TFormPassnr : public QDialog {
     Q_OBJECT
 public:

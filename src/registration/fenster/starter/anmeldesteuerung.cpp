@@ -2,12 +2,13 @@
 
 #include "platform/sql.h"
 #include "core/settings/setupdat.h"
-#include "platform/dialogs.h"
 
 namespace orvo {
 
-TAnmeldeSteuerung::TAnmeldeSteuerung(std::function<QSqlDatabase()> verbindung, QWidget *parent)
-    : QObject(parent), m_form(std::make_unique<TFormStarteredt>(verbindung, parent))
+TAnmeldeSteuerung::TAnmeldeSteuerung(std::function<QSqlDatabase()> verbindung, const TSetupdat &setupdat,
+                                     IUserDialogs &dialoge, QWidget *parent)
+    : QObject(parent), m_dialoge(dialoge), m_setupdat(setupdat),
+      m_form(std::make_unique<TFormStarteredt>(verbindung, setupdat, dialoge, parent))
 {
     m_form->setWindowFlag(Qt::Window);
     m_passnr = std::make_unique<TFormPassnr>(m_form->Anmeldung(), parent);
@@ -56,13 +57,13 @@ void TAnmeldeSteuerung::Neuanmeldung()
 void TAnmeldeSteuerung::Neu()
 {
     if (m_form->Modified()) {
-        MessageDlg(QStringLiteral("Bitte Eingaben erst speichern!"), MsgType::Information, mbOK);
+        m_dialoge.MessageDlg(QStringLiteral("Bitte Eingaben erst speichern!"), MsgType::Information, mbOK);
         return;
     }
-    const bool modus1 = Setupdat.StartnummernModus == 1;
+    const bool modus1 = m_setupdat.StartnummernModus == 1;
     try {
         if (modus1 && m_form->Anmeldung().AktiveWaffen().empty()) {
-            MessageDlg(QStringLiteral("Bitte erst Waffen definieren bzw. aktivieren"), MsgType::Information, mbOK);
+            m_dialoge.MessageDlg(QStringLiteral("Bitte erst Waffen definieren bzw. aktivieren"), MsgType::Information, mbOK);
             return;
         }
         m_form->hide();
@@ -85,7 +86,7 @@ void TAnmeldeSteuerung::Neu()
         m_form->raise();
         m_form->activateWindow();
     } catch (const db::TDatenbankFehler &f) {
-        MessageDlg(f.Text(), MsgType::Error, mbOK);
+        m_dialoge.MessageDlg(f.Text(), MsgType::Error, mbOK);
     }
 }
 

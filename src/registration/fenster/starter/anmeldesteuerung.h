@@ -2,6 +2,7 @@
 // The chain of a registration: the pass-number dialog, the weapon choice in
 // start-number mode 1 and the registration form, in that order, as the
 // registration desk runs it again and again.
+#include "platform/dialogs.h"
 #include "registration/fenster/starter/anmeldedialoge.h"
 #include "registration/fenster/starter/formstarteredt.h"
 
@@ -16,7 +17,8 @@ namespace orvo {
 class TAnmeldeSteuerung : public QObject {
     Q_OBJECT
 public:
-    explicit TAnmeldeSteuerung(std::function<QSqlDatabase()> verbindung, QWidget *parent = nullptr);
+    TAnmeldeSteuerung(std::function<QSqlDatabase()> verbindung, const TSetupdat &setupdat, IUserDialogs &dialoge,
+                      QWidget *parent = nullptr);
     ~TAnmeldeSteuerung() override;
 
     TFormStarteredt &Form() { return *m_form; }
@@ -35,6 +37,8 @@ public:
     void Neu();
 
 private:
+    IUserDialogs &m_dialoge;
+    const TSetupdat &m_setupdat;
     std::unique_ptr<TFormStarteredt> m_form;
     std::unique_ptr<TFormPassnr> m_passnr;
     std::unique_ptr<TFormwaffeausw> m_waffen;

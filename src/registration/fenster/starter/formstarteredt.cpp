@@ -2,13 +2,11 @@
 
 #include "platform/sql.h"
 #include "core/settings/setupdat.h"
-#include "platform/dialogs.h"
 #include "platform/german.h"
 #include "shared/bank/blz.h"
 #include "shared/bank/iban.h"
 #include "shared/fenster/bank/tfblz.h"
 #include "shared/help.h"
-#include "shared/kirmoconsts.h"
 #include "shared/kirmotools.h"
 
 #include <QAction>
@@ -60,8 +58,10 @@ QValidator *Nur(const QString &muster, QObject *eltern)
 
 } // namespace
 
-TFormStarteredt::TFormStarteredt(std::function<QSqlDatabase()> verbindung, QWidget *parent)
-    : QMainWindow(parent), m_verbindung(verbindung), m_anmeldung(verbindung), m_vereine(verbindung, nullptr)
+TFormStarteredt::TFormStarteredt(std::function<QSqlDatabase()> verbindung, const TSetupdat &setupdat,
+                                 IUserDialogs &dialoge, QWidget *parent)
+    : QMainWindow(parent), m_dialoge(dialoge), m_verbindung(verbindung), m_setupdat(setupdat),
+      m_anmeldung(verbindung, dialoge), m_vereine(verbindung, nullptr, dialoge)
 {
     setObjectName(QStringLiteral("FormStarteredt"));
     setWindowTitle(QStringLiteral("Neuanmeldung"));
@@ -101,7 +101,7 @@ void TFormStarteredt::aufbauen()
     ActDuplizieren = aktion(QStringLiteral("Duplizieren"), QKeySequence(Qt::Key_F4), [this] { Duplizieren(); });
     ActPassNeu = aktion(QStringLiteral("Pass neu lesen"), QKeySequence(), [this] { PassNeuLesen(); });
     ActHilfe = aktion(QStringLiteral("Hilfe aufrufen"), QKeySequence(Qt::Key_F1),
-                      [] { ShowHelpTopic(HelpId("Neuanmeldung")); });
+                      [this] { m_dialoge.ShowHelpTopic(HelpId("Neuanmeldung")); });
     QMenu *datei = menuBar()->addMenu(QStringLiteral("&Datei"));
     datei->addAction(ActSpeichern);
     datei->addAction(ActNeu);
@@ -329,18 +329,18 @@ void TFormStarteredt::ClearInputs()
     Edit2->setText(QStringLiteral("N"));
     GroupBox1->hide();
     GroupBox2->hide();
-    Edit1->setVisible(IstJ(Setupdat.VereinsMeisterschaft));
-    Edit2->setVisible(Setupdat.Kirmofestmodus);
-    LabelEdit2->setVisible(Setupdat.Kirmofestmodus);
-    const bool modus1 = Setupdat.StartnummernModus == 1;
+    Edit1->setVisible(IstJ(m_setupdat.VereinsMeisterschaft));
+    Edit2->setVisible(m_setupdat.Kirmofestmodus);
+    LabelEdit2->setVisible(m_setupdat.Kirmofestmodus);
+    const bool modus1 = m_setupdat.StartnummernModus == 1;
     LabelWaffe->setVisible(modus1);
     ComboWaffe->setVisible(modus1);
     ActDuplizieren->setVisible(modus1);
     ActDuplizieren->setEnabled(modus1);
     if (auto *b = findChild<QPushButton *>(QStringLiteral("BtnFestDuplizieren")))
         b->setVisible(modus1);
-    PanelFest->setVisible(Setupdat.Kirmofestmodus);
-    GroupBank->setVisible(!IstJ(Setupdat.BankdatenAusblenden));
+    PanelFest->setVisible(m_setupdat.Kirmofestmodus);
+    GroupBank->setVisible(!IstJ(m_setupdat.BankdatenAusblenden));
 }
 
 void TFormStarteredt::SetModified(bool flag)
@@ -374,7 +374,7 @@ void TFormStarteredt::fillClassLists()
 void TFormStarteredt::fillWeaponList()
 {
     ComboWaffe->clear();
-    if (Setupdat.StartnummernModus == 1)
+    if (m_setupdat.StartnummernModus == 1)
         ComboWaffe->addItems(m_anmeldung.AlleWaffen());
     else
         ComboWaffe->addItem(QString());
@@ -383,14 +383,14 @@ void TFormStarteredt::fillWeaponList()
 void TFormStarteredt::PrepareRegistration(bool bearbeiten, bool passlos, const QString &passnr,
                                           const QString &startnr, const QString &waffe)
 {
-    m_anmeldung.SetRegeln(TAnmeldeRegeln::AusEinstellungen());
-    LabelPass->setText(MitgliedsnummerModus ? QStringLiteral("Mgl.-Nr:") : QStringLiteral("Ausweisnr.:"));
+    m_anmeldung.SetRegeln(TAnmeldeRegeln::AusEinstellungen(m_setupdat, QuelleVon(m_zugriff)));
+    LabelPass->setText(QuelleVon(m_zugriff).MitgliedsnummerModus ? QStringLiteral("Mgl.-Nr:") : QStringLiteral("Ausweisnr.:"));
     m_loading = true;
     try {
-        Edit1->setEnabled(IstJ(Setupdat.VereinsMeisterschaft));
-        EditSchema->setVisible(IstJ(Setupdat.SchemaEingabe));
-        EditSchema->setEnabled(IstJ(Setupdat.SchemaEingabe));
-        LabelSchema->setVisible(IstJ(Setupdat.SchemaEingabe));
+        Edit1->setEnabled(IstJ(m_setupdat.VereinsMeisterschaft));
+        EditSchema->setVisible(IstJ(m_setupdat.SchemaEingabe));
+        EditSchema->setEnabled(IstJ(m_setupdat.SchemaEingabe));
+        LabelSchema->setVisible(IstJ(m_setupdat.SchemaEingabe));
         RxSwitch1->setChecked(false);
         RxSwitch2->setChecked(false);
         ClearInputs();
@@ -401,7 +401,7 @@ void TFormStarteredt::PrepareRegistration(bool bearbeiten, bool passlos, const Q
         m_saved = bearbeiten;
         m_passless = passlos;
         m_gespeichert.reset();
-        EditLKZ->setText(Setupdat.LaenderkennzeichenVorgabe);
+        EditLKZ->setText(m_setupdat.LaenderkennzeichenVorgabe);
         if (bearbeiten) {
             if (LoadStarter(startnr.toInt())) {
                 SetModified(false);
@@ -418,7 +418,7 @@ void TFormStarteredt::PrepareRegistration(bool bearbeiten, bool passlos, const Q
                 if (LoadFromMemberDatabase(passnr))
                     EditVnr->setFocus();
                 else
-                    MessageDlg(TAnmeldung::NichtGefunden(passnr), MsgType::Information, mbOK);
+                    m_dialoge.MessageDlg(TAnmeldung::NichtGefunden(QuelleVon(m_zugriff).PassnummerBezeichnung, passnr), MsgType::Information, mbOK);
             }
             EditStartnr->setText(kNeu);
             Edit2->setText(QStringLiteral("N"));
@@ -446,7 +446,7 @@ void TFormStarteredt::zeigen(const TStarterDaten &d)
     EditPlz->setText(d.Plz);
     EditOrt->setText(d.Ort);
     EditAnsch->setText(d.Strasse);
-    EditGeb->setText(d.Geburtsdatum.isValid() ? d.Geburtsdatum.toString(QStringLiteral("dd.MM.yyyy")) : QString());
+    EditGeb->setText(GermanDate(d.Geburtsdatum));
     Waehle(ComboBox1, d.Geschlecht);
     Waehle(ComboKlasse, d.Klasse);
     EditVnr->setText(d.Vereinsnr);
@@ -480,7 +480,7 @@ bool TFormStarteredt::LoadStarter(int startnr)
 {
     const auto d = m_anmeldung.Laden(startnr);
     if (!d) {
-        MessageDlg(QStringLiteral("Keine Startnummer für Übernahme gefunden!"), MsgType::Error, mbOK);
+        m_dialoge.MessageDlg(QStringLiteral("Keine Startnummer für Übernahme gefunden!"), MsgType::Error, mbOK);
         return false;
     }
     if (!d->Passnr.isEmpty() && !d->Passnr.startsWith(u'F', Qt::CaseInsensitive))
@@ -512,10 +512,10 @@ bool TFormStarteredt::LoadFromMemberDatabase(const QString &passnr)
     EditKonto->setText(m->Kontonr);
     EditLKZ->setText(QStringLiteral("D"));
     QString verein;
-    if (MitgliedsnummerModus) {
-        verein = Setupdat.EigeneVereinsnr;
+    if (QuelleVon(m_zugriff).MitgliedsnummerModus) {
+        verein = m_setupdat.EigeneVereinsnr;
         if (verein.isEmpty())
-            MessageDlg(QStringLiteral("Sie haben keinen Vorgabewert für die Vereinsnummer hinterlegt. Sie können dies "
+            m_dialoge.MessageDlg(QStringLiteral("Sie haben keinen Vorgabewert für die Vereinsnummer hinterlegt. Sie können dies "
                                       "im Anmeldungs-Setup tun!"),
                        MsgType::Information, mbOK);
     } else {
@@ -524,7 +524,7 @@ bool TFormStarteredt::LoadFromMemberDatabase(const QString &passnr)
     EditVnr->setText(verein);
     const QString name = verein.isEmpty() ? QString() : m_vereine.ClubName(verein);
     EditVName->setText(name);
-    EditGeb->setText(m->Geburtsdatum.isValid() ? m->Geburtsdatum.toString(QStringLiteral("dd.MM.yyyy")) : QString());
+    EditGeb->setText(GermanDate(m->Geburtsdatum));
     if (m->Geschlecht == 1)
         Waehle(ComboBox1, QStringLiteral("M"));
     else if (m->Geschlecht == 0)
@@ -594,6 +594,7 @@ void TFormStarteredt::feldFokussieren(TFeld feld)
     case TFeld::Vereinsnr: ziel = EditVnr; break;
     case TFeld::TeilnahmeVerein: ziel = Edit1; break;
     case TFeld::TeilnahmeGau: ziel = Edit2; break;
+    case TFeld::GauMsVnr: ziel = EditGauMsVnr; break;
     case TFeld::Schema: ziel = EditSchema; break;
     case TFeld::Waffe: ziel = ComboWaffe; break;
     case TFeld::Keins: break;
@@ -604,14 +605,14 @@ void TFormStarteredt::feldFokussieren(TFeld feld)
 
 bool TFormStarteredt::SaveStarter()
 {
-    m_anmeldung.SetRegeln(TAnmeldeRegeln::AusEinstellungen());
+    m_anmeldung.SetRegeln(TAnmeldeRegeln::AusEinstellungen(m_setupdat, QuelleVon(m_zugriff)));
     TStarterDaten d = Daten();
     TFeld feld = TFeld::Keins;
     bool ok = false;
     try {
         ok = m_anmeldung.Speichern(d, &feld);
     } catch (const db::TDatenbankFehler &f) {
-        MessageDlg(f.Text(), MsgType::Error, mbOK);
+        m_dialoge.MessageDlg(f.Text(), MsgType::Error, mbOK);
         return false;
     }
     if (!ok) {
@@ -631,10 +632,10 @@ bool TFormStarteredt::SaveStarter()
 
 void TFormStarteredt::Duplizieren()
 {
-    if (Setupdat.StartnummernModus != 1)
+    if (m_setupdat.StartnummernModus != 1)
         return;
     if (m_modified) {
-        MessageDlg(QStringLiteral("Bitte Eingaben erst speichern!"), MsgType::Information, mbOK);
+        m_dialoge.MessageDlg(QStringLiteral("Bitte Eingaben erst speichern!"), MsgType::Information, mbOK);
         return;
     }
     const auto aktiv = m_anmeldung.AktiveWaffen();
@@ -647,7 +648,7 @@ void TFormStarteredt::Duplizieren()
     const QString passnr = EditPass->text();
     if (aktiv.size() == 2) {
         PrepareRegistration(false, m_passless, passnr, startnr, andere);
-        MessageDlg(QStringLiteral("Starter mit Waffe  \"") + andere + QStringLiteral("\"  dupliziert"),
+        m_dialoge.MessageDlg(QStringLiteral("Starter mit Waffe  \"") + andere + QStringLiteral("\"  dupliziert"),
                    MsgType::Information, mbOK);
     } else if (WaffeWaehlen) {
         if (const auto waffe = WaffeWaehlen())
@@ -657,21 +658,21 @@ void TFormStarteredt::Duplizieren()
 
 void TFormStarteredt::PassNeuLesen()
 {
-    if (MessageDlg(QStringLiteral("Wollen Sie wirklich die persönlichen Daten neu aus der Passverwaltung übernehmen?"),
+    if (m_dialoge.MessageDlg(QStringLiteral("Wollen Sie wirklich die persönlichen Daten neu aus der Passverwaltung übernehmen?"),
                    MsgType::Warning, mbYes | mbNo) != MsgResult::Yes)
         return;
     const QString passnr = EditPass->text().trimmed();
     if (m_passless || passnr.isEmpty())
         return;
     if (!LoadFromMemberDatabase(passnr))
-        MessageDlg(TAnmeldung::NichtGefunden(passnr), MsgType::Information, mbOK);
+        m_dialoge.MessageDlg(TAnmeldung::NichtGefunden(QuelleVon(m_zugriff).PassnummerBezeichnung, passnr), MsgType::Information, mbOK);
     else
         SetModified(true);
 }
 
 void TFormStarteredt::Verwerfen()
 {
-    if (MessageDlg(QStringLiteral("Wirklich alle Eingaben verwerfen?"), MsgType::Warning, mbYes | mbNo) ==
+    if (m_dialoge.MessageDlg(QStringLiteral("Wirklich alle Eingaben verwerfen?"), MsgType::Warning, mbYes | mbNo) ==
         MsgResult::Yes)
         RevertInputs();
 }
@@ -700,7 +701,7 @@ void TFormStarteredt::Schliessen()
 void TFormStarteredt::closeEvent(QCloseEvent *event)
 {
     if (m_modified) {
-        if (MessageDlg(QStringLiteral("Formular ohne Speichern verlassen?"), MsgType::Warning, mbYes | mbNo) !=
+        if (m_dialoge.MessageDlg(QStringLiteral("Formular ohne Speichern verlassen?"), MsgType::Warning, mbYes | mbNo) !=
             MsgResult::Yes) {
             event->ignore();
             return;
@@ -714,7 +715,7 @@ void TFormStarteredt::aenderung()
 {
     if (m_loading || m_modified)
         return;
-    if (MessageDlg(QStringLiteral("Achtung! Sie sind dabei, den gespeicherten Satz zu verändern! Wirklich ändern?"),
+    if (m_dialoge.MessageDlg(QStringLiteral("Achtung! Sie sind dabei, den gespeicherten Satz zu verändern! Wirklich ändern?"),
                    MsgType::Warning, mbYes | mbNo) == MsgResult::Yes)
         SetModified(true);
     else
@@ -723,8 +724,7 @@ void TFormStarteredt::aenderung()
 
 void TFormStarteredt::SetGaums(const QString &vereinsnr, const QString &text)
 {
-    const bool moeglich = IstJ(Setupdat.GauMeisterschaft) && !vereinsnr.isEmpty() && !vereinsnr.startsWith(u'0') &&
-                          !vereinsnr.startsWith(u'9');
+    const bool moeglich = IstJ(m_setupdat.GauMeisterschaft) && TAnmeldung::GauVereinZulaessig(vereinsnr);
     if (!moeglich) {
         Edit2->setText(QStringLiteral("N"));
         Edit2->setEnabled(false);
@@ -769,7 +769,7 @@ void TFormStarteredt::vereinsnrVerlassen()
     const QString passnr = EditPass->text().trimmed();
     if (m_zugriff && !passnr.isEmpty() && !passnr.startsWith(u'F', Qt::CaseInsensitive) && nr != m_entryValue &&
         !m_zugriff->MitgliedSuchen(passnr, nr)) {
-        if (MessageDlg(QStringLiteral("Schütze nicht startberechtigt für diesen Verein! Trotzdem übernehmen?"),
+        if (m_dialoge.MessageDlg(QStringLiteral("Schütze nicht startberechtigt für diesen Verein! Trotzdem übernehmen?"),
                        MsgType::Warning, mbYes | mbNo) != MsgResult::Yes) {
             EditVnr->setText(m_entryValue);
             EditVName->setText(m_entryValue.isEmpty() ? QString() : m_vereine.ClubName(m_entryValue));
@@ -808,8 +808,8 @@ void TFormStarteredt::gauMsGeaendert()
     if (nr.isEmpty()) {
         GauMsName->clear();
     } else if (nr.size() == 6) {
-        if (nr.startsWith(u'9') || nr.startsWith(u'0')) {
-            MessageDlg(QStringLiteral("Für Gaumeisterschaft nur KVRB-Verein möglich!"), MsgType::Information, mbOK);
+        if (!TAnmeldung::GauVereinZulaessig(nr)) {
+            m_dialoge.MessageDlg(TAnmeldung::GauVereinFehler(), MsgType::Information, mbOK);
             EditGauMsVnr->setText(m_entryValue);
             return;
         }
@@ -823,8 +823,8 @@ void TFormStarteredt::gauMsVerlassen()
     if (m_loading || nr.size() != 6)
         return;
     EditGauMsVnr->setText(TVereine::Sechsstellig(nr));
-    if (nr.startsWith(u'9') || nr.startsWith(u'0')) {
-        MessageDlg(QStringLiteral("Für Gaumeisterschaft nur KVRB-Verein möglich!"), MsgType::Information, mbOK);
+    if (!TAnmeldung::GauVereinZulaessig(nr)) {
+        m_dialoge.MessageDlg(TAnmeldung::GauVereinFehler(), MsgType::Information, mbOK);
         EditGauMsVnr->setFocus();
     }
 }
@@ -897,7 +897,7 @@ void TFormStarteredt::klasseNeuBerechnen()
     if (ComboKlasse->currentIndex() < 0) {
         Waehle(ComboKlasse, klasse);
     } else if (ComboKlasse->currentText().compare(klasse, Qt::CaseInsensitive) != 0) {
-        if (MessageDlg(QStringLiteral("Klasse neu berechnen?"), MsgType::Information, mbYes | mbNo) == MsgResult::Yes) {
+        if (m_dialoge.MessageDlg(QStringLiteral("Klasse neu berechnen?"), MsgType::Information, mbYes | mbNo) == MsgResult::Yes) {
             Waehle(ComboKlasse, klasse);
             aenderung();
         }
@@ -926,7 +926,7 @@ void TFormStarteredt::pickClub(QLineEdit *ziel)
 
 void TFormStarteredt::bankAuswahl()
 {
-    TFBLZ dialog(m_verbindung(), this);
+    TFBLZ dialog(m_verbindung(), m_dialoge, this);
     dialog.exec();
     if (dialog.AktuelleBlz() > 0) {
         EditBlz->setText(QString::number(dialog.AktuelleBlz()));
@@ -940,7 +940,7 @@ void TFormStarteredt::ibanBerechnen()
     try {
         EditIban->setText(MakeIban(EditBlz->text().trimmed(), EditKonto->text().trimmed()));
     } catch (const EIbanFehler &f) {
-        MessageDlg(QString::fromStdString(f.what()), MsgType::Error, mbOK);
+        m_dialoge.MessageDlg(QString::fromStdString(f.what()), MsgType::Error, mbOK);
     }
     aenderung();
 }

@@ -2,6 +2,8 @@
 // The registration form: registers a shooter as a starter or changes a
 // registered one. The rules live in TAnmeldung; the form binds the inputs,
 // the keys of a registration desk and the questions of a change.
+#include "platform/dialogs.h"
+#include "core/settings/setupdat.h"
 #include "registration/clubs/vereine.h"
 #include "registration/starter/anmeldung.h"
 #include "registration/starter/mitgliederzugriff.h"
@@ -27,7 +29,10 @@ namespace orvo {
 class TFormStarteredt : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TFormStarteredt(std::function<QSqlDatabase()> verbindung, QWidget *parent = nullptr);
+    // `setupdat`: the registration settings of the event; messages and
+    // questions go to `dialoge`.
+    TFormStarteredt(std::function<QSqlDatabase()> verbindung, const TSetupdat &setupdat, IUserDialogs &dialoge,
+                    QWidget *parent = nullptr);
     ~TFormStarteredt() override;
 
     // Collaborators (each may stay unset).
@@ -119,6 +124,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    IUserDialogs &m_dialoge;
     void aufbauen();
     void fillClassLists();
     void fillWeaponList();
@@ -143,6 +149,7 @@ private:
     void eintrittMerken();
 
     std::function<QSqlDatabase()> m_verbindung;
+    const TSetupdat &m_setupdat;
     TAnmeldung m_anmeldung;
     TVereine m_vereine;
     TMitgliederZugriff *m_zugriff = nullptr;

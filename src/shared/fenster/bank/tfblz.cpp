@@ -8,7 +8,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QFileDialog>
 #include <QFont>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -45,8 +44,8 @@ QVariant TBlzModell::data(const QModelIndex &index, int role) const
     return QSqlQueryModel::data(index, role);
 }
 
-TFBLZ::TFBLZ(QSqlDatabase db, QWidget *parent)
-    : QDialog(parent), m_db(std::move(db)), m_modell(new TBlzModell(this))
+TFBLZ::TFBLZ(QSqlDatabase db, IUserDialogs &dialoge, QWidget *parent)
+    : QDialog(parent), m_dialoge(dialoge), m_db(std::move(db)), m_modell(new TBlzModell(this))
 {
     setObjectName(QStringLiteral("TFBLZ"));
     setWindowTitle(QStringLiteral("Bankverbindungen"));
@@ -61,7 +60,7 @@ TFBLZ::TFBLZ(QSqlDatabase db, QWidget *parent)
     auto *suchenAktion = werkzeuge->addAction(QStringLiteral("Suchen"));
     LoeschenAktion = werkzeuge->addAction(QStringLiteral("Löschen"));
     QAction *hilfeAktion = werkzeuge->addAction(QStringLiteral("Hilfe"));
-    connect(hilfeAktion, &QAction::triggered, this, [] { ShowHelpTopic(HelpId("Mitgliederverwaltung_BLZ_Import")); });
+    connect(hilfeAktion, &QAction::triggered, this, [this] { m_dialoge.ShowHelpTopic(HelpId("Mitgliederverwaltung_BLZ_Import")); });
     layout->addWidget(werkzeuge);
 
     auto *suche = new QHBoxLayout;
@@ -126,7 +125,7 @@ void TFBLZ::Oeffnen(const QString &sql, const QVariantList &werte)
     if (!q.exec()) {
         m_modell->clear();
         m_offen = false;
-        MessageDlg(QStringLiteral("Die Bankleitzahlen können nicht gelesen werden: %1")
+        m_dialoge.MessageDlg(QStringLiteral("Die Bankleitzahlen können nicht gelesen werden: %1")
                        .arg(q.lastError().text()),
                    MsgType::Error, mbOK);
         return;
@@ -165,7 +164,7 @@ void TFBLZ::AktuelleZeileLoeschen()
     q.prepare(QStringLiteral("DELETE FROM blz WHERE rowid = ?"));
     q.addBindValue(rowid);
     if (!q.exec()) {
-        MessageDlg(QStringLiteral("Die Bankleitzahl kann nicht gelöscht werden: %1").arg(q.lastError().text()),
+        m_dialoge.MessageDlg(QStringLiteral("Die Bankleitzahl kann nicht gelöscht werden: %1").arg(q.lastError().text()),
                    MsgType::Error, mbOK);
         return;
     }
@@ -177,41 +176,37 @@ void TFBLZ::AktuelleZeileLoeschen()
 
 void TFBLZ::AlleLoeschen()
 {
-    if (MessageDlg(QStringLiteral("Wirklich alle BLZ löschen?"), MsgType::Confirmation, mbOK | mbCancel)
+    if (m_dialoge.MessageDlg(QStringLiteral("Wirklich alle BLZ löschen?"), MsgType::Confirmation, mbOK | mbCancel)
         != MsgResult::Ok)
         return;
     m_modell->clear();
     m_offen = false;
     QString fehler;
     if (!BlzAlleLoeschen(m_db, &fehler))
-        MessageDlg(QStringLiteral("Die Bankleitzahlen konnten nicht gelöscht werden: %1").arg(fehler),
+        m_dialoge.MessageDlg(QStringLiteral("Die Bankleitzahlen konnten nicht gelöscht werden: %1").arg(fehler),
                    MsgType::Error, mbOK);
     FormActivate();
 }
 
 QString TFBLZ::DateiWaehlen()
 {
-    if (m_dateiAuswahl)
-        return m_dateiAuswahl();
-    QFileDialog dlg(this, QStringLiteral("Bankleitzahlen-Importdatei"), QString(),
-                    QStringLiteral("Textdatei (*.txt)"));
-    dlg.setDefaultSuffix(QStringLiteral("txt"));
-    dlg.setFileMode(QFileDialog::ExistingFile);
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
-        return QString();
-    return dlg.selectedFiles().constFirst();
+    FileRequest anfrage;
+    anfrage.caption = QStringLiteral("Bankleitzahlen-Importdatei");
+    anfrage.filter = QStringLiteral("Textdatei (*.txt)");
+    anfrage.defaultSuffix = QStringLiteral("txt");
+    return m_dialoge.OpenFileName(anfrage).value_or(QString());
 }
 
 void TFBLZ::Importieren()
 {
-    ShowHelpTopic(HelpId("Mitgliederverwaltung_BLZ_Import"));
+    m_dialoge.ShowHelpTopic(HelpId("Mitgliederverwaltung_BLZ_Import"));
     // The old codes are replaced only once the chosen file has been read
     // completely; every cancel before that leaves them as they are.
-    if (MessageDlg(QStringLiteral("Die alte BLZ werden gelöscht."), MsgType::Confirmation, mbOK | mbCancel)
+    if (m_dialoge.MessageDlg(QStringLiteral("Die alte BLZ werden gelöscht."), MsgType::Confirmation, mbOK | mbCancel)
         != MsgResult::Ok)
         return;
     QString filter;
-    if (!InputQuery(QStringLiteral("Bankleitzahlen Import"), QStringLiteral("gefilterte PLZ:"), filter))
+    if (!m_dialoge.InputQuery(QStringLiteral("Bankleitzahlen Import"), QStringLiteral("gefilterte PLZ:"), filter))
         return;
     const QString datei = DateiWaehlen();
     if (datei.isEmpty())
@@ -230,7 +225,7 @@ bool TFBLZ::ImportBlzFile(const QString &dateiname, bool schliessen, const QStri
         erg = orvo::ImportBlzFile(m_db, dateiname, plzFilter, [this](int zeilen) {
             Panel->setText(QString::number(zeilen) + QStringLiteral(" geladen"));
             if (zeilen % 500 == 0)
-                QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                Panel->repaint();
             return true;
         });
         Panel->setText(QString::number(erg.Zeilen) + QStringLiteral(" geladen"));
@@ -238,7 +233,7 @@ bool TFBLZ::ImportBlzFile(const QString &dateiname, bool schliessen, const QStri
         FormActivate();
     }
     if (!erg.Ok)
-        MessageDlg(erg.Fehler, MsgType::Error, mbOK);
+        m_dialoge.MessageDlg(erg.Fehler, MsgType::Error, mbOK);
     if (schliessen)
         close();
     return erg.Ok;

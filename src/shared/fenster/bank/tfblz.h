@@ -1,6 +1,7 @@
 #pragma once
 // The bank-code window "Bankverbindungen": search by postal code, place or
 // bank code, delete rows, import the central bank's bank-code file.
+#include "platform/dialogs.h"
 #include <QDialog>
 #include <QSqlDatabase>
 #include <QSqlQueryModel>
@@ -26,7 +27,7 @@ public:
 class TFBLZ : public QDialog {
     Q_OBJECT
 public:
-    explicit TFBLZ(QSqlDatabase db, QWidget *parent = nullptr);
+    TFBLZ(QSqlDatabase db, IUserDialogs &dialoge, QWidget *parent = nullptr);
 
     // Opens the dataset when it is closed (also done when the window shows).
     void FormActivate();
@@ -47,10 +48,6 @@ public:
     // The bank code of the current row, 0 when there is none.
     qint64 AktuelleBlz() const;
 
-    // Chooses the file to import; the default shows a file dialog. Returns an
-    // empty text when the user cancels.
-    void SetDateiAuswahl(std::function<QString()> auswahl) { m_dateiAuswahl = std::move(auswahl); }
-
     QLineEdit *Edit1 = nullptr;   // Ort
     QLineEdit *Edit2 = nullptr;   // PLZ
     QLineEdit *Edit3 = nullptr;   // BLZ
@@ -65,6 +62,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    IUserDialogs &m_dialoge;
     void Oeffnen(const QString &sql, const QVariantList &werte);
     void FeldBearbeitet(QLineEdit *feld);
     QString DateiWaehlen();
@@ -72,7 +70,6 @@ private:
     QSqlDatabase m_db;
     TBlzModell *m_modell = nullptr;
     bool m_offen = false;
-    std::function<QString()> m_dateiAuswahl;
 };
 
 } // namespace orvo

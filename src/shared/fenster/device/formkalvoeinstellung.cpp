@@ -44,8 +44,9 @@ void SetzeText(QComboBox *box, const QString &text)
 
 } // namespace
 
-TFormKalvoeinstellung::TFormKalvoeinstellung(int geraetetyp, QWidget *parent)
-    : QDialog(parent), m_geraetetyp(geraetetyp)
+TFormKalvoeinstellung::TFormKalvoeinstellung(int geraetetyp, IUserDialogs &dialoge,
+                                             TKalvoeinstellungHinweis &hinweis, QWidget *parent)
+    : QDialog(parent), m_dialoge(dialoge), m_hinweis(hinweis), m_geraetetyp(geraetetyp)
 {
     setWindowTitle(QStringLiteral("Kalvoeinstellung"));
     auto *haupt = new QVBoxLayout(this);
@@ -165,9 +166,10 @@ TFormKalvoeinstellung::TFormKalvoeinstellung(int geraetetyp, QWidget *parent)
 }
 
 std::optional<TRMEinstellung> TFormKalvoeinstellung::Bearbeiten(const TRMEinstellung &einstellung, int geraetetyp,
-                                                                 QWidget *parent)
+                                                                 IUserDialogs &dialoge,
+                                                                 TKalvoeinstellungHinweis &hinweis, QWidget *parent)
 {
-    TFormKalvoeinstellung dialog(geraetetyp, parent);
+    TFormKalvoeinstellung dialog(geraetetyp, dialoge, hinweis, parent);
     dialog.SetEinstellung(einstellung);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
@@ -189,7 +191,7 @@ void TFormKalvoeinstellung::SetHilfe(std::function<void(const QString &)> hilfe)
 
 int TFormKalvoeinstellung::exec()
 {
-    if (!KalvoeinstellungMoeglich(m_geraetetyp))
+    if (!m_hinweis.KalvoeinstellungMoeglich(m_geraetetyp, m_dialoge))
         return QDialog::Rejected;
     return QDialog::exec();
 }
@@ -234,7 +236,7 @@ bool TFormKalvoeinstellung::RMUpdateIntern(bool meldungen)
     AnzeigeSetzen(r.Anzeige, meldungen ? nullptr : focusWidget());
     m_updatesUnterdrueckt = false;
     if (meldungen && !r.Fehler.isEmpty())
-        MessageDlg(r.Fehler, MsgType::Error);
+        m_dialoge.MessageDlg(r.Fehler, MsgType::Error);
     return r.Fehler.isEmpty();
 }
 

@@ -23,11 +23,15 @@ namespace orvo {
 class TFormKalvoeinstellung : public QDialog {
     Q_OBJECT
 public:
-    explicit TFormKalvoeinstellung(int geraetetyp, QWidget *parent = nullptr);
+    // `hinweis`: the program's note that block-protocol machines cannot be
+    // preset (told once per run).
+    TFormKalvoeinstellung(int geraetetyp, IUserDialogs &dialoge, TKalvoeinstellungHinweis &hinweis,
+                          QWidget *parent = nullptr);
 
     // Opens the dialog modally for a copy of the record; the edited record on
     // OK, nothing on Cancel or when the machine type cannot be preset.
     static std::optional<TRMEinstellung> Bearbeiten(const TRMEinstellung &einstellung, int geraetetyp,
+                                                    IUserDialogs &dialoge, TKalvoeinstellungHinweis &hinweis,
                                                     QWidget *parent = nullptr);
 
     void SetEinstellung(const TRMEinstellung &einstellung);
@@ -68,6 +72,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    IUserDialogs &m_dialoge;
+    TKalvoeinstellungHinweis &m_hinweis;
     void FormShow();
     void FormActivate();
     void CheckBox1Click();
