@@ -251,8 +251,8 @@ TEST_F(MenuTest, NodesWithoutWindowStayHidden)
 // nodes hang below them; a plain group does nothing on a click.
 TEST_F(MenuTest, GroupsWithAWindowOfTheirOwnOpenItOnAClick)
 {
-    TMenuModel menue([this] { return db(); });
-    TFHaupt window(menue);
+    TMenuModel menue([this] { return db(); }, m_meldungen);
+    TFHaupt window(menue, m_meldungen);
     int disziplinen = 0, listen = 0, vorlagen = 0;
     window.Model().SetHandler("TreeNodeShape9", [&] { ++disziplinen; });
     window.Model().SetHandler("TreeNodeShape52", [&] { ++listen; });
@@ -316,7 +316,7 @@ TEST_F(MenuTest, WindowOnAFreshDatabase)
     {
         // A result query asks for a start number; until that is wired it
         // says printing is not available.
-        ScriptedMessages messages;
+        ScriptedMessages &messages = Frisch();
         QTreeWidgetItem *abfrage = window.Item("TNSErgabfrage")->child(0);
         ASSERT_TRUE(abfrage);
         emit window.Tree()->itemClicked(abfrage, 0);

@@ -39,7 +39,7 @@ protected:
         QString fehler;
         ASSERT_TRUE(CreateCompetitionDatabase(pfad, &fehler)) << fehler.toStdString();
         k = std::make_unique<TKestrionKontext>(dialoge);
-        k->DMWK = std::make_unique<TDMWK>();
+        k->DMWK = std::make_unique<TDMWK>(dialoge);
         ASSERT_TRUE(k->DMWK->DatenbankOeffnen(pfad, true)) << k->DMWK->LetzterFehler().toStdString();
         // Prize money of 120 ranks: the payout list runs over several pages.
         const QSqlDatabase db = k->Verbindung();
@@ -55,7 +55,7 @@ protected:
         t.Commit();
 
         // The main window as the core area creates it, then the printing area.
-        k->Haupt = std::make_unique<TFHaupt>(k->Menue);
+        k->Haupt = std::make_unique<TFHaupt>(k->Menue, dialoge);
         bereich = std::make_unique<TDruckBereich>();
         bereich->Registrieren(*k);
         for (const TStartupStep &s : k->Start.Schritte())
