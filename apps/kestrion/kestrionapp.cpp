@@ -1,5 +1,6 @@
 #include "kestrionapp.h"
 
+#include "core/fenster/auszahlung/auszahlungsbereich.h"
 #include "core/fenster/mainmenu/fhaupt.h"
 #include "core/fenster/programm/kernbereich.h"
 #include "core/fenster/reports/druckbereich.h"
@@ -22,6 +23,7 @@ TKestrionApp::TKestrionApp(IUserDialogs &dialoge)
     m_bereiche.push_back(std::move(kern));
     m_bereiche.push_back(std::make_unique<TDruckBereich>());
     m_bereiche.push_back(std::make_unique<TAnmeldeBereich>());
+    m_bereiche.push_back(std::make_unique<TAuszahlungsBereich>());
     for (const auto &bereich : m_bereiche)
         bereich->Registrieren(*m_k);
 }
