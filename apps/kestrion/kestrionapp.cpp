@@ -1,6 +1,7 @@
 #include "kestrionapp.h"
 
 #include "core/fenster/auszahlung/auszahlungsbereich.h"
+#include "core/fenster/extras/extrasbereich.h"
 #include "core/fenster/mainmenu/fhaupt.h"
 #include "core/fenster/programm/kernbereich.h"
 #include "core/fenster/reports/druckbereich.h"
@@ -24,6 +25,7 @@ TKestrionApp::TKestrionApp(IUserDialogs &dialoge)
     m_bereiche.push_back(std::make_unique<TDruckBereich>());
     m_bereiche.push_back(std::make_unique<TAnmeldeBereich>());
     m_bereiche.push_back(std::make_unique<TAuszahlungsBereich>());
+    m_bereiche.push_back(std::make_unique<TExtrasBereich>());
     for (const auto &bereich : m_bereiche)
         bereich->Registrieren(*m_k);
 }

@@ -3,6 +3,7 @@
 #include "core/database/competitiondb.h"
 #include "core/database/dmwk.h"
 #include "core/fenster/auszahlung/auszahlungsbereich.h"
+#include "core/fenster/extras/extrasbereich.h"
 #include "core/fenster/disciplines/tfdiszidef.h"
 #include "core/fenster/mainmenu/fhaupt.h"
 #include "core/fenster/programm/kernbereich.h"
@@ -40,6 +41,7 @@ protected:
         bereiche.push_back(std::make_unique<TKernBereich>(splash));
         bereiche.push_back(std::make_unique<TAnmeldeBereich>());
         bereiche.push_back(std::make_unique<TAuszahlungsBereich>());
+        bereiche.push_back(std::make_unique<TExtrasBereich>());
         for (const auto &b : bereiche)
             b->Registrieren(*kontext);
     }
