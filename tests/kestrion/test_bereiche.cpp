@@ -4,6 +4,7 @@
 #include "core/database/dmwk.h"
 #include "core/fenster/auszahlung/auszahlungsbereich.h"
 #include "core/fenster/extras/extrasbereich.h"
+#include "core/fenster/auflage/tfsetuplga.h"
 #include "core/fenster/disciplines/tfdiszidef.h"
 #include "core/fenster/mainmenu/fhaupt.h"
 #include "core/fenster/programm/kernbereich.h"
@@ -18,7 +19,10 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -155,4 +159,34 @@ TEST_F(Bereiche, NodesOpenTheirWindowsWhenFirstClicked)
     meldungen.Reset();
     haupt.ClickNode(knoten::Passdatenbank);
     EXPECT_EQ(meldungen.texts, QStringList{"Keine Passverwaltung angebunden"});
+}
+
+TEST_F(Bereiche, DisziplinlisteOeffnetDasAuflageSetupInBeidenArten)
+{
+    Starten();
+    kontext->Haupt->show();
+    QStringList koepfe;
+    bool gesehen = false;
+    AmDialog<TFDisziDef>(
+        [&koepfe](TFDisziDef *f) {
+            for (QAction *a : {f->LgaSetup, f->LpaSetup}) {
+                EXPECT_TRUE(a->isVisible()) << a->text().toStdString();
+                QToolButton *knopf = nullptr;
+                for (QObject *o : a->associatedObjects())
+                    if (auto *k = qobject_cast<QToolButton *>(o))
+                        knopf = k;
+                ASSERT_TRUE(knopf) << a->text().toStdString();
+                QTimer::singleShot(0, [&koepfe] {
+                    auto *s = qobject_cast<TFSetupLGA *>(QApplication::activeModalWidget());
+                    koepfe << (s ? s->Kopf->text() : QString());
+                    if (s)
+                        s->reject();
+                });
+                QTest::mouseClick(knopf, Qt::LeftButton);
+            }
+        },
+        &gesehen);
+    EXPECT_TRUE(kontext->Menue.Run(knoten::Disziplinen));
+    EXPECT_TRUE(gesehen);
+    EXPECT_EQ(koepfe, (QStringList{"LG - Auflageklassen", "LP - Auflageklassen"}));
 }

@@ -1,5 +1,10 @@
 #include "core/fenster/programm/kernbereich.h"
 
+#include "core/auflage/auflagesetup.h"
+#include "core/fenster/auflage/tfsetuplga.h"
+
+#include <QAction>
+
 #include "core/database/datamodules.h"
 #include "core/database/dmwk.h"
 #include "core/fenster/disciplines/tfdiszidef.h"
@@ -63,11 +68,25 @@ TFDisziDetDef &TKernBereich::DisziDetDef()
     return *m_disziDetDef;
 }
 
+TFSetupLGA &TKernBereich::SetupLGA()
+{
+    if (!m_setupLGA) {
+        m_auflage = std::make_unique<TAuflageSetup>(m_k->Verbindungsquelle(), m_k->Dialoge);
+        m_setupLGA = std::make_unique<TFSetupLGA>(*m_auflage, m_k->Dialoge, m_k->Hauptfenster());
+    }
+    return *m_setupLGA;
+}
+
 TFDisziDef &TKernBereich::DisziDef()
 {
     if (!m_disziDef) {
         m_disziDef = std::make_unique<TFDisziDef>(m_k->Verbindungsquelle(), m_k->Dialoge, m_k->Hauptfenster());
         m_disziDef->SetEditor([this](int id) { return DisziDetDef().DisziplinBearbeiten(id); });
+        // The rest-shooting setup of air rifle and air pistol.
+        QObject::connect(m_disziDef->LgaSetup, &QAction::triggered, m_disziDef.get(), [this] { SetupLGA().Zeigen(false); });
+        QObject::connect(m_disziDef->LpaSetup, &QAction::triggered, m_disziDef.get(), [this] { SetupLGA().Zeigen(true); });
+        m_disziDef->LgaSetup->setVisible(true);
+        m_disziDef->LpaSetup->setVisible(true);
     }
     return *m_disziDef;
 }

@@ -10,6 +10,8 @@
 namespace orvo {
 
 class TAboutBox;
+class TAuflageSetup;
+class TFSetupLGA;
 class TFDisziDef;
 class TFDisziDetDef;
 class TFHilfe;
@@ -33,6 +35,8 @@ public:
     TFSchiessartDef &SchiessartDef();
     TFDisziDef &DisziDef();
     TFDisziDetDef &DisziDetDef();
+    // The rest-shooting setup of the discipline list (created when first opened).
+    TFSetupLGA &SetupLGA();
     // The ring-reading machine driver (a row of the start-up).
     TFRMAnsteuerung *RMAnsteuerung() const { return m_rmAnsteuerung.get(); }
 
@@ -46,6 +50,8 @@ private:
     std::unique_ptr<TFSchiessartDef> m_schiessartDef;
     std::unique_ptr<TFDisziDetDef> m_disziDetDef;
     std::unique_ptr<TFDisziDef> m_disziDef;
+    std::unique_ptr<TAuflageSetup> m_auflage;
+    std::unique_ptr<TFSetupLGA> m_setupLGA;
     // The ring-reading machine driver, the settings it reads, and the
     // machine settings of a reading run without saving.
     std::unique_ptr<IRMEinstellungen> m_rmEinstellungen;
