@@ -1,7 +1,7 @@
 #include "core/database/competitiondb.h"
 
+#include "core/reports/defaultdesigns.h"
 #include "platform/datenbanksperre.h"
-
 #include "platform/sql.h"
 #include "platform/sqlitedatei.h"
 
@@ -378,6 +378,8 @@ bool CreateCompetitionDatabase(const QString &path, QString *error)
     aufbau.danach = [](const QSqlDatabase &db) {
         db::Ausfuehren(db, QStringLiteral("INSERT INTO Veranstaltung (Option, Wert_int) VALUES ('SPORTJAHR', :jahr)"),
                        {{QStringLiteral(":jahr"), QDate::currentDate().year()}});
+        // The default designs: start ticket, cards, result and payout lists.
+        StandardDesignsEinspielen(db);
     };
     aufbau.userVersion = kWettkampfSchemaVersion;
     aufbau.bezeichnung = QStringLiteral("Die Wettkampfdatenbank");

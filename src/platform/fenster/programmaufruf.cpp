@@ -1,5 +1,7 @@
 #include "platform/fenster/programmaufruf.h"
 
+#include "platform/fenster/qtdeutsch.h"
+
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QTimer>
@@ -31,6 +33,7 @@ TProgrammAufruf::TProgrammAufruf(QApplication &app, const QString &name, const Q
 {
     QApplication::setApplicationName(name);
     QApplication::setApplicationVersion(version);
+    QtTexteDeutsch(app);
     QCommandLineParser parser;
     parser.setApplicationDescription(beschreibung);
     parser.addHelpOption();
