@@ -16,19 +16,14 @@
 #include "core/fenster/startup/aboutbox.h"
 #include "core/mainmenu/menuknoten.h"
 #include "platform/sql.h"
-#include "shared/fenster/device/formkalvoeinstellung.h"
 #include "shared/fenster/hilfe.h"
 #include "shared/help.h"
-#include "shared/rmansteuerung/rmansteuerung.h"
 
 #include <QDate>
 
 namespace orvo {
 
-TKernBereich::TKernBereich(TAboutBox &splash) : m_splash(splash)
-{
-    EinstellungVorbelegen(m_ringleseEinstellung);
-}
+TKernBereich::TKernBereich(TAboutBox &splash) : m_splash(splash) {}
 
 TKernBereich::~TKernBereich() = default;
 
@@ -133,17 +128,6 @@ void TKernBereich::Registrieren(TKestrionKontext &k)
         if (k.Konstanten.ErsterStart)
             k.Dialoge.ShowHelpTopic(WelcomeTopic());
     });
-    // The driver reads machine type, port and slow switch at every start.
-    k.Start.Erzeuger(QStringLiteral("TFRMAnsteuerung"), [this, &k] {
-        m_rmEinstellungen = std::make_unique<TRMEinstellungenFunktion>([&k] {
-            TRMVerbindung v;
-            v.Geraetetyp = k.Setupdatausw.Geraetetyp;
-            v.Schnittstelle = k.Setupdatausw.ComPortEinstellung();
-            v.LangsameUebertragung = k.Setupdatausw.LangsameUebertragung == QLatin1String("J");
-            return v;
-        });
-        m_rmAnsteuerung = std::make_unique<TFRMAnsteuerung>(*m_rmEinstellungen, k.Dialoge);
-    });
 
     // --- Menu handlers ---------------------------------------------------
     auto settingsTab = [this, &k](TFormsetupAuswertung::Tab tab) {
@@ -166,20 +150,6 @@ void TKernBereich::Registrieren(TKestrionKontext &k)
         SelectShootingType(k.Verbindung(), k.Dialoge, id, AuswahlModusSperren, true, k.Hauptfenster());
     });
     k.Menue.SetHandler(knoten::Disziplinen, [this] { DisziDef().exec(); });
-    k.Menue.SetHandler(knoten::RinglesenOhneSpeichern, [this] { ringlesenOhneSpeichern(); });
-}
-
-void TKernBereich::ringlesenOhneSpeichern()
-{
-    TFormKalvoeinstellung dialog(m_k->Setupdatausw.Geraetetyp, m_k->Dialoge, m_kalvoHinweis, m_k->Hauptfenster());
-    dialog.SetHilfe([this](const QString &topic) { m_k->Dialoge.ShowHelpTopic(topic); });
-    dialog.SetEinstellung(m_ringleseEinstellung);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    m_ringleseEinstellung = dialog.Einstellung();
-    m_k->Dialoge.MessageDlg(QStringLiteral("Die Geräteeinstellung ist übernommen. Das Ringlesen selbst ist in "
-                                           "dieser Version noch nicht enthalten."),
-                            MsgType::Information, mbOK);
 }
 
 } // namespace orvo
