@@ -21,6 +21,9 @@ set(SUITE_WARNINGS -Wall -Wextra)
 if(SUITE_WERROR)
   list(APPEND SUITE_WARNINGS -Werror)
 endif()
+# For every target of the tree (libraries, programs, tests and their helper
+# programs, benchmarks, tools), also one that forgets to ask for them.
+add_compile_options(${SUITE_WARNINGS})
 
 # Qt headers that nearly every source includes; precompiled once per library
 # kind (logic, windows, tests) and shared by the libraries of that kind.

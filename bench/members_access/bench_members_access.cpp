@@ -1,12 +1,15 @@
-// Member search in a member source of 500,000 members: surname prefix, exact
-// name, full pass number, district and ident, look-up with club. Prints the
-// times; a search should answer well under 100 ms.
+// Member search in a member source of 500,000 members: surname prefix (letter
+// case of umlauts folded: "Mül*", "MÜL*"), exact name, full pass number,
+// district and ident, look-up with club. Prints the times and the query plan
+// of a prefix search; a search should answer well under 100 ms. The first
+// open makes the indexes of the folded search columns: its time is printed.
 //
 //   bench_members_access [members]   (default 500000)
 #include "core/database/competitiondb.h"
 #include "platform/sql.h"
 #include "platform/dialogs.h"
 #include "registration/dampass.h"
+#include "registration/mitgliedersuche.h"
 #include "members/mitgliederdb.h"
 
 #include <QCoreApplication>
@@ -96,11 +99,13 @@ void Messen(const char *was, const std::function<size_t()> &suche)
                 zeiten.back());
 }
 
-void Plan(const TDamPass &pass, const QString &sql, const QVariant &wert)
+void Plan(const TDamPass &pass, const TSuchkriterien &k)
 {
+    const TSuchAbfrage a = BuildMemberSearch(pass.Quelle(), k);
     QSqlQuery q(pass.Verbindung());
-    q.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + sql);
-    q.addBindValue(wert);
+    q.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + a.Sql);
+    for (const auto &[name, wert] : a.Parameter)
+        q.bindValue(name, wert);
     q.exec();
     while (q.next())
         std::printf("      Plan: %s\n", qPrintable(q.value(3).toString()));
@@ -135,7 +140,12 @@ int main(int argc, char **argv)
             std::printf("Quelle nicht geöffnet\n");
             return 1;
         }
-        std::printf("  Öffnen und Layout erkennen: %.1f ms\n", static_cast<double>(t.nsecsElapsed()) / 1e6);
+        std::printf("  Erstes Öffnen (Layout, Suchindizes anlegen): %.1f ms\n",
+                    static_cast<double>(t.nsecsElapsed()) / 1e6);
+        pass.Schliessen();
+        t.start();
+        pass.Oeffnen(pfad, false);
+        std::printf("  Weiteres Öffnen: %.1f ms\n", static_cast<double>(t.nsecsElapsed()) / 1e6);
         auto filtern = [&](TSuchkriterien k) {
             return [&pass, k] {
                 pass.Filtern(k, false);
@@ -143,6 +153,8 @@ int main(int argc, char **argv)
             };
         };
         Messen("Nachname \"Mül*\"", filtern({.Nachname = "Mül*"}));
+        Messen("Nachname \"MÜL*\"", filtern({.Nachname = "MÜL*"}));
+        Messen("Nachname \"müller\" (genau)", filtern({.Nachname = "müller"}));
         Messen("Nachname \"Schmidt*\"", filtern({.Nachname = "Schmidt*"}));
         Messen("Nachname \"Hofmann-c\" (genau)", filtern({.Nachname = "Hofmann-c"}));
         Messen("Nachname \"Be*\" + Vorname \"Anna\"", filtern({.Vorname = "Anna", .Nachname = "Be*"}));
@@ -160,10 +172,7 @@ int main(int argc, char **argv)
                 return pass.Treffer().size();
             });
         }
-        Plan(pass,
-             QStringLiteral("SELECT * FROM %1 WHERE %2 LIKE ? ORDER BY %2, Vorname, Geburtsdatum, Stammverein")
-                 .arg(pass.Quelle().MitgliederTabelle, pass.Quelle().NameFeld),
-             QStringLiteral("Mül%"));
+        Plan(pass, {.Nachname = "MÜL*"});
     }
     return 0;
 }

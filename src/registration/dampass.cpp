@@ -4,9 +4,11 @@
 #include "platform/german.h"
 #include "platform/paths.h"
 #include "platform/sanduhr.h"
+#include "platform/suchtext.h"
 #include "registration/accessdatei.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
@@ -54,6 +56,28 @@ void TDamPass::Schliessen()
     }
 }
 
+void TDamPass::SuchIndizesSichern(const QString &sqlitePfad, const TMitgliederQuelle &quelle)
+{
+    // The search reads through a read-only connection; the indexes of the
+    // searched columns are made once through a connection of their own,
+    // when the file may be written (otherwise the search works without them).
+    if (!QFileInfo(sqlitePfad).isWritable())
+        return;
+    const QString name = m_verbindung + QStringLiteral("_index");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(sqlitePfad);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        if (db.open()) {
+            TSanduhr cursor;
+            for (const QString &spalte : {QStringLiteral("Ort"), quelle.NameFeld, QStringLiteral("Vorname")})
+                SuchIndexAnlegen(db, quelle.MitgliederTabelle, spalte);
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
 bool TDamPass::Oeffnen(const QString &mitgliederdatei, bool melden)
 {
     Schliessen();
@@ -94,6 +118,8 @@ bool TDamPass::Oeffnen(const QString &mitgliederdatei, bool melden)
             grund = db.lastError().text();
         }
     }
+    if (m_verbunden)
+        SuchIndizesSichern(sqlitePfad, m_quelle);
     if (!m_verbunden) {
         Schliessen();
             if (melden)

@@ -101,6 +101,7 @@ signals:
 private:
     IUserDialogs &m_dialoge;
     bool probe(TMitgliederLayout layout);
+    void SuchIndizesSichern(const QString &sqlitePfad, const TMitgliederQuelle &quelle);
     QVariant wert(const QString &spalte) const;
 
     QString m_datei;

@@ -1,6 +1,7 @@
 #include "registration/mitgliedersuche.h"
 
 #include "platform/german.h"
+#include "platform/suchtext.h"
 
 #include <QRegularExpression>
 
@@ -53,20 +54,18 @@ public:
         m_a.Bedingung = true;
     }
 
-    // A text criterion: a trailing "*" (or "%") makes it a prefix pattern.
+    // A text criterion: letter case folded (umlauts too), a trailing "*"
+    // searches the start; "%" and "_" are letters.
     void Text(const QString &spalte, const QString &wert, const QString &name)
     {
-        if (wert.isEmpty())
+        const TSuchBedingung s = SuchBedingung(spalte, wert, name);
+        if (s.Sql.isEmpty())
             return;
-        QString w = wert;
-        if (w.endsWith(u'*')) {
-            w.chop(1);
-            w += u'%';
-        }
-        if (w.endsWith(u'%'))
-            Bedingung(spalte + QStringLiteral(" LIKE :") + name, {{u':' + name, w}});
-        else
-            Bedingung(spalte + QStringLiteral(" = :") + name, {{u':' + name, w}});
+        m_a.Sql += m_a.Bedingung ? QStringLiteral(" AND ") : QStringLiteral(" WHERE ");
+        m_a.Sql += s.Sql;
+        for (const auto &w : s.Parameter)
+            m_a.Parameter.push_back(w);
+        m_a.Bedingung = true;
     }
 
 private:

@@ -17,7 +17,7 @@ struct TSuchkriterien {
     QString Passnummer{};        // full pass number, or its first digits (district, ident)
     QString Vereinsnummer{};     // only members of this club
     QString Geburtsdatum{};      // "dd.mm.yy" or "dd.mm.yyyy"
-    QString Vorname{};           // a trailing "*" matches any continuation
+    QString Vorname{};           // a trailing "*" matches any continuation (case ignored)
     QString Nachname{};
     QString Ort{};
 };
@@ -38,8 +38,9 @@ struct TSuchAbfrage {
 //  - a full pass number: equal (as text in member-number mode, else as a
 //    number, not 0);
 //  - a member number must be a number ("Mitgliednummer ist keine Zahl!");
-//  - place, surname, first name: a trailing "*" becomes a LIKE prefix, any
-//    other value must match exactly (letter case ignored);
+//  - place, surname, first name: a trailing "*" searches the start, any
+//    other value must match whole; letter case is ignored, of umlauts too,
+//    and "%" and "_" are letters (SuchBedingung, platform/suchtext.h);
 //  - a club number that is a number;
 //  - a birth date that reads as a date (two-digit years through
 //    JahrAusZweiStellen);

@@ -1,3 +1,4 @@
+#include "platform/suchtext.h"
 #include "shared/bank/blz.h"
 #include "shared/bank/iban.h"
 
@@ -305,9 +306,9 @@ TEST(BlzSuchAbfrage, OneConditionWithBoundValues)
     auto a = BlzSuchAbfrage(QStringLiteral("80"), QString(), QString());
     EXPECT_TRUE(a.Sql.contains(QStringLiteral("PLZ LIKE ?")));
     EXPECT_EQ(a.Werte, QVariantList{QStringLiteral("80%")});
-    a = BlzSuchAbfrage(QString(), QStringLiteral("Kö"), QString());
-    EXPECT_TRUE(a.Sql.contains(QStringLiteral("Ort LIKE ?")));
-    EXPECT_EQ(a.Werte, QVariantList{QStringLiteral("Kö%")});
+    a = BlzSuchAbfrage(QString(), QStringLiteral("KÖ"), QString());
+    EXPECT_TRUE(a.Sql.contains(SuchFaltungSql(QStringLiteral("\"Ort\"")) + QStringLiteral(" >= ?")));
+    EXPECT_EQ(a.Werte, (QVariantList{QStringLiteral("kö"), QStringLiteral("k÷")}));
     a = BlzSuchAbfrage(QString(), QString(), QStringLiteral("37040044"));
     EXPECT_TRUE(a.Sql.contains(QStringLiteral("BLZ = ?")));
     EXPECT_EQ(a.Werte, QVariantList{QVariant(qlonglong(37040044))});
@@ -344,6 +345,28 @@ TEST(BlzSuchAbfrage, RunsAgainstTheImportedTable)
               zaehle(BlzSuchAbfrage(QString(), QStringLiteral("BERLIN"), QString())));
     EXPECT_GT(zaehle(BlzSuchAbfrage(QString(), QStringLiteral("Berlin"), QString())), 50);
     EXPECT_EQ(zaehle(BlzSuchAbfrage(QString(), QString(), QString())), 18677);
+    // Umlauts in either case; a place longer than the stored 17 characters
+    // is found by its start.
+    const int ueberlingen = zaehle(BlzSuchAbfrage(QString(), QStringLiteral("Überlingen"), QString()));
+    EXPECT_GT(ueberlingen, 0);
+    EXPECT_EQ(zaehle(BlzSuchAbfrage(QString(), QStringLiteral("überlingen"), QString())), ueberlingen);
+    EXPECT_EQ(zaehle(BlzSuchAbfrage(QString(), QStringLiteral("ÜBERLINGEN"), QString())), ueberlingen);
+    const int villingen = zaehle(BlzSuchAbfrage(QString(), QStringLiteral("Villingen-Schwenn"), QString()));
+    EXPECT_GT(villingen, 0);
+    EXPECT_EQ(zaehle(BlzSuchAbfrage(QString(), QStringLiteral("villingen-schwenningen"), QString())), villingen);
+    EXPECT_EQ(zaehle(BlzSuchAbfrage(QString(), QStringLiteral("Villingen-Schwenningen*"), QString())), villingen);
+    EXPECT_EQ(zaehle(BlzSuchAbfrage(QString(), QStringLiteral("%"), QString())), 0) << "a letter, no wildcard";
+    // The import leaves the index of the folded place, and the search uses it.
+    QSqlQuery plan(db);
+    const TBlzAbfrage ort = BlzSuchAbfrage(QString(), QStringLiteral("Berlin"), QString());
+    ASSERT_TRUE(plan.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + ort.Sql));
+    for (const QVariant &w : ort.Werte)
+        plan.addBindValue(w);
+    ASSERT_TRUE(plan.exec());
+    QString schritte;
+    while (plan.next())
+        schritte += plan.value(3).toString() + u'\n';
+    EXPECT_TRUE(schritte.contains(QStringLiteral("blz_Ort_suche"))) << schritte.toStdString();
     // Values stay values: quotes, wildcards and SQL text find nothing.
     EXPECT_EQ(zaehle(BlzSuchAbfrage(QString(), QStringLiteral("x' OR '1'='1"), QString())), 0);
     EXPECT_EQ(zaehle(BlzSuchAbfrage(QStringLiteral("%"), QString(), QString())), 0);

@@ -88,6 +88,11 @@ TEST(TFBLZ, ImportSearchAndBold)
     EXPECT_TRUE(erste.data(Qt::FontRole).value<QFont>().bold());
     EXPECT_FALSE(f.Grid->model()->index(1, 4).data(Qt::FontRole).value<QFont>().bold());
     EXPECT_EQ(f.Grid->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("PLZ"));
+    // The place as a German user types it.
+    f.Edit1->clear();
+    QTest::keyClicks(f.Edit1, QStringLiteral("MÜNCHEN"));
+    QTest::keyClick(f.Edit1, Qt::Key_Return);
+    EXPECT_EQ(Zeilen(f), 2);
 
     f.Edit1->clear();
     QTest::keyClicks(f.Edit3, QStringLiteral("37040044"));

@@ -1,3 +1,4 @@
+#include "platform/fenster/qtdeutsch.h"
 #include "shared/fenster/device/formkalvoeinstellung.h"
 #include "support/testsupport.h"
 
@@ -168,4 +169,21 @@ TEST(TFormKalvoeinstellung, DeviceTypeZeroDisablesLargeBore)
     form.show();
     for (int i = 0; i < 11; ++i)
         EXPECT_EQ(form.RadioButton[i]->isEnabled(), i < 8) << i;
+}
+
+// The programs load Qt's German texts at start: the standard buttons of the
+// device dialog speak German too.
+TEST(TFormKalvoeinstellung, StandardButtonsInGerman)
+{
+    ASSERT_TRUE(QtTexteDeutsch(*QCoreApplication::instance()))
+        << "Qt's German translation is missing (package qt6-translations-l10n)";
+    testing_support::ScriptedMessages messages;
+    TKalvoeinstellungHinweis hinweis;
+    TFormKalvoeinstellung form(1, messages, hinweis);
+    EXPECT_EQ(form.Abbrechen->text(), QStringLiteral("Abbrechen"));
+    QDialogButtonBox knoepfe(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Close |
+                             QDialogButtonBox::Yes | QDialogButtonBox::No);
+    EXPECT_EQ(knoepfe.button(QDialogButtonBox::Close)->text(), QStringLiteral("Schließen"));
+    EXPECT_EQ(knoepfe.button(QDialogButtonBox::Yes)->text(), QStringLiteral("&Ja"));
+    EXPECT_EQ(knoepfe.button(QDialogButtonBox::No)->text(), QStringLiteral("&Nein"));
 }

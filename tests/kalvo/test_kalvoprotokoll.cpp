@@ -145,16 +145,26 @@ TEST(KalvoSchuss, ZahlenMitPunktUnabhaengigVomGebietsschema)
     EXPECT_TRUE(KalvoSchussAuswerten(QStringLiteral("SCH=1;10.3;187.5;33.3;G"), n, s, 0.0f));
     EXPECT_FLOAT_EQ(s.Ring, 10.3f);
     EXPECT_FLOAT_EQ(s.Teiler, 187.5f);
-    EXPECT_EQ(KalvoKorrekturKommando(1, 10.3f, 187.5f), QStringLiteral("SCH=1;10,3;187,5;V"));
+    EXPECT_EQ(KalvoKorrekturKommando(1, 10.3f, 187.5f), QStringLiteral("SCH=1;10,3000001907349;187,5;V"));
     std::setlocale(LC_NUMERIC, "C");
     QLocale::setDefault(vorher);
 }
 
+// The corrected values go out as the machine reads them: the general form of
+// the single-precision value with a decimal comma, byte for byte.
 TEST(KalvoKommandos, KorrekturMitDezimalkomma)
 {
-    EXPECT_EQ(KalvoKorrekturKommando(3, 9.5f, 123.4f), QStringLiteral("SCH=3;9,5;123,4;V"));
-    EXPECT_EQ(KalvoKorrekturKommando(1, 10.0f, 0.0f), QStringLiteral("SCH=1;10;0;V"));
-    EXPECT_EQ(KalvoKorrekturKommando(12, 10.9f, 2.5f), QStringLiteral("SCH=12;10,9;2,5;V"));
+    struct Fall { int nummer; float ring, teiler; const char *bytes; };
+    const Fall faelle[] = {
+        {3, 9.5f, 123.4f, "SCH=3;9,5;123,400001525879;V"},
+        {1, 10.0f, 0.0f, "SCH=1;10;0;V"},
+        {12, 10.9f, 2.5f, "SCH=12;10,8999996185303;2,5;V"},
+        {2, 9.3f, 375.0f, "SCH=2;9,30000019073486;375;V"},
+        {4, 8.9f, 525.25f, "SCH=4;8,89999961853027;525,25;V"},
+        {120, 0.0f, 5000.0f, "SCH=120;0;5000;V"},
+    };
+    for (const Fall &f : faelle)
+        EXPECT_EQ(KalvoKorrekturKommando(f.nummer, f.ring, f.teiler).toLatin1(), QByteArray(f.bytes)) << f.bytes;
     EXPECT_EQ(KalvoEditierKommando(10, 2), QStringLiteral("EDI=10;2"));
     EXPECT_EQ(KalvoSchussanzahlKommando(5), QStringLiteral("SNS=5"));
 }

@@ -185,7 +185,7 @@ expect frame("EDI=2;2")
 send <ACK>
 expect <ENQ>
 send <STX>
-expect frame("SCH=1;9,5;123,4;V")
+expect frame("SCH=1;9,5;123,400001525879;V")
 send <ACK>
 expect <ENQ>
 send <STX>
@@ -198,8 +198,8 @@ send <ACK>
                      s[2] = S(0.0f, 0.0f, 10.0f, 1);
                      t.KorrekturSenden(2, 2, s);
                  },
-                 ENQ + F("EDI=2;2") + ENQ + F("SCH=1;9,5;123,4;V") + ENQ + F("SCH=2;10;0;V"), {}, {}, {},
-                 {{"EDI=2;2", true}, {"SCH=1;9,5;123,4;V", true}, {"SCH=2;10;0;V", true}}, {}, "", -1, {}});
+                 ENQ + F("EDI=2;2") + ENQ + F("SCH=1;9,5;123,400001525879;V") + ENQ + F("SCH=2;10;0;V"), {}, {}, {},
+                 {{"EDI=2;2", true}, {"SCH=1;9,5;123,400001525879;V", true}, {"SCH=2;10;0;V", true}}, {}, "", -1, {}});
 
     f.push_back({"NAK: der Rahmen wird nach der ACK-Frist wiederholt", false, R"(
 expect <ENQ>
@@ -508,6 +508,25 @@ TEST(KalvoTreiber, BeispielskriptLiestEineScheibe)
     EXPECT_EQ(t.ablauf.schuesse[6].second, S(2.5f, 270.0f, 10.9f, 1));
     EXPECT_EQ(t.ablauf.meldungen.back(), QStringLiteral("WSE"));
     EXPECT_TRUE(t.nachrichten.texts.isEmpty());
+}
+
+// A machine that gives the first STX and then stays silent: each of the 16
+// tries ends with its handshake time-out (3 s) and does not wait the 4 s for
+// an answer on top, so the user hears of it after about 48 s.
+TEST(KalvoTreiber, ProbeOhneStxEndetNachSechzehnHandshakes)
+{
+    Treiberfixture t;
+    t.Skript(QStringLiteral("expect <ENQ>\nsend <STX>\nwait 200000\n"));
+    const qint64 beginn = t.clock.NowMs();
+    std::optional<qint64> ende;
+    QObject::connect(t.treiber.get(), &TFRMAnsteuerung::StartBeendet, [&](bool) { ende = t.clock.NowMs(); });
+    t.treiber->RMStart(QString::fromLatin1(kEinstellung));
+    ASSERT_TRUE(t.LaufenBis([&] { return ende.has_value(); }, 150000));
+    EXPECT_EQ(t.ablauf.start, false);
+    EXPECT_EQ(t.nachrichten.texts, QStringList{QString::fromUtf8(kMeldungLadenFehlgeschlagen)});
+    // 300 ms line restart, then 16 handshakes of 3000 ms each (10 ms steps).
+    EXPECT_GE(*ende - beginn, 300 + 16 * 3000);
+    EXPECT_LE(*ende - beginn, 300 + 16 * 3000 + 16 * 50);
 }
 
 TEST(KalvoTreiber, FristenDerAufrufer)

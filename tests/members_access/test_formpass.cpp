@@ -60,6 +60,18 @@ TEST(FormPass, SearchKeysAndChoice)
     ASSERT_EQ(form.Modell->rowCount(), 1);
     EXPECT_EQ(form.Modell->data(form.Modell->index(0, 2)).toString(), QStringLiteral("Müller"));
 
+    // What a German user types: letter case of umlauts folded too.
+    meldungen.texts.clear();
+    for (const char *eingabe : {"MÜLLER", "müller", "Mül*", "mÜL*"}) {
+        SCOPED_TRACE(eingabe);
+        form.PrepareMemberSearch(QString(), QString());
+        form.EditName->setText(QString::fromUtf8(eingabe));
+        QTest::keyClick(form.EditName, Qt::Key_Return);
+        ASSERT_EQ(form.Modell->rowCount(), 1);
+        EXPECT_EQ(form.Modell->data(form.Modell->index(0, 2)).toString(), QStringLiteral("Müller"));
+    }
+    EXPECT_TRUE(meldungen.texts.isEmpty()) << meldungen.texts.join('|').toStdString();
+
     // Prepared by a caller with a pass number.
     form.PrepareMemberSearch(QString(), "12345001");
     EXPECT_TRUE(form.EditName->text().isEmpty());

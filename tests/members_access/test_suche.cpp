@@ -1,11 +1,23 @@
 // The member search: criteria, bound values, look-up and the member's fields.
 #include "registration/dampass.h"
+#include "platform/suchtext.h"
 #include "registration/mitgliedersuche.h"
 #include "quellen.h"
 
 using namespace orvo;
 
 namespace {
+
+// A text criterion on a column: whole value or start, letter case folded.
+QString Gleich(const char *spalte, const char *name)
+{
+    return SuchFaltungSql(u'"' + QString::fromLatin1(spalte) + u'"') + " = :" + name + "1";
+}
+QString Anfang(const char *spalte, const char *name)
+{
+    const QString f = SuchFaltungSql(u'"' + QString::fromLatin1(spalte) + u'"');
+    return f + " >= :" + name + "1 AND " + f + " < :" + name + "2";
+}
 
 QVariant Param(const TSuchAbfrage &a, const char *name)
 {
@@ -27,7 +39,7 @@ TEST(BuildMemberSearch, CriteriaGiveTheirConditions)
         const char *was;
         const TMitgliederQuelle *q;
         TSuchkriterien k;
-        const char *bedingung;   // the WHERE part; nullptr: no condition
+        QString bedingung;       // the WHERE part; null: no condition
         std::vector<std::pair<const char *, QVariant>> werte;
     };
     const TFall faelle[] = {
@@ -36,26 +48,31 @@ TEST(BuildMemberSearch, CriteriaGiveTheirConditions)
         {"seven digits", &zentral, {.Passnummer = "1234567"}, "Gau = :gau AND IDENTNR = :ident",
          {{":gau", 123}, {":ident", 45670}}},
         {"district only", &verband, {.Passnummer = "123"}, "Gau = :gau", {{":gau", 123}}},
-        {"district not a number: nothing", &verband, {.Passnummer = "1x345"}, nullptr, {}},
+        {"district not a number: nothing", &verband, {.Passnummer = "1x345"}, {}, {}},
         {"ident not a number: district only", &verband, {.Passnummer = "123ab"}, "Gau = :gau", {{":gau", 123}}},
         {"full pass number as number", &zentral, {.Passnummer = "12345001"}, "Ausweisnummer = :pass",
          {{":pass", 12345001LL}}},
-        {"full pass number that is no number", &verband, {.Passnummer = "1234567X"}, nullptr, {}},
+        {"full pass number that is no number", &verband, {.Passnummer = "1234567X"}, {}, {}},
         {"member mode: start of the pass number", &programm, {.Passnummer = "123"}, "PASSNUMMER LIKE :pass",
          {{":pass", "123%"}}},
         {"member mode: full pass number as text", &programm, {.Passnummer = "12345001"}, "PASSNUMMER = :pass",
          {{":pass", "12345001"}}},
         {"member number", &programm, {.Mitgliedsnummer = "17"}, "MG_NR = :mgnr", {{":mgnr", 17LL}}},
-        {"surname with star", &verband, {.Nachname = "Mü*"}, "MNAME LIKE :name", {{":name", "Mü%"}}},
-        {"surname exact", &zentral, {.Nachname = "Mü"}, "NAME = :name", {{":name", "Mü"}}},
-        {"apostrophe is a value, not SQL", &verband, {.Nachname = "O'Brien"}, "MNAME = :name",
-         {{":name", "O'Brien"}}},
+        {"surname with star: its start, case folded", &verband, {.Nachname = "MÜ*"}, Anfang("MNAME", "name"),
+         {{":name1", "mü"}, {":name2", "mý"}}},
+        {"surname exact", &zentral, {.Nachname = "Mü"}, Gleich("NAME", "name"), {{":name1", "mü"}}},
+        {"apostrophe is a value, not SQL", &verband, {.Nachname = "O'Brien"}, Gleich("MNAME", "name"),
+         {{":name1", "o'brien"}}},
+        {"percent and underscore are letters", &verband, {.Nachname = "M%_r*"}, Anfang("MNAME", "name"),
+         {{":name1", "m%_r"}, {":name2", "m%_s"}}},
+        {"a star alone gives no condition", &verband, {.Nachname = "*"}, {}, {}},
         {"place and first name", &verband, {.Vorname = "Ha*", .Ort = "Aholming"},
-         "Ort = :ort AND Vorname LIKE :vorname", {{":ort", "Aholming"}, {":vorname", "Ha%"}}},
+         Gleich("Ort", "ort") + " AND " + Anfang("Vorname", "vorname"),
+         {{":ort1", "aholming"}, {":vorname1", "ha"}, {":vorname2", "hb"}}},
         {"club number", &verband, {.Passnummer = "12345001", .Vereinsnummer = "123001"},
          "PASSNUMMER = :pass AND VereinsNr = :verein", {{":pass", 12345001LL}, {":verein", 123001LL}}},
         {"club number that is no number is left out", &verband, {.Vereinsnummer = "12a", .Nachname = "A"},
-         "MNAME = :name", {{":name", "A"}}},
+         Gleich("MNAME", "name"), {{":name1", "a"}}},
         {"birth date 20th century", &verband, {.Geburtsdatum = "05.11.62"},
          "Geburtsdatum >= :gebvon AND Geburtsdatum < :gebbis", {{":gebvon", "1962-11-05"}, {":gebbis", "1962-11-06"}}},
         {"birth date after 2000", &verband, {.Geburtsdatum = "01.03.08"},
@@ -64,8 +81,8 @@ TEST(BuildMemberSearch, CriteriaGiveTheirConditions)
          "Geburtsdatum >= :gebvon AND Geburtsdatum < :gebbis", {{":gebvon", "2026-03-01"}, {":gebbis", "2026-03-02"}}},
         {"birth date with four digits", &verband, {.Geburtsdatum = "01.03.1927"},
          "Geburtsdatum >= :gebvon AND Geburtsdatum < :gebbis", {{":gebvon", "1927-03-01"}, {":gebbis", "1927-03-02"}}},
-        {"birth date that is no date", &verband, {.Geburtsdatum = "31.02.62"}, nullptr, {}},
-        {"nothing given", &verband, {}, nullptr, {}},
+        {"birth date that is no date", &verband, {.Geburtsdatum = "31.02.62"}, {}, {}},
+        {"nothing given", &verband, {}, {}, {}},
     };
     for (const TFall &f : faelle) {
         SCOPED_TRACE(f.was);
@@ -73,17 +90,19 @@ TEST(BuildMemberSearch, CriteriaGiveTheirConditions)
         EXPECT_TRUE(a.Fehler.isEmpty());
         EXPECT_TRUE(a.Sql.startsWith("SELECT * FROM " + f.q->MitgliederTabelle)) << a.Sql.toStdString();
         EXPECT_TRUE(a.Sql.endsWith(" ORDER BY " + f.q->NameFeld + ", Vorname, Geburtsdatum, Stammverein"));
-        EXPECT_EQ(a.Bedingung, f.bedingung != nullptr);
-        if (f.bedingung)
-            EXPECT_TRUE(a.Sql.contains(" WHERE " + QString::fromUtf8(f.bedingung) + " ORDER BY"))
-                << a.Sql.toStdString();
+        EXPECT_EQ(a.Bedingung, !f.bedingung.isNull());
+        if (!f.bedingung.isNull())
+            EXPECT_TRUE(a.Sql.contains(" WHERE " + f.bedingung + " ORDER BY")) << a.Sql.toStdString();
         else
             EXPECT_FALSE(a.Sql.contains("WHERE")) << a.Sql.toStdString();
         EXPECT_EQ(a.Parameter.size(), f.werte.size());
         for (const auto &[name, wert] : f.werte)
             EXPECT_EQ(Param(a, name).toString(), wert.toString()) << name;
-        // No value ever enters the text.
-        EXPECT_FALSE(a.Sql.contains(u'\'')) << a.Sql.toStdString();
+        // No value ever enters the text (the folding's own letters aside).
+        QString text = a.Sql;
+        for (const char *spalte : {"Ort", "Vorname", "MNAME", "NAME"})
+            text.replace(SuchFaltungSql(u'"' + QString::fromLatin1(spalte) + u'"'), QStringLiteral("F"));
+        EXPECT_FALSE(text.contains(u'\'')) << a.Sql.toStdString();
         EXPECT_FALSE(a.Sql.contains(QStringLiteral("Aholming")));
     }
 }
@@ -140,6 +159,18 @@ TEST_F(Suche, SearchesRunOnEveryLayout)
         pass.Filtern({.Nachname = "mül"});
         EXPECT_TRUE(Namen().isEmpty());
         pass.Filtern({.Nachname = "müller"});
+        EXPECT_EQ(Namen(), QStringList({"Müller"}));
+        // Umlauts in either case; "%" and "_" are letters, not wildcards.
+        const std::pair<const char *, QStringList> faelle[] = {
+            {"MÜLLER", {"Müller"}}, {"mÜller", {"Müller"}}, {"MÜ*", {"Müller", "Mützel"}},
+            {"mül*", {"Müller"}},   {"Mü%*", {}},          {"M_ller", {}},
+            {"_üller*", {}},         {"AHOLMING", {}},
+        };
+        for (const auto &[eingabe, namen] : faelle) {
+            pass.Filtern({.Nachname = QString::fromUtf8(eingabe)});
+            EXPECT_EQ(Namen(), namen) << eingabe;
+        }
+        pass.Filtern({.Vorname = "HANS", .Ort = "aHOLMING"});
         EXPECT_EQ(Namen(), QStringList({"Müller"}));
         // Birth dates before and after 2000.
         pass.Filtern({.Geburtsdatum = "05.11.62"});

@@ -245,6 +245,12 @@ TEST_F(FormStarteredt, WeaponChoiceAndDuplicateInModeOne)
             auto *waffen = qobject_cast<orvo::TFormwaffeausw *>(dialog);
             ASSERT_NE(waffen, nullptr);
             ASSERT_EQ(waffen->Gruppe->buttons().size(), 2);
+            // The arrow key moves to the next weapon only from the button
+            // that holds the keyboard focus, and the dialog gets it when the
+            // window system has made it the active window: wait for that
+            // instead of depending on how fast it happens.
+            ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+            ASSERT_EQ(QApplication::focusWidget(), waffen->Gruppe->buttons().at(0));
             QTest::keyClick(waffen->Gruppe->buttons().at(0), Qt::Key_Down);
             QTest::keyClick(dialog, Qt::Key_Return);
         });
@@ -252,6 +258,8 @@ TEST_F(FormStarteredt, WeaponChoiceAndDuplicateInModeOne)
     });
     st.Neuanmeldung();
     ASSERT_TRUE(form.isVisible());
+    // F2 and F4 are keys of the window: they act once it is the active one.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
     EXPECT_TRUE(form.ComboWaffe->isVisible());
     EXPECT_EQ(form.ComboWaffe->currentText(), "LP");
     QTest::keyClick(form.EditVnr, Qt::Key_F2);

@@ -2,6 +2,7 @@
 // the file that the start-up then opens.
 #include "core/database/competitiondb.h"
 #include "core/database/dmwk.h"
+#include "core/fenster/settings/formsetupauswertung.h"
 #include "core/settings/setupdat.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"
@@ -11,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 
 #include <gtest/gtest.h>
 
@@ -77,6 +79,21 @@ TEST(Datenpfad, WelcomeNamesTheFileThatIsOpened)
         }, [&] { return dmwk.Verbindung(); }, k.ErsterStart, k.InstallVerzeichnis, 2026);
         EXPECT_TRUE(geladen.databaseOpen);
         EXPECT_EQ(dmwk.DatenQuelle(), WelcomePath(messages.texts.at(0)));
+
+        // The settings hold the file that is open, and a path not set yet is
+        // written down for the tools that read DATENPFAD; a set one stays as
+        // the user stored it.
+        EXPECT_EQ(s.Datenbankdatei, c.erwartet);
+        const bool ohnePfad = !c.wert || c.wert->isEmpty() || *c.wert == "?";
+        EXPECT_EQ(TIniFile(SetupIniPath()).ReadString("FILENAMES", "DATENPFAD", "(fehlt)"),
+                  ohnePfad ? c.erwartet : *c.wert);
+        // "Datenpfad:" of the settings window shows it.
+        tSetupdatausw ausw;
+        TFormsetupAuswertung fenster([&] { return dmwk.Verbindung(); }, s, ausw, messages);
+        fenster.FillFromSettings();
+        const auto *panel = fenster.findChild<QLabel *>("Datenpfad");
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->text(), c.erwartet);
         dmwk.DatenbankSchliessen();
         QFile::remove(c.erwartet);
     }

@@ -1,10 +1,13 @@
 #include "core/settings/comports.h"
 #include "core/fenster/settings/formsetupauswertung.h"
 #include "core/settings/setupdat.h"
+#include "platform/fenster/hilfetaste.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"
 #include "support/testsupport.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -12,6 +15,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -292,12 +296,76 @@ TEST_F(SettingsTest, WindowTakesOverAndRefusesANonNumericSportYear)
     form.Tabs()->setCurrentIndex(TFormsetupAuswertung::TabBank);
     EXPECT_EQ(form.HelpTopic(), "Setup_Bankverbindung");
     auto *year = form.findChild<QWidget *>("Setupanm")->findChildren<QLineEdit *>().at(0);
-    year->setText("zwanzig");
-    EXPECT_TRUE(form.TakeOver());
-    EXPECT_EQ(messages.texts, QStringList{"Sportjahr ist keine Zahl!"});
-    EXPECT_EQ(setupdat.AktuellesSportjahr, QDate::currentDate().year());
+    auto *club = form.findChild<QWidget *>("Setupanm")->findChildren<QLineEdit *>().at(1);
+    auto *holder = form.findChild<QWidget *>("TabBank")->findChildren<QLineEdit *>().at(0);
+    auto *iban = form.findChild<QWidget *>("TabBank")->findChildren<QLineEdit *>().at(2);
+    auto *port = form.findChild<QWidget *>("TabSheet3")->findChild<QComboBox *>();
+    auto *takeOver = form.findChild<QPushButton *>("BitBtnUebernehmen");
+    ASSERT_TRUE(takeOver && port);
+
+    // Every field is checked first: a refused one keeps the window open on
+    // its tab and stores nothing, neither in "setup.ini" nor in the event.
+    struct Refused { const char *label; QString year, port, message; const char *tab; };
+    const Refused refused[] = {
+        {"sport year", "zwanzig", "3", "Sportjahr ist keine Zahl!", "Setupanm"},
+        {"port", "2026", "drei",
+         "Serieller Anschluss: \"drei\" ist weder eine Nummer noch ein Gerätepfad (zum Beispiel /dev/ttyUSB0).",
+         "TabSheet3"},
+    };
+    for (const Refused &r : refused) {
+        SCOPED_TRACE(r.label);
+        messages.Reset();
+        form.show();
+        form.Tabs()->setCurrentIndex(TFormsetupAuswertung::TabBank);
+        year->setText(r.year);
+        port->setCurrentText(r.port);
+        club->setText("4711");
+        holder->setText("SV Grünwald");
+        iban->setText("DE02120300000000202051");
+        takeOver->click();
+        EXPECT_EQ(messages.texts, QStringList{r.message});
+        EXPECT_TRUE(form.isVisible()) << "the window stays open";
+        EXPECT_EQ(form.Tabs()->currentWidget()->objectName(), r.tab);
+        EXPECT_FALSE(form.TakeOver());
+        EXPECT_FALSE(QFile::exists(SettingsFileName())) << "nothing in setup.ini";
+        EXPECT_EQ(rows(), 0) << "no event option";
+        EXPECT_EQ(setupdat.EigeneVereinsnr, "");
+        EXPECT_EQ(setupdat.KontoIban, "");
+    }
+
+    // All fields sound: stored, the account holder as typed (cleaned only
+    // when a SEPA file is written), and the window closes.
+    messages.Reset();
+    year->setText("2026");
+    port->setCurrentText("3");
+    takeOver->click();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(setupdat.AktuellesSportjahr, 2026);
     EXPECT_EQ(rows(), 13);
     EXPECT_EQ(TIniFile(SettingsFileName()).ReadString("Hardware", "Ringlesegeraete", ""), "KR30U");
+    TSetupdat reloaded;
+    LoadIniSettings(reloaded);
+    EXPECT_EQ(reloaded.KontoInhaber, "SV Grünwald");
+    EXPECT_EQ(reloaded.KontoIban, "DE02120300000000202051");
+    EXPECT_EQ(setupdat.EigeneVereinsnr, "4711");
+}
+
+// F1 in the settings opens the topic of the tab in front, as its help button.
+TEST_F(SettingsTest, F1OpensTheTopicOfTheShownTab)
+{
+    testing_support::ScriptedMessages messages;
+    THilfeTaste taste(nullptr, [&](const QString &thema) { messages.ShowHelpTopic(thema); });
+    qApp->installEventFilter(&taste);
+    TFormsetupAuswertung form([this] { return m_db; }, setupdat, setupdatausw, messages);
+    form.FillFromSettings();
+    form.show();
+    for (int tab : {TFormsetupAuswertung::TabBank, TFormsetupAuswertung::TabMeisterschaft}) {
+        form.Tabs()->setCurrentIndex(tab);
+        QWidget *feld = form.Tabs()->currentWidget()->findChildren<QLineEdit *>().at(0);
+        QTest::keyClick(feld, Qt::Key_F1);
+    }
+    EXPECT_EQ(messages.helpTopics, (QStringList{"Setup_Bankverbindung", "Setup_Meisterschaft"}));
+    qApp->removeEventFilter(&taste);
 }
 
 TEST_F(SettingsTest, F3TakesTheChosenClubNumber)

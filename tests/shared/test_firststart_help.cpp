@@ -1,5 +1,6 @@
 #include "core/fenster/startup/aboutbox.h"
 #include "core/startup/startupsequence.h"
+#include "platform/fenster/hilfetaste.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"
 #include "platform/registrystore.h"
@@ -9,10 +10,17 @@
 #include "shared/kirmoconsts.h"
 #include "support/testsupport.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QLineEdit>
 #include <QRegularExpression>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -150,6 +158,74 @@ TEST(Help, DebugSwitch)
     hilfe.Anzeigen(messages, "Setup_Passwort");
     EXPECT_TRUE(messages.texts.isEmpty());
     EXPECT_EQ(hilfe.CurrentTopic(), "Setup_Passwort");
+}
+
+// F1 opens the topic of the window that holds the focus: named on the
+// window, or asked from the window's HelpTopic(); a window with an F1 action
+// of its own keeps it; a window without a topic lets the key pass.
+TEST(Help, F1OpensTheTopicOfTheWindow)
+{
+    QStringList gezeigt;
+    THilfeTaste taste(nullptr, [&](const QString &thema) { gezeigt << thema; });
+    qApp->installEventFilter(&taste);
+
+    QDialog benannt;
+    SetHilfethema(&benannt, "DDDisziplinfestlegung");
+    auto *feld = new QLineEdit(&benannt);
+    (new QVBoxLayout(&benannt))->addWidget(feld);
+    QTest::keyClick(feld, Qt::Key_F1);
+    EXPECT_EQ(gezeigt, QStringList{"DDDisziplinfestlegung"});
+    EXPECT_EQ(HilfethemaVon(feld), "DDDisziplinfestlegung");
+
+    QDialog ohne;
+    auto *anderes = new QLineEdit(&ohne);
+    gezeigt.clear();
+    QTest::keyClick(anderes, Qt::Key_F1);
+    EXPECT_TRUE(gezeigt.isEmpty());
+    QTest::keyClick(anderes, Qt::Key_F1, Qt::ShiftModifier);
+    EXPECT_TRUE(gezeigt.isEmpty());
+
+    // An F1 action of the window's own wins.
+    QDialog eigene;
+    SetHilfethema(&eigene, "Willkommen");
+    auto *eigenesFeld = new QLineEdit(&eigene);
+    (new QVBoxLayout(&eigene))->addWidget(eigenesFeld);
+    int eigeneAktion = 0;
+    auto *aktion = new QAction(&eigene);
+    aktion->setShortcut(QKeySequence(Qt::Key_F1));
+    eigene.addAction(aktion);
+    QObject::connect(aktion, &QAction::triggered, [&] { ++eigeneAktion; });
+    eigene.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&eigene));
+    eigenesFeld->setFocus();
+    QTest::keyClick(eigenesFeld, Qt::Key_F1);
+    EXPECT_EQ(eigeneAktion, 1);
+    EXPECT_TRUE(gezeigt.isEmpty());
+    qApp->removeEventFilter(&taste);
+}
+
+// While a modal dialog is open the help window opens above it, so it can be
+// read and closed; without one it is an ordinary window again.
+TEST(Help, UsableWhileAModalDialogIsOpen)
+{
+    TFHilfe hilfe;
+    QDialog dialog;
+    QWidget *obenAuf = nullptr;
+    QWidget *nachDemSchliessen = nullptr;
+    QTimer::singleShot(0, &dialog, [&] {
+        hilfe.ShowTopic("Setup_Bankverbindung");
+        obenAuf = QApplication::activeModalWidget();
+        hilfe.close();
+        nachDemSchliessen = QApplication::activeModalWidget();
+        dialog.reject();
+    });
+    dialog.exec();
+    EXPECT_EQ(obenAuf, &hilfe);
+    EXPECT_EQ(nachDemSchliessen, &dialog);
+    hilfe.ShowTopic("Willkommen");
+    EXPECT_EQ(hilfe.windowModality(), Qt::NonModal);
+    EXPECT_TRUE(hilfe.isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 // Every topic id that the code passes to ShowHelpTopic (or names with

@@ -378,7 +378,14 @@ TSettingsLoadResult LoadSettings(TSetupdat &s, IUserDialogs &dialoge,
     // for at its delivered place in the suite folder.
     const QString configured = CompetitionDatabasePath(s.Datenbankdatei);
     result.databaseOpen = open(configured, !firstStart);
-    if (!result.databaseOpen && !installFolder.isEmpty()) {
+    if (result.databaseOpen) {
+        // The settings name the file that is open; a path that was not set
+        // yet is written down, so the tools that read DATENPFAD find it too.
+        const QString gespeichert = s.Datenbankdatei.trimmed();
+        s.Datenbankdatei = configured;
+        if (gespeichert.isEmpty() || gespeichert == QLatin1String("?"))
+            TIniFile(SettingsFileName()).WriteString(kFiles, QStringLiteral("DATENPFAD"), configured);
+    } else if (!installFolder.isEmpty()) {
         const QString fallback = JoinPath(installFolder, QStringLiteral("daten/sport.mdb"));
         result.databaseOpen = open(fallback, true);
         if (result.databaseOpen) {

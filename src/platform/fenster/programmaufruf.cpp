@@ -49,6 +49,8 @@ TProgrammAufruf::TProgrammAufruf(QApplication &app, const QString &name, const Q
     parser.process(app);
     m_selbsttest = parser.isSet(selbsttest);
     m_argumente = parser.positionalArguments();
+    m_hilfeTaste = std::make_unique<THilfeTaste>(nullptr, [this](const QString &thema) { Dialoge().ShowHelpTopic(thema); });
+    app.installEventFilter(m_hilfeTaste.get());
 }
 
 TProgrammAufruf::~TProgrammAufruf() = default;

@@ -15,12 +15,14 @@
 //       return aufruf.Ausfuehren(app);
 //   }
 #include "platform/dialogs.h"
+#include "platform/fenster/hilfetaste.h"
 #include "platform/fenster/widgetdialogs.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QApplication;
@@ -58,6 +60,8 @@ private:
     QStringList m_argumente;
     TStderrDialogs m_stderr;
     TWidgetDialogs m_fenster;
+    // F1 opens the help topic of the window in front.
+    std::unique_ptr<THilfeTaste> m_hilfeTaste;
 };
 
 } // namespace orvo

@@ -1,6 +1,7 @@
 #include "shared/bank/blz.h"
 
 #include "platform/sql.h"
+#include "platform/suchtext.h"
 #include "shared/bank/iban.h"
 
 #include <QFile>
@@ -46,7 +47,7 @@ std::optional<TBlzSatz> ParseBlzZeile(const QString &zeile)
     s.Blz = zeile.left(8).toLongLong();
     s.EB = zeile[8].unicode() - u'0';
     s.PLZ = zeile.mid(67, 5);
-    s.Ort = zeile.mid(72, 35).left(17);
+    s.Ort = zeile.mid(72, 35).left(kBlzOrtBreite);
     s.Name = zeile.mid(107, 27);
     s.BIC = zeile.mid(139, 11);
     s.PZM = zeile.mid(150, 2);
@@ -186,6 +187,7 @@ TBlzImportErgebnis ImportBlzFile(QSqlDatabase db, const QString &dateiname, cons
     }
     erg.Ok = true;
     erg.Zeilen = anzahl;
+    SuchIndexAnlegen(db, QStringLiteral("blz"), QStringLiteral("Ort"));
     return erg;
 }
 
@@ -241,8 +243,21 @@ TBlzAbfrage BlzSuchAbfrage(const QString &plz, const QString &ort, const QString
         a.Sql = kopf + QStringLiteral("WHERE PLZ LIKE ? ESCAPE '\\'") + ordnung;
         a.Werte << LikeMuster(plz);
     } else if (!ort.isEmpty()) {
-        a.Sql = kopf + QStringLiteral("WHERE Ort LIKE ? ESCAPE '\\'") + ordnung;
-        a.Werte << LikeMuster(ort);
+        // The place begins with what is typed, letter case folded (also of
+        // umlauts); a name longer than the stored 17 characters by its start.
+        QString eingabe = ort;
+        if (!eingabe.endsWith(u'*'))
+            eingabe += u'*';
+        TSuchBedingung b = SuchBedingung(QStringLiteral("Ort"), eingabe, QStringLiteral("ort"), kBlzOrtBreite);
+        if (b.Sql.isEmpty()) {
+            a.Sql = kopf + QStringLiteral("ORDER BY Ort");
+            return a;
+        }
+        for (const auto &[name, wert] : b.Parameter) {
+            b.Sql.replace(name, QStringLiteral("?"));
+            a.Werte << wert;
+        }
+        a.Sql = kopf + QStringLiteral("WHERE ") + b.Sql + ordnung;
     } else if (!blz.isEmpty()) {
         a.Sql = kopf + QStringLiteral("WHERE BLZ = ?") + ordnung;
         bool ok = false;

@@ -65,9 +65,14 @@ TBlzImportErgebnis ImportBlzFile(QSqlDatabase db, const QString &dateiname,
 // a message on a database error.
 bool BlzAlleLoeschen(QSqlDatabase db, QString *fehler = nullptr);
 
+// The stored width of a place of a bank code (the file holds 35 characters).
+inline constexpr int kBlzOrtBreite = 17;
+
 // The search of the bank-code window as SQL with bound values. The first
 // non-empty of postal code, place, bank code gives the condition (postal code
 // and place: begins with; bank code: equals); all empty list the whole table.
+// The place is compared with the letter case folded, umlauts too
+// ("überlingen" finds "Überlingen"), and cut to the stored width.
 struct TBlzAbfrage {
     QString Sql;
     QVariantList Werte;

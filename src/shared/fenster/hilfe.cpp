@@ -2,6 +2,7 @@
 
 #include "shared/help.h"
 
+#include <QApplication>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -31,6 +32,17 @@ void TFHilfe::ShowTopic(const QString &topicId)
     } else {
         m_browser->setHtml(QStringLiteral("<p>Zu diesem Thema (\"%1\") gibt es keine Hilfeseite.</p>")
                                .arg(topicId.toHtmlEscaped()));
+    }
+    // A modal dialog blocks every window but itself and the windows opened
+    // above it: while one is open, the help opens as a modal window above it,
+    // so it can be read and closed; without one it is an ordinary window.
+    QWidget *modal = QApplication::activeModalWidget();
+    if (modal != this) {
+        const Qt::WindowModality art = modal ? Qt::ApplicationModal : Qt::NonModal;
+        if (art != windowModality()) {
+            hide();   // the modality of a shown window does not change
+            setWindowModality(art);
+        }
     }
     show();
     raise();

@@ -1,11 +1,11 @@
 #include "shared/rmansteuerung/kalvoprotokoll.h"
 
+#include "platform/delphi.h"
 #include "platform/legacytext.h"
 #include "shared/rmansteuerung/maschinenzahl.h"
 
 #include <QStringList>
 
-#include <charconv>
 #include <cmath>
 #include <initializer_list>
 
@@ -158,13 +158,12 @@ bool ZahlLesen(const QString &feld, float &wert)
     return true;
 }
 
-QString KurzeZahl(float wert)
+// The machine reads the corrected values in the general number form of the
+// single-precision value (15 significant digits, decimal comma): 9.3 goes out
+// as "9,30000019073486".
+QString MaschinenKorrekturZahl(float wert)
 {
-    char puffer[64];
-    const auto [ptr, ec] = std::to_chars(puffer, puffer + sizeof puffer, wert, std::chars_format::fixed);
-    QString s = ec == std::errc() ? QString::fromLatin1(puffer, int(ptr - puffer)) : QStringLiteral("0");
-    s.replace(QLatin1Char('.'), QLatin1Char(','));
-    return s;
+    return FloatToStr(static_cast<double>(wert));
 }
 
 } // namespace
@@ -246,7 +245,7 @@ bool KalvoSchussAuswerten(const QString &meldung, int &nummer, TSchuss &schuss, 
 
 QString KalvoKorrekturKommando(int nummer, float ring, float teiler)
 {
-    return QStringLiteral("SCH=%1;%2;%3;V").arg(nummer).arg(KurzeZahl(ring), KurzeZahl(teiler));
+    return QStringLiteral("SCH=%1;%2;%3;V").arg(nummer).arg(MaschinenKorrekturZahl(ring), MaschinenKorrekturZahl(teiler));
 }
 
 QString KalvoEditierKommando(int bis, int anzahl)

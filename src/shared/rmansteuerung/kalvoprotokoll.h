@@ -89,9 +89,10 @@ TKalvoMeldung KalvoMeldungsart(const QString &meldung);
 bool KalvoSchussAuswerten(const QString &meldung, int &nummer, TSchuss &schuss, float teilerRingNull);
 
 // "SCH=" + n + ";" + ring + ";" + teiler + ";V": corrected values of shot n
-// as the program sends them after "EDI=". Ring and teiler are written in
-// their shortest form with a decimal comma (the program's separator), e.g.
-// "SCH=3;9,5;123,4;V"; a whole number has no decimals ("SCH=1;10;0;V").
+// as the program sends them after "EDI=". Ring and teiler are written in the
+// general form of their single-precision value with a decimal comma, as the
+// machine expects them: "SCH=3;9,5;123,400001525879;V" (123.4 as a single is
+// 123.400001525878...); a whole number has no decimals ("SCH=1;10;0;V").
 QString KalvoKorrekturKommando(int nummer, float ring, float teiler);
 // "EDI=" + last shot + ";" + count.
 QString KalvoEditierKommando(int bis, int anzahl);

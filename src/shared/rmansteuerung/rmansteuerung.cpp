@@ -719,7 +719,9 @@ void TFRMAnsteuerung::AnmeldenSchritt()
         KommandoSchritt();
         if (!m_kmd.fertig)
             return;
-        m_frist = Jetzt() + kProbeMs;
+        // A try whose "S" got no STX has timed out (Abbruch): it waits no
+        // longer for an answer, the next try starts at once.
+        m_frist = m_abbruch ? Jetzt() : Jetzt() + kProbeMs;
         m_phase = Phase::ProbeWarten;
         [[fallthrough]];
     case Phase::ProbeWarten:

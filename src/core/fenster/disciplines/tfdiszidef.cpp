@@ -1,4 +1,5 @@
 #include "core/fenster/disciplines/tfdiszidef.h"
+#include "platform/fenster/hilfetaste.h"
 
 #include "core/fenster/disciplines/tfdiszidetdef.h"
 #include "shared/help.h"
@@ -16,6 +17,7 @@ TFDisziDef::TFDisziDef(std::function<QSqlDatabase()> verbindung, IUserDialogs &d
     : QDialog(parent), m_dialoge(dialoge), m_verbindung(std::move(verbindung))
 {
     setWindowTitle(QStringLiteral("Disziplin-Liste Definition"));
+    SetHilfethema(this, HelpId("DDDisziplinfestlegung"));
     // Without an editor of the program's, one of its own for each discipline.
     m_editor = [this](int id) {
         TFDisziDetDef eigener(m_verbindung, m_dialoge, this);

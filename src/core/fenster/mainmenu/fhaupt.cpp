@@ -1,4 +1,5 @@
 #include "core/fenster/mainmenu/fhaupt.h"
+#include "platform/fenster/hilfetaste.h"
 
 #include "core/mainmenu/menuknoten.h"
 #include "shared/help.h"
@@ -37,6 +38,7 @@ TFHaupt::TFHaupt(TMenuModel &model, IUserDialogs &dialoge, QWidget *parent)
 {
     setObjectName(QStringLiteral("FHaupt"));
     setWindowTitle(QStringLiteral("Haupt - Menü"));
+    SetHilfethema(this, HelpId("Willkommen"));
 
     m_close = new QAction(TFImages::Icon(QStringLiteral("schliessen")), QStringLiteral("S&chließen"), this);
     m_close->setToolTip(QStringLiteral("Programm beenden"));

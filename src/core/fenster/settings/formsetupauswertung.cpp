@@ -10,7 +10,6 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
-#include <QDate>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -125,7 +124,10 @@ TFormsetupAuswertung::TFormsetupAuswertung(std::function<QSqlDatabase()> databas
     buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
     QPushButton *help = buttons->addButton(QStringLiteral("&Hilfe"), QDialogButtonBox::HelpRole);
     layout->addWidget(buttons);
+    // A refused field keeps the window open and nothing is stored.
     connect(ok, &QPushButton::clicked, this, [this] {
+        if (!CheckInput())
+            return;
         TakeOver();
         accept();
     });
@@ -221,6 +223,7 @@ void TFormsetupAuswertung::buildMeisterschaft(QWidget *page)
     m_titel->setMaxLength(80);
     form->addRow(QStringLiteral("Titel:"), m_titel);
     m_datenpfad = new TDatenpfadLabel(m_dialoge, page);
+    m_datenpfad->setObjectName(QStringLiteral("Datenpfad"));
     m_datenpfad->setFrameShape(QFrame::Panel);
     m_datenpfad->setFrameShadow(QFrame::Sunken);
     form->addRow(QStringLiteral("Datenpfad:"), m_datenpfad);
@@ -370,8 +373,30 @@ void TFormsetupAuswertung::FillFromSettings()
     m_iban->setText(s.KontoIban);
 }
 
+bool TFormsetupAuswertung::CheckInput()
+{
+    auto refuse = [this](QWidget *page, QWidget *field, const QString &text) {
+        m_tabs->setCurrentWidget(page);
+        m_dialoge.MessageDlg(text, MsgType::Error, mbOK);
+        field->setFocus();
+        return false;
+    };
+    if (!ParseInteger(m_sportjahr->text().trimmed()))
+        return refuse(m_tabs->findChild<QWidget *>(QStringLiteral("Setupanm")), m_sportjahr,
+                      QStringLiteral("Sportjahr ist keine Zahl!"));
+    const QString port = m_port->currentText().trimmed();
+    if (!ParseInteger(port) && !port.startsWith(QLatin1Char('/')))
+        return refuse(m_tabs->findChild<QWidget *>(QStringLiteral("TabSheet3")), m_port,
+                      QStringLiteral("Serieller Anschluss: \"%1\" ist weder eine Nummer noch ein Gerätepfad "
+                                     "(zum Beispiel /dev/ttyUSB0).")
+                          .arg(port));
+    return true;
+}
+
 bool TFormsetupAuswertung::TakeOver()
 {
+    if (!CheckInput())
+        return false;
     tSetupdatausw &d = m_setupdatausw;
     d.FarbeSpiegel = m_spiegel->Color();
     d.FarbeSchuss = m_schuss->Color();
@@ -397,12 +422,7 @@ bool TFormsetupAuswertung::TakeOver()
     s.StartnummernModus = static_cast<uint8_t>(std::max(0, m_startnrModus->currentIndex()));
     s.KennbuchstabenAnzahl = static_cast<uint8_t>(std::max(0, m_kennbuchstaben->checkedId()) + 1);
     s.RingGleichheitModus = static_cast<uint8_t>(std::max(0, m_ringGleich->checkedId()));
-    if (const auto year = ParseInteger(m_sportjahr->text())) {
-        s.AktuellesSportjahr = *year;
-    } else {
-        m_dialoge.MessageDlg(QStringLiteral("Sportjahr ist keine Zahl!"), MsgType::Error, mbOK);
-        s.AktuellesSportjahr = QDate::currentDate().year();
-    }
+    s.AktuellesSportjahr = ParseInteger(m_sportjahr->text().trimmed()).value_or(s.AktuellesSportjahr);
     s.VereinsMeisterschaft = m_vms->currentText().left(1);
     s.GauMeisterschaft = m_gms->currentText().left(1);
     s.ErgebnisheftVorgabe = m_ergHeft->currentText().left(1);

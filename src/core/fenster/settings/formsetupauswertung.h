@@ -38,11 +38,15 @@ public:
 
     // Controls from the settings objects (on every activation).
     void FillFromSettings();
+    // Checks every field before anything is taken over; a refused field is
+    // named in a message, shown and focused. True when all can be stored.
+    bool CheckInput();
     // "&Alles übenehmen": controls to the settings, "setup.ini" and the event
-    // options; true when everything was stored.
+    // options; stores nothing when CheckInput refuses. True when everything
+    // was stored.
     bool TakeOver();
-    // The help topic of the shown tab.
-    QString HelpTopic() const;
+    // The help topic of the shown tab (also what F1 opens).
+    Q_INVOKABLE QString HelpTopic() const;
 
     QTabWidget *Tabs() const { return m_tabs; }
 

@@ -1,4 +1,5 @@
 #include "core/fenster/shootingtypes/tfschiessartdef.h"
+#include "platform/fenster/hilfetaste.h"
 
 #include "platform/sql.h"
 #include "core/fenster/shootingtypes/editorrahmen.h"
@@ -71,6 +72,7 @@ TFSchiessartDef::TFSchiessartDef(std::function<QSqlDatabase()> verbindung, const
     : QDialog(parent), m_dialoge(dialoge), m_setupdat(setupdat), m_verbindung(std::move(verbindung))
 {
     setWindowTitle(QStringLiteral("Schießarten Definition"));
+    SetHilfethema(this, HelpId("sadtitel"));
     m_partnerWahl = [this](QList<int> &ids, const QString &typ, const QString &hilfe) {
         return SelectShootingTypes(m_verbindung(), m_dialoge, ids, AuswahlModusKombination, typ, true, hilfe, this);
     };

@@ -1,4 +1,6 @@
 #include "shared/fenster/bank/tfblz.h"
+#include "platform/fenster/hilfetaste.h"
+#include "platform/suchtext.h"
 
 #include "shared/help.h"
 
@@ -49,6 +51,7 @@ TFBLZ::TFBLZ(QSqlDatabase db, IUserDialogs &dialoge, QWidget *parent)
 {
     setObjectName(QStringLiteral("TFBLZ"));
     setWindowTitle(QStringLiteral("Bankverbindungen"));
+    SetHilfethema(this, HelpId("Mitgliederverwaltung_BLZ_Import"));
 
     auto *layout = new QVBoxLayout(this);
     auto *menu = new QMenuBar(this);
@@ -150,6 +153,12 @@ void TFBLZ::FeldBearbeitet(QLineEdit *feld)
 
 void TFBLZ::Suchen()
 {
+    // The index of the folded place, once per window (files of an earlier
+    // version have none).
+    if (!m_suchIndex && m_db.isOpen()) {
+        SuchIndexAnlegen(m_db, QStringLiteral("blz"), QStringLiteral("Ort"));
+        m_suchIndex = true;
+    }
     const TBlzAbfrage a = BlzSuchAbfrage(Edit2->text(), Edit1->text(), Edit3->text());
     Oeffnen(a.Sql, a.Werte);
 }

@@ -69,6 +69,7 @@ private:
 
     QSqlDatabase m_db;
     TBlzModell *m_modell = nullptr;
+    bool m_suchIndex = false;
     bool m_offen = false;
 };
 

@@ -1,4 +1,5 @@
 #include "shared/fenster/dtaus/tformdtaus.h"
+#include "platform/fenster/hilfetaste.h"
 
 #include "platform/dialogs.h"
 #include "shared/fenster/textliste.h"
@@ -26,6 +27,7 @@ TFormDtaus::TFormDtaus(IUserDialogs &dialoge, QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TFormDtaus"));
     setWindowTitle(QStringLiteral("DTAUS-Export"));
+    SetHilfethema(this, HelpId("Mitgliederverwaltung_allgemein"));
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
 
     auto *layout = new QVBoxLayout(this);
