@@ -190,6 +190,42 @@ TEST_F(Menueknoten, EveryShownNodeWithAHandlerOpensItsWindowOnAClick)
     }
 }
 
+// The database missing at start: its one message at start, and a node whose
+// window reads the database says that there is none, instead of a database
+// error of the window; a settings node still opens its window.
+class MenueknotenOhneDatenbank : public Menueknoten {
+protected:
+    void SetUp() override
+    {
+        QFile::remove(SetupIniPath());
+        QFile::remove(DefaultCompetitionDatabasePath());
+        programm = std::make_unique<TKestrionApp>(meldungen);
+        programm->Start();
+    }
+};
+
+TEST_F(MenueknotenOhneDatenbank, OneMessageAtStartAndNoWindowThatCannotRead)
+{
+    ASSERT_EQ(meldungen.texts.size(), 1) << meldungen.texts.join(" | ").toStdString();
+    EXPECT_TRUE(meldungen.texts.at(0).startsWith("Verbindung mit Adoconnection1 fehlgeschlagen"));
+    TFHaupt &haupt = *programm->Kontext().Haupt;
+    haupt.show();
+    haupt.Tree()->expandAll();
+    for (const QString &knotenId : {knoten::Vereine, knoten::Neuanmeldung, knoten::Disziplinen}) {
+        SCOPED_TRACE(knotenId.toStdString());
+        meldungen.Reset();
+        QTreeWidgetItem *item = haupt.Item(knotenId);
+        ASSERT_NE(item, nullptr);
+        EXPECT_TRUE(Klicken(haupt, item).isEmpty());
+        EXPECT_EQ(meldungen.texts, QStringList{"Es ist keine Wettkampfdatenbank geöffnet: Dieser Programmpunkt braucht "
+                                               "sie. Bitte prüfen Sie den Datenpfad (Sorvik) und starten Sie das "
+                                               "Programm neu."});
+    }
+    meldungen.Reset();
+    EXPECT_TRUE(Klicken(haupt, haupt.Item(knoten::SetupRinglesegeraete)).contains("TFormsetupAuswertung"));
+    EXPECT_FALSE(meldungen.texts.join(" ").contains("Driver not loaded")) << meldungen.texts.join(" | ").toStdString();
+}
+
 // A double click on a group with a window of its own still opens and closes
 // the group.
 TEST_F(Menueknoten, DoubleClickOnAGroupWithAWindowTogglesTheGroup)

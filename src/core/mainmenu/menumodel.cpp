@@ -27,6 +27,13 @@ bool TMenuModel::Run(const QString &component) const
     const auto it = m_handlers.find(component);
     if (it == m_handlers.end() || !*it)
         return false;
+    if (m_datenbankPruefen && !m_ohneDatenbank.contains(component) && !(m_database && m_database().isOpen())) {
+        m_dialoge.MessageDlg(QStringLiteral("Es ist keine Wettkampfdatenbank geöffnet: Dieser Programmpunkt braucht "
+                                            "sie. Bitte prüfen Sie den Datenpfad (Sorvik) und starten Sie das "
+                                            "Programm neu."),
+                             MsgType::Information, mbOK);
+        return true;
+    }
     (*it)();
     return true;
 }

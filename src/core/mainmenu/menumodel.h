@@ -37,6 +37,12 @@ public:
     bool HasHandler(const QString &component) const;
     // Runs the node's handler; false when it has none.
     bool Run(const QString &component) const;
+    // With the check on, a node runs its handler only while the database is
+    // open (a window that reads it cannot work without it); without one its
+    // click says so. Nodes marked OhneDatenbank (settings kept in "setup.ini",
+    // the member file, the machine) run anyway.
+    void DatenbankPruefen(bool an) { m_datenbankPruefen = an; }
+    void OhneDatenbank(const QString &component) { m_ohneDatenbank.insert(component); }
 
     const TMenuNode *Node(const QString &component) const;
     QStringList Children(const QString &component) const;
@@ -97,6 +103,8 @@ private:
 
     std::function<QSqlDatabase()> m_database;
     QHash<QString, std::function<void()>> m_handlers;
+    bool m_datenbankPruefen = false;
+    QSet<QString> m_ohneDatenbank;
     QHash<QString, std::vector<TReportNode>> m_reports;
     QSet<QString> m_lockHidden;
     QSet<QString> m_silver;

@@ -150,6 +150,16 @@ void TKernBereich::Registrieren(TKestrionKontext &k)
         SelectShootingType(k.Verbindung(), k.Dialoge, id, AuswahlModusSperren, true, k.Hauptfenster());
     });
     k.Menue.SetHandler(knoten::Disziplinen, [this] { DisziDef().exec(); });
+
+    // Windows that read the database are not opened without one (the start
+    // has said why it is missing); the settings keep most of their values in
+    // "setup.ini" and say themselves what they cannot store.
+    k.Menue.DatenbankPruefen(true);
+    for (const QString &knotenId : {knoten::Veranstaltungstitel, knoten::SetupRinglesegeraete, knoten::SchussbildDiagramm,
+                                  knoten::Restriktionsstufe, knoten::Sortiereinstellungen, knoten::Exportpfad,
+                                  knoten::Anmeldungseinstellungen, knoten::Passdatenbank, knoten::RinglesenOhneSpeichern,
+                                  knoten::Checklisten})
+        k.Menue.OhneDatenbank(knotenId);
 }
 
 } // namespace orvo
