@@ -215,6 +215,10 @@ TEST(Help, UsableWhileAModalDialogIsOpen)
     QTimer::singleShot(0, &dialog, [&] {
         hilfe.ShowTopic("Setup_Bankverbindung");
         obenAuf = QApplication::activeModalWidget();
+        // Read, then closed with Escape.
+        if (QTest::qWaitForWindowActive(&hilfe))
+            QTest::keyClick(&hilfe, Qt::Key_Escape);
+        EXPECT_FALSE(hilfe.isVisible());
         hilfe.close();
         nachDemSchliessen = QApplication::activeModalWidget();
         dialog.reject();

@@ -2,6 +2,7 @@
 
 #include "shared/help.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QTextBrowser>
 #include <QUrl>
@@ -19,6 +20,12 @@ TFHilfe::TFHilfe(QWidget *parent) : QWidget(parent, Qt::Window), m_browser(new Q
     layout->addWidget(m_browser);
     m_browser->setOpenExternalLinks(false);
     m_browser->setSearchPaths({QStringLiteral(":/help")});
+    // Escape closes the help, as it closes a dialog.
+    auto *schliessen = new QAction(this);
+    schliessen->setShortcut(QKeySequence(Qt::Key_Escape));
+    schliessen->setShortcutContext(Qt::WindowShortcut);
+    addAction(schliessen);
+    connect(schliessen, &QAction::triggered, this, &QWidget::close);
 }
 
 void TFHilfe::ShowTopic(const QString &topicId)
