@@ -151,6 +151,9 @@ void TInternetUpdate::Holen(const QString &name, QIODevice *ziel, qint64 grenze,
 {
     QNetworkRequest anfrage(QUrl(m_adresse + name));
     anfrage.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    // The bytes as they are on the server: a compressed answer would not
+    // match its length header once unpacked.
+    anfrage.setRawHeader("Accept-Encoding", "identity");
     QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
     ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);
     if (!m_umgebung.vertrauteZertifikate.isEmpty())
