@@ -3,6 +3,7 @@
 #include "maintenance/fenster/mitgliederpflege.h"
 #include "members/fenster/fmg.h"
 #include "members/fenster/programm/mitgliederkern.h"
+#include "members/fenster/programm/stammdatenbereich.h"
 #include "members/programmstart.h"
 #include "shared/fenster/hilfe.h"
 
@@ -16,6 +17,7 @@ TMitgliederApp::TMitgliederApp(IUserDialogs &dialoge) : m_k(std::make_unique<TMi
     // The parts of the program, each registering its rows and menu entries.
     m_bereiche.push_back(std::make_unique<TMitgliederKern>());
     m_bereiche.push_back(std::make_unique<TMitgliederPflege>());
+    m_bereiche.push_back(std::make_unique<TStammdatenBereich>());
     for (const auto &bereich : m_bereiche)
         bereich->Registrieren(*m_k);
 }
