@@ -46,22 +46,6 @@ QString ListenAusdruck(const QString &feld)
     return feld;
 }
 
-TFeldArt ArtAusTyp(const QString &typ)
-{
-    const QString t = typ.trimmed().toUpper();
-    if (t.startsWith(QLatin1String("DATE")))
-        return TFeldArt::Datum;
-    if (t.startsWith(QLatin1String("INT")) || t.startsWith(QLatin1String("SMALLINT")) ||
-        t.startsWith(QLatin1String("TINYINT")) || t.startsWith(QLatin1String("BIGINT")))
-        return TFeldArt::Ganzzahl;
-    if (t.startsWith(QLatin1String("YESNO")) || t.startsWith(QLatin1String("BOOL")))
-        return TFeldArt::JaNein;
-    if (t.startsWith(QLatin1String("DOUBLE")) || t.startsWith(QLatin1String("REAL")) ||
-        t.startsWith(QLatin1String("FLOAT")) || t.startsWith(QLatin1String("DECIMAL")) ||
-        t.startsWith(QLatin1String("NUMERIC")) || t.startsWith(QLatin1String("CURRENCY")))
-        return TFeldArt::Zahl;
-    return TFeldArt::Text;
-}
 
 } // namespace
 
@@ -285,7 +269,7 @@ bool TMitglieder::Oeffnen(const QSqlDatabase &db)
             if (IstBildSpalte(name) || typ.trimmed().toUpper().startsWith(QLatin1String("BLOB")))
                 continue;
             m_felder << name;
-            m_arten.push_back(ArtAusTyp(typ));
+            m_arten.push_back(FeldArtAusTyp(typ));
             m_breiten.push_back(m_arten.back() == TFeldArt::Text ? db::TextBreite(m_db, QStringLiteral("Mitglieder"), name)
                                                                  : 0);
             // A foreign IBAN is kept whole, also in files whose column was

@@ -28,6 +28,7 @@ Programm::Programm()
     k.Beenden = [this] { ++beendet; };
     kern.Registrieren(k);
     stammdaten.Registrieren(k);
+    importe.Registrieren(k);
 }
 
 void Programm::Starten()
@@ -104,13 +105,24 @@ bool MenueKlicken(QMainWindow &fenster, const QString &menue, const QString &ein
                  imFenster);
         return true;
     }
-    auto *m = leiste->findChild<QMenu *>(menue);
-    if (!m || !m->menuAction()->isVisible())
-        return false;
-    QTest::mouseClick(leiste, Qt::LeftButton, {}, leiste->actionGeometry(m->menuAction()).center());
-    for (int i = 0; i < 100 && !m->isVisible(); ++i)
-        QTest::qWait(10);
-    if (!m->isVisible())
+    // "MenueExtras/MenueDatenImport": a menu of a menu.
+    const QStringList pfad = menue.split(u'/');
+    QMenu *m = nullptr;
+    for (const QString &name : pfad) {
+        auto *naechstes = leiste->findChild<QMenu *>(name);
+        if (!naechstes || !naechstes->menuAction()->isVisible())
+            return false;
+        if (!m)
+            QTest::mouseClick(leiste, Qt::LeftButton, {}, leiste->actionGeometry(naechstes->menuAction()).center());
+        else
+            QTest::mouseClick(m, Qt::LeftButton, {}, m->actionGeometry(naechstes->menuAction()).center());
+        for (int i = 0; i < 100 && !naechstes->isVisible(); ++i)
+            QTest::qWait(10);
+        if (!naechstes->isVisible())
+            return false;
+        m = naechstes;
+    }
+    if (!m->actions().contains(a))
         return false;
     MitModal([&] { QTest::mouseClick(m, Qt::LeftButton, {}, m->actionGeometry(a).center()); }, modal, imFenster);
     return !m->isVisible();

@@ -2,6 +2,7 @@
 // The member program put together as apps/mitglieder does (its parts
 // registered on a context with scripted dialogs), and clicks into its windows
 // as a user makes them.
+#include "members/fenster/programm/importbereich.h"
 #include "members/fenster/programm/mitgliederkern.h"
 #include "members/fenster/programm/stammdatenbereich.h"
 #include "support/testsupport.h"
@@ -29,6 +30,7 @@ struct Programm {
     orvo::TMitgliederKontext k{meldungen};
     orvo::TMitgliederKern kern;
     orvo::TStammdatenBereich stammdaten;
+    orvo::TImportBereich importe;
     QStringList gestartet;
     int beendet = 0;
 };

@@ -143,7 +143,7 @@ TEST(MitgliederProgramm, WiredMenuEntriesClickedInTheWindow)
     EXPECT_EQ(p.meldungen.helpTopics,
               (QStringList{"Mitgliederverwaltung_Willkommen.htm", "Mitgliederverwaltung_allgemein.htm"}));
     // Entries of windows that are not part of the program cannot be reached.
-    EXPECT_FALSE(MenueKlicken(fmg, "MenueExtras", mgmenue::ImportDos));
+    EXPECT_FALSE(MenueKlicken(fmg, "MenueAbrechnung", mgmenue::Abrechnungslauf));
     EXPECT_FALSE(MenueKlicken(fmg, "MenueExtras", mgmenue::Bankleitzahl));
     EXPECT_TRUE(MenueKlicken(fmg, "MenueDatei", mgmenue::ProgrammBeenden));
     EXPECT_FALSE(fmg.isVisible());

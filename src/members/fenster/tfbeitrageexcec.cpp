@@ -1,5 +1,7 @@
 #include "members/fenster/tfbeitrageexcec.h"
 
+#include "members/fenster/arbeitsfenster.h"
+#include <QMenuBar>
 #include "platform/sanduhr.h"
 #include "shared/help.h"
 
@@ -7,7 +9,6 @@
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QLineEdit>
-#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -19,14 +20,10 @@ TFBeitrageExcec::TFBeitrageExcec(TBeitragsrechnung &rechnung, IUserDialogs &dial
 {
     setObjectName(QStringLiteral("TFBeitrageExcec"));
     setWindowTitle(QStringLiteral("Beiträge errechnen"));
-    auto *menue = new QMenuBar(this);
-    Schliessen = menue->addAction(QStringLiteral("Schließen"));
-    Schliessen->setObjectName(QStringLiteral("Schliessen"));
-    Hilfe = menue->addAction(QStringLiteral("Hilfe"));
-    Hilfe->setObjectName(QStringLiteral("Hilfe"));
-    connect(Schliessen, &QAction::triggered, this, &QDialog::reject);
-    connect(Hilfe, &QAction::triggered, this,
-            [this] { m_dialoge.ShowHelpTopic(HelpId("Mitgliederverwaltung_allgemein.htm#Abrechnung")); });
+    const TArbeitsMenue menue =
+        ArbeitsMenue(this, m_dialoge, HelpId("Mitgliederverwaltung_allgemein.htm#Abrechnung"));
+    Schliessen = menue.Schliessen;
+    Hilfe = menue.Hilfe;
 
     Bemerkung = new QLineEdit(kBeitragBemerkungVorgabe);
     Bemerkung->setObjectName(QStringLiteral("Bemerkung"));
@@ -56,7 +53,7 @@ TFBeitrageExcec::TFBeitrageExcec(TBeitragsrechnung &rechnung, IUserDialogs &dial
     form->addRow(QString(), Loeschen);
     form->addRow(QString(), Start);
     auto *l = new QVBoxLayout(this);
-    l->setMenuBar(menue);
+    l->setMenuBar(menue.Leiste);
     l->addLayout(form);
     l->addWidget(Protokoll, 1);
     resize(520, 380);
