@@ -5,6 +5,7 @@
 #include "core/fenster/startup/aboutbox.h"
 #include "platform/singleinstance.h"
 #include "registration/fenster/anmeldebereich.h"
+#include "results/fenster/ergebnisbereich.h"
 #include "shared/erststart.h"
 #include "shared/fenster/hilfe.h"
 
@@ -20,6 +21,7 @@ TKestrionApp::TKestrionApp(IUserDialogs &dialoge)
     m_kern = kern.get();
     m_bereiche.push_back(std::move(kern));
     m_bereiche.push_back(std::make_unique<TAnmeldeBereich>());
+    m_bereiche.push_back(std::make_unique<TErgebnisBereich>());
     for (const auto &bereich : m_bereiche)
         bereich->Registrieren(*m_k);
 }

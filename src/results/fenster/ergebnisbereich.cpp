@@ -1,0 +1,31 @@
+#include "results/fenster/ergebnisbereich.h"
+
+#include "core/mainmenu/menuknoten.h"
+#include "results/fenster/auswertung/tfsortieren.h"
+
+namespace orvo {
+
+TErgebnisBereich::TErgebnisBereich() = default;
+TErgebnisBereich::~TErgebnisBereich() = default;
+
+TFSortieren &TErgebnisBereich::Sortieren()
+{
+    if (!m_sortieren)
+        m_sortieren = std::make_unique<TFSortieren>(m_k->Verbindungsquelle(), m_k->Setupdat, m_k->Dialoge,
+                                                    m_k->Hauptfenster());
+    return *m_sortieren;
+}
+
+void TErgebnisBereich::Registrieren(TKestrionKontext &k)
+{
+    m_k = &k;
+    // "Sortieren": the list of disciplines is searched afresh, then the
+    // form is shown modally.
+    k.Menue.SetHandler(knoten::Sortieren, [this] {
+        TFSortieren &f = Sortieren();
+        f.RefreshExecute();
+        f.exec();
+    });
+}
+
+} // namespace orvo
