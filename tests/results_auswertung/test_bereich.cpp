@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
@@ -86,6 +87,8 @@ TEST_F(Bereich, SortierenOpensTheFormModallyWithAFreshListAndRunsFromThere)
     Serien(1, lg, {95, 97});
     Serien(2, lg, {96});
     const int ringe = Disziplin(QStringLiteral("LG Ringe"), QStringLiteral("ringe"), {lg});
+    // Teams are not ranked yet: the last discipline of the run is refused by name.
+    const int team = Disziplin(QStringLiteral("LG Team"), QStringLiteral("blattl"), {lg}, 0, 0, true, true);
 
     bool gesehen = false;
     QTimer::singleShot(0, [&] {
@@ -98,15 +101,19 @@ TEST_F(Bereich, SortierenOpensTheFormModallyWithAFreshListAndRunsFromThere)
         }
         EXPECT_EQ(f->windowTitle(), QStringLiteral("Disziplinen - Sortieren"));
         EXPECT_TRUE(f->windowState() & Qt::WindowMaximized);
-        EXPECT_EQ(Titel(f->ListView1), QStringList{"x LG Ringe"});
-        EXPECT_EQ(f->StatusBar1->currentMessage(), QStringLiteral("Neue Ergebnisse in einer Disziplin"));
+        EXPECT_GE(f->width(), f->screen()->availableGeometry().width() - 10) << "covers the screen";
+        EXPECT_EQ(Titel(f->ListView1), (QStringList{"x LG Ringe", "x LG Team"}));
+        EXPECT_EQ(f->StatusBar1->currentMessage(), QStringLiteral("Neue Ergebnisse in 2 Disziplinen"));
         f->ASortieren->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(!f->Laeuft(), 10000);
+        EXPECT_EQ(f->StatusBar1->currentMessage(), QStringLiteral("Sortierung beendet"));
         f->ASchliessen->trigger();
     });
     haupt.ClickNode(knoten::Sortieren);
     ASSERT_TRUE(gesehen);
-    EXPECT_TRUE(meldungen.texts.isEmpty()) << meldungen.texts.join('|').toStdString();
+    EXPECT_EQ(meldungen.texts,
+              QStringList{TSortierLauf::NichtAusgewertet(sortiertexte::MannschaftNochNicht(), "LG Team")});
+    EXPECT_TRUE(Rangliste(team).isEmpty());
     EXPECT_EQ(Rangliste(ringe), (QStringList{"1 #1 97 R [95] E: 97 95", "2 #2 96 R [] E: 96"}));
     EXPECT_TRUE(Zeitstempel(ringe).toString().startsWith(QString::number(QDate::currentDate().year())));
 
@@ -121,7 +128,7 @@ TEST_F(Bereich, SortierenOpensTheFormModallyWithAFreshListAndRunsFromThere)
         auto *f = qobject_cast<TFSortieren *>(QApplication::activeModalWidget());
         gesehen = f == &ergebnisse->Sortieren();
         if (f) {
-            EXPECT_EQ(Titel(f->ListView1), (QStringList{"x LG Später", "  LG Ringe"}));
+            EXPECT_EQ(Titel(f->ListView1), (QStringList{"x LG Später", "x LG Team", "  LG Ringe"}));
             f->ASchliessen->trigger();
         } else if (QWidget *w = QApplication::activeModalWidget()) {
             w->close();

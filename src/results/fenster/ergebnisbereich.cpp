@@ -3,6 +3,8 @@
 #include "core/mainmenu/menuknoten.h"
 #include "results/fenster/auswertung/tfsortieren.h"
 
+#include <QScreen>
+
 namespace orvo {
 
 TErgebnisBereich::TErgebnisBereich() = default;
@@ -24,6 +26,10 @@ void TErgebnisBereich::Registrieren(TKestrionKontext &k)
     k.Menue.SetHandler(knoten::Sortieren, [this] {
         TFSortieren &f = Sortieren();
         f.RefreshExecute();
+        // Maximised; without a window manager the screen's free area is taken.
+        if (const QScreen *screen = f.screen())
+            f.setGeometry(screen->availableGeometry());
+        f.setWindowState(f.windowState() | Qt::WindowMaximized);
         f.exec();
     });
 }
