@@ -189,6 +189,18 @@ function(suite_program name)
   target_compile_options(${name} PRIVATE ${SUITE_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   target_compile_definitions(${name} PRIVATE SUITE_EXE_VERSION="${PROJECT_VERSION}")
+  # The version stamp in the program file, read without running it
+  # (GetFileVersionText, shared/dateiversion.h).
+  foreach(_teil MAJOR MINOR PATCH TWEAK)
+    set(_v_${_teil} "${PROJECT_VERSION_${_teil}}")
+    if(_v_${_teil} STREQUAL "")
+      set(_v_${_teil} 0)
+    endif()
+  endforeach()
+  set(_stempel ${CMAKE_CURRENT_BINARY_DIR}/${name}_dateiversion.cpp)
+  file(CONFIGURE OUTPUT ${_stempel} CONTENT
+       "#include \"shared/dateiversion.h\"\nORVO_DATEIVERSION_STEMPEL(${_v_MAJOR}, ${_v_MINOR}, ${_v_PATCH}, ${_v_TWEAK});\n")
+  target_sources(${name} PRIVATE ${_stempel})
   install(TARGETS ${name} RUNTIME DESTINATION .)
 endfunction()
 

@@ -46,4 +46,7 @@ suite_prepare_folder() {
      && "$SUITE_DIR/kestrion" --help 2>/dev/null | grep -q -- --create-database; then
     "$SUITE_DIR/kestrion" --create-database "$SUITE_DIR/daten/sport.mdb"
   fi
+  if [ -x "$SUITE_DIR/mitglieder" ] && [ ! -f "$SUITE_DIR/daten/Mitgliederverwaltung.mdb" ]; then
+    "$SUITE_DIR/mitglieder" --create-database "$SUITE_DIR/daten/Mitgliederverwaltung.mdb"
+  fi
 }

@@ -1,5 +1,7 @@
 #include "kestrionapp.h"
 
+#include "core/fenster/auszahlung/auszahlungsbereich.h"
+#include "core/fenster/extras/extrasbereich.h"
 #include "core/fenster/mainmenu/fhaupt.h"
 #include "core/fenster/programm/kernbereich.h"
 #include "core/fenster/startup/aboutbox.h"
@@ -22,6 +24,8 @@ TKestrionApp::TKestrionApp(IUserDialogs &dialoge)
     m_bereiche.push_back(std::move(kern));
     m_bereiche.push_back(std::make_unique<TAnmeldeBereich>());
     m_bereiche.push_back(std::make_unique<TErgebnisBereich>());
+    m_bereiche.push_back(std::make_unique<TAuszahlungsBereich>());
+    m_bereiche.push_back(std::make_unique<TExtrasBereich>());
     for (const auto &bereich : m_bereiche)
         bereich->Registrieren(*m_k);
 }

@@ -7,7 +7,7 @@
 #include "platform/sql.h"
 #include "platform/dialogs.h"
 #include "registration/dampass.h"
-#include "registration/mitgliederdatenbank.h"
+#include "members/mitgliederdb.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -183,3 +183,25 @@ CREATE TABLE qrdesigns (
     Typ TEXT(20) COLLATE NOCASE,
     qrd BLOB
 );
+
+-- Seed rows.
+
+-- Age and sex classes of the sport year, as in the competition database:
+-- age = sport year - year of birth.
+INSERT INTO klasse (Kennzahl, Kurzb, Bezeichnung, Geschlecht, "Alter von", "Alter bis", Hoeergm_m, Hoeergm_W, Hoeergm_M2, Hoeergm_W2, Aktiv) VALUES
+    (10, 'SK',   'Schützenklasse',       'm', 21, 45,  '0',  '0',  0,  0, -1),
+    (11, 'DK',   'Damenklasse',          'w', 21, 45, '10',  '0',  0,  0, -1),
+    (12, 'AK',   'Altersklasse',         'm', 46, 55, '10',  '0',  0,  0, -1),
+    (13, 'DAK',  'Damenaltersklasse',    'w', 46, 55, '12', '11', 10,  0, -1),
+    (14, 'SEN',  'Seniorenklasse',       'm', 56, 120, '12', '0', 10,  0, -1),
+    (15, 'SENW', 'Seniorinnenklasse',    'w', 56, 120, '14', '13', 12, 11, -1),
+    (20, 'SCHM', 'Schüler männlich',     'm',  0, 14, '30',  '0', 40,  0, -1),
+    (21, 'SCHW', 'Schülerinnen',         'w',  0, 14, '30', '31', 40, 41, -1),
+    (30, 'JUGM', 'Jugend männlich',      'm', 15, 16, '40',  '0', 10,  0, -1),
+    (31, 'JUGW', 'Jugend weiblich',      'w', 15, 16, '40', '41', 10, 11, -1),
+    (40, 'JUNM', 'Junioren',             'm', 17, 20, '10',  '0',  0,  0, -1),
+    (41, 'JUNW', 'Juniorinnen',          'w', 17, 20, '10', '11',  0,  0, -1);
+
+-- A new database has the bank codes' BIC and the SEPA columns already: the
+-- one-time SEPA conversion is marked as done.
+INSERT INTO Progr_param (Option, Wert_str) VALUES ('SEPA', '2013a');

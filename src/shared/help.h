@@ -20,7 +20,10 @@ bool IsHelpDebugMode();
 // True when the help has a page for the topic id.
 bool HelpTopicExists(const QString &topicId);
 
-// The resource path of a topic's page (":/help/<id>.html").
+// The resource path of a topic's page (":/help/<id>.html"). A topic id
+// "x.htm#anchor" opens page x at the anchor.
 QString HelpPage(const QString &topicId);
+QString HelpPageName(const QString &topicId);
+QString HelpAnchor(const QString &topicId);
 
 } // namespace orvo

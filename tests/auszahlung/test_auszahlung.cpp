@@ -172,7 +172,7 @@ TEST_F(Auszahlung, AlleGueltig)
     Preis(lg, 1, 1, QStringLiteral("12,50"));
     Rang(lg, 1, 1);
     ASSERT_TRUE(Exportieren());
-    EXPECT_EQ(dialog, (QStringList{QStringLiteral("Alle IBAN und BIC sind gültig"), QString()}));
+    EXPECT_EQ(dialog, (QStringList{QStringLiteral("Alle IBAN und BIC haben die korrekte Länge"), QString()}));
 }
 
 // A prize amount that is no money amount stops the payout before the dialog

@@ -70,13 +70,13 @@ TEST_F(TFBlzCheckTest, PruefknopfHaengtDenBefundAn)
 {
     fenster->show();
     fenster->Leeren();
-    fenster->Hinzufuegen({QStringLiteral("Alle IBAN und BIC sind gültig"), QString()});
+    fenster->Hinzufuegen({QStringLiteral("Alle IBAN und BIC haben die korrekte Länge"), QString()});
     QTest::mouseClick(fenster->Button2, Qt::LeftButton);
     EXPECT_EQ(fenster->Label1->text(), QStringLiteral("2"));
     EXPECT_EQ(fenster->BicWarnungen(), 1);
     EXPECT_EQ(fenster->IbanWarnungen(), 0);
     const QStringList erwartet = {
-        QStringLiteral("Alle IBAN und BIC sind gültig"),
+        QStringLiteral("Alle IBAN und BIC haben die korrekte Länge"),
         QString(),
         QStringLiteral("BIC: COBADEFFXXX ist falsch"),
         QStringLiteral("Vermutlich muss diese SSKMDEMMXXX heisen"),

@@ -3,6 +3,7 @@
 #include "shared/help.h"
 
 #include "dtausbauer.h"
+#include "reports/cupstest.h"
 #include "support/testsupport.h"
 
 #include <QAction>
@@ -10,6 +11,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QPrinterInfo>
+#include <QUuid>
 #include <QProcess>
 #include <QTest>
 #include <QTextBlock>
@@ -34,40 +37,45 @@ QString Testdatei(const char *name)
 
 const char *const kErweiterung = "dtaus0_valid_header_checksum_and_transaction_ext";
 
-// The text of a PDF file as pdftotext reads it.
-QString PdfText(const QString &pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    if (!p.waitForFinished(20000) || p.exitCode() != 0) {
-        ADD_FAILURE() << "pdftotext (poppler-utils) fehlt oder scheitert: " << p.errorString().toStdString();
-        return QString();
-    }
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 class TFormDtausTest : public ::testing::Test {
 protected:
     void SetUp() override { fenster.Heute = [] { return QDate(2024, 3, 2); }; }
 
-    // Prints into a PDF file by the window's printer path; the selection
-    // when asked for.
-    QString DruckeInPdf(bool nurAuswahl)
+    // A DTAUS file whose sender only this run has, so that its print job is
+    // found among those of tests running beside it.
+    QString EigeneDatei()
     {
-        const QString pdf = FreshFolder(QStringLiteral("dtausdruck")) + QStringLiteral("/liste.pdf");
+        merkmal = QUuid::createUuid().toString(QUuid::Id128).left(12).toUpper().toLatin1();
+        dtaus_test::TA a;
+        a.name = "LAUF " + merkmal;
+        dtaus_test::TC c;
+        c.name = "E " + merkmal;
+        c.teile = {{"02", "ZWEITE ZEILE"}, {"02", "DRITTE ZEILE"}};
+        const QString pfad = FreshFolder(QStringLiteral("dtausdruck")) + QStringLiteral("/druck.dta");
+        QFile f(pfad);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(dtaus_test::ASatz(a) + dtaus_test::CSatz(c) + dtaus_test::ESatz(1, 12345));
+        return pfad;
+    }
+
+    // Prints by the window's printer path on the CUPS test printer; the
+    // selection when asked for. The job as CUPS received it.
+    std::optional<cupstest::TAuftrag> DruckeAufTestdrucker(bool nurAuswahl)
+    {
+        const QDateTime seit = QDateTime::currentDateTime();
         fenster.DruckerWaehlen = [&](QPrinter &drucker, bool auswahl) {
             angebotenAuswahl = auswahl;
             dokumentName = drucker.docName();
-            drucker.setOutputFormat(QPrinter::PdfFormat);
-            drucker.setOutputFileName(pdf);
+            drucker.setPrinterName(cupstest::kDrucker2);
             if (nurAuswahl)
                 drucker.setPrintRange(QPrinter::Selection);
             return true;
         };
         fenster.DruckenAktion->trigger();
-        return pdf;
+        return cupstest::Auftrag(cupstest::kDrucker2, QString::fromLatin1(merkmal), seit);
     }
 
+    QByteArray merkmal;
     ScriptedMessages meldungen;
     TFormDtaus fenster{meldungen};
     bool angebotenAuswahl = false;
@@ -156,34 +164,45 @@ TEST_F(TFormDtausTest, DateiWaehlenUndDateinamenAendernLiestNeu)
     EXPECT_EQ(fenster.Liste().size(), 20);
 }
 
-TEST_F(TFormDtausTest, DruckenInPdfMitUndOhneAuswahl)
+// Each print reads a file of its own, so that its job is told apart.
+TEST_F(TFormDtausTest, DruckenAufCupsMitUndOhneAuswahl)
 {
+    ASSERT_TRUE(cupstest::Einrichten());
     fenster.show();
-    ASSERT_TRUE(fenster.DtausLesen(Testdatei(kErweiterung)));
-    const QString alles = PdfText(DruckeInPdf(false));
+    ASSERT_TRUE(fenster.DtausLesen(EigeneDatei()));
+    auto alles = DruckeAufTestdrucker(false);
+    ASSERT_TRUE(alles) << "kein Druckauftrag mit " << merkmal.toStdString();
+    EXPECT_TRUE(meldungen.texts.isEmpty()) << meldungen.texts.join(u'\n').toStdString();
     EXPECT_FALSE(angebotenAuswahl);
-    EXPECT_FALSE(dokumentName.isEmpty());
-    EXPECT_TRUE(alles.contains(QStringLiteral("Auftraggber: ABCDEFGHUJKI.UHZGTÄÖÜß+ ,$&"))) << alles.toStdString();
-    EXPECT_TRUE(alles.contains(QStringLiteral("777777777,77-EUR"))) << alles.toStdString();
-    EXPECT_TRUE(alles.contains(QStringLiteral("1 Überweisungen"))) << alles.toStdString();
+    EXPECT_TRUE(alles->info.contains(QStringLiteral("title=") + dokumentName)) << alles->info.toStdString();
+    EXPECT_TRUE(alles->text.contains(QStringLiteral("Auftraggber: LAUF ") + QString::fromLatin1(merkmal)))
+        << alles->text.toStdString();
+    EXPECT_TRUE(alles->text.contains(QStringLiteral("123,45-EUR"))) << alles->text.toStdString();
+    EXPECT_TRUE(alles->text.contains(QStringLiteral("DRITTE ZEILE"))) << alles->text.toStdString();
+    EXPECT_TRUE(alles->text.contains(QStringLiteral("1 Überweisungen"))) << alles->text.toStdString();
 
-    // Lines 4 and 5 selected: only they are printed.
+    // The transaction and its first remittance part selected: only these
+    // two lines are printed.
+    ASSERT_TRUE(fenster.DtausLesen(EigeneDatei()));
     QTextCursor c(fenster.RichEdit1->document()->findBlockByNumber(3));
     c.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
     c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
     fenster.RichEdit1->setTextCursor(c);
-    const QString auswahl = PdfText(DruckeInPdf(true));
+    auto auswahl = DruckeAufTestdrucker(true);
+    ASSERT_TRUE(auswahl) << "kein Druckauftrag der Auswahl";
     EXPECT_TRUE(angebotenAuswahl);
-    EXPECT_TRUE(auswahl.contains(QStringLiteral("777777777,77-EUR"))) << auswahl.toStdString();
-    EXPECT_TRUE(auswahl.contains(QStringLiteral("2BCDEFGHIJKLMNOPQRSTUÄÖÜß$."))) << auswahl.toStdString();
-    EXPECT_FALSE(auswahl.contains(QStringLiteral("Auftraggber"))) << auswahl.toStdString();
-    EXPECT_FALSE(auswahl.contains(QStringLiteral("3BCDEFGHIJKLMNOPQRSTU"))) << auswahl.toStdString();
+    EXPECT_TRUE(auswahl->text.contains(QStringLiteral("123,45-EUR"))) << auswahl->text.toStdString();
+    EXPECT_TRUE(auswahl->text.contains(QStringLiteral("ZWEITE ZEILE"))) << auswahl->text.toStdString();
+    EXPECT_FALSE(auswahl->text.contains(QStringLiteral("Auftraggber"))) << auswahl->text.toStdString();
+    EXPECT_FALSE(auswahl->text.contains(QStringLiteral("DRITTE ZEILE"))) << auswahl->text.toStdString();
 
     // The cover sheet prints the same way.
+    ASSERT_TRUE(fenster.DtausLesen(EigeneDatei()));
     fenster.BegleitzettelAktion->trigger();
-    const QString zettel = PdfText(DruckeInPdf(false));
-    EXPECT_TRUE(zettel.contains(QStringLiteral("BEGLEITLISTE FÜR BELEGLOSEN DATENAUSTAUSCH"))) << zettel.toStdString();
-    EXPECT_TRUE(zettel.contains(QStringLiteral("Unterschrift:"))) << zettel.toStdString();
+    auto zettel = DruckeAufTestdrucker(false);
+    ASSERT_TRUE(zettel) << "kein Druckauftrag des Begleitzettels";
+    EXPECT_TRUE(zettel->text.contains(QStringLiteral("BEGLEITLISTE FÜR BELEGLOSEN DATENAUSTAUSCH"))) << zettel->text.toStdString();
+    EXPECT_TRUE(zettel->text.contains(QStringLiteral("Unterschrift:"))) << zettel->text.toStdString();
 }
 
 TEST_F(TFormDtausTest, DruckenAbgebrochenDrucktNichts)

@@ -2,6 +2,8 @@
 // handlers, and the windows the nodes open in the real main window.
 #include "core/database/competitiondb.h"
 #include "core/database/dmwk.h"
+#include "core/fenster/auszahlung/auszahlungsbereich.h"
+#include "core/fenster/extras/extrasbereich.h"
 #include "core/fenster/disciplines/tfdiszidef.h"
 #include "core/fenster/mainmenu/fhaupt.h"
 #include "core/fenster/programm/kernbereich.h"
@@ -38,6 +40,8 @@ protected:
         kontext = std::make_unique<TKestrionKontext>(meldungen);
         bereiche.push_back(std::make_unique<TKernBereich>(splash));
         bereiche.push_back(std::make_unique<TAnmeldeBereich>());
+        bereiche.push_back(std::make_unique<TAuszahlungsBereich>());
+        bereiche.push_back(std::make_unique<TExtrasBereich>());
         for (const auto &b : bereiche)
             b->Registrieren(*kontext);
     }

@@ -10,28 +10,12 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-QProcessEnvironment environmentFor(const QString &root)
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("ORVO_HOME", root + "/suite");
-    env.insert("XDG_DATA_HOME", root + "/data");
-    env.insert("XDG_CONFIG_HOME", root + "/config");
-    env.insert("XDG_RUNTIME_DIR", root + "/runtime");
-    QDir().mkpath(root + "/runtime");
-    QFile::setPermissions(root + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    return env;
-}
-
-} // namespace
 
 TEST(KestrionSmoke, StartsAndEndsCleanlyInAnEmptySuite)
 {
     const QString root = testing_support::FreshFolder("smoke");
     QProcess p;
-    p.setProcessEnvironment(environmentFor(root));
+    p.setProcessEnvironment(testing_support::ProgramEnvironment(root));
     p.setWorkingDirectory(root);
     p.start(KESTRION_EXE, {"--quit-after-start"});
     ASSERT_TRUE(p.waitForFinished(30000)) << p.readAllStandardError().toStdString();
@@ -43,7 +27,7 @@ TEST(KestrionSmoke, StartsAndEndsCleanlyInAnEmptySuite)
 TEST(KestrionSmoke, SecondStartEndsBeforeAnyStartUpStep)
 {
     const QString root = testing_support::FreshFolder("second");
-    const QProcessEnvironment env = environmentFor(root);
+    const QProcessEnvironment env = testing_support::ProgramEnvironment(root);
     // The first start consumes a first-start marker; once it has, it is past
     // its own check and holds the guard.
     orvo::TRegistryStore reg(root + "/config/Orvo-Kalvo/registry.ini");

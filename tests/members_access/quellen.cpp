@@ -3,7 +3,7 @@
 #include "core/database/competitiondb.h"
 #include "core/settings/setupdat.h"
 #include "platform/inifile.h"
-#include "registration/mitgliederdatenbank.h"
+#include "members/mitgliederdb.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -12,27 +12,6 @@
 using namespace orvo;
 
 namespace mgtest {
-
-TDirekt::TDirekt(const QString &pfad) : m_name(QStringLiteral("t_") + QUuid::createUuid().toString(QUuid::Id128))
-{
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-    db.setDatabaseName(pfad);
-    EXPECT_TRUE(db.open());
-}
-
-TDirekt::~TDirekt()
-{
-    {
-        QSqlDatabase db = QSqlDatabase::database(m_name, false);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(m_name);
-}
-
-QSqlDatabase TDirekt::db() const
-{
-    return QSqlDatabase::database(m_name, false);
-}
 
 const std::vector<TMitglied> &Standardmitglieder()
 {

@@ -23,15 +23,7 @@ struct TMitglied {
 };
 
 // A plain read-write connection to a file, removed on destruction.
-class TDirekt {
-public:
-    explicit TDirekt(const QString &pfad);
-    ~TDirekt();
-    QSqlDatabase db() const;
-
-private:
-    QString m_name;
-};
+using TDirekt = testing_support::TDirekt;
 
 // Members used by most tests.
 const std::vector<TMitglied> &Standardmitglieder();

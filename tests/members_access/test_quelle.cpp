@@ -1,6 +1,6 @@
 // The layout probe of the member source on a small source of each layout.
 #include "registration/dampass.h"
-#include "registration/mitgliederdatenbank.h"
+#include "members/mitgliederdb.h"
 #include "shared/kirmoconsts.h"
 #include "quellen.h"
 
@@ -109,32 +109,4 @@ TEST(Layoutprobe, ClubTableOfTheFederationFile)
     TDamPass ohne(meldungen);
     ASSERT_TRUE(ohne.Oeffnen(mgtest::MitgliederprogrammQuelle("vereine3")));
     EXPECT_TRUE(ohne.Vereine().empty());
-}
-
-TEST(Mitgliederdatenbank, CreatesTheDeliveredSchemaAndRefusesAnExistingFile)
-{
-    const QString pfad = testing_support::FreshFolder("mgdb") + "/daten/Mitgliederverwaltung.mdb";
-    QString fehler;
-    ASSERT_TRUE(CreateMemberDatabase(pfad, &fehler)) << fehler.toStdString();
-    {
-        mgtest::TDirekt d(pfad);
-        for (const char *t : {"Mitglieder", "Beitraege", "Beitragsstufen", "klasse", "Aktivitaeten", "Aktivitaetenaw",
-                              "Ehrungen", "EhrungenAW", "Waffenbesitzkarten", "Waffen", "blz", "Progr_param",
-                              "qrdesigns"})
-            EXPECT_TRUE(db::TabelleVorhanden(d.db(), QString::fromLatin1(t))) << t;
-        for (const char *s : {"MG_Nr", "BIC", "IBAN", "KIStrasse", "KIOrt", "Passnummer", "Geschlecht", "bild"})
-            EXPECT_TRUE(db::SpalteVorhanden(d.db(), "Mitglieder", QString::fromLatin1(s))) << s;
-        EXPECT_EQ(db::TextBreite(d.db(), "Mitglieder", "IBAN"), 22);
-        // Deleting a member deletes its data.
-        db::Ausfuehren(d.db(), "PRAGMA foreign_keys = ON");
-        db::Ausfuehren(d.db(), "INSERT INTO Mitglieder (MG_Nr, MName) VALUES (1, 'A')");
-        db::Ausfuehren(d.db(), "INSERT INTO Beitraege (MG_nr, Betrag) VALUES (1, 10)");
-        db::Ausfuehren(d.db(), "INSERT INTO Aktivitaetenaw (FU_id, Bezeichnung) VALUES (1, 'Kassier')");
-        db::Ausfuehren(d.db(), "INSERT INTO Aktivitaeten (Fu_id, MG_nr) VALUES (1, 1)");
-        db::Ausfuehren(d.db(), "DELETE FROM Mitglieder WHERE MG_Nr = 1");
-        EXPECT_EQ(db::Wert(d.db(), "SELECT count(*) FROM Beitraege")->toInt(), 0);
-        EXPECT_EQ(db::Wert(d.db(), "SELECT count(*) FROM Aktivitaeten")->toInt(), 0);
-    }
-    EXPECT_FALSE(CreateMemberDatabase(pfad, &fehler));
-    EXPECT_TRUE(fehler.contains("gibt es schon"));
 }

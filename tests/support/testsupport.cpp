@@ -1,10 +1,12 @@
 #include "testsupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QSqlQuery>
+#include <QUuid>
 
 #include <gtest/gtest.h>
-#include <QUuid>
 
 namespace testing_support {
 
@@ -108,6 +110,44 @@ QString TestDataPath(const QString &relative)
     if (!QFileInfo::exists(pfad))
         ADD_FAILURE() << "test data missing: " << pfad.toStdString();
     return pfad;
+}
+
+TDirekt::TDirekt(const QString &pfad, bool fremdschluessel)
+    : m_name(QStringLiteral("direkt_") + QUuid::createUuid().toString(QUuid::Id128))
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+    db.setDatabaseName(pfad);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    if (db.open() && fremdschluessel)
+        QSqlQuery(db).exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+}
+
+TDirekt::~TDirekt()
+{
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+QSqlDatabase TDirekt::db() const
+{
+    return QSqlDatabase::database(m_name, false);
+}
+
+QProcessEnvironment ProgramEnvironment(const QString &root)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("ORVO_HOME"), root + QStringLiteral("/suite"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), root + QStringLiteral("/data"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/config"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), root + QStringLiteral("/runtime"));
+    QDir().mkpath(root + QStringLiteral("/runtime"));
+    QFile::setPermissions(root + QStringLiteral("/runtime"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return env;
 }
 
 } // namespace testing_support

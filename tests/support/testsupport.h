@@ -1,6 +1,8 @@
 #pragma once
 #include "platform/dialogs.h"
 
+#include <QProcessEnvironment>
+#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -62,6 +64,25 @@ QString FreshFolder(const QString &name);
 // Path of a file in ../shared/testdata. A missing file fails the calling
 // test with a message naming the path.
 QString TestDataPath(const QString &relative);
+
+// A plain read-write connection to a database file beside the one under
+// test (to prepare rows and look at them), removed on destruction. With
+// `fremdschluessel` the relations are enforced as the programs do.
+class TDirekt {
+public:
+    explicit TDirekt(const QString &pfad, bool fremdschluessel = false);
+    ~TDirekt();
+    TDirekt(const TDirekt &) = delete;
+    TDirekt &operator=(const TDirekt &) = delete;
+    QSqlDatabase db() const;
+
+private:
+    QString m_name;
+};
+
+// The environment of a program a test starts: offscreen, with its suite,
+// data, config and runtime folders below `root` (the runtime folder made).
+QProcessEnvironment ProgramEnvironment(const QString &root);
 
 } // namespace testing_support
 

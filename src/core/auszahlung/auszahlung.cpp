@@ -129,7 +129,7 @@ TPlanErgebnis AuszahlungPlanen(const std::vector<TPreisZeile> &zeilen, const TEi
         plan.KontrollsummeCent += cent[i];
     }
     if (plan.Ungueltige == 0)
-        text = QStringList{QStringLiteral("Alle IBAN und BIC sind gültig")};
+        text = QStringList{QStringLiteral("Alle IBAN und BIC haben die korrekte Länge")};
     else
         text << QStringLiteral("Achtung!! Diese Beträge werden nicht in die Datei geschrieben");
     text << QString();

@@ -210,7 +210,7 @@ TDateiArt DateiArtPruefen(const QString &path)
     return TDateiArt::Fremd;
 }
 
-QString DateiArtMeldung(TDateiArt art, const QString &path)
+QString DateiArtMeldung(TDateiArt art, const QString &path, const QString &datenbank)
 {
     const QString name = QDir::toNativeSeparators(path);
     switch (art) {
@@ -219,14 +219,14 @@ QString DateiArtMeldung(TDateiArt art, const QString &path)
     case TDateiArt::Fehlt:
         return QStringLiteral("Die Datenbank \"%1\" wurde nicht gefunden.").arg(name);
     case TDateiArt::Leer:
-        return QStringLiteral("Die Datei \"%1\" ist leer und keine Wettkampfdatenbank.").arg(name);
+        return QStringLiteral("Die Datei \"%1\" ist leer und keine %2.").arg(name, datenbank);
     case TDateiArt::Access:
         return QStringLiteral("Die Datei \"%1\" ist eine Access-Datenbank (Jet) und kann nicht geöffnet werden. "
                               "Das Programm arbeitet mit SQLite-Datenbanken; bitte übernehmen Sie die Daten "
-                              "in eine neue Wettkampfdatenbank.")
-            .arg(name);
+                              "in eine neue %2.")
+            .arg(name, datenbank);
     case TDateiArt::Fremd:
-        return QStringLiteral("Die Datei \"%1\" ist keine Wettkampfdatenbank (SQLite).").arg(name);
+        return QStringLiteral("Die Datei \"%1\" ist keine %2 (SQLite).").arg(name, datenbank);
     case TDateiArt::NichtLesbar:
         return QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(name);
     }

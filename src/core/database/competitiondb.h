@@ -25,7 +25,9 @@ TDateiArt DateiArtPruefen(const QString &path);
 
 // The German message for a file that cannot be opened as competition
 // database (empty for an SQLite file).
-QString DateiArtMeldung(TDateiArt art, const QString &path);
+// `datenbank` names the kind of database the file should have been.
+QString DateiArtMeldung(TDateiArt art, const QString &path,
+                        const QString &datenbank = QStringLiteral("Wettkampfdatenbank"));
 
 // Opens an SQLite connection with the name `verbindungsName` to an existing
 // SQLite file: foreign keys on, a busy timeout. Returns an open database or

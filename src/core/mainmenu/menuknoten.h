@@ -55,4 +55,8 @@ inline const QString ErgebnisseJeStarter = QStringLiteral("TNSErgabfrage");     
 inline const QString Preisgelder = QStringLiteral("TNSAuszahlung");                          // "Preisgelder" (designs of the group "Auszahlung")
 inline const QString SepaExport = QStringLiteral("TNSSEPAExp");                              // "SEPA-Export"
 
+// Items of the window's menu bar whose handlers an area sets like a node's
+// (shown only with a handler).
+inline const QString UnnoetigeErgebnisseLoeschen = QStringLiteral("MenuUnnoetigeErgebnisse");  // "Extras" -> "Unnötige Ergebnisse löschen"
+
 } // namespace orvo::knoten

@@ -24,7 +24,10 @@ void TFHilfe::ShowTopic(const QString &topicId)
 {
     m_topic = topicId;
     if (HelpTopicExists(topicId)) {
-        m_browser->setSource(QUrl(QStringLiteral("qrc") + HelpPage(topicId)));
+        QUrl seite(QStringLiteral("qrc") + HelpPage(topicId));
+        if (!HelpAnchor(topicId).isEmpty())
+            seite.setFragment(HelpAnchor(topicId));
+        m_browser->setSource(seite);
     } else {
         m_browser->setHtml(QStringLiteral("<p>Zu diesem Thema (\"%1\") gibt es keine Hilfeseite.</p>")
                                .arg(topicId.toHtmlEscaped()));

@@ -47,6 +47,10 @@ TFHaupt::TFHaupt(TMenuModel &model, IUserDialogs &dialoge, QWidget *parent)
     QMenu *datei = menuBar()->addMenu(QStringLiteral("Datei"));
     datei->addAction(m_close);
     QMenu *extras = menuBar()->addMenu(QStringLiteral("Extras"));
+    m_unnoetigeErgebnisse = extras->addAction(QStringLiteral("Unnötige Ergebnisse löschen"));
+    m_unnoetigeErgebnisse->setObjectName(knoten::UnnoetigeErgebnisseLoeschen);
+    connect(m_unnoetigeErgebnisse, &QAction::triggered, this,
+            [this] { m_model.Run(knoten::UnnoetigeErgebnisseLoeschen); });
     extras->addAction(QStringLiteral("Passwort"));
     m_passwordMenu = menuBar()->addAction(QStringLiteral("Passwort"));
     m_passwordMenu->setEnabled(false);
@@ -174,6 +178,7 @@ void TFHaupt::addChildren(QTreeWidgetItem *parent, const QString &component)
 
 void TFHaupt::RebuildTree()
 {
+    m_unnoetigeErgebnisse->setVisible(m_model.HasHandler(knoten::UnnoetigeErgebnisseLoeschen));
     // Groups the user opened or closed stay so.
     QHash<QString, bool> expanded;
     for (QTreeWidgetItemIterator it(m_tree); *it; ++it) {

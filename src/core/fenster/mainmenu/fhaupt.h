@@ -36,6 +36,8 @@ public:
     void ArmCloseGuard();
     QAction *CloseAction() const { return m_close; }
     QAction *PasswordAction() const { return m_passwordMenu; }
+    // "Extras" -> "Unnötige Ergebnisse löschen" (shown when an area handles it).
+    QAction *UnnoetigeErgebnisseAction() const { return m_unnoetigeErgebnisse; }
     QTreeWidget *Tree() const { return m_tree; }
     QPushButton *PasswordButton() const { return m_buttonPasswort; }
     QTreeWidgetItem *Item(const QString &component) const;
@@ -77,6 +79,7 @@ private:
     QPushButton *m_buttonPasswort;
     QAction *m_close;
     QAction *m_passwordMenu;
+    QAction *m_unnoetigeErgebnisse;
     QTimer m_guard;
     bool m_shownOnce = false;
 };

@@ -1,0 +1,22 @@
+// Mitglieder: the club's member administration.
+#include "mitgliederapp.h"
+
+#include "members/mitgliederdb.h"
+#include "platform/fenster/programmaufruf.h"
+
+#include <QApplication>
+
+int main(int argc, char **argv)
+{
+    if (const auto rc = orvo::TProgrammAufruf::DatenbankAnlegen(argc, argv, orvo::CreateMemberDatabase))
+        return *rc;
+    QApplication app(argc, argv);
+    orvo::TProgrammAufruf aufruf(app, QStringLiteral("Mitglieder"), QStringLiteral(SUITE_EXE_VERSION),
+                                 QStringLiteral("Mitglieder – Mitgliederverwaltung"),
+                                 QStringLiteral("Eine leere Mitgliederdatenbank an <pfad> anlegen und beenden."));
+    orvo::TMitgliederApp mitglieder(aufruf.Dialoge());
+    aufruf.Fensterdialoge().SetHelpViewer([&mitglieder](const QString &topic) { mitglieder.HilfeZeigen(topic); });
+    mitglieder.Start();
+    aufruf.Fensterdialoge().SetParent(mitglieder.Kontext().Hauptfenster());
+    return aufruf.Ausfuehren(app);
+}

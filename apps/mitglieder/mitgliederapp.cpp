@@ -1,0 +1,46 @@
+#include "mitgliederapp.h"
+
+#include "members/fenster/fmg.h"
+#include "members/fenster/programm/mitgliederkern.h"
+#include "members/programmstart.h"
+#include "shared/fenster/hilfe.h"
+
+#include <QScreen>
+
+namespace orvo {
+
+TMitgliederApp::TMitgliederApp(IUserDialogs &dialoge) : m_k(std::make_unique<TMitgliederKontext>(dialoge))
+{
+    InitSharedConstants(m_k->Konstanten);
+    // The parts of the program, each registering its rows and menu entries.
+    m_bereiche.push_back(std::make_unique<TMitgliederKern>());
+    for (const auto &bereich : m_bereiche)
+        bereich->Registrieren(*m_k);
+}
+
+TMitgliederApp::~TMitgliederApp()
+{
+    m_bereiche.clear();
+    m_k.reset();
+}
+
+void TMitgliederApp::HilfeZeigen(const QString &topicId)
+{
+    if (!m_k->Hilfe)
+        m_k->Hilfe = std::make_unique<TFHilfe>();
+    m_k->Hilfe->Anzeigen(m_k->Dialoge, topicId);
+}
+
+void TMitgliederApp::Start()
+{
+    // Before any window: the first start after installation greets the user.
+    m_k->Konstanten.ErsterStart = CheckFirstStartMG();
+    RunStartupSequence(m_k->Start.Schritte(), [](const QString &) {});
+    TFMG &fmg = *m_k->FMG;
+    // Maximised; without a window manager the screen's free area is taken.
+    if (const QScreen *screen = fmg.screen())
+        fmg.setGeometry(screen->availableGeometry());
+    fmg.showMaximized();
+}
+
+} // namespace orvo

@@ -1,0 +1,43 @@
+#pragma once
+// Prize payout and bulk deletions as an area of the competition program:
+// the nodes "SEPA-Export", "Alle Wettbewerbsdef. löschen", "Alle Ergebnisse
+// löschen", the menu item "Extras" -> "Unnötige Ergebnisse löschen", and the
+// start-up rows of the bank data check and the DTAUS window.
+#include "core/fenster/programm/kestrionkontext.h"
+#include "shared/bank/sepa.h"
+
+#include <memory>
+
+namespace orvo {
+
+class TAuszahlung;
+class TFBlzCheck;
+class TFormDtaus;
+class TMassenloeschung;
+
+class TAuszahlungsBereich : public TBereich {
+public:
+    TAuszahlungsBereich();
+    ~TAuszahlungsBereich() override;
+
+    void Registrieren(TKestrionKontext &k) override;
+
+    // The bank data check dialog of the payout.
+    TFBlzCheck &BlzCheck();
+    // The DTAUS window (created at start; the competition program opens it nowhere).
+    TFormDtaus &Dtaus();
+    TAuszahlung &Auszahlung();
+    TMassenloeschung &Massenloeschung();
+    // The payout document, kept between payouts.
+    TSepaUeberweisungen &SepaDokument();
+
+private:
+    TKestrionKontext *m_k = nullptr;
+    std::unique_ptr<TSepaUeberweisungen> m_sepa;
+    std::unique_ptr<TFBlzCheck> m_blzCheck;
+    std::unique_ptr<TFormDtaus> m_dtaus;
+    std::unique_ptr<TAuszahlung> m_auszahlung;
+    std::unique_ptr<TMassenloeschung> m_loeschung;
+};
+
+} // namespace orvo

@@ -1,0 +1,19 @@
+#pragma once
+// The SQL console and the small definition tables as an area of the
+// competition program: the nodes "SQL-Eingabe" and "Klassen".
+#include "core/fenster/programm/kestrionkontext.h"
+
+namespace orvo {
+
+class TExtrasBereich : public TBereich {
+public:
+    void Registrieren(TKestrionKontext &k) override;
+
+    // "SQL-Eingabe": a new console for each use, modal and maximised.
+    void SqlEingabe();
+
+private:
+    TKestrionKontext *m_k = nullptr;
+};
+
+} // namespace orvo

@@ -1,0 +1,87 @@
+#pragma once
+// The SQL console of the competition program: runs one SQL statement typed
+// by the organiser on the open competition database (SQLite), keeps the rows
+// a query returned, exports them as a tab-separated text file, and loads and
+// saves statement files. The shot-picture export writes the views
+// it_starter and it_erg as "Starter.txt" and "Erg.txt" into the folder
+// "ergabfrage" below the export folder of the settings.
+#include "core/settings/setupdat.h"
+#include "platform/dialogs.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace orvo {
+
+// The statement of the memo: its non-empty lines, in order.
+QString SqlAusMemo(const QString &memo);
+
+// The statements of a text, split at ";" outside strings, quoted names and
+// comments (a trigger's body stays whole). Pieces holding only blanks or
+// comments are left out.
+QStringList SqlAnweisungen(const QString &text);
+
+// What the last statement gave.
+struct TSqlErgebnis {
+    bool Abfrage = false;                  // the statement returned a result set
+    QStringList Spalten;                   // column names of the result set
+    std::vector<QVariantList> Zeilen;      // its rows
+    int Geaendert = 0;                     // rows changed by another statement
+};
+
+// One row of the export: the values in order, separated by a tab; text in
+// double quotes (inner quotes doubled), numbers with a decimal comma, ISO
+// dates as "dd.mm.yyyy" (with " hh:mm:ss" when there is a time), NULL empty.
+QString ExportZeile(const QVariantList &werte);
+
+class TSqlKonsole {
+public:
+    TSqlKonsole(std::function<QSqlDatabase()> verbindung, const TSetupdat &setupdat, IUserDialogs &dialoge);
+
+    // "SQL Ausführung": runs the statement of the memo exactly once. A
+    // result set is kept for the grid; other statements leave it empty.
+    // Several statements in one text are refused. Foreign keys are on again
+    // afterwards. False (with a message, nothing kept) on any error.
+    bool Ausfuehren(const QString &memo);
+    const TSqlErgebnis &Ergebnis() const { return m_ergebnis; }
+    // Forgets the result set.
+    void Leeren() { m_ergebnis = {}; }
+
+    // Writes the kept result set to the file (Windows-1252, CR LF). Progress
+    // after each row. False with a message when the file cannot be written.
+    bool Exportieren(const QString &datei, const TProgress &fortschritt = {});
+
+    // "Schussbildexport": the view it_starter to "Starter.txt", then it_erg to
+    // "Erg.txt", both in "ergabfrage" below the export folder (created when
+    // the export folder exists). "Speichern erfolgreich abgeschlossen" only
+    // when both files were written. `anzeigen` is told each statement run.
+    bool Schussbildexport(const std::function<void(const QString &sql)> &anzeigen = {},
+                          const TProgress &fortschritt = {});
+    // The folder the shot-picture export writes to.
+    QString SchussbildOrdner() const;
+
+    // A statement file: UTF-8, or Windows-1252 when it is no valid UTF-8.
+    // nullopt with a message when it cannot be read ("File nicht gefunden!"
+    // when it does not exist).
+    std::optional<QString> SqlDateiLesen(const QString &datei);
+    // Writes the memo's text as UTF-8 lines. False with a message.
+    bool SqlDateiSchreiben(const QString &datei, const QString &text);
+
+    static QString StatementDateiFilter() { return QStringLiteral("SQL-Textfiles (*.sql);;Alle Files (*)"); }
+
+private:
+    bool ExportNach(const QString &datei, const TProgress &fortschritt, QString *fehler);
+
+    std::function<QSqlDatabase()> m_verbindung;
+    const TSetupdat &m_setupdat;
+    IUserDialogs &m_dialoge;
+    TSqlErgebnis m_ergebnis;
+};
+
+} // namespace orvo

@@ -1,0 +1,48 @@
+#pragma once
+// The grid of a table of the member database (fees, activities, honours,
+// permits, weapons): cells are edited in place, a look-up column offers its
+// names in a drop-down, Down on the last row or Insert adds a row at the end,
+// a click below the last row adds one too, and a new row is saved when the
+// user leaves it.
+#include "members/datentabelle.h"
+
+#include <QStyledItemDelegate>
+#include <QTableView>
+
+namespace orvo {
+
+class TNachschlagDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    TNachschlagDelegate(TDatenTabelle &tabelle, QObject *parent);
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override;
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
+
+private:
+    TDatenTabelle &m_tabelle;
+};
+
+class TDatenGitter : public QTableView {
+    Q_OBJECT
+public:
+    TDatenGitter(TDatenTabelle &tabelle, QWidget *parent = nullptr);
+    TDatenTabelle &Tabelle() { return m_tabelle; }
+    // The row the cursor is on, -1 when none.
+    int AktuelleZeile() const;
+
+    // A new row at the end (saving a new row left first); false when the
+    // table takes none now.
+    bool NeueZeile();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    void ZeileGewechselt(const QModelIndex &aktuell, const QModelIndex &vorher);
+
+    TDatenTabelle &m_tabelle;
+};
+
+} // namespace orvo

@@ -1,0 +1,93 @@
+#pragma once
+// What the member program owns and hands to its parts: the dialogs, the
+// settings object, the shared constants, the data module, the main window
+// and the help window, the start-up rows and the menu handlers. One object
+// per program run (apps/mitglieder); each part of the program registers its
+// rows and handlers and creates its windows when first opened.
+//
+//   class TBeitragsBereich : public TMitgliederBereich {
+//   public:
+//       void Registrieren(TMitgliederKontext &k) override {
+//           k.SetzeMenueHandler(mgmenue::Beitragsstufen, [this, &k] { stufen(k).exec(); });
+//       }
+//       ...
+//   };
+#include "core/startup/startupsequence.h"
+#include "members/programmstart.h"
+#include "members/setupdaten.h"
+#include "platform/dialogs.h"
+#include "shared/kirmoconsts.h"
+
+#include <QSqlDatabase>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+class QWidget;
+
+namespace orvo {
+
+class TDM;
+class TFMG;
+class TFHilfe;
+class TFsetup;
+
+// The creation order of the member program: the data module, the main
+// window, then its windows; rows without a creator are windows created when
+// first opened (or not part of this version).
+const std::vector<TStartupStep> &MitgliederStartTabelle();
+
+struct TMitgliederKontext {
+    explicit TMitgliederKontext(IUserDialogs &dialoge);
+    ~TMitgliederKontext();
+    TMitgliederKontext(const TMitgliederKontext &) = delete;
+    TMitgliederKontext &operator=(const TMitgliederKontext &) = delete;
+
+    // How everything asks and tells the user.
+    IUserDialogs &Dialoge;
+    // The program's settings (creditor account, e-mail, sport year, database
+    // path), loaded by the settings row of the start-up.
+    tSetupdaten Setupdaten;
+    // Work folder and the first-start flag.
+    TKirmoConsts Konstanten;
+    // The rows of the start-up; each part sets the creators of its rows.
+    TStartRegister Start;
+
+    std::unique_ptr<TDM> DM;
+    std::unique_ptr<TFMG> FMG;
+    std::unique_ptr<TFHilfe> Hilfe;
+    std::unique_ptr<TFsetup> Fsetup;
+
+    // The open member database (invalid while none is open).
+    QSqlDatabase Verbindung() const;
+    std::function<QSqlDatabase()> Verbindungsquelle() const;
+    // The parent of the program's windows (the main window once it exists).
+    QWidget *Hauptfenster() const;
+
+    // The handler of a main-menu entry (mgmenue, members/fenster/fmg.h); the
+    // entry shows once it has one.
+    void SetzeMenueHandler(const QString &eintrag, std::function<void()> handler);
+    // Puts the handlers on the main window (when it is created).
+    void MenueAnwenden();
+
+    // The self-restart: the program's own file started anew, this run ended.
+    TProgrammStarter Starter = DetachedStarter();
+    std::function<void()> Beenden;
+    bool Neustart();
+
+    // Services one part offers the others; empty while it has not registered.
+    // "Datenbank verkleinern/reparieren" of the settings.
+    std::function<void()> DatenbankVerkleinern;
+
+private:
+    std::map<QString, std::function<void()>> m_menue;
+};
+
+class TMitgliederBereich {
+public:
+    virtual ~TMitgliederBereich() = default;
+    virtual void Registrieren(TMitgliederKontext &k) = 0;
+};
+
+} // namespace orvo

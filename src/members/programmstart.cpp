@@ -1,0 +1,44 @@
+#include "members/programmstart.h"
+
+#include "platform/registrystore.h"
+#include "shared/erststart.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+
+namespace orvo {
+
+bool CheckFirstStartMG(TRegistryStore &registry)
+{
+    if (!registry.OpenKey(kProductKey, false))
+        return false;
+    const bool neu = registry.ReadString(QStringLiteral("StatusMG")) == QLatin1String("NEU");
+    if (neu)
+        registry.WriteString(QStringLiteral("StatusMG"), QStringLiteral("AKTUELL"));
+    registry.CloseKey();
+    return neu;
+}
+
+bool CheckFirstStartMG()
+{
+    TRegistryStore registry;
+    return CheckFirstStartMG(registry);
+}
+
+TProgrammStarter DetachedStarter()
+{
+    return [](const QString &program, const QStringList &arguments) {
+        return QProcess::startDetached(program, arguments);
+    };
+}
+
+bool RestartProgram(const TProgrammStarter &starter, const std::function<void()> &beenden)
+{
+    if (!starter || !starter(QCoreApplication::applicationFilePath(), {}))
+        return false;
+    if (beenden)
+        beenden();
+    return true;
+}
+
+} // namespace orvo

@@ -1,0 +1,59 @@
+#pragma once
+// What every program of the suite does with its command line:
+// "--create-database <pfad>" creates the delivered database without a window
+// system and ends; "--quit-after-start" starts, shows the main window and
+// ends, with messages on standard error and every question given its first
+// answer; "--help" and "--version" as usual.
+//
+//   int main(int argc, char **argv) {
+//       if (auto rc = TProgrammAufruf::DatenbankAnlegen(argc, argv, CreateMemberDatabase)) return *rc;
+//       QApplication app(argc, argv);
+//       TProgrammAufruf aufruf(app, "Mitglieder", SUITE_EXE_VERSION, "Mitglieder – Mitgliederverwaltung",
+//                              "Eine leere Mitgliederdatenbank an <pfad> anlegen und beenden.");
+//       TMitgliederApp programm(aufruf.Dialoge());
+//       ...
+//       return aufruf.Ausfuehren(app);
+//   }
+#include "platform/dialogs.h"
+#include "platform/fenster/widgetdialogs.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QApplication;
+
+namespace orvo {
+
+class TProgrammAufruf {
+public:
+    // Creates the database named after "--create-database" (a plain core
+    // application, no window system) and returns the exit code; nullopt
+    // when the option is not given.
+    static std::optional<int> DatenbankAnlegen(int argc, char **argv,
+                                               const std::function<bool(const QString &, QString *)> &anlegen);
+
+    // Reads the command line (sets name and version of the application).
+    TProgrammAufruf(QApplication &app, const QString &name, const QString &version, const QString &beschreibung,
+                    const QString &datenbankText);
+    ~TProgrammAufruf();
+    TProgrammAufruf(const TProgrammAufruf &) = delete;
+    TProgrammAufruf &operator=(const TProgrammAufruf &) = delete;
+
+    bool Selbsttest() const { return m_selbsttest; }
+    // Standard error in the self-test run, the desktop's dialogs otherwise.
+    IUserDialogs &Dialoge();
+    // The desktop's dialogs (to give them the help window and a parent).
+    TWidgetDialogs &Fensterdialoge() { return m_fenster; }
+
+    // Runs the message loop (in the self-test run it ends at once).
+    int Ausfuehren(QApplication &app);
+
+private:
+    bool m_selbsttest = false;
+    TStderrDialogs m_stderr;
+    TWidgetDialogs m_fenster;
+};
+
+} // namespace orvo

@@ -1,0 +1,219 @@
+// The area in the real main window: each node and menu item is clicked as
+// the user would and what opens is looked at.
+#include "core/auszahlung/auszahlung.h"
+#include "core/database/datamodules.h"
+#include "core/database/dmwk.h"
+#include "core/fenster/auszahlung/auszahlungsbereich.h"
+#include "core/fenster/mainmenu/fhaupt.h"
+#include "core/mainmenu/menuknoten.h"
+#include "shared/bank/iban.h"
+#include "shared/fenster/bank/tfblzcheck.h"
+#include "shared/fenster/dtaus/tformdtaus.h"
+
+#include "../database/dbfixture.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidgetItem>
+
+using namespace orvo;
+
+namespace {
+
+class Bereich : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        gesichert = k.Setupdat;
+        k.Setupdat.KontoIban = QStringLiteral("DE02120300000000202051");
+        k.Setupdat.KontoBic = QStringLiteral("BYLADEM1001");
+        k.Setupdat.KontoInhaber = QStringLiteral("SG Musterdorf");
+        const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
+        pfad = dbtest::NeueDatenbank(QStringLiteral("bereich_") + QString::fromLatin1(info->name()));
+        k.DMWK = std::make_unique<TDMWK>(dialoge);
+        ASSERT_TRUE(k.DMWK->DatenbankOeffnen(pfad, true)) << k.DMWK->LetzterFehler().toStdString();
+        k.Dam1 = std::make_unique<TDam1>(*k.DMWK);
+        k.Haupt = std::make_unique<TFHaupt>(k.Menue, dialoge);
+        bereich = std::make_unique<TAuszahlungsBereich>();
+        bereich->Registrieren(k);
+        // The start-up rows of the area, as the start runs them.
+        for (const TStartupStep &s : k.Start.Schritte())
+            if (s.create && (s.className == QLatin1String("TFBlzCheck") || s.className == QLatin1String("TFormDtaus")))
+                s.create();
+        k.Haupt->RebuildTree();
+        k.Haupt->show();
+    }
+    void TearDown() override
+    {
+        bereich.reset();
+        k.Haupt.reset();
+        k.Dam1.reset();
+        k.DMWK.reset();
+        k.Setupdat = gesichert;
+    }
+
+    void Preistraeger()
+    {
+        const QSqlDatabase db = k.Verbindung();
+        db::Ausfuehren(db, "INSERT INTO Verein (Vereinsnr, Name) VALUES ('101001', 'SG')");
+        db::Ausfuehren(db, "INSERT INTO Starter (Startnr, Nachname, Vorname, Vereinsnr, IBAN, BIC) "
+                           "VALUES (1, 'Maier', 'Eva', '101001', :iban, 'BYLADEMM')",
+                       {{":iban", MakeIban("70050000", "1234567")}});
+        db::Ausfuehren(db, "INSERT INTO Starter (Startnr, Nachname, Vorname, Vereinsnr, IBAN, BIC) "
+                           "VALUES (2, 'Huber', 'Max', '101001', 'DE123', 'BYLADEMM')");
+        db::Ausfuehren(db, "INSERT INTO Wettb_def (ID, Titel, selekt) VALUES (7, 'Luftgewehr', 0)");
+        db::Ausfuehren(db, "INSERT INTO preise (id, rangvon, rangbis, geldpreis, betrag) VALUES (7, 1, 2, -1, '25,00')");
+        db::Ausfuehren(db, "INSERT INTO Raenge (ErgListID, Startnr, Rang) VALUES (7, 1, 1)");
+        db::Ausfuehren(db, "INSERT INTO Raenge (ErgListID, Startnr, Rang) VALUES (7, 2, 2)");
+    }
+    long long Anzahl(const char *tabelle) const
+    {
+        return db::Wert(k.Verbindung(), QStringLiteral("SELECT count(*) FROM ") + QString::fromLatin1(tabelle))
+            ->toLongLong();
+    }
+    bool Sichtbar(const QString &knoten) const
+    {
+        const QTreeWidgetItem *it = k.Haupt->Item(knoten);
+        return it && !it->isHidden();
+    }
+
+    testing_support::ScriptedMessages dialoge;
+    TKestrionKontext k{dialoge};
+    TSetupdat gesichert;
+    QString pfad;
+    std::unique_ptr<TAuszahlungsBereich> bereich;
+};
+
+} // namespace
+
+TEST_F(Bereich, StartzeilenErzeugenDieFensterOhneSieZuZeigen)
+{
+    EXPECT_TRUE(k.Start.HatErzeuger(QStringLiteral("TFBlzCheck")));
+    EXPECT_TRUE(k.Start.HatErzeuger(QStringLiteral("TFormDtaus")));
+    const auto fenster = k.Haupt->findChildren<QDialog *>();
+    QStringList namen;
+    for (const QDialog *d : fenster) {
+        namen << d->objectName();
+        EXPECT_FALSE(d->isVisible()) << d->objectName().toStdString();
+    }
+    EXPECT_TRUE(namen.contains(QStringLiteral("TFBlzCheck")));
+    EXPECT_TRUE(namen.contains(QStringLiteral("TFormDtaus")));
+    EXPECT_EQ(bereich->Dtaus().windowTitle(), QStringLiteral("DTAUS-Export"));
+}
+
+TEST_F(Bereich, SepaExportOeffnetDenBankverbindungsCheckUndSchreibtDieDatei)
+{
+    Preistraeger();
+    ASSERT_TRUE(Sichtbar(knoten::SepaExport));
+    const QString datei = testing_support::FreshFolder(QStringLiteral("bereich-sepa")) + QStringLiteral("/Preise.XML");
+    dialoge.AnswerFile(datei);
+    QStringList liste;
+    QString titel;
+    QTimer::singleShot(0, [&] {
+        auto *dlg = qobject_cast<TFBlzCheck *>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dlg) << "kein Bankverbindungs-Check offen";
+        titel = dlg->windowTitle();
+        QTest::mouseClick(dlg->Button2, Qt::LeftButton);
+        liste = dlg->Liste();
+        QTest::mouseClick(dlg->ButtonOK, Qt::LeftButton);
+    });
+    k.Haupt->ClickNode(knoten::SepaExport);
+    EXPECT_EQ(titel, QStringLiteral("Bankverbindungs-Check"));
+    ASSERT_FALSE(liste.isEmpty());
+    EXPECT_EQ(liste[0], QStringLiteral("Folgende Beträge können nicht ausgeführt werden!"));
+    EXPECT_TRUE(liste.contains(QStringLiteral("Rang 2 Luftgewehr  25,00€")));
+    EXPECT_TRUE(liste.contains(QStringLiteral("IBAN: DE123 ist vermutlich falsch")));
+    EXPECT_TRUE(liste.contains(QStringLiteral("    bei 1 ist die Prüfziffer der IBAN nicht gültig ")));
+    ASSERT_TRUE(QFile::exists(datei));
+    QFile f(datei);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray xml = f.readAll();
+    EXPECT_TRUE(xml.contains("<NbOfTxs>1</NbOfTxs>"));
+    EXPECT_TRUE(xml.contains("<InstdAmt Ccy=\"EUR\">25.00</InstdAmt>"));
+    EXPECT_TRUE(xml.contains("<Ustrd>1.Luftgewehr</Ustrd>"));
+    EXPECT_TRUE(dialoge.texts.contains(datei + QStringLiteral(" wurde erfolgreich gespeichert")));
+}
+
+TEST_F(Bereich, SepaExportOhnePreiseMeldetEs)
+{
+    k.Haupt->ClickNode(knoten::SepaExport);
+    EXPECT_EQ(dialoge.texts, QStringList{QStringLiteral("Keine Auszahlungspreise vorhanden")});
+}
+
+TEST_F(Bereich, AlleWettbewerbsdefLoeschenFragtZweimal)
+{
+    Preistraeger();
+    ASSERT_TRUE(Sichtbar(knoten::AlleWettbewerbsdefLoeschen));
+    dialoge.Answer(MsgResult::Yes);
+    dialoge.Answer(MsgResult::No);
+    k.Haupt->ClickNode(knoten::AlleWettbewerbsdefLoeschen);
+    EXPECT_EQ(Anzahl("Wettb_def"), 1);
+    EXPECT_EQ(dialoge.texts.size(), 2);
+
+    dialoge.Answer(MsgResult::Yes);
+    dialoge.Answer(MsgResult::Yes);
+    k.Haupt->ClickNode(knoten::AlleWettbewerbsdefLoeschen);
+    EXPECT_EQ(Anzahl("Wettb_def"), 0);
+    EXPECT_EQ(Anzahl("preise"), 0);
+    EXPECT_EQ(Anzahl("Raenge"), 0);
+    EXPECT_EQ(dialoge.texts.last(), QStringLiteral("Alle Wettkampfdefinitionen und Ergebnisse gelöscht!"));
+}
+
+TEST_F(Bereich, AlleErgebnisseLoeschenFragtZweimal)
+{
+    Preistraeger();
+    ASSERT_TRUE(Sichtbar(knoten::AlleErgebnisseLoeschen));
+    dialoge.Answer(MsgResult::Yes);
+    dialoge.Answer(MsgResult::Yes);
+    k.Haupt->ClickNode(knoten::AlleErgebnisseLoeschen);
+    EXPECT_EQ(Anzahl("Raenge"), 0);
+    EXPECT_EQ(Anzahl("Wettb_def"), 1);
+    EXPECT_EQ(dialoge.texts.last(), QStringLiteral("Alle Ergebnisse gelöscht!"));
+}
+
+TEST_F(Bereich, ExtrasUnnoetigeErgebnisseLoeschenRaeumtAufOhneFrage)
+{
+    Preistraeger();
+    const QSqlDatabase db = k.Verbindung();
+    db::Ausfuehren(db, "INSERT INTO Wettk (DP_ID, Bezeichnung) VALUES (11, 'Art')");
+    db::Ausfuehren(db, "INSERT INTO Ergebnis (Erg_id, Startnr, DP_Id) VALUES (101, 1, 11)");
+    db::Ausfuehren(db, "INSERT INTO Ergebnis (Erg_id, Startnr, DP_Id) VALUES (102, 1, 11)");
+    db::Ausfuehren(db, "INSERT INTO Scheiben (Sch_id, Summe) VALUES (201, 90)");
+    db::Ausfuehren(db, "INSERT INTO Scheiben (Sch_id, Summe) VALUES (202, 80)");
+    db::Ausfuehren(db, "INSERT INTO Zuordnung (Erg_id, Pos, Scheiben_id) VALUES (101, 1, 201)");
+
+    // The item stands in the menu "Extras" before "Passwort".
+    QAction *aktion = k.Haupt->UnnoetigeErgebnisseAction();
+    ASSERT_TRUE(aktion);
+    EXPECT_TRUE(aktion->isVisible());
+    EXPECT_EQ(aktion->text(), QStringLiteral("Unnötige Ergebnisse löschen"));
+    QMenu *extras = nullptr;
+    for (QAction *a : k.Haupt->menuBar()->actions())
+        if (a->text() == QStringLiteral("Extras"))
+            extras = a->menu();
+    ASSERT_TRUE(extras);
+    ASSERT_GE(extras->actions().size(), 2);
+    EXPECT_EQ(extras->actions()[0], aktion);
+    EXPECT_EQ(extras->actions()[1]->text(), QStringLiteral("Passwort"));
+
+    aktion->trigger();
+    EXPECT_TRUE(dialoge.requests.empty()) << dialoge.texts.join(u'|').toStdString();
+    EXPECT_EQ(Anzahl("Scheiben"), 1);
+    EXPECT_EQ(Anzahl("Ergebnis"), 1);
+    EXPECT_EQ(Anzahl("Zuordnung"), 1);
+}
+
+TEST(BereichOhneHandler, ExtrasEintragBleibtVerborgen)
+{
+    testing_support::ScriptedMessages dialoge;
+    TKestrionKontext k{dialoge};
+    TFHaupt haupt(k.Menue, dialoge);
+    EXPECT_FALSE(haupt.UnnoetigeErgebnisseAction()->isVisible());
+}

@@ -1,0 +1,5 @@
+// A program file without a version stamp.
+int main()
+{
+    return 0;
+}

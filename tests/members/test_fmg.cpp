@@ -1,0 +1,417 @@
+// The main window, offscreen: menus, tool bars, tabs, history, sort, filter,
+// pictures, as a user clicks them.
+#include "members/bilder.h"
+#include "members/dm.h"
+#include "members/fenster/fmg.h"
+#include "members/fenster/tfabout.h"
+#include "mgfixture.h"
+#include "shared/help.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace orvo;
+
+namespace {
+
+QString Verein(int anzahl = 12)
+{
+    const QString pfad = mgtest::NeueDatenbank();
+    mgtest::TDirekt d(pfad);
+    for (int nr = 1; nr <= anzahl; ++nr)
+        mgtest::Mitglied(d.db(), nr, QStringLiteral("Name%1").arg(nr, 2, 10, QChar('0')), QStringLiteral("Vor%1").arg(nr),
+                         nr % 2 ? "Arnstorf" : "Zeilarn");
+    db::Ausfuehren(d.db(), "INSERT INTO Aktivitaetenaw (FU_id, Bezeichnung) VALUES (1, 'Kassier')");
+    db::Ausfuehren(d.db(), "INSERT INTO Aktivitaeten (Fu_id, MG_nr) SELECT 1, MG_Nr FROM Mitglieder WHERE MG_Nr IN (1, 5)");
+    db::Ausfuehren(d.db(), "INSERT INTO Beitraege (MG_nr, Betrag, Bezeichnung) VALUES (1, 30, 'Beitrag'), (1, 12, 'Fahne')");
+    return pfad;
+}
+
+struct Fenster {
+    explicit Fenster(const QString &pfad)
+    {
+        EXPECT_TRUE(dm.Oeffnen(pfad)) << dm.Fehler().toStdString();
+        fmg = std::make_unique<TFMG>(dm, meldungen);
+        fmg->show();
+    }
+    template <typename T>
+    T *Kind(const QString &name) const
+    {
+        T *w = fmg->findChild<T *>(name);
+        EXPECT_TRUE(w) << name.toStdString();
+        return w;
+    }
+    void Klick(const QString &knopf) { Kind<QToolButton>(knopf)->click(); }
+    testing_support::ScriptedMessages meldungen;
+    TDM dm;
+    std::unique_ptr<TFMG> fmg;
+};
+
+// Runs `pruefen` on the modal window that `ausloesen` opens, then closes it.
+QString ModalesFenster(const std::function<void()> &ausloesen, const std::function<void(QWidget *)> &pruefen = {})
+{
+    QString titel;
+    QTimer::singleShot(0, [&] {
+        QWidget *w = QApplication::activeModalWidget();
+        if (w) {
+            titel = w->windowTitle();
+            if (pruefen)
+                pruefen(w);
+            w->close();
+        }
+    });
+    ausloesen();
+    return titel;
+}
+
+} // namespace
+
+TEST(FMG, MenuShowsTheWiredEntriesOnly)
+{
+    Fenster f(Verein());
+    EXPECT_EQ(f.fmg->windowTitle(), "FMG");
+    for (const QString &sichtbar : {mgmenue::ProgrammBeenden, mgmenue::HilfeMitgliederverwaltung,
+                                    mgmenue::HilfeMenueleiste, mgmenue::Versionsinfo})
+        EXPECT_TRUE(f.fmg->Menue(sichtbar)->isVisible()) << sichtbar.toStdString();
+    for (const QString &verborgen :
+         {mgmenue::Beitragsstufen, mgmenue::BeitraegeAusrechnen, mgmenue::Umbuchen, mgmenue::Abrechnungslauf,
+          mgmenue::DisketteEinlesen, mgmenue::IbanBicErgaenzen, mgmenue::SepaMandatBankeinzug,
+          mgmenue::SepaMandatOhneBankeinzug, mgmenue::Aktivitaeten, mgmenue::Ehrungen, mgmenue::Klassen,
+          mgmenue::Reports, mgmenue::ImportDos, mgmenue::ImportKvrb, mgmenue::Bankleitzahl, mgmenue::Grundeinstellungen})
+        EXPECT_FALSE(f.fmg->Menue(verborgen)->isVisible()) << verborgen.toStdString();
+    // A menu without a shown entry is hidden, and shows with its first one.
+    auto *abrechnung = f.fmg->menuBar()->findChild<QMenu *>("MenueAbrechnung");
+    auto *extras = f.fmg->menuBar()->findChild<QMenu *>("MenueExtras");
+    EXPECT_FALSE(abrechnung->menuAction()->isVisible());
+    EXPECT_FALSE(extras->menuAction()->isVisible());
+    int aufgerufen = 0;
+    f.fmg->SetzeMenueHandler(mgmenue::Grundeinstellungen, [&] { ++aufgerufen; });
+    EXPECT_TRUE(extras->menuAction()->isVisible());
+    EXPECT_FALSE(f.fmg->findChild<QMenu *>("MenueDatenImport")->menuAction()->isVisible());
+    f.fmg->Menue(mgmenue::Grundeinstellungen)->trigger();
+    EXPECT_EQ(aufgerufen, 1);
+}
+
+TEST(FMG, HelpEntriesAndVersionWindowOpen)
+{
+    Fenster f(Verein());
+    f.fmg->Menue(mgmenue::HilfeMitgliederverwaltung)->trigger();
+    f.fmg->Menue(mgmenue::HilfeMenueleiste)->trigger();
+    EXPECT_EQ(f.meldungen.helpTopics,
+              (QStringList{"Mitgliederverwaltung_Willkommen.htm", "Mitgliederverwaltung_allgemein.htm"}));
+    QString text;
+    const QString titel = ModalesFenster([&] { f.fmg->Menue(mgmenue::Versionsinfo)->trigger(); },
+                                         [&](QWidget *w) { text = static_cast<TFAbout *>(w)->VersionText(); });
+    EXPECT_EQ(titel, "Versions-Info");
+    EXPECT_TRUE(text.startsWith(" Mitgliederverwaltung  Version ")) << text.toStdString();
+    // The help buttons of the window.
+    const QStringList themen{"Mitgliederverwaltung_Neues Mitglied.htm", "Mitgliederverwaltung_Personendaten",
+                             "Mitgliederverwaltung_Abrechnung", "Mitgliederverwaltung_Aktivitaeten",
+                             "Mitgliederverwaltung_Ehrungen", "Mitgliederverwaltung_Waffenbesitzkarten",
+                             "Mitgliederverwaltung_Bilder", "Mitgliederverwaltung_Liste aller Mitglieder",
+                             "Mitgliederverwaltung_gefilterte Liste"};
+    f.meldungen.helpTopics.clear();
+    for (const QString &thema : themen) {
+        f.Klick("Hilfe_" + thema);
+        EXPECT_TRUE(HelpTopicExists(thema)) << thema.toStdString();
+    }
+    EXPECT_EQ(f.meldungen.helpTopics, themen);
+}
+
+TEST(FMG, ProgrammBeendenClosesTheWindow)
+{
+    Fenster f(Verein());
+    ASSERT_TRUE(f.fmg->isVisible());
+    f.fmg->Menue(mgmenue::ProgrammBeenden)->trigger();
+    EXPECT_FALSE(f.fmg->isVisible());
+}
+
+TEST(FMG, NotConnectedLeadsToTheSettings)
+{
+    testing_support::ScriptedMessages meldungen;
+    TDM dm;
+    EXPECT_FALSE(dm.Oeffnen(testing_support::FreshFolder("fehlt") + "/Mitgliederverwaltung.mdb"));
+    TFMG fmg(dm, meldungen);
+    int gerufen = 0;
+    fmg.NichtVerbunden = [&] { ++gerufen; };
+    fmg.show();
+    QApplication::processEvents();
+    EXPECT_EQ(gerufen, 1);
+    EXPECT_FALSE(fmg.findChild<QToolButton *>("Neu")->isEnabled());
+    EXPECT_FALSE(fmg.findChild<QLineEdit *>("MName")->isEnabled());
+}
+
+TEST(FMG, HistoryOfElevenVisitsAndZurueck)
+{
+    Fenster f(Verein());
+    TMitglieder &mg = f.dm.ADMg();
+    for (int i = 0; i < 10; ++i)
+        f.Klick("Naechster");
+    ASSERT_EQ(mg.MGNr(), 11);
+    auto *zurueck = f.Kind<QToolButton>("Zurueck");
+    EXPECT_EQ(zurueck->menu()->actions().size(), 10);
+    EXPECT_EQ(zurueck->menu()->actions().front()->text(), "Name11, Vor11");
+    EXPECT_EQ(zurueck->menu()->actions().back()->text(), "Name02, Vor2");
+    // "Zurück" on "Einzeldaten" shows the member visited before.
+    zurueck->click();
+    EXPECT_EQ(mg.MGNr(), 10);
+    zurueck->click();
+    EXPECT_EQ(mg.MGNr(), 9);
+    // A history entry moves there.
+    zurueck->menu()->actions().at(4)->trigger();  // 9, 8, 7, 6, 5, ...
+    EXPECT_EQ(mg.MGNr(), 5);
+    // On the list the cursor moves without history; "Zurück" from there goes
+    // to the last member seen on "Einzeldaten".
+    f.fmg->ZeigeSeite(TFMG::SeiteListe);
+    auto *liste = f.Kind<QTableView>("Mitgliederliste");
+    liste->setCurrentIndex(liste->model()->index(0, 1));
+    EXPECT_EQ(mg.MGNr(), 1);
+    zurueck->click();
+    EXPECT_EQ(mg.MGNr(), 5);
+    EXPECT_EQ(f.fmg->findChild<QTabWidget *>("Seiten")->currentIndex(), TFMG::SeiteListe);
+}
+
+TEST(FMG, SortByColumnTitleTogglesAndMarksTheColumn)
+{
+    Fenster f(Verein());
+    auto *liste = f.Kind<QTableView>("Mitgliederliste");
+    f.fmg->ZeigeSeite(TFMG::SeiteListe);
+    const int ort = TMitgliederListe::Spalten().indexOf("Ort");
+    const int name = TMitgliederListe::Spalten().indexOf("MName");
+    auto klick = [&](int spalte) {
+        auto *kopf = liste->horizontalHeader();
+        QTest::mouseClick(kopf->viewport(), Qt::LeftButton, {},
+                          QPoint(kopf->sectionViewportPosition(spalte) + 5, kopf->height() / 2));
+    };
+    auto *modell = liste->model();
+    klick(name);
+    EXPECT_EQ(modell->data(modell->index(0, name)).toString(), "Name01");
+    klick(name);
+    EXPECT_EQ(modell->data(modell->index(0, name)).toString(), "Name12") << "second click: descending";
+    EXPECT_EQ(modell->headerData(name, Qt::Horizontal, Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    klick(ort);
+    EXPECT_EQ(modell->data(modell->index(0, ort)).toString(), "Zeilarn") << "another column keeps descending";
+    EXPECT_EQ(modell->headerData(name, Qt::Horizontal, Qt::ForegroundRole).value<QColor>(), QColor(Qt::black));
+    // A double click shows the member.
+    QTest::mouseClick(liste->viewport(), Qt::LeftButton, {}, liste->visualRect(modell->index(2, 1)).center());
+    QTest::mouseDClick(liste->viewport(), Qt::LeftButton, {}, liste->visualRect(modell->index(2, 1)).center());
+    EXPECT_EQ(f.fmg->findChild<QTabWidget *>("Seiten")->currentIndex(), TFMG::SeiteEinzeldaten);
+    EXPECT_EQ(f.Kind<QLineEdit>("MName")->text(), modell->data(modell->index(2, name)).toString());
+}
+
+TEST(FMG, NewMemberTypedAndSavedGetsTheNextNumber)
+{
+    Fenster f(Verein(3));
+    f.Klick("Neu");
+    auto *name = f.Kind<QLineEdit>("MName");
+    auto *nummer = f.Kind<QLineEdit>("MG_Nr");
+    EXPECT_EQ(nummer->text(), "4");
+    EXPECT_TRUE(f.Kind<QToolButton>("Uebernehmen")->isEnabled());
+    QTest::keyClicks(name, "Neumann");
+    QTest::keyClicks(f.Kind<QLineEdit>("Geburtsdatum"), "1.2.1990");
+    f.Klick("Uebernehmen");
+    EXPECT_TRUE(f.meldungen.texts.isEmpty()) << f.meldungen.texts.join('\n').toStdString();
+    EXPECT_FALSE(f.Kind<QToolButton>("Uebernehmen")->isEnabled());
+    EXPECT_EQ(f.dm.ADMg().MGNr(), 4);
+    mgtest::TDirekt d(f.dm.Pfad());
+    EXPECT_EQ(db::Wert(d.db(), "SELECT MName || '/' || Geburtsdatum FROM Mitglieder WHERE MG_Nr = 4")->toString(),
+              "Neumann/1990-02-01");
+}
+
+TEST(FMG, RefusedValueSaysWhyAndCancelRestores)
+{
+    Fenster f(Verein(3));
+    auto *datum = f.Kind<QLineEdit>("Geburtsdatum");
+    QTest::keyClicks(datum, "31.02.1970");
+    f.Klick("Uebernehmen");
+    ASSERT_FALSE(f.meldungen.texts.isEmpty());
+    EXPECT_TRUE(f.meldungen.texts.back().contains("kein gültiges Datum")) << f.meldungen.texts.back().toStdString();
+    EXPECT_TRUE(f.Kind<QToolButton>("Abbrechen")->isEnabled());
+    f.Klick("Abbrechen");
+    EXPECT_EQ(datum->text(), "");
+    EXPECT_FALSE(f.Kind<QToolButton>("Abbrechen")->isEnabled());
+}
+
+TEST(FMG, DeleteMemberAsksFirst)
+{
+    Fenster f(Verein(3));
+    f.meldungen.Answer(MsgResult::Cancel);
+    f.Klick("Loeschen");
+    ASSERT_EQ(f.meldungen.texts.size(), 1);
+    EXPECT_EQ(f.meldungen.texts.front(), "Alle Daten von Name01, Vor1 wirklich löschen ?");
+    EXPECT_EQ(f.dm.ADMg().Anzahl(), 3);
+    f.Klick("Loeschen");
+    EXPECT_EQ(f.dm.ADMg().Anzahl(), 2);
+    EXPECT_EQ(f.Kind<QLineEdit>("MName")->text(), "Name02");
+}
+
+TEST(FMG, PaymentControlsFollowPaysWithAndMode)
+{
+    Fenster f(Verein(3));
+    auto *zusammen = f.Kind<QLineEdit>("ZusammenmitMgNr");
+    auto *zahlweise = f.Kind<QComboBox>("Zahlweise");
+    auto *bank = f.Kind<QWidget>("Bankdaten");
+    zahlweise->setCurrentIndex(2);  // Bankeinzug
+    emit zahlweise->activated(2);
+    EXPECT_TRUE(zahlweise->isVisible());
+    EXPECT_TRUE(bank->isVisible());
+    QTest::keyClicks(zusammen, "12");
+    EXPECT_FALSE(zahlweise->isVisible());
+    EXPECT_FALSE(bank->isVisible());
+    zusammen->selectAll();
+    QTest::keyClicks(zusammen, "x");
+    EXPECT_FALSE(bank->isVisible()) << "no number: the controls stay";
+    zusammen->setText("0");
+    EXPECT_TRUE(bank->isVisible());
+    zahlweise->setCurrentIndex(1);  // Rechnung
+    emit zahlweise->activated(1);
+    EXPECT_TRUE(zahlweise->isVisible());
+    EXPECT_FALSE(bank->isVisible());
+    f.Klick("Uebernehmen");
+    mgtest::TDirekt d(f.dm.Pfad());
+    EXPECT_EQ(db::Wert(d.db(), "SELECT Zahlweise || '/' || ZusammenmitMgNr FROM Mitglieder WHERE MG_Nr = 1")->toString(),
+              "R/0");
+}
+
+TEST(FMG, FeeRowsAreDeletedAfterTheQuestion)
+{
+    Fenster f(Verein(3));
+    f.fmg->ZeigeReiter(TFMG::ReiterAbrechnung);
+    auto *gitter = f.Kind<QTableView>("GitterBeitraege");
+    ASSERT_EQ(gitter->model()->rowCount(), 2);
+    gitter->setCurrentIndex(gitter->model()->index(1, 0));
+    f.meldungen.Answer(MsgResult::Cancel);
+    f.Klick("BetragLoeschen");
+    EXPECT_EQ(f.meldungen.texts.back(), "Den ausgewählten Betrag wirklich löschen?");
+    EXPECT_EQ(gitter->model()->rowCount(), 2);
+    f.Klick("BetragLoeschen");
+    ASSERT_EQ(gitter->model()->rowCount(), 1);
+    EXPECT_EQ(gitter->model()->data(gitter->model()->index(0, 2)).toString(), "Beitrag");
+}
+
+TEST(FMG, FilterButtonsShowTheFilteredListOrSayWhyNot)
+{
+    Fenster f(Verein(6));
+    f.fmg->ZeigeReiter(TFMG::ReiterEhrungen);
+    f.Klick("EhrungFilter");
+    EXPECT_EQ(f.meldungen.texts.back(), "Filter kann nicht angewendet werden");
+    EXPECT_EQ(f.fmg->findChild<QTabWidget *>("Seiten")->currentIndex(), TFMG::SeiteEinzeldaten);
+    f.fmg->ZeigeReiter(TFMG::ReiterAktivitaeten);
+    f.Klick("AktivitaetFilter");
+    EXPECT_EQ(f.fmg->findChild<QTabWidget *>("Seiten")->currentIndex(), TFMG::SeiteGefiltert);
+    EXPECT_EQ(f.Kind<QLabel>("FilterTitel")->text(), "Filter:  Kassier");
+    EXPECT_FALSE(f.Kind<QToolButton>("Neu")->isEnabled());
+    EXPECT_FALSE(f.Kind<QToolButton>("Loeschen")->isEnabled());
+    auto *liste = f.Kind<QTableView>("Filterliste");
+    ASSERT_EQ(liste->model()->rowCount(), 2);
+    QTest::mouseClick(liste->viewport(), Qt::LeftButton, {}, liste->visualRect(liste->model()->index(1, 0)).center());
+    QTest::mouseDClick(liste->viewport(), Qt::LeftButton, {}, liste->visualRect(liste->model()->index(1, 0)).center());
+    EXPECT_EQ(f.dm.ADMg().MGNr(), 5);
+    EXPECT_EQ(f.fmg->findChild<QTabWidget *>("Seiten")->currentIndex(), TFMG::SeiteGefiltert) << "the tab stays";
+}
+
+TEST(FMG, APastedPictureIsStoredBeforeTheMoveAndEachMemberShowsItsOwn)
+{
+    Fenster f(Verein(3));
+    f.fmg->ZeigeReiter(TFMG::ReiterBilder);
+    EXPECT_TRUE(f.fmg->AngezeigtesBild().isNull());
+    QImage foto(40, 50, QImage::Format_RGB32);
+    foto.fill(QColor(200, 30, 30));
+    QApplication::clipboard()->setImage(foto);
+    f.Klick("BildEinfuegen");
+    EXPECT_TRUE(f.Kind<QToolButton>("BildSpeichern")->isEnabled());
+    f.Klick("Naechster");  // not saved by hand: stored before the move
+    EXPECT_TRUE(f.fmg->AngezeigtesBild().isNull()) << "member 2 has no picture";
+    mgtest::TDirekt d(f.dm.Pfad());
+    const auto gespeichert = LoadImageFromBlob(db::Wert(d.db(), "SELECT bild FROM Mitglieder WHERE MG_Nr = 1")->toByteArray(),
+                                               TBildFormat::Jpeg);
+    ASSERT_TRUE(gespeichert);
+    EXPECT_EQ(gespeichert->size(), foto.size());
+    f.Klick("Vorheriger");
+    EXPECT_EQ(f.fmg->AngezeigtesBild().size(), foto.size());
+    // The pass front is a GIF; a kind change stores a pasted picture first.
+    f.Klick("BildPassVorne");
+    EXPECT_TRUE(f.fmg->AngezeigtesBild().isNull());
+    f.Klick("BildEinfuegen");
+    f.Klick("BildPassbild");
+    EXPECT_TRUE(db::Wert(d.db(), "SELECT Passvorne FROM Mitglieder WHERE MG_Nr = 1")->toByteArray().startsWith("GIF"));
+    // "Löschen" and "Speichern" empty the column.
+    f.Klick("BildLoeschen");
+    f.Klick("BildSpeichern");
+    EXPECT_TRUE(db::Wert(d.db(), "SELECT bild FROM Mitglieder WHERE MG_Nr = 1")->isNull());
+}
+
+TEST(FMG, ABrokenPictureIsHidden)
+{
+    const QString pfad = Verein(2);
+    {
+        mgtest::TDirekt d(pfad);
+        db::Ausfuehren(d.db(), "UPDATE Mitglieder SET bild = :b WHERE MG_Nr = 1", {{":b", QByteArray("\xFF\xD8kaputt")}});
+    }
+    Fenster f(pfad);
+    f.fmg->ZeigeReiter(TFMG::ReiterBilder);
+    EXPECT_TRUE(f.fmg->AngezeigtesBild().isNull());
+    EXPECT_FALSE(f.Kind<QLabel>("Bild")->isVisible());
+    EXPECT_TRUE(f.meldungen.texts.isEmpty());
+}
+
+TEST(FMG, PermitCopiesPerPermit)
+{
+    const QString pfad = Verein(2);
+    {
+        mgtest::TDirekt d(pfad);
+        db::Ausfuehren(d.db(), "INSERT INTO Waffenbesitzkarten (WB_ID, mg_nr, Nummer) VALUES (1, 1, 'A'), (2, 1, 'B')");
+    }
+    Fenster f(pfad);
+    f.fmg->ZeigeReiter(TFMG::ReiterWaffen);
+    f.Kind<QTabWidget>("WaffenReiter")->setCurrentIndex(1);
+    QImage kopie(30, 20, QImage::Format_RGB32);
+    kopie.fill(Qt::blue);
+    QApplication::clipboard()->setImage(kopie);
+    f.Klick("KopieEinfuegen");
+    // Another permit: the pasted copy is stored for the first one.
+    auto *karten = f.Kind<QTableView>("GitterWaffenbesitzkarten");
+    karten->setCurrentIndex(karten->model()->index(1, 0));
+    EXPECT_TRUE(f.fmg->AngezeigteKopie().isNull());
+    mgtest::TDirekt d(pfad);
+    EXPECT_TRUE(db::Wert(d.db(), "SELECT Vorderseite FROM Waffenbesitzkarten WHERE WB_ID = 1")->toByteArray().startsWith("GIF"));
+    EXPECT_TRUE(db::Wert(d.db(), "SELECT Vorderseite FROM Waffenbesitzkarten WHERE WB_ID = 2")->isNull());
+    karten->setCurrentIndex(karten->model()->index(0, 0));
+    EXPECT_EQ(f.fmg->AngezeigteKopie().size(), kopie.size());
+    f.Klick("KopieRueckseite");
+    EXPECT_TRUE(f.fmg->AngezeigteKopie().isNull());
+}
+
+TEST(FMG, AnEmptyDatabaseOffersNeuAndGridsAddRowsOnAClickBelowTheLast)
+{
+    Fenster f(mgtest::NeueDatenbank());
+    auto *name = f.Kind<QLineEdit>("MName");
+    EXPECT_FALSE(name->isEnabled()) << "nothing to edit before \"Neu\"";
+    f.Klick("Neu");
+    EXPECT_TRUE(name->isEnabled());
+    QTest::keyClicks(name, "Erste");
+    f.Klick("Uebernehmen");
+    ASSERT_EQ(f.dm.ADMg().MGNr(), 1);
+    f.fmg->ZeigeReiter(TFMG::ReiterWaffen);
+    auto *karten = f.Kind<QTableView>("GitterWaffenbesitzkarten");
+    ASSERT_EQ(karten->model()->rowCount(), 0);
+    QTest::mouseClick(karten->viewport(), Qt::LeftButton, {}, QPoint(20, 40));
+    ASSERT_EQ(karten->model()->rowCount(), 1);
+    ASSERT_TRUE(karten->model()->setData(karten->model()->index(0, 0), "WBK 4711"));
+    // Leaving the grid's tab saves the new row.
+    f.fmg->ZeigeReiter(TFMG::ReiterPersonen);
+    mgtest::TDirekt d(f.dm.Pfad());
+    EXPECT_EQ(db::Wert(d.db(), "SELECT Nummer FROM Waffenbesitzkarten WHERE mg_nr = 1")->toString(), "WBK 4711");
+    EXPECT_TRUE(f.meldungen.texts.isEmpty()) << f.meldungen.texts.join('\n').toStdString();
+}

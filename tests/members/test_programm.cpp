@@ -1,0 +1,213 @@
+// The member program's parts put together as the program does: the start
+// rows, the menu entries they wire, the help window on the first start.
+#include "members/dm.h"
+#include "members/fenster/fmg.h"
+#include "members/fenster/programm/mitgliederkern.h"
+#include "members/fenster/tfabout.h"
+#include "members/fenster/tfsetup.h"
+#include "members/mitgliederdb.h"
+#include "mgfixture.h"
+#include "platform/registrystore.h"
+#include "shared/erststart.h"
+#include "shared/fenster/hilfe.h"
+#include "shared/help.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTextBrowser>
+#include <QTest>
+#include <QTimer>
+
+using namespace orvo;
+
+namespace {
+
+struct Programm {
+    Programm()
+    {
+        k.Starter = [this](const QString &programm, const QStringList &) {
+            gestartet << programm;
+            return true;
+        };
+        k.Beenden = [this] { ++beendet; };
+        kern.Registrieren(k);
+    }
+    void Starten() { RunStartupSequence(k.Start.Schritte(), [](const QString &) {}); }
+    // Starts on a fresh delivered database named in the registry; its path.
+    QString MitDatenbankStarten()
+    {
+        mgtest::RegistryLeeren();
+        const QString pfad = mgtest::NeueDatenbank();
+        TRegistryStore reg;
+        EXPECT_TRUE(reg.OpenKey(kProductKey, true));
+        reg.WriteString(kMGPfadDaten, pfad);
+        Starten();
+        EXPECT_TRUE(k.DM->Verbunden());
+        return pfad;
+    }
+    testing_support::ScriptedMessages meldungen;
+    TMitgliederKontext k{meldungen};
+    TMitgliederKern kern;
+    QStringList gestartet;
+    int beendet = 0;
+};
+
+// The title and page of the settings dialog that `ausloesen` opens (also
+// later, from a queued call), closed again.
+std::pair<QString, int> Einstellungen(const std::function<void()> &ausloesen)
+{
+    std::pair<QString, int> gesehen{QString(), -1};
+    QTimer warten;
+    warten.setInterval(10);
+    QObject::connect(&warten, &QTimer::timeout, [&] {
+        if (auto *setup = qobject_cast<TFsetup *>(QApplication::activeModalWidget())) {
+            gesehen = {setup->windowTitle(), setup->AktuelleSeite()};
+            setup->reject();
+            warten.stop();
+        }
+    });
+    warten.start();
+    ausloesen();
+    for (int i = 0; i < 200 && warten.isActive(); ++i)
+        QTest::qWait(10);
+    return gesehen;
+}
+
+
+// Clicks a menu entry as a user does: the menu's title in the menu bar, then
+// the entry in the menu that opens. A modal window the entry opens is handed
+// to `modal` (its title) and closed. False when the menu or entry cannot be
+// clicked (hidden, or not there).
+bool MenueKlicken(QMainWindow &fenster, const QString &menue, const QString &eintrag, QString *modal = nullptr)
+{
+    QMenuBar *leiste = fenster.menuBar();
+    auto *m = leiste->findChild<QMenu *>(menue);
+    QAction *a = fenster.findChild<QAction *>(eintrag);
+    if (!m || !a || !m->menuAction()->isVisible() || !a->isVisible())
+        return false;
+    QTest::mouseClick(leiste, Qt::LeftButton, {}, leiste->actionGeometry(m->menuAction()).center());
+    for (int i = 0; i < 100 && !m->isVisible(); ++i)
+        QTest::qWait(10);
+    if (!m->isVisible())
+        return false;
+    QTimer warten;
+    warten.setInterval(10);
+    QObject::connect(&warten, &QTimer::timeout, [&] {
+        if (QWidget *w = QApplication::activeModalWidget()) {
+            if (modal)
+                *modal = w->windowTitle();
+            w->close();
+            warten.stop();
+        }
+    });
+    if (modal)
+        warten.start();
+    QTest::mouseClick(m, Qt::LeftButton, {}, m->actionGeometry(a).center());
+    for (int i = 0; i < 100 && warten.isActive(); ++i)
+        QTest::qWait(10);
+    return !m->isVisible();
+}
+
+} // namespace
+
+TEST(MitgliederProgramm, StartRowsInTheirOrder)
+{
+    const auto &tabelle = MitgliederStartTabelle();
+    ASSERT_EQ(tabelle.size(), 19u);
+    EXPECT_EQ(tabelle.front().className, "TDM");
+    EXPECT_EQ(tabelle[1].className, "TFMG");
+    EXPECT_EQ(tabelle[12].className, "TFsetup");
+    EXPECT_EQ(tabelle.back().className, "TFimport");
+    Programm p;
+    for (const char *klasse : {"TDM", "TFMG", "TFHilfe", "TFsetup"})
+        EXPECT_TRUE(p.k.Start.HatErzeuger(QString::fromLatin1(klasse))) << klasse;
+    EXPECT_FALSE(p.k.Start.HatErzeuger("TFAbout")) << "created when opened";
+}
+
+TEST(MitgliederProgramm, GrundeinstellungenOpensTheSettingsOnTheDatabasePage)
+{
+    Programm p;
+    const QString pfad = p.MitDatenbankStarten();
+    ASSERT_TRUE(p.k.DM->Verbunden());
+    EXPECT_EQ(p.k.Setupdaten.Datenbankpfad, pfad);
+    EXPECT_EQ(p.k.Setupdaten.Sportjahr, 2013);
+    QAction *eintrag = p.k.FMG->Menue(mgmenue::Grundeinstellungen);
+    ASSERT_TRUE(eintrag->isVisible());
+    const auto gesehen = Einstellungen([&] { eintrag->trigger(); });
+    EXPECT_EQ(gesehen.first, "Grundeinstellungen");
+    EXPECT_EQ(gesehen.second, TFsetup::SeiteVerzeichnisse);
+    EXPECT_TRUE(p.meldungen.texts.isEmpty()) << p.meldungen.texts.join('\n').toStdString();
+    mgtest::RegistryLeeren();
+}
+
+TEST(MitgliederProgramm, WithoutDatabaseTheSettingsOpenWhenTheWindowShows)
+{
+    mgtest::RegistryLeeren();
+    TRegistryStore reg;
+    ASSERT_TRUE(reg.OpenKey(kProductKey, true));
+    reg.WriteString(kMGPfadDaten, testing_support::FreshFolder("leer") + "/fehlt.mdb");
+    Programm p;
+    p.Starten();
+    EXPECT_FALSE(p.k.DM->Verbunden());
+    ASSERT_EQ(p.meldungen.texts.size(), 1);
+    EXPECT_TRUE(p.meldungen.texts.front().contains("wurde nicht gefunden"));
+    const auto gesehen = Einstellungen([&] {
+        p.k.FMG->show();
+        QApplication::processEvents();
+    });
+    EXPECT_EQ(gesehen.second, TFsetup::SeiteVerzeichnisse);
+    mgtest::RegistryLeeren();
+}
+
+TEST(MitgliederProgramm, FirstStartShowsTheWelcomePage)
+{
+    Programm p;
+    p.k.Konstanten.ErsterStart = true;
+    p.Starten();
+    ASSERT_TRUE(p.k.Hilfe);
+    EXPECT_EQ(p.k.Hilfe->CurrentTopic(), "Mitgliederverwaltung_Willkommen");
+    EXPECT_TRUE(p.k.Hilfe->isVisible());
+    p.k.Hilfe->ShowTopic("Mitgliederverwaltung_Grundeinstellungen.htm#Email");
+    auto *browser = p.k.Hilfe->findChild<QTextBrowser *>();
+    EXPECT_EQ(browser->source().fragment(), "Email");
+    EXPECT_TRUE(browser->toPlainText().contains("Grundeinstellungen"));
+}
+
+TEST(MitgliederProgramm, NeustartStartsTheOwnProgramAndEnds)
+{
+    Programm p;
+    EXPECT_TRUE(p.k.Neustart());
+    EXPECT_EQ(p.gestartet, QStringList{QCoreApplication::applicationFilePath()});
+    EXPECT_EQ(p.beendet, 1);
+}
+
+TEST(MitgliederProgramm, WiredMenuEntriesClickedInTheWindow)
+{
+    Programm p;
+    p.MitDatenbankStarten();
+    ASSERT_TRUE(p.k.DM->Verbunden());
+    TFMG &fmg = *p.k.FMG;
+    fmg.show();
+    QApplication::setActiveWindow(&fmg);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fmg));
+
+    QString titel;
+    EXPECT_TRUE(MenueKlicken(fmg, "MenueExtras", mgmenue::Grundeinstellungen, &titel));
+    EXPECT_EQ(titel, "Grundeinstellungen");
+    EXPECT_EQ(p.k.Fsetup->AktuelleSeite(), TFsetup::SeiteVerzeichnisse);
+    titel.clear();
+    EXPECT_TRUE(MenueKlicken(fmg, "MenueHilfe", mgmenue::Versionsinfo, &titel));
+    EXPECT_EQ(titel, "Versions-Info");
+    EXPECT_TRUE(MenueKlicken(fmg, "MenueHilfe", mgmenue::HilfeMitgliederverwaltung));
+    EXPECT_TRUE(MenueKlicken(fmg, "MenueHilfe", mgmenue::HilfeMenueleiste));
+    EXPECT_EQ(p.meldungen.helpTopics,
+              (QStringList{"Mitgliederverwaltung_Willkommen.htm", "Mitgliederverwaltung_allgemein.htm"}));
+    // Entries of windows that are not part of the program cannot be reached.
+    EXPECT_FALSE(MenueKlicken(fmg, "MenueAbrechnung", mgmenue::Beitragsstufen));
+    EXPECT_FALSE(MenueKlicken(fmg, "MenueExtras", mgmenue::Bankleitzahl));
+    EXPECT_TRUE(MenueKlicken(fmg, "MenueDatei", mgmenue::ProgrammBeenden));
+    EXPECT_FALSE(fmg.isVisible());
+    EXPECT_TRUE(p.meldungen.texts.isEmpty()) << p.meldungen.texts.join('\n').toStdString();
+    mgtest::RegistryLeeren();
+}

@@ -1,0 +1,274 @@
+// The SQL console's logic: one statement run exactly once, the export file,
+// statement files and the shot-picture export.
+#include "core/sqlkonsole/sqlkonsole.h"
+
+#include "../database/dbfixture.h"
+#include "platform/legacytext.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace orvo;
+using testing_support::FreshFolder;
+
+namespace {
+
+QByteArray Bytes(const QString &pfad)
+{
+    QFile f(pfad);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void Schreiben(const QString &pfad, const QByteArray &bytes)
+{
+    QFile f(pfad);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << pfad.toStdString();
+    f.write(bytes);
+}
+
+// Reads an export line by line: tab-separated fields, quoted text with
+// doubled inner quotes (which may hold tabs and line breaks).
+std::vector<QStringList> ExportLesen(const QString &text)
+{
+    std::vector<QStringList> zeilen(1);
+    QString feld;
+    bool zitiert = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (zitiert) {
+            if (c == u'"' && i + 1 < text.size() && text.at(i + 1) == u'"') {
+                feld += u'"';
+                ++i;
+            } else if (c == u'"') {
+                zitiert = false;
+            } else {
+                feld += c;
+            }
+        } else if (c == u'"') {
+            zitiert = true;
+        } else if (c == u'\t') {
+            zeilen.back() << feld;
+            feld.clear();
+        } else if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n') {
+            zeilen.back() << feld;
+            feld.clear();
+            zeilen.emplace_back();
+            ++i;
+        } else {
+            feld += c;
+        }
+    }
+    if (zeilen.back().isEmpty())
+        zeilen.pop_back();
+    return zeilen;
+}
+
+class SqlKonsole : public dbtest::DbFixture {
+protected:
+    void SetUp() override
+    {
+        DbFixture::SetUp();
+        konsole = std::make_unique<TSqlKonsole>([this] { return db(); }, setupdat, dialoge);
+    }
+    QStringList Fehler() const
+    {
+        QStringList t;
+        for (const MessageRequest &r : dialoge.requests)
+            if (r.type == MsgType::Error)
+                t << r.text;
+        return t;
+    }
+
+    testing_support::ScriptedMessages dialoge;
+    TSetupdat setupdat;
+    std::unique_ptr<TSqlKonsole> konsole;
+};
+
+// Each statement as the user types it, and what the console makes of it.
+struct TAnweisungFall {
+    const char *name;
+    const char *memo;
+    bool ok;
+    bool abfrage;
+    int zeilen;           // rows of the result set
+    const char *meldung;  // part of the error message
+    long long vereine;    // clubs afterwards (one seeded)
+};
+void PrintTo(const TAnweisungFall &f, std::ostream *os) { *os << f.name; }
+
+class SqlKonsoleAnweisung : public SqlKonsole, public ::testing::WithParamInterface<TAnweisungFall> {};
+
+TEST_P(SqlKonsoleAnweisung, LaeuftGenauEinmal)
+{
+    const TAnweisungFall &f = GetParam();
+    db::Ausfuehren(db(), "INSERT INTO Verein (Vereinsnr, Name) VALUES ('101001', 'SG Musterdorf')");
+    EXPECT_EQ(konsole->Ausfuehren(QString::fromUtf8(f.memo)), f.ok);
+    EXPECT_EQ(konsole->Ergebnis().Abfrage, f.abfrage);
+    EXPECT_EQ(int(konsole->Ergebnis().Zeilen.size()), f.zeilen);
+    if (f.ok) {
+        EXPECT_TRUE(dialoge.requests.empty()) << dialoge.texts.join(u'|').toStdString();
+    } else {
+        ASSERT_EQ(dialoge.texts.size(), 1);
+        EXPECT_TRUE(dialoge.texts[0].contains(QString::fromUtf8(f.meldung))) << dialoge.texts[0].toStdString();
+    }
+    EXPECT_EQ(Anzahl(QStringLiteral("Verein")), f.vereine);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faelle, SqlKonsoleAnweisung,
+    ::testing::Values(
+        TAnweisungFall{"Select", "select Vereinsnr, Name\n\n  from Verein\n", true, true, 1, "", 1},
+        TAnweisungFall{"SelectOhneZeilen", "select * from Verein where Vereinsnr = 'x';", true, true, 0, "", 1},
+        TAnweisungFall{"UpdateOhneZeile", "update Verein set Name = 'X' where Vereinsnr = 'gibtsnicht'", true, false, 0,
+                       "", 1},
+        TAnweisungFall{"Insert", "insert into Verein (Vereinsnr, Name) values ('101002', 'SV; mit Semikolon');",
+                       true, false, 0, "", 2},
+        TAnweisungFall{"Syntaxfehler", "selec * from Verein", false, false, 0,
+                       "Die SQL-Anweisung konnte nicht ausgeführt werden", 1},
+        TAnweisungFall{"ZweiAnweisungen", "insert into Verein (Vereinsnr) values ('101003');\ndelete from Verein",
+                       false, false, 0, "2 SQL-Anweisungen", 1},
+        TAnweisungFall{"Leer", "  \n -- nur ein Kommentar\n", false, false, 0, "keine SQL-Anweisung", 1}),
+    [](const ::testing::TestParamInfo<TAnweisungFall> &i) { return std::string(i.param.name); });
+
+TEST_F(SqlKonsole, CreateTableLaeuftEinmalUndMeldetNichts)
+{
+    ASSERT_TRUE(konsole->Ausfuehren(QStringLiteral("CREATE TABLE Notiz (nr INTEGER, text TEXT)")))
+        << dialoge.texts.join(u'|').toStdString();
+    EXPECT_FALSE(konsole->Ergebnis().Abfrage);
+    EXPECT_TRUE(db::TabelleVorhanden(db(), QStringLiteral("Notiz")));
+    EXPECT_TRUE(dialoge.requests.empty());
+    // The same once more is refused by the database, told once.
+    EXPECT_FALSE(konsole->Ausfuehren(QStringLiteral("CREATE TABLE Notiz (nr INTEGER)")));
+    EXPECT_EQ(Fehler().size(), 1);
+}
+
+TEST_F(SqlKonsole, FremdschluesselSindDanachWiederAn)
+{
+    ASSERT_TRUE(konsole->Ausfuehren(QStringLiteral("PRAGMA foreign_keys = OFF")));
+    EXPECT_EQ(db::Wert(db(), "PRAGMA foreign_keys")->toInt(), 1);
+    // A starter of a club that does not exist is refused.
+    EXPECT_FALSE(konsole->Ausfuehren(
+        QStringLiteral("insert into Starter (Startnr, Nachname, Vereinsnr) values (1, 'X', '999999')")));
+    EXPECT_EQ(Anzahl(QStringLiteral("Starter")), 0);
+}
+
+TEST(SqlAnweisungen, TeiltNurAnSemikolaAusserhalbVonTextUndKommentar)
+{
+    const struct {
+        const char *text;
+        QStringList erwartet;
+    } faelle[] = {
+        {"select 1", {"select 1"}},
+        {"select 1;", {"select 1"}},
+        {"select 1;  \n-- Ende\n", {"select 1"}},
+        {"select ';' as a, \"x;y\", [z;], `w;` from t", {"select ';' as a, \"x;y\", [z;], `w;` from t"}},
+        {"select 'it''s;' ; select 2", {"select 'it''s;'", "select 2"}},
+        {"select 1 /* ; */ ; /* nichts */ ;", {"select 1 /* ; */"}},
+        {"select 1 -- ; nicht getrennt\n from t", {"select 1 -- ; nicht getrennt\n from t"}},
+        {"CREATE TRIGGER t AFTER INSERT ON a BEGIN update b set x = case when 1 then 2 end; delete from c; END;",
+         {"CREATE TRIGGER t AFTER INSERT ON a BEGIN update b set x = case when 1 then 2 end; delete from c; END"}},
+        {"create temp trigger t after insert on a begin select 1; end; select 2",
+         {"create temp trigger t after insert on a begin select 1; end", "select 2"}},
+        {";;", {}},
+    };
+    for (const auto &f : faelle)
+        EXPECT_EQ(SqlAnweisungen(QString::fromUtf8(f.text)), f.erwartet) << f.text;
+    EXPECT_EQ(SqlAusMemo(QStringLiteral("select *\r\n\r\n   \nfrom t\n")), QStringLiteral("select *\nfrom t"));
+}
+
+// A fixture query with quote, tab, line break, decimal, date, NULL, number,
+// date with time and text that only looks like a date.
+TEST_F(SqlKonsole, ExportAlsGoldenDateiUndLiestSichZurueck)
+{
+    db::Ausfuehren(db(), "CREATE TABLE Probe (nr INTEGER, t TEXT, tab TEXT, umbruch TEXT, zahl REAL, datum TEXT, "
+                         "leer TEXT, ganz INTEGER, zeit TEXT, kein TEXT)");
+    const QString sql = QStringLiteral("INSERT INTO Probe VALUES (:nr, :t, :tab, :u, :z, :d, NULL, :g, :zeit, :kein)");
+    db::Ausfuehren(db(), sql,
+                   {{":nr", 1}, {":t", QStringLiteral("Schütze \"Tell\"")}, {":tab", "a\tb"}, {":u", "Zeile 1\nZeile 2"},
+                    {":z", 12.5}, {":d", "2024-06-07"}, {":g", 42}, {":zeit", "2024-06-07 13:45:00"}, {":kein", "0815"}});
+    db::Ausfuehren(db(), sql,
+                   {{":nr", 2}, {":t", QStringLiteral("Müller")}, {":tab", ""}, {":u", ""}, {":z", -0.25},
+                    {":d", "1999-12-31"}, {":g", -1}, {":zeit", "2000-01-01T00:00:00"}, {":kein", "2024-13-45"}});
+    ASSERT_TRUE(konsole->Ausfuehren(
+        QStringLiteral("select t, tab, umbruch, zahl, datum, leer, ganz, zeit, kein from Probe order by nr")));
+    const QString datei = FreshFolder(QStringLiteral("sqlexport")) + QStringLiteral("/probe.txt");
+    std::vector<std::pair<int64_t, int64_t>> schritte;
+    ASSERT_TRUE(konsole->Exportieren(datei, [&](int64_t nr, int64_t n) {
+        schritte.emplace_back(nr, n);
+        return true;
+    }));
+    const QString golden = QStringLiteral(SUITE_SOURCE_DIR "/tests/sqlkonsole/golden/export.txt");
+    const QByteArray erwartet = Bytes(golden);
+    ASSERT_FALSE(erwartet.isEmpty()) << "Golden-Datei fehlt: " << golden.toStdString();
+    EXPECT_EQ(Bytes(datei), erwartet);
+    EXPECT_EQ(schritte, (std::vector<std::pair<int64_t, int64_t>>{{1, 2}, {2, 2}}));
+
+    const auto zurueck = ExportLesen(FromWindows1252(Bytes(datei)));
+    ASSERT_EQ(zurueck.size(), 2u);
+    EXPECT_EQ(zurueck[0].value(0), QStringLiteral("Schütze \"Tell\""));
+    EXPECT_EQ(zurueck[0].value(1), QStringLiteral("a\tb"));
+    EXPECT_EQ(zurueck[0].value(2), QStringLiteral("Zeile 1\nZeile 2"));
+    EXPECT_EQ(zurueck[0].size(), 9);
+}
+
+TEST_F(SqlKonsole, ExportInEinenFehlendenOrdnerMeldetEs)
+{
+    ASSERT_TRUE(konsole->Ausfuehren(QStringLiteral("select 1")));
+    const QString datei = FreshFolder(QStringLiteral("sqlexportfehlt")) + QStringLiteral("/gibtsnicht/x.txt");
+    EXPECT_FALSE(konsole->Exportieren(datei));
+    ASSERT_EQ(Fehler().size(), 1);
+    EXPECT_TRUE(Fehler()[0].contains(QStringLiteral("kann nicht angelegt werden"))) << Fehler()[0].toStdString();
+}
+
+TEST_F(SqlKonsole, SqlDateiMitUmlautenUndAlteWindowsDatei)
+{
+    const QString ordner = FreshFolder(QStringLiteral("sqldateien"));
+    const QString text = QStringLiteral("select * from Starter\nwhere Nachname = 'Müßig'");
+    ASSERT_TRUE(konsole->SqlDateiSchreiben(ordner + QStringLiteral("/neu.sql"), text));
+    EXPECT_EQ(Bytes(ordner + QStringLiteral("/neu.sql")), text.toUtf8() + "\n");
+    EXPECT_EQ(konsole->SqlDateiLesen(ordner + QStringLiteral("/neu.sql")), text);
+
+    Schreiben(ordner + QStringLiteral("/alt.sql"), ToWindows1252(text).replace("\n", "\r\n") + "\r\n");
+    EXPECT_EQ(konsole->SqlDateiLesen(ordner + QStringLiteral("/alt.sql")), text);
+
+    EXPECT_FALSE(konsole->SqlDateiLesen(ordner + QStringLiteral("/gibtsnicht.sql")));
+    EXPECT_EQ(Fehler(), QStringList{QStringLiteral("File nicht gefunden!")});
+}
+
+TEST_F(SqlKonsole, SchussbildexportSchreibtBeideDateien)
+{
+    db::Ausfuehren(db(), "INSERT INTO Verein (Vereinsnr, Name) VALUES ('101001', 'SG Musterdorf')");
+    db::Ausfuehren(db(), "INSERT INTO Starter (Startnr, Nachname, Vorname, Vereinsnr) VALUES (7, 'Maier', 'Eva', '101001')");
+    setupdat.Exportverzeichnis = FreshFolder(QStringLiteral("schussbild"));
+    QStringList angezeigt;
+    ASSERT_TRUE(konsole->Schussbildexport([&](const QString &sql) { angezeigt << sql; }))
+        << dialoge.texts.join(u'|').toStdString();
+    EXPECT_EQ(angezeigt, (QStringList{QStringLiteral("select * from it_starter"), QStringLiteral("select * from it_erg")}));
+    const QString ordner = setupdat.Exportverzeichnis + QStringLiteral("/ergabfrage");
+    EXPECT_TRUE(Bytes(ordner + QStringLiteral("/Starter.txt")).startsWith("7\t\t\"Maier\"\t\"Eva\"\t"))
+        << Bytes(ordner + QStringLiteral("/Starter.txt")).toStdString();
+    EXPECT_TRUE(QFile::exists(ordner + QStringLiteral("/Erg.txt")));
+    EXPECT_EQ(dialoge.texts, QStringList{QStringLiteral("Speichern erfolgreich abgeschlossen")});
+}
+
+TEST_F(SqlKonsole, SchussbildexportInEinenFehlendenOrdnerMeldetOhneErfolgstext)
+{
+    setupdat.Exportverzeichnis = FreshFolder(QStringLiteral("schussbildfehlt")) + QStringLiteral("/gibtsnicht");
+    EXPECT_FALSE(konsole->Schussbildexport());
+    ASSERT_EQ(Fehler().size(), 1);
+    EXPECT_TRUE(Fehler()[0].contains(QStringLiteral("ergabfrage"))) << Fehler()[0].toStdString();
+    EXPECT_FALSE(dialoge.texts.contains(QStringLiteral("Speichern erfolgreich abgeschlossen")));
+    EXPECT_FALSE(QDir(setupdat.Exportverzeichnis).exists());
+}
+
+TEST_F(SqlKonsole, SchussbildexportDessenZweiteDateiScheitertMeldetKeinenErfolg)
+{
+    setupdat.Exportverzeichnis = FreshFolder(QStringLiteral("schussbildhalb"));
+    // "Erg.txt" cannot be written: a folder of that name stands in its place.
+    ASSERT_TRUE(QDir(setupdat.Exportverzeichnis).mkpath(QStringLiteral("ergabfrage/Erg.txt")));
+    EXPECT_FALSE(konsole->Schussbildexport());
+    EXPECT_EQ(Fehler().size(), 1);
+    EXPECT_FALSE(dialoge.texts.contains(QStringLiteral("Speichern erfolgreich abgeschlossen")));
+}
+
+} // namespace
