@@ -14,6 +14,7 @@
 #include "platform/paths.h"
 #include "registration/fenster/anmeldebereich.h"
 #include "registration/fenster/clubs/formverein.h"
+#include "results/fenster/ergebnisbereich.h"
 #include "support/testsupport.h"
 
 #include <QApplication>
@@ -42,6 +43,7 @@ protected:
         bereiche.push_back(std::make_unique<TAnmeldeBereich>());
         bereiche.push_back(std::make_unique<TAuszahlungsBereich>());
         bereiche.push_back(std::make_unique<TExtrasBereich>());
+        bereiche.push_back(std::make_unique<TErgebnisBereich>());
         for (const auto &b : bereiche)
             b->Registrieren(*kontext);
     }
@@ -111,7 +113,8 @@ TEST_F(Bereiche, EveryLeafWithAHandlerIsShownAndOthersStayHidden)
     for (const QString &knoten : {knoten::Veranstaltungstitel, knoten::SetupRinglesegeraete, knoten::Neuanmeldung,
                                   knoten::Vereine, knoten::Passdatenbank, knoten::Disziplinen,
                                   knoten::SchiessartenFestlegung, knoten::SchiessartenSperren,
-                                  knoten::RinglesenOhneSpeichern, knoten::Passworte, knoten::Checklisten})
+                                  knoten::RinglesenOhneSpeichern, knoten::Passworte, knoten::Checklisten,
+                                  knoten::Sortieren})
         EXPECT_TRUE(kontext->Menue.HasHandler(knoten)) << knoten.toStdString();
     for (const TMenuNode &n : MenuTable()) {
         if (!kontext->Menue.IsGroup(n.component) && n.component != knoten::Wurzel) {
