@@ -1,7 +1,11 @@
 #include "platform/fenster/widgetdialogs.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -26,6 +30,31 @@ TEST(Dialogs, MessageTextIsNeverReadAsMarkup)
     EXPECT_EQ(shown, text);
 }
 
+TEST(Dialogs, InputShowsGermanButtonsAndKeepsTheValueOnCancel)
+{
+    // OK: the typed text; Abbrechen: the value stays.
+    for (const bool ok : {true, false}) {
+        QStringList knoepfe;
+        QString vorgabe;
+        QTimer::singleShot(0, [&] {
+            auto *d = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
+            ASSERT_NE(d, nullptr);
+            vorgabe = d->textValue();
+            for (QPushButton *b : d->findChild<QDialogButtonBox *>()->findChildren<QPushButton *>())
+                knoepfe << b->text();
+            d->setTextValue(QStringLiteral("123,4"));
+            ok ? d->accept() : d->reject();
+        });
+        TWidgetDialogs dialoge;
+        QString wert = QStringLiteral("alt");
+        EXPECT_EQ(dialoge.InputQuery(QStringLiteral("Teilerwert"), QStringLiteral("Teiler:"), wert), ok);
+        EXPECT_EQ(vorgabe, "alt");
+        knoepfe.sort();
+        EXPECT_EQ(knoepfe, QStringList({"Abbrechen", "OK"}));
+        EXPECT_EQ(wert, ok ? "123,4" : "alt");
+    }
+}
+
 TEST(Dialogs, WithoutAWindowEveryQuestionGetsItsFirstAnswer)
 {
     TStderrDialogs dialoge;
@@ -40,4 +69,34 @@ TEST(Dialogs, WithoutAWindowEveryQuestionGetsItsFirstAnswer)
     EXPECT_EQ(dialoge.OpenFileName({"Datei", {}, {}, {}, {}}), std::nullopt);
     EXPECT_EQ(dialoge.SaveFileName({"Datei", {}, {}, {}, {}}), std::nullopt);
     EXPECT_EQ(dialoge.FolderName({"Ordner", {}, {}, {}, {}}), std::nullopt);
+}
+
+// A message with a help topic offers "Hilfe": it opens the topic and the
+// message stays until it is answered.
+TEST(Dialogs, HelpButtonOpensTheTopicAndKeepsTheMessage)
+{
+    QStringList themen;
+    int hilfeKlicks = 0;
+    std::function<void()> antworten = [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box) {
+            QTimer::singleShot(5, antworten);
+            return;
+        }
+        QAbstractButton *hilfe = box->button(QMessageBox::Help);
+        ASSERT_NE(hilfe, nullptr);
+        EXPECT_EQ(hilfe->text(), "&Hilfe");
+        if (hilfeKlicks++ == 0) {
+            hilfe->click();
+            QTimer::singleShot(5, antworten);
+        } else {
+            box->button(QMessageBox::Ok)->click();
+        }
+    };
+    QTimer::singleShot(0, antworten);
+    TWidgetDialogs dialoge;
+    dialoge.SetHelpViewer([&](const QString &t) { themen << t; });
+    EXPECT_EQ(dialoge.Show({"Fehler", MsgType::Error, mbOK, {}, "20"}), MsgResult::Ok);
+    EXPECT_EQ(themen, QStringList({"20"}));
+    EXPECT_EQ(hilfeKlicks, 2);
 }

@@ -67,7 +67,14 @@ MsgResult TWidgetDialogs::Show(const MessageRequest &r)
     for (const Map &m : map)
         if (r.buttons & m.b)
             box.addButton(m.s)->setText(QString::fromUtf8(m.text));
-    const int answer = box.exec();
+    if (!r.helpTopic.isEmpty())
+        box.addButton(QMessageBox::Help)->setText(QStringLiteral("&Hilfe"));
+    int answer = box.exec();
+    // "Hilfe" opens the topic; the message stays until it is answered.
+    while (answer == QMessageBox::Help) {
+        ShowHelpTopic(r.helpTopic);
+        answer = box.exec();
+    }
     for (const Map &m : map)
         if (answer == m.s)
             return m.r;
@@ -76,12 +83,18 @@ MsgResult TWidgetDialogs::Show(const MessageRequest &r)
 
 bool TWidgetDialogs::Input(const QString &caption, const QString &prompt, QString &value, bool password)
 {
-    bool ok = false;
-    const QString v = QInputDialog::getText(m_parent, caption, prompt,
-                                            password ? QLineEdit::Password : QLineEdit::Normal, value, &ok);
-    if (ok)
-        value = v;
-    return ok;
+    // German buttons whatever Qt translations are installed.
+    QInputDialog dialog(m_parent);
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(prompt);
+    dialog.setTextEchoMode(password ? QLineEdit::Password : QLineEdit::Normal);
+    dialog.setTextValue(value);
+    dialog.setOkButtonText(QStringLiteral("OK"));
+    dialog.setCancelButtonText(QStringLiteral("Abbrechen"));
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    value = dialog.textValue();
+    return true;
 }
 
 std::optional<QString> TWidgetDialogs::OpenFileName(const FileRequest &r)

@@ -1,12 +1,21 @@
 #pragma once
-// Result capture and evaluation as an area of Kestrion: the sorting form
-// ("Sortieren") with its date dialog.
+// Result capture and evaluation as an area of Kestrion: the ring-reading
+// machine's driver, the ring-reading window, the capture from the machine
+// ("Ringlesegerät"), the reading without saving, the manual result entry and
+// the sorting form ("Sortieren") with its date dialog.
 #include "core/fenster/programm/kestrionkontext.h"
+#include "shared/device/kalvoeinstellung.h"
+#include "shared/device/rmeinstellung.h"
 
 #include <memory>
 
 namespace orvo {
 
+class IRMEinstellungen;
+class TFormRinglesen;
+class TFRingles;
+class TFSchusseingabe;
+class TFRMAnsteuerung;
 class TFSortieren;
 
 class TErgebnisBereich : public TBereich {
@@ -16,13 +25,32 @@ public:
 
     void Registrieren(TKestrionKontext &k) override;
 
+    // The driver of the ring-reading machine (a row of the start-up).
+    TFRMAnsteuerung *RMAnsteuerung() const { return m_rmAnsteuerung.get(); }
+    // The one ring-reading window of the program, created when first needed
+    // and kept with its machine settings for the program's run.
+    TFormRinglesen &Ringlesen();
+    // "Ergebniserfassung / Ringlesegerät", created when first opened.
+    TFRingles &Ringles();
+    // "Ergebniserfassung / manuell", created when first opened and kept with
+    // its selection and grid for the program's run.
+    TFSchusseingabe &Schusseingabe();
     // The sorting form (created when first opened; it keeps its check list
     // and its date filter for the program's life).
     TFSortieren &Sortieren();
 
 private:
+    void ringlesenOhneSpeichern();
+
     TKestrionKontext *m_k = nullptr;
+    std::unique_ptr<IRMEinstellungen> m_rmEinstellungen;
+    std::unique_ptr<TFRMAnsteuerung> m_rmAnsteuerung;
+    std::unique_ptr<TFormRinglesen> m_ringlesen;
+    std::unique_ptr<TFRingles> m_ringles;
+    std::unique_ptr<TFSchusseingabe> m_schusseingabe;
     std::unique_ptr<TFSortieren> m_sortieren;
+    // Block-protocol machines cannot be preset: told once per run.
+    TKalvoeinstellungHinweis m_kalvoHinweis;
 };
 
 } // namespace orvo
