@@ -7,9 +7,11 @@
 #include "registration/fenster/clubs/formverein.h"
 #include "registration/fenster/formpass.h"
 #include "registration/fenster/starter/anmeldesteuerung.h"
+#include "registration/fenster/starter/formteiln.h"
 #include "registration/starter/dampasszugriff.h"
 
 #include <QDialog>
+#include <QLineEdit>
 
 namespace orvo {
 
@@ -18,6 +20,7 @@ TAnmeldeBereich::TAnmeldeBereich() = default;
 TAnmeldeBereich::~TAnmeldeBereich()
 {
     // Windows first, then the member source they read.
+    m_formTeiln.reset();
     m_anmeldung.reset();
     m_formVerein.reset();
     m_vereine.reset();
@@ -34,6 +37,28 @@ TFormVerein &TAnmeldeBereich::FormVerein()
         m_formVerein->VereinLoeschen = [this](const QString &nr) { return m_k->Dam1 && m_k->Dam1->VereinLoeschen(nr); };
     }
     return *m_formVerein;
+}
+
+TFormTeiln &TAnmeldeBereich::FormTeiln()
+{
+    if (!m_formTeiln) {
+        m_formTeiln = std::make_unique<TFormTeiln>(m_k->Verbindungsquelle(), m_k->Setupdat, m_k->Dialoge,
+                                                   m_k->Hauptfenster());
+        m_formTeiln->SetMitgliedsnummerModus(m_dampass && m_dampass->Quelle().MitgliedsnummerModus);
+        m_formTeiln->RegistrierungsStartnr = [this] {
+            return m_anmeldung ? m_anmeldung->Form().EditStartnr->text() : QString();
+        };
+        // Choosing a starter in the administration: the registration form
+        // edits him.
+        m_formTeiln->StarterBearbeiten = [this](int startnr) {
+            TFormStarteredt &f = Anmeldung().Form();
+            f.PrepareRegistration(true, false, QString(), QString::number(startnr), QString());
+            f.show();
+            f.raise();
+            f.activateWindow();
+        };
+    }
+    return *m_formTeiln;
 }
 
 TAnmeldeSteuerung &TAnmeldeBereich::Anmeldung()
@@ -98,6 +123,13 @@ void TAnmeldeBereich::Registrieren(TKestrionKontext &k)
         f.PrepareClubSelection(1, QString(), false);
         f.showMaximized();
         f.raise();
+    });
+    k.Menue.SetHandler(knoten::Teilnehmerverwaltung, [this] {
+        TFormTeiln &f = FormTeiln();
+        f.PrepareStarterList(1, false, QString());
+        f.showMaximized();
+        f.raise();
+        f.activateWindow();
     });
     k.Menue.SetHandler(knoten::Passdatenbank, [this, &k] {
         if (!m_dampass || !m_dampass->Verbunden() || !m_formpass) {

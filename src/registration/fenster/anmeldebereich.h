@@ -11,6 +11,7 @@ class TAnmeldeSteuerung;
 class TDamPass;
 class TDamPassZugriff;
 class TFormPass;
+class TFormTeiln;
 class TFormVerein;
 class TVereine;
 
@@ -26,6 +27,8 @@ public:
     // The registration desk and the club selection (created when first opened).
     TAnmeldeSteuerung &Anmeldung();
     TFormVerein &FormVerein();
+    // The starter list "Teilnehmerverwaltung" (created when first opened).
+    TFormTeiln &FormTeiln();
 
 private:
     TKestrionKontext *m_k = nullptr;
@@ -35,6 +38,7 @@ private:
     std::unique_ptr<TVereine> m_vereine;
     std::unique_ptr<TFormVerein> m_formVerein;
     std::unique_ptr<TAnmeldeSteuerung> m_anmeldung;
+    std::unique_ptr<TFormTeiln> m_formTeiln;
 };
 
 } // namespace orvo
