@@ -4,6 +4,9 @@
 #include "core/database/competitiondb.h"
 #include "core/fenster/mainmenu/fhaupt.h"
 #include "core/fenster/programm/kernbereich.h"
+#include "core/fenster/reports/druckbereich.h"
+#include "core/fenster/reports/druckumgebung.h"
+#include "shared/fenster/preview/tpreviewform.h"
 #include "core/fenster/startup/aboutbox.h"
 #include "core/mainmenu/menuknoten.h"
 #include "platform/paths.h"
@@ -11,10 +14,14 @@
 #include "registration/fenster/anmeldebereich.h"
 #include "registration/fenster/starter/anmeldesteuerung.h"
 #include "registration/fenster/starter/formteiln.h"
+#include "registration/fenster/starter/tfselbox1.h"
 #include "support/testsupport.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QTimer>
+#include <QTreeWidget>
 #include <QComboBox>
 #include <QFile>
 #include <QHeaderView>
@@ -43,6 +50,9 @@ protected:
         auto anmeldung = std::make_unique<TAnmeldeBereich>();
         anmelde = anmeldung.get();
         bereiche.push_back(std::move(anmeldung));
+        auto druck = std::make_unique<TDruckBereich>();
+        drucken = druck.get();
+        bereiche.push_back(std::move(druck));
         for (const auto &b : bereiche)
             b->Registrieren(*kontext);
         RunStartupSequence(kontext->Start.Schritte(), [](const QString &) {});
@@ -62,6 +72,10 @@ protected:
     }
     void TearDown() override
     {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("TPreviewForm"))
+                w->deleteLater();
+        QApplication::processEvents();
         bereiche.clear();
         kontext.reset();
         QFile::remove(DefaultCompetitionDatabasePath());
@@ -93,6 +107,7 @@ protected:
     std::unique_ptr<TKestrionKontext> kontext;
     std::vector<std::unique_ptr<TBereich>> bereiche;
     TAnmeldeBereich *anmelde = nullptr;
+    TDruckBereich *drucken = nullptr;
 };
 
 } // namespace
@@ -189,4 +204,87 @@ TEST_F(Teilnehmerliste, AStartNumberChangeThroughTheMenuPositionsOnTheNewNumber)
     EXPECT_EQ(Gezeigt(f), (std::vector<int>{2, 3, 40}));
     EXPECT_EQ(f->AktuelleStartnr(), 40);
     f->hide();
+}
+
+// "Ergebnisse je Starter": preview asked, the start number chosen in
+// "Auswahl" through the starter list, the preview shows that starter only.
+TEST_F(Teilnehmerliste, AReportNodeAsksForTheStartNumberThroughTheChoiceAndTheList)
+{
+    const QSqlDatabase db = kontext->Verbindung();
+    const int dp = db::Ausfuehren(db, "INSERT INTO Wettk (Bezeichnung) VALUES ('LG 30')").lastInsertId().toInt();
+    for (int nr : {1, 3})
+        db::Ausfuehren(db, "INSERT INTO Ergebnis (Startnr, DP_Id) VALUES (:nr, :dp)", {{":nr", nr}, {":dp", dp}});
+    TFHaupt &haupt = *kontext->Haupt;
+    haupt.MenueAufbauen();
+    haupt.show();
+    QTreeWidgetItem *gruppe = haupt.Item(knoten::ErgebnisseJeStarter);
+    ASSERT_TRUE(gruppe && gruppe->childCount() > 0);
+    QTreeWidgetItem *knoten = gruppe->child(0);
+
+    // Abort at the preview question prints nothing and asks nothing more.
+    meldungen.Answer(MsgResult::Abort);
+    emit haupt.Tree()->itemClicked(knoten, 0);
+    EXPECT_EQ(meldungen.texts, QStringList{"Mit Vorschau?"});
+    EXPECT_FALSE(drucken->Druck().Fenster().LetzteVorschau());
+
+    // Abort in "Auswahl" cancels the print.
+    meldungen.Reset();
+    bool gesehen = false;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<TFSelBox1 *>(QApplication::activeModalWidget());
+        gesehen = box != nullptr;
+        if (box)
+            box->BtnAbbruch->click();
+        else if (QWidget *w = QApplication::activeModalWidget())
+            w->close();
+    });
+    emit haupt.Tree()->itemClicked(knoten, 0);
+    EXPECT_TRUE(gesehen);
+    EXPECT_FALSE(drucken->Druck().Fenster().LetzteVorschau());
+
+    // Text in the field keeps "Auswahl" open with a message; then
+    // "Teilnehmerverwaltung" picks starter 3 from the list and OK prints.
+    meldungen.Reset();
+    gesehen = false;
+    bool gewaehlt = false;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<TFSelBox1 *>(QApplication::activeModalWidget());
+        gesehen = box != nullptr;
+        if (!box) {
+            if (QWidget *w = QApplication::activeModalWidget())
+                w->close();
+            return;
+        }
+        EXPECT_EQ(box->windowTitle(), "Auswahl");
+        box->Edit1->setText("drei");
+        box->BtnOk->click();
+        EXPECT_TRUE(box->isVisible()) << "stays open";
+        EXPECT_EQ(meldungen.texts.value(1), "Startnr ist keine Zahl!");
+        QTimer::singleShot(0, [&] {
+            auto *liste = qobject_cast<TFormTeiln *>(QApplication::activeModalWidget());
+            gewaehlt = liste != nullptr;
+            if (!liste) {
+                if (QWidget *w = QApplication::activeModalWidget())
+                    w->close();
+                return;
+            }
+            EXPECT_EQ(liste->Modus(), 2);
+            EXPECT_TRUE(liste->BtnOk->isVisible());
+            EXPECT_FALSE(liste->ActLoeschen->isEnabled()) << "no deleting while picking";
+            liste->Grid->selectRow(2);
+            liste->BtnOk->click();
+        });
+        box->BtnTeilnehmer->click();
+        EXPECT_EQ(box->Edit1->text(), "3");
+        box->BtnOk->click();
+    });
+    meldungen.Answer(MsgResult::Yes);
+    emit haupt.Tree()->itemClicked(knoten, 0);
+    EXPECT_TRUE(gesehen);
+    EXPECT_TRUE(gewaehlt);
+    TPreviewForm *vorschau = drucken->Druck().Fenster().LetzteVorschau();
+    ASSERT_TRUE(vorschau);
+    const QString text = vorschau->Model().Document()->TextLines().join('\n');
+    EXPECT_TRUE(text.contains("Hubert")) << text.toStdString();
+    EXPECT_FALSE(text.contains("Zeller")) << "only the chosen starter";
 }

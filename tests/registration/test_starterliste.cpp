@@ -1,5 +1,7 @@
 // The starter list's filter, orders and changes over a small fixture.
+#include "platform/report/reportmodel.h"
 #include "registration/starter/starterliste.h"
+#include "registration/starter/startnrauswahl.h"
 #include "support/wettkfixture.h"
 
 #include <QFont>
@@ -327,4 +329,91 @@ TEST_F(Starterliste, IbanCompletionTakesEmptyAndMissingIbansAndListsThoseToCheck
     EXPECT_TRUE(wert(2).endsWith("|INGDDEFFXXX"));
     EXPECT_EQ(wert(3), "DE02120300000000202051|");
     EXPECT_EQ(wert(4), "|");
+}
+
+namespace {
+
+report::TReportQuery Abfrage(const QString &sql, const QStringList &parameter)
+{
+    report::TReportQueryDef def;
+    def.name = QStringLiteral("Q");
+    def.sql = sql;
+    for (const QString &p : parameter)
+        def.params.push_back({p, QStringLiteral("text")});
+    return report::TReportQuery(def);
+}
+
+} // namespace
+
+TEST_F(Starterliste, TheStartNumberOfAPrintIsAskedOnceAndGivenToEveryQuery)
+{
+    struct Fall {
+        const char *name;
+        std::optional<TStartnrWahl> antwort;   // nullopt: aborted
+        bool abgebrochen;
+        QVariant startnr, passnr, vereinsnr;
+    };
+    const std::vector<Fall> faelle{
+        {"one starter", TStartnrWahl{1, "12345678", "000001"}, false, 1, "12345678", "000001"},
+        {"all starters", TStartnrWahl{}, false, 0, "0", ""},
+        {"aborted", std::nullopt, true, QVariant(), QVariant(), QVariant()},
+    };
+    for (const Fall &fall : faelle) {
+        int gefragt = 0;
+        TSelBoxParams params([&] {
+            ++gefragt;
+            return fall.antwort;
+        });
+        auto erste = Abfrage("SELECT * FROM Starter WHERE Startnr = :STARTNR AND Passnr = :parpassnr", {"STARTNR", "parpassnr"});
+        auto zweite = Abfrage("SELECT :Startnr, :VEREINSNR, :VerMsVnr, :VGRUPPE, :ANDERES",
+                              {"Startnr", "VEREINSNR", "VerMsVnr", "VGRUPPE", "ANDERES"});
+        bool abbruch = false;
+        params.GiveStartnrParams(erste, abbruch);
+        EXPECT_EQ(abbruch, fall.abgebrochen) << fall.name;
+        abbruch = false;
+        params.GiveStartnrParams(zweite, abbruch);
+        EXPECT_EQ(abbruch, fall.abgebrochen) << fall.name;
+        EXPECT_EQ(gefragt, 1) << fall.name << ": asked once per print";
+        if (fall.abgebrochen)
+            continue;
+        EXPECT_EQ(erste.Param("STARTNR"), fall.startnr) << fall.name;
+        EXPECT_EQ(erste.Param("PARPASSNR"), fall.passnr) << fall.name;
+        EXPECT_EQ(zweite.Param("STARTNR"), fall.startnr) << fall.name;
+        EXPECT_EQ(zweite.Param("VEREINSNR"), fall.vereinsnr) << fall.name;
+        EXPECT_EQ(zweite.Param("VERMSVNR"), "XX") << fall.name;
+        EXPECT_EQ(zweite.Param("VGRUPPE"), "V") << fall.name;
+        EXPECT_FALSE(zweite.Param("ANDERES").isValid()) << fall.name << ": other parameters are left alone";
+    }
+}
+
+TEST_F(Starterliste, TheChoiceDialogReadsTheStartNumber)
+{
+    struct Fall {
+        const char *feld;
+        bool alle;
+        std::optional<int> startnr;
+        QString passnr, vereinsnr;
+    };
+    const std::vector<Fall> faelle{
+        {"1", false, 1, "12345678", "000001"},
+        {" 4 ", false, 4, "0", "000002"},           // a starter without pass number
+        {"77", false, 77, "0", ""},                 // no such starter
+        {"0", false, 0, "0", ""},
+        {"abc", true, 0, "0", ""},                  // "Alle Starter" does not read the field
+        {"abc", false, std::nullopt, {}, {}},
+        {"", false, std::nullopt, {}, {}},
+    };
+    for (const Fall &fall : faelle) {
+        meldungen->Reset();
+        const auto w = StartnrWahlLesen(db(), fall.feld, fall.alle, *meldungen);
+        ASSERT_EQ(w.has_value(), fall.startnr.has_value()) << fall.feld;
+        if (!w) {
+            EXPECT_EQ(meldungen->texts, QStringList{StartnrKeineZahl()}) << fall.feld;
+            continue;
+        }
+        EXPECT_TRUE(meldungen->texts.isEmpty()) << fall.feld;
+        EXPECT_EQ(w->startnr, *fall.startnr) << fall.feld;
+        EXPECT_EQ(w->passnr, fall.passnr) << fall.feld;
+        EXPECT_EQ(w->vereinsnr, fall.vereinsnr) << fall.feld;
+    }
 }

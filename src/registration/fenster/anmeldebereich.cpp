@@ -8,6 +8,10 @@
 #include "registration/fenster/formpass.h"
 #include "registration/fenster/starter/anmeldesteuerung.h"
 #include "registration/fenster/starter/formteiln.h"
+#include "registration/fenster/starter/tfselbox1.h"
+#include "core/fenster/mainmenu/fhaupt.h"
+#include "core/reports/formprintit.h"
+#include "platform/sanduhr.h"
 #include "registration/starter/dampasszugriff.h"
 
 #include <QDialog>
@@ -20,6 +24,7 @@ TAnmeldeBereich::TAnmeldeBereich() = default;
 TAnmeldeBereich::~TAnmeldeBereich()
 {
     // Windows first, then the member source they read.
+    m_selBox.reset();
     m_formTeiln.reset();
     m_anmeldung.reset();
     m_formVerein.reset();
@@ -59,6 +64,46 @@ TFormTeiln &TAnmeldeBereich::FormTeiln()
         };
     }
     return *m_formTeiln;
+}
+
+std::optional<int> TAnmeldeBereich::StarterWaehlen(const QString &startnr)
+{
+    TFormTeiln &f = FormTeiln();
+    f.hide();
+    f.PrepareStarterList(2, false, startnr);
+    const bool ok = f.exec() == QDialog::Accepted;
+    f.PrepareStarterList(1, false, QString());
+    if (!ok || f.AktuelleStartnr() <= 0)
+        return std::nullopt;
+    return f.AktuelleStartnr();
+}
+
+TFSelBox1 &TAnmeldeBereich::SelBox()
+{
+    if (!m_selBox) {
+        m_selBox = std::make_unique<TFSelBox1>(m_k->Verbindungsquelle(), m_k->Dialoge, m_k->Hauptfenster());
+        m_selBox->StarterWaehlen = [this](const QString &startnr) { return StarterWaehlen(startnr); };
+    }
+    return *m_selBox;
+}
+
+void TAnmeldeBereich::ErgabfrNodeClick(int designId)
+{
+    const MsgResult vorschau =
+        m_k->Dialoge.MessageDlg(QStringLiteral("Mit Vorschau?"), MsgType::Confirmation, mbYes | mbNo | mbAbort);
+    if (vorschau != MsgResult::Yes && vorschau != MsgResult::No)
+        return;
+    // One parameter holder per print: it asks once and answers every query.
+    TSelBoxParams params([this]() -> std::optional<TStartnrWahl> {
+        TFSelBox1 &box = SelBox();
+        if (box.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return box.Wahl();
+    });
+    m_k->Druckmodul().PrintDesign(designId, vorschau == MsgResult::Yes, {}, {},
+                                  [&params](report::TReportQuery &q, bool &abbruch) {
+                                      params.GiveStartnrParams(q, abbruch);
+                                  });
 }
 
 TAnmeldeSteuerung &TAnmeldeBereich::Anmeldung()
@@ -104,6 +149,14 @@ void TAnmeldeBereich::Registrieren(TKestrionKontext &k)
     k.Start.Erzeuger(QStringLiteral("TFormPass"), [this, &k] {
         m_formpass = std::make_unique<TFormPass>(*m_dampass, k.Verbindungsquelle(), k.Setupdat, k.Dialoge);
         m_dampass->Oeffnen(k.Setupdat.Mitgliederdatei, true);
+    });
+
+    // The report nodes that ask for a start number print through the
+    // start-number choice (the main window and the printing module exist by
+    // this row).
+    k.Start.Erzeuger(QStringLiteral("TFSelBoxParams"), [this, &k] {
+        if (k.Haupt && k.Druckmodul)
+            k.Haupt->OnErgabfrNode = [this](int id) { ErgabfrNodeClick(id); };
     });
 
     // --- Services for other areas ------------------------------------------

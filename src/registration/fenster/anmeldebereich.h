@@ -3,7 +3,10 @@
 // the registration desk and the clubs.
 #include "core/fenster/programm/kestrionkontext.h"
 
+#include <QString>
+
 #include <memory>
+#include <optional>
 
 namespace orvo {
 
@@ -12,6 +15,7 @@ class TDamPass;
 class TDamPassZugriff;
 class TFormPass;
 class TFormTeiln;
+class TFSelBox1;
 class TFormVerein;
 class TVereine;
 
@@ -29,6 +33,13 @@ public:
     TFormVerein &FormVerein();
     // The starter list "Teilnehmerverwaltung" (created when first opened).
     TFormTeiln &FormTeiln();
+    // "Auswahl" of the start number a report is printed for.
+    TFSelBox1 &SelBox();
+    // The starter list as picker, positioned on `startnr`; the chosen start
+    // number (nullopt: cancelled).
+    std::optional<int> StarterWaehlen(const QString &startnr);
+    // A report node that asks for preview and a start number.
+    void ErgabfrNodeClick(int designId);
 
 private:
     TKestrionKontext *m_k = nullptr;
@@ -39,6 +50,7 @@ private:
     std::unique_ptr<TFormVerein> m_formVerein;
     std::unique_ptr<TAnmeldeSteuerung> m_anmeldung;
     std::unique_ptr<TFormTeiln> m_formTeiln;
+    std::unique_ptr<TFSelBox1> m_selBox;
 };
 
 } // namespace orvo

@@ -30,7 +30,9 @@ std::optional<TStartnrWahl> StartnrWahlLesen(const QSqlDatabase &db, const QStri
         const auto zeilen = db::Zeilen(db, QStringLiteral("SELECT Passnr, Vereinsnr FROM Starter WHERE Startnr = :nr"),
                                        {{QStringLiteral(":nr"), *nr}});
         if (!zeilen.empty()) {
-            w.passnr = zeilen.front().value(0).toString();
+            // A starter without pass number passes "0" as one without a row.
+            if (const QString pass = zeilen.front().value(0).toString().trimmed(); !pass.isEmpty())
+                w.passnr = pass;
             w.vereinsnr = zeilen.front().value(1).toString();
         }
     } catch (const db::TDatenbankFehler &f) {
