@@ -16,6 +16,7 @@
 
 #include <QDialog>
 #include <QLineEdit>
+#include <QScreen>
 
 namespace orvo {
 
@@ -180,6 +181,9 @@ void TAnmeldeBereich::Registrieren(TKestrionKontext &k)
     k.Menue.SetHandler(knoten::Teilnehmerverwaltung, [this] {
         TFormTeiln &f = FormTeiln();
         f.PrepareStarterList(1, false, QString());
+        // Maximised; without a window manager the screen's free area is taken.
+        if (const QScreen *screen = f.screen())
+            f.setGeometry(screen->availableGeometry());
         f.showMaximized();
         f.raise();
         f.activateWindow();

@@ -5,6 +5,7 @@
 #include "shared/bank/iban.h"
 
 #include <QFont>
+#include <QHash>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -295,8 +296,23 @@ QVariant TStarterModell::headerData(int section, Qt::Orientation orientation, in
     if (orientation != Qt::Horizontal || section < 0 || section >= columnCount())
         return QAbstractTableModel::headerData(section, orientation, role);
     const QString spalte = StarterSpalten().at(section);
-    if (role == Qt::DisplayRole)
-        return m_mitgliedsnummer && spalte == QLatin1String("Passnr") ? QStringLiteral("Mgl.-Nr.") : spalte;
+    if (role == Qt::DisplayRole) {
+        if (m_mitgliedsnummer && spalte == QLatin1String("Passnr"))
+            return QStringLiteral("Mgl.-Nr.");
+        static const QHash<QString, QString> titel{
+            {QStringLiteral("M_W"), QStringLiteral("M/W")},
+            {QStringLiteral("Postleitzahl"), QStringLiteral("PLZ")},
+            {QStringLiteral("VName"), QStringLiteral("Vereinsname")},
+            {QStringLiteral("Strasse"), QStringLiteral("Straße")},
+            {QStringLiteral("KLasse"), QStringLiteral("Klasse")},
+            {QStringLiteral("Erg_Heft"), QStringLiteral("Erg.-Heft")},
+            {QStringLiteral("Kl_Geb_Verein"), QStringLiteral("Klasse VM")},
+            {QStringLiteral("Kl_Geb_Gau"), QStringLiteral("Klasse GM")},
+            {QStringLiteral("GauMsVnr"), QStringLiteral("Vereinsnr. GM")},
+            {QStringLiteral("VerMsVnr"), QStringLiteral("Vereinsnr. VM")},
+            {QStringLiteral("Zeit_neu"), QStringLiteral("Erfasst am")}};
+        return titel.value(spalte, spalte);
+    }
     if (role == Qt::FontRole) {
         QFont f;
         const bool sortiert = m_sortierung && StarterSortierungSpalte(*m_sortierung) == spalte;
