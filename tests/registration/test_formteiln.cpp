@@ -13,6 +13,7 @@
 #include "platform/sql.h"
 #include "registration/fenster/anmeldebereich.h"
 #include "registration/fenster/starter/anmeldesteuerung.h"
+#include "registration/fenster/starter/formstarteredt.h"
 #include "registration/fenster/starter/formteiln.h"
 #include "registration/fenster/starter/tfselbox1.h"
 #include "support/testsupport.h"
@@ -171,6 +172,7 @@ TEST_F(Teilnehmerliste, TheNodeOpensTheListWhoseInputsKeysAndTitlesWork)
     EXPECT_TRUE(reg.isVisible());
     EXPECT_EQ(reg.EditStartnr->text(), "3");
     EXPECT_EQ(reg.EditName->text(), "Hubert");
+    EXPECT_FALSE(f->isVisible()) << "the list closes when the registration prepares";
     reg.hide();
     f->hide();
 }
@@ -287,4 +289,55 @@ TEST_F(Teilnehmerliste, AReportNodeAsksForTheStartNumberThroughTheChoiceAndTheLi
     const QString text = vorschau->Model().Document()->TextLines().join('\n');
     EXPECT_TRUE(text.contains("Hubert")) << text.toStdString();
     EXPECT_FALSE(text.contains("Zeller")) << "only the chosen starter";
+}
+
+// F5 in the registration form: the list as picker on the shown number, OK
+// loads the chosen starter; with unsaved input it refuses first.
+TEST_F(Teilnehmerliste, F5InTheRegistrationPicksAStarterFromTheList)
+{
+    TFormStarteredt &reg = anmelde->Anmeldung().Form();
+    reg.PrepareRegistration(true, false, QString(), "2", QString());
+    reg.show();
+    QApplication::setActiveWindow(&reg);
+    ASSERT_EQ(reg.EditName->text(), "Huber");
+    EXPECT_TRUE(reg.ActTeilnehmer->isVisible());
+
+    bool gesehen = false;
+    QTimer::singleShot(0, [&] {
+        auto *liste = qobject_cast<TFormTeiln *>(QApplication::activeModalWidget());
+        gesehen = liste != nullptr;
+        if (!liste) {
+            if (QWidget *w = QApplication::activeModalWidget())
+                w->close();
+            return;
+        }
+        EXPECT_EQ(liste->Modus(), 2);
+        EXPECT_EQ(liste->AktuelleStartnr(), 2) << "positioned on the registration's starter";
+        liste->Grid->selectRow(2);
+        QTest::keyClick(liste->Grid, Qt::Key_Return);
+    });
+    QTest::keyClick(reg.EditName, Qt::Key_F5);
+    EXPECT_TRUE(gesehen);
+    EXPECT_EQ(reg.EditStartnr->text(), "3");
+    EXPECT_EQ(reg.EditName->text(), "Hubert");
+    EXPECT_TRUE(meldungen.texts.isEmpty()) << meldungen.texts.join('|').toStdString();
+
+    // Typed but not saved: nothing opens, the input stays.
+    QTest::keyClicks(reg.EditName, "x");   // the change question is answered Yes
+    ASSERT_TRUE(reg.Modified());
+    meldungen.Reset();
+    gesehen = false;
+    QTimer::singleShot(0, [&] {
+        if (QWidget *w = QApplication::activeModalWidget()) {
+            gesehen = true;
+            w->close();
+        }
+    });
+    QTest::keyClick(reg.EditName, Qt::Key_F5);
+    QApplication::processEvents();
+    EXPECT_FALSE(gesehen);
+    EXPECT_EQ(meldungen.texts, QStringList{"Bitte Eingaben erst speichern!"});
+    EXPECT_EQ(reg.EditName->text(), "Hubertx");
+    reg.SetModified(false);
+    reg.hide();
 }

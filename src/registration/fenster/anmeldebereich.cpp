@@ -57,6 +57,7 @@ TFormTeiln &TAnmeldeBereich::FormTeiln()
         // Choosing a starter in the administration: the registration form
         // edits him.
         m_formTeiln->StarterBearbeiten = [this](int startnr) {
+            m_formTeiln->hide();
             TFormStarteredt &f = Anmeldung().Form();
             f.PrepareRegistration(true, false, QString(), QString::number(startnr), QString());
             f.show();
@@ -121,6 +122,7 @@ TAnmeldeSteuerung &TAnmeldeBereich::Anmeldung()
                 return std::nullopt;
             return f.SelectedClubNumber();
         });
+        m_anmeldung->Form().SetStarterAuswahl([this](const QString &startnr) { return StarterWaehlen(startnr); });
         m_anmeldung->SetMitgliederSuche([this](const QString &nummer) -> std::optional<QString> {
             if (!m_formpass)
                 return std::nullopt;
