@@ -12,6 +12,7 @@
 #include "platform/paths.h"
 #include "platform/sql.h"
 #include "registration/fenster/anmeldebereich.h"
+#include "registration/fenster/starter/anmeldedialoge.h"
 #include "registration/fenster/starter/anmeldesteuerung.h"
 #include "registration/fenster/starter/formstarteredt.h"
 #include "registration/fenster/starter/formteiln.h"
@@ -338,6 +339,45 @@ TEST_F(Teilnehmerliste, F5InTheRegistrationPicksAStarterFromTheList)
     EXPECT_FALSE(gesehen);
     EXPECT_EQ(meldungen.texts, QStringList{"Bitte Eingaben erst speichern!"});
     EXPECT_EQ(reg.EditName->text(), "Hubertx");
+    reg.SetModified(false);
+    reg.hide();
+}
+
+// "Teilnehmerverw. (F5)" of the pass-number dialog: the starter picked in
+// the list is registered straight away, without the weapon choice.
+TEST_F(Teilnehmerliste, F5InThePassNumberDialogGoesOnWithThePickedStarter)
+{
+    bool passnr = false, liste = false;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<TFormPassnr *>(QApplication::activeModalWidget());
+        passnr = dialog != nullptr;
+        if (!dialog) {
+            if (QWidget *w = QApplication::activeModalWidget())
+                w->close();
+            return;
+        }
+        EXPECT_TRUE(dialog->BtnF5->isVisible());
+        QTimer::singleShot(0, [&] {
+            auto *f = qobject_cast<TFormTeiln *>(QApplication::activeModalWidget());
+            liste = f != nullptr;
+            if (!f) {
+                if (QWidget *w = QApplication::activeModalWidget())
+                    w->close();
+                return;
+            }
+            f->Grid->selectRow(2);
+            f->BtnOk->click();
+        });
+        QTest::keyClick(dialog->Edit1, Qt::Key_F5);
+    });
+    kontext->Haupt->MenueAufbauen();
+    kontext->Haupt->ClickNode(knoten::Neuanmeldung);
+    EXPECT_TRUE(passnr);
+    EXPECT_TRUE(liste);
+    TFormStarteredt &reg = anmelde->Anmeldung().Form();
+    EXPECT_TRUE(reg.isVisible());
+    EXPECT_EQ(reg.EditStartnr->text(), "3");
+    EXPECT_EQ(reg.EditName->text(), "Hubert");
     reg.SetModified(false);
     reg.hide();
 }

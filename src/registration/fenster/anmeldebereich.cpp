@@ -123,6 +123,7 @@ TAnmeldeSteuerung &TAnmeldeBereich::Anmeldung()
             return f.SelectedClubNumber();
         });
         m_anmeldung->Form().SetStarterAuswahl([this](const QString &startnr) { return StarterWaehlen(startnr); });
+        m_anmeldung->Passnr().SetStarterAuswahl([this](const QString &startnr) { return StarterWaehlen(startnr); });
         m_anmeldung->SetMitgliederSuche([this](const QString &nummer) -> std::optional<QString> {
             if (!m_formpass)
                 return std::nullopt;
