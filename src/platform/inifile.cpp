@@ -12,7 +12,11 @@ namespace {
 // The section name of a header line, or nullopt when the line is none.
 std::optional<QString> sectionOf(const QString &line)
 {
-    const QString t = line.trimmed();
+    // Most lines are keys: look at the first visible character before copying.
+    const QStringView v = QStringView(line).trimmed();
+    if (v.isEmpty() || v.front() != QLatin1Char('['))
+        return std::nullopt;
+    const QString t = v.toString();
     if (!t.startsWith(QLatin1Char('[')))
         return std::nullopt;
     const qsizetype close = t.indexOf(QLatin1Char(']'));
@@ -45,6 +49,16 @@ bool same(const QString &a, const QString &b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+// Whether a line is a key line of that key, without copying it.
+bool isKeyLine(const QString &line, const QString &key)
+{
+    const QStringView t = QStringView(line).trimmed();
+    if (t.isEmpty() || t.front() == QLatin1Char(';') || t.front() == QLatin1Char('['))
+        return false;
+    const qsizetype eq = t.indexOf(QLatin1Char('='));
+    return eq >= 0 && t.left(eq).trimmed().compare(key, Qt::CaseInsensitive) == 0;
+}
+
 // Index range [begin, end) of the body of the first section with that name;
 // begin is -1 when the section does not exist.
 std::pair<qsizetype, qsizetype> sectionRange(const QStringList &lines, const QString &section)
@@ -68,6 +82,8 @@ TIniFile::TIniFile(QString fileName) : m_fileName(std::move(fileName)) {}
 
 QStringList TIniFile::readLines() const
 {
+    if (m_batch)
+        return *m_batch;
     QFile f(m_fileName);
     if (!f.open(QIODevice::ReadOnly))
         return {};
@@ -85,8 +101,32 @@ QStringList TIniFile::readLines() const
     return lines;
 }
 
-bool TIniFile::writeLines(const QStringList &lines) const
+void TIniFile::BeginBatch(bool leer)
 {
+    m_batch.reset();
+    m_batch = leer ? QStringList() : readLines();
+}
+
+bool TIniFile::CommitBatch()
+{
+    if (!m_batch)
+        return true;
+    const QStringList lines = std::move(*m_batch);
+    m_batch.reset();
+    return writeLines(lines);
+}
+
+void TIniFile::DiscardBatch()
+{
+    m_batch.reset();
+}
+
+bool TIniFile::writeLines(const QStringList &lines)
+{
+    if (m_batch) {
+        *m_batch = lines;
+        return true;
+    }
     QByteArray out;
     for (const QString &l : lines) {
         out.append(ToWindows1252(l));
@@ -162,8 +202,12 @@ bool TIniFile::WriteString(const QString &section, const QString &key, const QSt
     }
     qsizetype lastContent = begin - 1;
     for (qsizetype i = begin; i < end; ++i) {
-        const auto k = keyOf(lines.at(i));
-        if (k && same(k->key, key)) {
+        if (!isKeyLine(lines.at(i), key)) {
+            if (!QStringView(lines.at(i)).trimmed().isEmpty())
+                lastContent = i;
+            continue;
+        }
+        if (const auto k = keyOf(lines.at(i))) {
             if (lines.at(i) == newLine)
                 return true;
             // Keep the stored spelling of the key.
