@@ -32,8 +32,9 @@ TEST(LigaKorpus, ReadersNeverCrash)
             liga_test::Schreiben(ordner + "/f.RW", eingabe);
             const auto r = LoadCompetition(ordner + "/f.RW", kZehntelFormat);
             EXPECT_NE(r.Wettkampf.has_value(), !r.Fehler.isEmpty()) << datei.toStdString();
-            if (r.Wettkampf)
+            if (r.Wettkampf) {
                 EXPECT_EQ(SaveCompetition(ordner + "/f.RW", *r.Wettkampf, false), "") << datei.toStdString();
+            }
             break;
         }
         case 1:

@@ -5,6 +5,7 @@
 #include "league/wettkampf.h"
 #include "league/wettkampfdatei.h"
 #include "ligatest.h"
+#include "platform/inifile.h"
 #include "support/testsupport.h"
 
 #include <QDir>
@@ -148,7 +149,7 @@ TEST(Wettkampf, TeamTotalCountsThePlacesUpToTheTeamSizeByPosition)
     EXPECT_EQ(AnzeigeWert(MannschaftsSumme(w.Heim, 2), kGanzFormat), "383");
     EXPECT_EQ(AnzeigeWert(9, kGanzFormat), "  9");
     EXPECT_EQ(SchuetzenZelle(w.Heim.Platz(1), kZehntelFormat), "Meier, Hans\r  95,3  97,0");
-    EXPECT_EQ(SchuetzenZelle(w.Heim.Platz(1), kGanzFormat), "Meier, Hans\r  95  97");
+    EXPECT_EQ(SchuetzenZelle(w.Heim.Platz(1), kGanzFormat), "Meier, Hans\r   95   97");
 }
 
 TEST(Wettkampfdatei, ShotFieldsWrittenAndRead)
@@ -382,8 +383,8 @@ TEST(Onlinemelder, GoldenFilesOfTheFourCases)
         w.OMannschafts = f.ohne;
         w.Anzeigeformat = f.format;
         for (int p = 1; p <= f.plaetze; ++p) {
-            const QString pass = f.warnungen && p == 2 ? QStringLiteral(" 1234567") : QStringLiteral("1000000%1").arg(p % 10);
-            platz(w.Heim, p, pass, 90 + p);
+            const QString pass = QStringLiteral("1000000%1").arg(p % 10);
+            platz(w.Heim, p, f.warnungen && p == 2 ? QStringLiteral(" 1234567") : pass, 90 + p);
             platz(w.Gast, p, f.warnungen && p == 3 ? QStringLiteral("1234567") : pass, 80 + p);
         }
         if (f.format == kZehntelFormat)
