@@ -2,7 +2,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -25,6 +28,31 @@ TEST(Dialogs, MessageTextIsNeverReadAsMarkup)
     EXPECT_EQ(dialoge.MessageDlg(text, MsgType::Information, mbOK), MsgResult::Ok);
     EXPECT_EQ(format, Qt::PlainText);
     EXPECT_EQ(shown, text);
+}
+
+TEST(Dialogs, InputShowsGermanButtonsAndKeepsTheValueOnCancel)
+{
+    // OK: the typed text; Abbrechen: the value stays.
+    for (const bool ok : {true, false}) {
+        QStringList knoepfe;
+        QString vorgabe;
+        QTimer::singleShot(0, [&] {
+            auto *d = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
+            ASSERT_NE(d, nullptr);
+            vorgabe = d->textValue();
+            for (QPushButton *b : d->findChild<QDialogButtonBox *>()->findChildren<QPushButton *>())
+                knoepfe << b->text();
+            d->setTextValue(QStringLiteral("123,4"));
+            ok ? d->accept() : d->reject();
+        });
+        TWidgetDialogs dialoge;
+        QString wert = QStringLiteral("alt");
+        EXPECT_EQ(dialoge.InputQuery(QStringLiteral("Teilerwert"), QStringLiteral("Teiler:"), wert), ok);
+        EXPECT_EQ(vorgabe, "alt");
+        knoepfe.sort();
+        EXPECT_EQ(knoepfe, QStringList({"Abbrechen", "OK"}));
+        EXPECT_EQ(wert, ok ? "123,4" : "alt");
+    }
 }
 
 TEST(Dialogs, WithoutAWindowEveryQuestionGetsItsFirstAnswer)

@@ -83,12 +83,18 @@ MsgResult TWidgetDialogs::Show(const MessageRequest &r)
 
 bool TWidgetDialogs::Input(const QString &caption, const QString &prompt, QString &value, bool password)
 {
-    bool ok = false;
-    const QString v = QInputDialog::getText(m_parent, caption, prompt,
-                                            password ? QLineEdit::Password : QLineEdit::Normal, value, &ok);
-    if (ok)
-        value = v;
-    return ok;
+    // German buttons whatever Qt translations are installed.
+    QInputDialog dialog(m_parent);
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(prompt);
+    dialog.setTextEchoMode(password ? QLineEdit::Password : QLineEdit::Normal);
+    dialog.setTextValue(value);
+    dialog.setOkButtonText(QStringLiteral("OK"));
+    dialog.setCancelButtonText(QStringLiteral("Abbrechen"));
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    value = dialog.textValue();
+    return true;
 }
 
 std::optional<QString> TWidgetDialogs::OpenFileName(const FileRequest &r)

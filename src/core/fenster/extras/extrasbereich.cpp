@@ -1,6 +1,8 @@
 #include "core/fenster/extras/extrasbereich.h"
 
+#include "core/fenster/klassen/tfklassen.h"
 #include "core/fenster/sqlkonsole/tformsql.h"
+#include "core/klassen/klassentabelle.h"
 #include "core/mainmenu/menuknoten.h"
 #include "core/sqlkonsole/sqlkonsole.h"
 #include "platform/paths.h"
@@ -11,6 +13,7 @@ void TExtrasBereich::Registrieren(TKestrionKontext &k)
 {
     m_k = &k;
     k.Menue.SetHandler(knoten::SqlEingabe, [this] { SqlEingabe(); });
+    k.Menue.SetHandler(knoten::Klassen, [this] { Klassen(); });
 }
 
 void TExtrasBereich::SqlEingabe()
@@ -18,6 +21,19 @@ void TExtrasBereich::SqlEingabe()
     TSqlKonsole konsole(m_k->Verbindungsquelle(), m_k->Setupdat, m_k->Dialoge);
     TFormSQL fenster(konsole, SuiteFolder(), m_k->Dialoge, m_k->Hauptfenster());
     fenster.setWindowState(fenster.windowState() | Qt::WindowMaximized);
+    fenster.exec();
+}
+
+} // namespace orvo
+
+namespace orvo {
+
+void TExtrasBereich::Klassen()
+{
+    TKlassenTabelle tabelle(m_k->Verbindung(), m_k->Dialoge);
+    if (!tabelle.Oeffnen())
+        return;
+    TFKlassen fenster(tabelle, m_k->Dialoge, m_k->Hauptfenster());
     fenster.exec();
 }
 

@@ -11,6 +11,8 @@ public:
 
     // "SQL-Eingabe": a new console for each use, modal and maximised.
     void SqlEingabe();
+    // "Klassen": the class editor for each use, modal.
+    void Klassen();
 
 private:
     TKestrionKontext *m_k = nullptr;

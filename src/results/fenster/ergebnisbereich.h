@@ -1,0 +1,50 @@
+#pragma once
+// Result capture as an area of Kestrion: the ring-reading machine's driver,
+// the ring-reading window, the capture from the machine ("Ringlesegerät"),
+// the reading without saving and the manual result entry.
+#include "core/fenster/programm/kestrionkontext.h"
+#include "shared/device/kalvoeinstellung.h"
+#include "shared/device/rmeinstellung.h"
+
+#include <memory>
+
+namespace orvo {
+
+class IRMEinstellungen;
+class TFormRinglesen;
+class TFRingles;
+class TFSchusseingabe;
+class TFRMAnsteuerung;
+
+class TErgebnisBereich : public TBereich {
+public:
+    TErgebnisBereich();
+    ~TErgebnisBereich() override;
+
+    void Registrieren(TKestrionKontext &k) override;
+
+    // The driver of the ring-reading machine (a row of the start-up).
+    TFRMAnsteuerung *RMAnsteuerung() const { return m_rmAnsteuerung.get(); }
+    // The one ring-reading window of the program, created when first needed
+    // and kept with its machine settings for the program's run.
+    TFormRinglesen &Ringlesen();
+    // "Ergebniserfassung / Ringlesegerät", created when first opened.
+    TFRingles &Ringles();
+    // "Ergebniserfassung / manuell", created when first opened and kept with
+    // its selection and grid for the program's run.
+    TFSchusseingabe &Schusseingabe();
+
+private:
+    void ringlesenOhneSpeichern();
+
+    TKestrionKontext *m_k = nullptr;
+    std::unique_ptr<IRMEinstellungen> m_rmEinstellungen;
+    std::unique_ptr<TFRMAnsteuerung> m_rmAnsteuerung;
+    std::unique_ptr<TFormRinglesen> m_ringlesen;
+    std::unique_ptr<TFRingles> m_ringles;
+    std::unique_ptr<TFSchusseingabe> m_schusseingabe;
+    // Block-protocol machines cannot be preset: told once per run.
+    TKalvoeinstellungHinweis m_kalvoHinweis;
+};
+
+} // namespace orvo

@@ -1,0 +1,164 @@
+// The class editor "Klassen - Definition": opened from the main menu, rows
+// added, changed and deleted in the grid, the question when closing.
+#include "core/database/dmwk.h"
+#include "core/fenster/extras/extrasbereich.h"
+#include "core/fenster/klassen/tfklassen.h"
+#include "core/fenster/mainmenu/fhaupt.h"
+#include "core/klassen/klassentabelle.h"
+#include "core/mainmenu/menuknoten.h"
+
+#include "../database/dbfixture.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QHeaderView>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+using namespace orvo;
+
+namespace {
+
+class Klassen : public dbtest::DbFixture {
+protected:
+    void SetUp() override
+    {
+        DbFixture::SetUp();
+        vorher = Anzahl(QStringLiteral("Klasse"));
+        tabelle = std::make_unique<TKlassenTabelle>(db(), dialoge);
+        ASSERT_TRUE(tabelle->Oeffnen());
+        fenster = std::make_unique<TFKlassen>(*tabelle, dialoge);
+        Zeigen();
+    }
+    void Zeigen()
+    {
+        fenster->show();
+        fenster->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(fenster.get()));
+    }
+    void TearDown() override
+    {
+        fenster.reset();
+        tabelle.reset();
+        DbFixture::TearDown();
+    }
+    // A new class typed into the grid as the user would: Insert, then the
+    // short name in its cell.
+    void NeueKlasseTippen(const QString &kurzb)
+    {
+        fenster->DBGrid1->setFocus();
+        QTest::keyClick(fenster->DBGrid1, Qt::Key_Insert);
+        QTest::keyClick(fenster->DBGrid1, Qt::Key_F2);
+        QWidget *editor = QApplication::focusWidget();
+        ASSERT_TRUE(editor && editor != fenster->DBGrid1) << "no cell editor";
+        QTest::keyClicks(editor, kurzb);
+    }
+    long long MitKurzb(const QString &kurzb) const
+    {
+        return db::Wert(db(), "SELECT count(*) FROM Klasse WHERE Kurzb = :k AND Kennzahl = 0", {{":k", kurzb}})
+            ->toLongLong();
+    }
+
+    testing_support::ScriptedMessages dialoge;
+    long long vorher = 0;
+    std::unique_ptr<TKlassenTabelle> tabelle;
+    std::unique_ptr<TFKlassen> fenster;
+};
+
+} // namespace
+
+TEST(KlassenImHauptmenue, KnotenOeffnetDenEditorMitSeinenSpalten)
+{
+    testing_support::ScriptedMessages dialoge;
+    TKestrionKontext k{dialoge};
+    const QString pfad = dbtest::NeueDatenbank(QStringLiteral("klassen_knoten"));
+    k.DMWK = std::make_unique<TDMWK>(dialoge);
+    ASSERT_TRUE(k.DMWK->DatenbankOeffnen(pfad, true));
+    k.Haupt = std::make_unique<TFHaupt>(k.Menue, dialoge);
+    TExtrasBereich bereich;
+    bereich.Registrieren(k);
+    k.Haupt->RebuildTree();
+    k.Haupt->show();
+
+    QString titel;
+    QStringList spalten;
+    int zeilen = 0;
+    QTimer::singleShot(0, [&] {
+        auto *f = qobject_cast<TFKlassen *>(QApplication::activeModalWidget());
+        ASSERT_TRUE(f) << "kein Klasseneditor offen";
+        titel = f->windowTitle();
+        const QHeaderView *kopf = f->DBGrid1->horizontalHeader();
+        for (int v = 0; v < kopf->count(); ++v)
+            if (!kopf->isSectionHidden(kopf->logicalIndex(v)))
+                spalten << f->DBGrid1->model()->headerData(kopf->logicalIndex(v), Qt::Horizontal).toString();
+        zeilen = f->DBGrid1->model()->rowCount();
+        f->AktionHilfe->trigger();
+        f->AktionSchliessen->trigger();
+    });
+    k.Haupt->ClickNode(knoten::Klassen);
+    EXPECT_EQ(titel, QStringLiteral("Klassen - Definition"));
+    EXPECT_EQ(spalten, (QStringList{"Kennzahl", "Kurzb", "Bezeichnung", "Geschlecht", "Alter von", "Alter bis"}));
+    EXPECT_GT(zeilen, 0);
+    EXPECT_EQ(dialoge.helpTopics, QStringList{QStringLiteral("Klassendefinition")});
+    EXPECT_FALSE(k.Haupt->CloseAction()->isEnabled()) << "the node is guarded";
+    k.Haupt.reset();
+    k.DMWK.reset();
+}
+
+TEST_F(Klassen, NeueZeileHatKennzahlNullUndJaSpeichertBeimSchliessen)
+{
+    NeueKlasseTippen(QStringLiteral("JUN"));
+    EXPECT_TRUE(tabelle->Geaendert());
+    dialoge.Answer(MsgResult::Yes);
+    fenster->AktionSchliessen->trigger();
+    EXPECT_EQ(dialoge.texts, QStringList{QStringLiteral("Änderungen speichern ?")});
+    EXPECT_EQ(MitKurzb(QStringLiteral("JUN")), 1);
+    EXPECT_FALSE(fenster->isVisible());
+}
+
+TEST_F(Klassen, NeinVerwirftUndDerRahmenFragtEbenso)
+{
+    NeueKlasseTippen(QStringLiteral("JUN"));
+    dialoge.Answer(MsgResult::No);
+    fenster->close();   // by the window frame
+    EXPECT_EQ(dialoge.texts, QStringList{QStringLiteral("Änderungen speichern ?")});
+    EXPECT_EQ(Anzahl(QStringLiteral("Klasse")), vorher);
+    EXPECT_FALSE(fenster->isVisible());
+
+    Zeigen();
+    NeueKlasseTippen(QStringLiteral("SEN"));
+    dialoge.Answer(MsgResult::Yes);
+    fenster->close();
+    EXPECT_EQ(MitKurzb(QStringLiteral("SEN")), 1);
+}
+
+TEST_F(Klassen, OhneAenderungKeineFrage)
+{
+    fenster->AktionSchliessen->trigger();
+    EXPECT_TRUE(dialoge.texts.isEmpty());
+    EXPECT_FALSE(fenster->isVisible());
+}
+
+TEST_F(Klassen, PfeilUntenAmEndeLegtAnLoeschenUndAbbrechen)
+{
+    fenster->DBGrid1->setFocus();
+    const int zeilen = fenster->DBGrid1->model()->rowCount();
+    fenster->DBGrid1->setCurrentIndex(fenster->DBGrid1->model()->index(zeilen - 1, 1));
+    QTest::keyClick(fenster->DBGrid1, Qt::Key_Down);
+    EXPECT_EQ(fenster->DBGrid1->model()->rowCount(), zeilen + 1);
+    EXPECT_EQ(fenster->DBGrid1->currentIndex().row(), zeilen);
+    fenster->AktionAbbrechen->trigger();
+    EXPECT_FALSE(tabelle->Geaendert());
+    EXPECT_EQ(fenster->DBGrid1->model()->rowCount(), zeilen);
+
+    // The first class deleted and taken over.
+    const QString erste =
+        tabelle->Modell().data(tabelle->Modell().index(0, tabelle->ModellSpalte(TKlassenTabelle::Kurzb))).toString();
+    fenster->DBGrid1->setCurrentIndex(fenster->DBGrid1->model()->index(0, 1));
+    fenster->AktionLoeschen->trigger();
+    fenster->AktionUebernehmen->trigger();
+    EXPECT_EQ(Anzahl(QStringLiteral("Klasse")), vorher - 1);
+    EXPECT_FALSE(db::Wert(db(), "SELECT 1 FROM Klasse WHERE Kurzb = :k", {{":k", erste}}).has_value());
+    EXPECT_TRUE(dialoge.texts.isEmpty());
+}
