@@ -20,7 +20,7 @@ shared="$root/src/shared"
 # shellcheck disable=SC2086
 clang++ $common -o "$out/fuzz_liga" "$here/fuzz_liga.cpp" "$league/wettkampfdatei.cpp" "$league/wettkampf.cpp" \
     "$league/ligakommando.cpp" "$league/mannschaft.cpp" "$shared/device/rmeinstellung.cpp" \
-    "$shared/targets/scheibentypen.cpp" "$plat/inifile.cpp" "$plat/legacytext.cpp" "$plat/german.cpp" \
+    "$shared/targets/scheibenmasse.cpp" "$shared/targets/schuss.cpp" "$plat/inifile.cpp" "$plat/legacytext.cpp" "$plat/german.cpp" \
     "$plat/delphi.cpp" $qt
 
 cat "$here"/corpus/*/* >/dev/null 2>&1 || true

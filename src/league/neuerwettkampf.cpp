@@ -42,7 +42,7 @@ TNeuerWettkampf NeuenWettkampfAnlegen(const QString &heimmannschaften, const QSt
     w.Kopf[KopfDurchgang] = durchgang;
     w.Kopf[KopfDatum] = GermanDate(heute);
     w.Kopf[KopfErfassung] = ErfassungsText(TErfassung::Ringlesegeraet);
-    w.Sortieren = ini.ReadInteger(sektion, QStringLiteral("Sortieren"), 0) == 1;
+    w.Sortieren = ini.ReadInteger(sektion, QStringLiteral("Sortieren"), 0) != 0;
     w.Einstellkommando = ini.ReadString(sektion, QStringLiteral("Kalvo"), QString());
     w.Schussanzahl = ini.ReadInteger(sektion, QStringLiteral("Schussanzahl"), 40);
     w.Schussanzahl_Serie = ini.ReadInteger(sektion, QStringLiteral("Schussanzahl_Serie"), 10);

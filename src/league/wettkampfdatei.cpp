@@ -126,18 +126,19 @@ void WriteTeamSection(TIniFile &ini, const QString &sektion, const TyMannschaft 
     // Keys this save does not write must not come back with old values.
     for (const QString &schluessel : ini.ReadSection(sektion)) {
         const QString s = schluessel.toUpper();
-        if (!s.startsWith(QLatin1String("BEMERK")) && !s.startsWith(QLatin1String("SCHUSS")))
-            continue;
-        for (int i = 1; i <= kMaxTeilnehmer; ++i) {
-            const TYTeilnehmer &t = m.Platz(i);
-            if (s == QStringLiteral("BEMERK%1").arg(i) && t.Bemerk.trimmed().isEmpty())
+        if (s.startsWith(QLatin1String("BEMERK"))) {
+            const auto i = ParseInteger(s.mid(6));
+            if (i && *i >= 1 && *i <= kMaxTeilnehmer && s.mid(6) == QString::number(*i)
+                && m.Platz(*i).Bemerk.trimmed().isEmpty())
                 ini.DeleteKey(sektion, schluessel);
-            const QString praefix = QStringLiteral("SCHUSS%1_").arg(i);
-            if (s.startsWith(praefix)) {
-                const auto n = ParseInteger(s.mid(praefix.size()));
-                if (!n || *n < 1 || *n > kGespeicherteSchuesse || !(t.Schuesse[*n].Flags & kSchussErkannt))
-                    ini.DeleteKey(sektion, schluessel);
-            }
+        } else if (s.startsWith(QLatin1String("SCHUSS"))) {
+            const qsizetype strich = s.indexOf(QLatin1Char('_'));
+            const auto i = ParseInteger(s.mid(6, strich < 0 ? -1 : strich - 6));
+            if (strich < 0 || !i || *i < 1 || *i > kMaxTeilnehmer || s.mid(6, strich - 6) != QString::number(*i))
+                continue;
+            const auto n = ParseInteger(s.mid(strich + 1));
+            if (!n || *n < 1 || *n > kGespeicherteSchuesse || !(m.Platz(*i).Schuesse[*n].Flags & kSchussErkannt))
+                ini.DeleteKey(sektion, schluessel);
         }
     }
     ini.WriteString(sektion, QStringLiteral("Name"), Zeile(m.Name));

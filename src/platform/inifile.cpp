@@ -12,7 +12,9 @@ namespace {
 // The section name of a header line, or nullopt when the line is none.
 std::optional<QString> sectionOf(const QString &line)
 {
-    // Most lines are keys: look at the first visible character before copying.
+    // Most lines are keys: look at the first character before trimming.
+    if (line.isEmpty() || (line.front() != QLatin1Char('[') && !line.front().isSpace()))
+        return std::nullopt;
     const QStringView v = QStringView(line).trimmed();
     if (v.isEmpty() || v.front() != QLatin1Char('['))
         return std::nullopt;
@@ -52,6 +54,12 @@ bool same(const QString &a, const QString &b)
 // Whether a line is a key line of that key, without copying it.
 bool isKeyLine(const QString &line, const QString &key)
 {
+    // Most lines fail on their first character.
+    if (line.isEmpty() || key.isEmpty())
+        return false;
+    const QChar first = line.front();
+    if (!first.isSpace() && first.toCaseFolded() != key.front().toCaseFolded())
+        return false;
     const QStringView t = QStringView(line).trimmed();
     if (t.isEmpty() || t.front() == QLatin1Char(';') || t.front() == QLatin1Char('['))
         return false;
@@ -121,10 +129,20 @@ void TIniFile::DiscardBatch()
     m_batch.reset();
 }
 
+QStringList &TIniFile::editLines(QStringList &own)
+{
+    // In a batch the lines are changed where they are, without a copy.
+    if (m_batch)
+        return *m_batch;
+    own = readLines();
+    return own;
+}
+
 bool TIniFile::writeLines(const QStringList &lines)
 {
     if (m_batch) {
-        *m_batch = lines;
+        if (&lines != &*m_batch)
+            *m_batch = lines;
         return true;
     }
     QByteArray out;
@@ -192,7 +210,8 @@ double TIniFile::ReadFloat(const QString &section, const QString &key, double de
 
 bool TIniFile::WriteString(const QString &section, const QString &key, const QString &value)
 {
-    QStringList lines = readLines();
+    QStringList own;
+    QStringList &lines = editLines(own);
     const auto [begin, end] = sectionRange(lines, section);
     const QString newLine = key + QLatin1Char('=') + value;
     if (begin < 0) {
@@ -290,7 +309,8 @@ QStringList TIniFile::ReadSectionValues(const QString &section) const
 
 bool TIniFile::EraseSection(const QString &section)
 {
-    QStringList lines = readLines();
+    QStringList own;
+    QStringList &lines = editLines(own);
     const auto [begin, end] = sectionRange(lines, section);
     if (begin < 0)
         return true;
@@ -300,7 +320,8 @@ bool TIniFile::EraseSection(const QString &section)
 
 bool TIniFile::DeleteKey(const QString &section, const QString &key)
 {
-    QStringList lines = readLines();
+    QStringList own;
+    QStringList &lines = editLines(own);
     const auto [begin, end] = sectionRange(lines, section);
     if (begin < 0)
         return true;

@@ -55,6 +55,8 @@ public:
 
 private:
     QStringList readLines() const;
+    // The lines to change: the batch's own, or `own` filled from the file.
+    QStringList &editLines(QStringList &own);
     bool writeLines(const QStringList &lines);
 
     QString m_fileName;

@@ -11,6 +11,7 @@
 #include "support/testsupport.h"
 
 #include <QAction>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -92,8 +93,8 @@ TEST_F(Wettkampffenster, NewMatchSaveCloseAndReopenFromTheRecentMenu)
     const QString pfad = ordner + "/spiel.RW";
     dialoge.AnswerFile(pfad);
     form().FileSave1->trigger();
-    ASSERT_FALSE(dialoge.fileRequests.isEmpty());
-    EXPECT_EQ(dialoge.fileRequests.last().defaultSuffix, "RW");
+    ASSERT_FALSE(dialoge.fileRequests.empty());
+    EXPECT_EQ(dialoge.fileRequests.back().defaultSuffix, "RW");
     EXPECT_EQ(k->windowTitle(), "spiel.RW");
     EXPECT_FALSE(k->Geaendert());
     EXPECT_FALSE(form().FileSave1->isEnabled());
@@ -160,14 +161,30 @@ TEST_F(Wettkampffenster, GuestHeaderSortAndExport)
     EXPECT_EQ(k->StringGrid2->item(2, 1)->text(), "Lang, Ute\r");
     EXPECT_EQ(k->Panel[6]->text(), "111222");
 
+    // A click on the guest team's name opens its dialog; a hand shows it.
+    const QRect name = k->StringGrid2->visualRect(k->StringGrid2->model()->index(0, 1));
+    ASSERT_FALSE(name.isEmpty());
+    QMouseEvent bewegung(QEvent::MouseMove, QPointF(name.center()), k->StringGrid2->viewport()->mapToGlobal(QPointF(name.center())),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(k->StringGrid2->viewport(), &bewegung);
+    EXPECT_EQ(k->StringGrid2->viewport()->cursor().shape(), Qt::PointingHandCursor);
+    bool gastOffen = false;
+    BeiNaechstemDialog([&gastOffen](QWidget *w) {
+        gastOffen = liga_test::Als<TFGast>(w) != nullptr;
+        static_cast<QDialog *>(w)->reject();
+    });
+    QTest::mouseClick(k->StringGrid2->viewport(), Qt::LeftButton, {}, name.center());
+    EXPECT_TRUE(gastOffen);
+    EXPECT_EQ(k->StringGrid2->item(0, 1)->text(), "SG Nord") << "a cancelled dialog keeps the guests";
+
     // The export warns about the short pass number and goes on.
     dialoge.Reset();
     const QString export_ = ordner + "/RWKO.TXT";
     dialoge.AnswerFile(export_);
     form().ExportOnlinemelder1->trigger();
-    ASSERT_FALSE(dialoge.fileRequests.isEmpty());
-    EXPECT_EQ(dialoge.fileRequests.last().fileName, "RWKO.TXT");
-    EXPECT_EQ(dialoge.fileRequests.last().defaultSuffix, "TXT");
+    ASSERT_FALSE(dialoge.fileRequests.empty());
+    EXPECT_EQ(dialoge.fileRequests.back().fileName, "RWKO.TXT");
+    EXPECT_EQ(dialoge.fileRequests.back().defaultSuffix, "TXT");
     EXPECT_TRUE(dialoge.texts.contains("Achtung!! Ausweisnr 1234567 ist nicht 8-stellig"));
     EXPECT_TRUE(liga_test::Lesen(export_).startsWith("12345678\r\n  0\r\n23456789\r\n  0\r\n"));
 

@@ -121,6 +121,7 @@ TMDIChild::TMDIChild(TWettkampfUmgebung umgebung, QWidget *parent)
     for (QTableWidget *g : {StringGrid1, StringGrid2}) {
         g->setItemDelegate(new TZellenMaler(m_w, g));
         g->viewport()->installEventFilter(this);
+        g->viewport()->setMouseTracking(true);
         g->installEventFilter(this);
         nebeneinander->addWidget(g, 1);
     }
@@ -329,10 +330,9 @@ void TMDIChild::SaveCompetitionAs()
 
 void TMDIChild::ExportOnlineReport()
 {
-    static QString letzterOrdner;
     FileRequest anfrage;
     anfrage.caption = QStringLiteral("Export Onlinemelder");
-    anfrage.folder = letzterOrdner;
+    anfrage.folder = m_u.ExportOrdner;
     anfrage.fileName = kOnlinemelderDatei;
     anfrage.filter = QStringLiteral("Rundenwettkampf (*.txt *.TXT)");
     // A name without extension becomes a text file, never a match file.
@@ -340,7 +340,7 @@ void TMDIChild::ExportOnlineReport()
     const auto pfad = m_u.Dialoge.SaveFileName(anfrage);
     if (!pfad)
         return;
-    letzterOrdner = QFileInfo(*pfad).absolutePath();
+    m_u.ExportOrdner = QFileInfo(*pfad).absolutePath();
     const TOnlinemeldung meldung = OnlinemelderZeilen(m_w);
     for (const QString &w : meldung.Warnungen)
         m_u.Dialoge.ShowMessage(w);
@@ -440,6 +440,13 @@ bool TMDIChild::eventFilter(QObject *watched, QEvent *event)
 {
     const bool grid = watched == StringGrid1 || watched == StringGrid2;
     const bool zellen = watched == StringGrid1->viewport() || watched == StringGrid2->viewport();
+    if (watched == StringGrid2->viewport() && event->type() == QEvent::MouseMove) {
+        // The guest team's name opens its dialog: a hand over that cell.
+        const QPoint p = static_cast<QMouseEvent *>(event)->position().toPoint();
+        const bool name = StringGrid2->rowAt(p.y()) == 0 && StringGrid2->columnAt(p.x()) == 1;
+        StringGrid2->viewport()->setCursor(name ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        return false;
+    }
     if (zellen && event->type() == QEvent::MouseButtonPress) {
         SetModified(true);
         auto *maus = static_cast<QMouseEvent *>(event);

@@ -27,6 +27,8 @@ struct TWettkampfUmgebung {
     const THeimmannschaften &Heimmannschaften;
     IUserDialogs &Dialoge;
     TFGast &Gast;
+    // The folder the export dialog used last (shared by every match window).
+    QString &ExportOrdner;
     // A saved match enters its path in the recent list.
     std::function<void(const QString &pfad)> HistorieEintragen;
 };

@@ -78,7 +78,6 @@ void TFalkettProgramm::Start()
     for (const TErzeugung &e : Erzeugungsreihenfolge())
         if (e.Erzeugen)
             e.Erzeugen();
-    WettkampfBefehleGeben();
     // Maximised; without a window manager the screen's free area is taken.
     if (const QScreen *screen = m_mainForm->screen())
         m_mainForm->setGeometry(screen->availableGeometry());
@@ -174,7 +173,7 @@ void TFalkettProgramm::WettkampfBefehleGeben()
 
 TMDIChild *TFalkettProgramm::NeuesWettkampfFenster()
 {
-    TWettkampfUmgebung u{m_einstellungen, m_heimmannschaften, m_dialoge, *m_gast,
+    TWettkampfUmgebung u{m_einstellungen, m_heimmannschaften, m_dialoge, *m_gast, m_exportOrdner,
                          [this](const QString &pfad) { m_mainForm->HistorieEintragen(pfad); }};
     auto *k = new TMDIChild(std::move(u));
     m_mainForm->KindHinzufuegen(k);

@@ -90,6 +90,7 @@ private:
     TKalvoeinstellungHinweis m_kalvoHinweis;   // the league mode never refuses a machine
     tSetupdaten m_einstellungen;
     THeimmannschaften m_heimmannschaften;
+    QString m_exportOrdner;   // where the last export went
     std::unique_ptr<TMainForm> m_mainForm;
     std::unique_ptr<TFormsetupAuswertung> m_setup;
     std::unique_ptr<TAboutBox> m_about;
