@@ -65,6 +65,8 @@ const std::vector<TKnotenZeile> &KnotenTabelle()
         {knoten::EigeneListen, "TFDesigns", {}, {}},
         {knoten::Ringlesegeraet, "TFRingles", {}, {}},
         {knoten::Manuell, "TFSchusseingabe", {}, {}},
+        {knoten::Teilnehmerverwaltung, "TFormTeiln", {}, {}},
+        {knoten::Sortieren, "TFSortieren", {}, {}},
         {knoten::AlleWettbewerbsdefLoeschen, {}, "Sie sind im Begriff, alle Wettkampfdefinitionen", {}},
         {knoten::AlleErgebnisseLoeschen, {}, "Sie sind im Begriff, alle Ergebisse", {}},
         {knoten::SepaExport, {}, "Keine Auszahlungspreise vorhanden", {}},
