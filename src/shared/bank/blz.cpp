@@ -56,7 +56,7 @@ std::optional<TBlzSatz> ParseBlzZeile(const QString &zeile)
 }
 
 TBlzImportErgebnis ImportBlzFile(QSqlDatabase db, const QString &dateiname, const QString &plzFilter,
-                                 const TBlzFortschritt &fortschritt)
+                                 const TBlzFortschritt &fortschritt, const TBlzImportOptionen &optionen)
 {
     TBlzImportErgebnis erg;
     QFile datei(dateiname);
@@ -100,12 +100,18 @@ TBlzImportErgebnis ImportBlzFile(QSqlDatabase db, const QString &dateiname, cons
         }
         if (!plzFilter.isEmpty() && !zeile.mid(67).startsWith(plzFilter))
             continue;
-        // A branch without BIC takes its bank's BIC from the imported record
-        // before it.
-        if (satz->BIC.trimmed().isEmpty() && satz->Blz == vorigeBlz)
+        if (optionen.OrtBreite != kBlzOrtBreite)
+            satz->Ort = zeile.mid(72, 35).left(optionen.OrtBreite);
+        // A branch without BIC takes its bank's BIC from an imported record
+        // before it: the one just before, or (as the caller chooses) the last
+        // one that had a BIC.
+        const bool ohneBic = satz->BIC.trimmed().isEmpty();
+        if (ohneBic && satz->Blz == vorigeBlz)
             satz->BIC = vorigeBic;
-        vorigeBlz = satz->Blz;
-        vorigeBic = satz->BIC;
+        if (!ohneBic || optionen.Uebertrag == TBicUebertrag::VorigeZeile) {
+            vorigeBlz = satz->Blz;
+            vorigeBic = satz->BIC;
+        }
         if (!satz->IbanRegel.trimmed().isEmpty())
             mitRegel = true;
         saetze.push_back(std::move(*satz));
