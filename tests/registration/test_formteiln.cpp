@@ -6,6 +6,7 @@
 #include "core/fenster/programm/kernbereich.h"
 #include "core/fenster/reports/druckbereich.h"
 #include "core/fenster/reports/druckumgebung.h"
+#include "core/fenster/reports/tformprintspecs.h"
 #include "shared/fenster/preview/tpreviewform.h"
 #include "core/fenster/startup/aboutbox.h"
 #include "core/mainmenu/menuknoten.h"
@@ -63,8 +64,8 @@ protected:
         db::Ausfuehren(db, "INSERT INTO Verein (Vereinsnr, Name) VALUES ('000001', 'SV Alpha'), ('000002', 'SG Beta')");
         const auto starter = [&db](int nr, const QString &name, const QString &verein, const QString &zeit) {
             db::Ausfuehren(db,
-                           "INSERT INTO Starter (Startnr, Nachname, Vorname, Vereinsnr, Zeit_neu) "
-                           "VALUES (:nr, :n, 'Vorname', :v, :z)",
+                           "INSERT INTO Starter (Startnr, Nachname, Vorname, M_W, Geburtsdatum, Vereinsnr, Zeit_neu) "
+                           "VALUES (:nr, :n, 'Vorname', 'm', '1980-03-04', :v, :z)",
                            {{":nr", nr}, {":n", name}, {":v", verein}, {":z", zeit}});
         };
         starter(1, "Zeller", "000002", "2024-12-01T12:00:00");
@@ -379,5 +380,63 @@ TEST_F(Teilnehmerliste, F5InThePassNumberDialogGoesOnWithThePickedStarter)
     EXPECT_EQ(reg.EditStartnr->text(), "3");
     EXPECT_EQ(reg.EditName->text(), "Hubert");
     reg.SetModified(false);
+    reg.hide();
+}
+
+// "speichern und sofort drucken": a successful save opens the print choice
+// and prints the chosen ticket of the stored starter; "Drucken" with unsaved
+// input refuses.
+TEST_F(Teilnehmerliste, ASaveWithImmediatePrintingPrintsTheTicketOfTheStarter)
+{
+    TFormStarteredt &reg = anmelde->Anmeldung().Form();
+    reg.PrepareRegistration(true, false, QString(), "2", QString());
+    reg.show();
+    QApplication::setActiveWindow(&reg);
+    ASSERT_TRUE(reg.ActDrucken->isVisible());
+    ASSERT_TRUE(reg.ActSofortDrucken->isChecked()) << "checked at start";
+    QTest::keyClicks(reg.EditVorn, "a");   // the change question is answered Yes
+    meldungen.Reset();
+    reg.ActDrucken->trigger();
+    EXPECT_EQ(meldungen.texts, QStringList{"Bitte Eingaben erst speichern!"});
+    EXPECT_FALSE(drucken->Druck().Fenster().LetzteVorschau());
+
+    bool gesehen = false;
+    QTimer::singleShot(0, [&] {
+        auto *wahl = qobject_cast<TFormPrintspecs *>(QApplication::activeModalWidget());
+        gesehen = wahl != nullptr;
+        if (!wahl) {
+            if (QWidget *w = QApplication::activeModalWidget())
+                w->close();
+            return;
+        }
+        EXPECT_TRUE(wahl->CheckBox1->isChecked()) << "the ticket is chosen";
+        wahl->CheckBox4->setChecked(true);   // "Vorschau auf Bildschirm"
+        wahl->Ok->click();
+    });
+    meldungen.Reset();
+    QTest::keyClick(reg.EditName, Qt::Key_F2);
+    EXPECT_FALSE(reg.Modified()) << meldungen.texts.join('|').toStdString();
+    EXPECT_TRUE(gesehen);
+    TPreviewForm *vorschau = drucken->Druck().Fenster().LetzteVorschau();
+    ASSERT_TRUE(vorschau);
+    const QString text = vorschau->Model().Document()->TextLines().join('\n');
+    EXPECT_TRUE(text.contains("Huber")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Vornamea")) << text.toStdString();
+
+    // Unticked: a save prints nothing.
+    reg.ActSofortDrucken->trigger();
+    EXPECT_FALSE(reg.ActSofortDrucken->isChecked());
+    QTest::keyClicks(reg.EditVorn, "b");
+    gesehen = false;
+    QTimer::singleShot(0, [&] {
+        if (QWidget *w = QApplication::activeModalWidget()) {
+            gesehen = true;
+            w->close();
+        }
+    });
+    QTest::keyClick(reg.EditName, Qt::Key_F2);
+    QApplication::processEvents();
+    EXPECT_FALSE(reg.Modified());
+    EXPECT_FALSE(gesehen);
     reg.hide();
 }

@@ -417,3 +417,23 @@ TEST_F(Starterliste, TheChoiceDialogReadsTheStartNumber)
         EXPECT_EQ(w->vereinsnr, fall.vereinsnr) << fall.feld;
     }
 }
+
+TEST_F(Starterliste, StartDocumentsGetTheStarterAndTheGroupParameters)
+{
+    auto q = Abfrage("SELECT :STARTNR, :vereinsnr, :VERMSVNR, :GauMsVnr, :VGRUPPE, :GGRUPPE, :ANDERES",
+                     {"STARTNR", "vereinsnr", "VERMSVNR", "GauMsVnr", "VGRUPPE", "GGRUPPE", "ANDERES"});
+    bool abbruch = false;
+    StartdokumentParameter(17)(q, abbruch);
+    EXPECT_FALSE(abbruch);
+    const std::vector<std::pair<QString, QVariant>> erwartet{
+        {"STARTNR", 17}, {"VEREINSNR", "XX"}, {"VERMSVNR", "XX"}, {"GAUMSVNR", "XX"},
+        {"VGRUPPE", "V"}, {"GGRUPPE", "G"}, {"ANDERES", QVariant()}};
+    for (const auto &[name, wert] : erwartet)
+        EXPECT_EQ(q.Param(name), wert) << name.toStdString();
+
+    const auto daten = StartdokumentDaten(db(), 1, *meldungen);
+    ASSERT_TRUE(daten);
+    EXPECT_EQ(daten->waffe, "LG");
+    EXPECT_EQ(daten->klasse, "SK");
+    EXPECT_FALSE(StartdokumentDaten(db(), 99, *meldungen));
+}

@@ -10,6 +10,7 @@
 #include "registration/fenster/starter/formteiln.h"
 #include "registration/fenster/starter/tfselbox1.h"
 #include "core/fenster/mainmenu/fhaupt.h"
+#include "core/fenster/reports/tformprintspecs.h"
 #include "core/reports/formprintit.h"
 #include "platform/sanduhr.h"
 #include "registration/starter/dampasszugriff.h"
@@ -108,6 +109,26 @@ void TAnmeldeBereich::ErgabfrNodeClick(int designId)
                                   });
 }
 
+void TAnmeldeBereich::StartdokumenteDrucken(int startnr)
+{
+    const auto daten = StartdokumentDaten(m_k->Verbindung(), startnr, m_k->Dialoge);
+    if (!daten)
+        return;
+    TFormPrintspecs &wahl = m_k->StartkartenDrucken();
+    wahl.SetupPrintChoices(daten->verMsVnr, daten->gauMsVnr);
+    if (wahl.exec() != QDialog::Accepted)
+        return;
+    TSanduhr sanduhr;
+    TFormPrintIt &druck = m_k->Druckmodul();
+    const auto parameter = StartdokumentParameter(startnr);
+    if (wahl.BoletteChecked())
+        druck.PrintBolette(daten->waffe, daten->klasse, parameter, wahl.Vorschau());
+    if (wahl.ClubCardChecked())
+        druck.PrintClubCard(wahl.Vorschau(), parameter);
+    if (wahl.GauCardChecked())
+        druck.PrintGauCard(wahl.Vorschau(), parameter);
+}
+
 TAnmeldeSteuerung &TAnmeldeBereich::Anmeldung()
 {
     if (!m_anmeldung) {
@@ -123,6 +144,8 @@ TAnmeldeSteuerung &TAnmeldeBereich::Anmeldung()
             return f.SelectedClubNumber();
         });
         m_anmeldung->Form().SetStarterAuswahl([this](const QString &startnr) { return StarterWaehlen(startnr); });
+        if (m_k->Druckmodul && m_k->StartkartenDrucken)
+            m_anmeldung->Form().SetDrucken([this](int startnr) { StartdokumenteDrucken(startnr); });
         m_anmeldung->Passnr().SetStarterAuswahl([this](const QString &startnr) { return StarterWaehlen(startnr); });
         m_anmeldung->SetMitgliederSuche([this](const QString &nummer) -> std::optional<QString> {
             if (!m_formpass)
