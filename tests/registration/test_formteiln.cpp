@@ -440,3 +440,47 @@ TEST_F(Teilnehmerliste, ASaveWithImmediatePrintingPrintsTheTicketOfTheStarter)
     EXPECT_FALSE(gesehen);
     reg.hide();
 }
+
+namespace {
+
+class Mitgliederprogramm : public TMitgliederZugriff {
+public:
+    TMitgliederQuelle Quelle() const override { return LayoutBeschreibung(TMitgliederLayout::Mitgliederprogramm); }
+    std::optional<TMitglied> MitgliedSuchen(const QString &, const QString &) override { return std::nullopt; }
+    std::optional<TMitgliederVerein> VereinSuchen(int) override { return std::nullopt; }
+    std::vector<TMitgliederVerein> AlleVereine() override { return {}; }
+    std::vector<TMitglied> AlleMitglieder() override
+    {
+        TMitglied m;
+        m.Passnr = QStringLiteral("44");
+        m.Nachname = QStringLiteral("Mitglied");
+        return {m};
+    }
+};
+
+} // namespace
+
+// In member-number mode the list titles the pass column "Mgl.-Nr." and
+// "Mitgliederdatenbank übernehmen" replaces the starters by the members.
+TEST_F(Teilnehmerliste, TheMemberTakeOverInMemberNumberMode)
+{
+    TFormTeiln *f = Oeffnen();
+    ASSERT_TRUE(f);
+    EXPECT_FALSE(f->ActMitglieder->isVisible()) << "no member program's database";
+    Mitgliederprogramm quelle;
+    f->SetMitglieder(&quelle, {});
+    EXPECT_TRUE(f->ActMitglieder->isVisible());
+    EXPECT_EQ(f->Grid->model()->headerData(1, Qt::Horizontal).toString(), "Mgl.-Nr.");
+    kontext->Setupdat.EigeneVereinsnr = "000001";
+    meldungen.Answer(MsgResult::Yes);
+    meldungen.Answer(MsgResult::Yes);
+    meldungen.Answer(MsgResult::No);
+    f->ActMitglieder->trigger();
+    EXPECT_EQ(meldungen.texts.size(), 3) << meldungen.texts.join('|').toStdString();
+    EXPECT_EQ(Gezeigt(f), std::vector<int>{44});
+    // Not while picking.
+    f->PrepareStarterList(2, false, QString());
+    EXPECT_FALSE(f->ActMitglieder->isEnabled());
+    f->SetMitglieder(nullptr, {});
+    f->hide();
+}

@@ -437,3 +437,101 @@ TEST_F(Starterliste, StartDocumentsGetTheStarterAndTheGroupParameters)
     EXPECT_EQ(daten->klasse, "SK");
     EXPECT_FALSE(StartdokumentDaten(db(), 99, *meldungen));
 }
+
+namespace {
+
+// The member database of the member program (member numbers), as a list.
+class Mitgliederprogramm : public TMitgliederZugriff {
+public:
+    TMitgliederQuelle Quelle() const override { return LayoutBeschreibung(TMitgliederLayout::Mitgliederprogramm); }
+    std::optional<TMitglied> MitgliedSuchen(const QString &, const QString &) override { return std::nullopt; }
+    std::optional<TMitgliederVerein> VereinSuchen(int) override { return std::nullopt; }
+    std::vector<TMitgliederVerein> AlleVereine() override { return {}; }
+    std::vector<TMitglied> AlleMitglieder() override { return mitglieder; }
+    std::vector<TMitglied> mitglieder;
+};
+
+TMitglied Mitglied(const QString &nr, const QString &name, int geschlecht)
+{
+    TMitglied m;
+    m.Passnr = nr;
+    m.Nachname = name;
+    m.Vorname = QStringLiteral("Vor");
+    m.Blz = QStringLiteral("37040044");
+    m.Kontonr = QStringLiteral("532013000");
+    m.Geburtsdatum = QDate(1990, 5, 1);
+    m.Geschlecht = geschlecht;
+    return m;
+}
+
+} // namespace
+
+TEST_F(Starterliste, MemberTakeOverStoresEveryMemberUnderTheOwnClubInOneStep)
+{
+    Mitgliederprogramm quelle;
+    quelle.mitglieder = {Mitglied("7", "Alt", 1), Mitglied("3", "Berg", 0), Mitglied("3", "Doppelt", 1),
+                         Mitglied("x9", "Ohne Nummer", 2), Mitglied("12", "Kaputt", 1)};
+    // A member the database refuses under every number.
+    db::Ausfuehren(db(), "CREATE TRIGGER kein_kaputt BEFORE INSERT ON Starter WHEN NEW.Nachname = 'Kaputt' "
+                         "BEGIN SELECT RAISE(ABORT, 'nein'); END");
+    TSetupdat setup;
+    TStarterListe liste([this] { return db(); }, *meldungen);
+    const TKlassenBestimmung klasse = [](const QDate &, const QString &g) { return g == "M" ? "HK" : "DK"; };
+
+    // No own club number: told once, nothing deleted.
+    EXPECT_FALSE(liste.MitgliederUebernehmen(quelle, setup, klasse));
+    EXPECT_EQ(meldungen->texts, QStringList{TStarterListe::KeineEigeneVereinsnr()});
+    EXPECT_EQ(Anzahl("SELECT count(*) FROM Starter"), 5);
+    // An own club that is not in the club table: nothing deleted.
+    meldungen->Reset();
+    setup.EigeneVereinsnr = "000009";
+    EXPECT_FALSE(liste.MitgliederUebernehmen(quelle, setup, klasse));
+    EXPECT_EQ(meldungen->texts, QStringList{TStarterListe::EigenerVereinFehlt("000009")});
+    EXPECT_EQ(Anzahl("SELECT count(*) FROM Starter"), 5);
+    // Starters present: the second question declined keeps them.
+    meldungen->Reset();
+    setup.EigeneVereinsnr = "000001";
+    meldungen->Answer(MsgResult::Yes);
+    meldungen->Answer(MsgResult::No);
+    EXPECT_FALSE(liste.MitgliederUebernehmen(quelle, setup, klasse));
+    EXPECT_EQ(meldungen->texts, (QStringList{TStarterListe::FrageMitglieder1(), TStarterListe::FrageMitglieder2()}));
+    EXPECT_EQ(Anzahl("SELECT count(*) FROM Starter"), 5);
+
+    meldungen->Reset();
+    meldungen->Answer(MsgResult::Yes);
+    meldungen->Answer(MsgResult::Yes);
+    meldungen->Answer(MsgResult::Yes);   // bank data along
+    const auto e = liste.MitgliederUebernehmen(quelle, setup, klasse);
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->gespeichert, 4);
+    EXPECT_EQ(e->nichtGespeichert, QStringList{"12 Kaputt, Vor"});
+    ASSERT_EQ(meldungen->texts.size(), 4);
+    EXPECT_TRUE(meldungen->texts[3].contains("12 Kaputt, Vor")) << "the member not stored is named";
+    QStringList zeilen;
+    for (const QSqlRecord &r : db::Zeilen(db(), "SELECT Startnr, Passnr, Nachname, Vereinsnr, M_W, KLasse, BLZ, lkz, "
+                                                "Kl_Geb_Gau FROM Starter ORDER BY Startnr"))
+        zeilen << QStringList{r.value(0).toString(), r.value(1).toString(), r.value(2).toString(),
+                              r.value(3).toString(), r.value(4).toString(), r.value(5).toString(),
+                              r.value(6).toString(), r.value(7).toString(), r.value(8).toString()}
+                      .join('|');
+    EXPECT_EQ(zeilen, (QStringList{"3|3|Berg|000001|w|DK|37040044|D| ", "7|7|Alt|000001|m|HK|37040044|D| ",
+                                   "8|3|Doppelt|000001|m|HK|37040044|D| ", "9|x9|Ohne Nummer|000001|||37040044|D| "}));
+}
+
+TEST_F(Starterliste, MemberTakeOverIntoAnEmptyTableAsksOnlyForTheBankData)
+{
+    db::Ausfuehren(db(), "PRAGMA foreign_keys = OFF");
+    db::Ausfuehren(db(), "DELETE FROM Starter");
+    db::Ausfuehren(db(), "PRAGMA foreign_keys = ON");
+    Mitgliederprogramm quelle;
+    quelle.mitglieder = {Mitglied("21", "Eins", 1), Mitglied("5", "Zwei", 0)};
+    TSetupdat setup;
+    setup.EigeneVereinsnr = "000002";
+    TStarterListe liste([this] { return db(); }, *meldungen);
+    meldungen->Answer(MsgResult::No);
+    const auto e = liste.MitgliederUebernehmen(quelle, setup, {});
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->gespeichert, 2);
+    EXPECT_EQ(meldungen->texts, QStringList{TStarterListe::FrageBank()});
+    EXPECT_EQ(Anzahl("SELECT count(*) FROM Starter WHERE Startnr IN (5, 21) AND BLZ IS NULL AND Kontonr IS NULL"), 2);
+}

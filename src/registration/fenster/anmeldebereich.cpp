@@ -51,7 +51,8 @@ TFormTeiln &TAnmeldeBereich::FormTeiln()
     if (!m_formTeiln) {
         m_formTeiln = std::make_unique<TFormTeiln>(m_k->Verbindungsquelle(), m_k->Setupdat, m_k->Dialoge,
                                                    m_k->Hauptfenster());
-        m_formTeiln->SetMitgliedsnummerModus(m_dampass && m_dampass->Quelle().MitgliedsnummerModus);
+        m_formTeiln->SetMitglieder(m_passZugriff.get(),
+                                   KlassenBestimmungWettkampf(m_k->Verbindungsquelle(), m_k->Setupdat));
         m_formTeiln->RegistrierungsStartnr = [this] {
             return m_anmeldung ? m_anmeldung->Form().EditStartnr->text() : QString();
         };

@@ -11,6 +11,7 @@
 // case). A start number that is no whole number finds nobody.
 #include "core/settings/setupdat.h"
 #include "platform/dialogs.h"
+#include "registration/starter/mitgliederzugriff.h"
 #include "platform/sql.h"
 
 #include <QAbstractTableModel>
@@ -108,6 +109,12 @@ private:
     bool m_mitgliedsnummer = false;
 };
 
+// What a take-over of the member database stored.
+struct TMitgliederUebernahme {
+    int gespeichert = 0;
+    QStringList nichtGespeichert;   // "<number> <surname>, <first name>"
+};
+
 // A computed IBAN that must be checked by hand.
 struct TIbanPruefung {
     int startnr = 0;
@@ -142,6 +149,23 @@ public:
     // listed in a message and returned; nullopt when declined or on error.
     std::optional<std::vector<TIbanPruefung>> IbanErgaenzen();
     static QString FrageIban();
+
+    // "Mitgliederdatenbank übernehmen": every member of the member database
+    // becomes a starter (start number = member number, the own club, the
+    // class of birth date and sex), replacing all starters. Without an own
+    // club number (or one missing from the clubs) nothing is deleted; with
+    // starters it asks twice; it asks whether bank data come along. The
+    // delete and every insert run in one transaction; a member that cannot
+    // be stored under his number takes the next free one (at most 50 tries)
+    // and is named when he still cannot be stored. nullopt when nothing was
+    // changed.
+    std::optional<TMitgliederUebernahme> MitgliederUebernehmen(TMitgliederZugriff &zugriff, const TSetupdat &setupdat,
+                                                               const TKlassenBestimmung &klasse);
+    static QString KeineEigeneVereinsnr();
+    static QString EigenerVereinFehlt(const QString &vereinsnr);
+    static QString FrageMitglieder1();
+    static QString FrageMitglieder2();
+    static QString FrageBank();
 
     // "Löschen": asks (with results as a warning) and deletes the starter
     // with his results and team memberships. True when deleted.

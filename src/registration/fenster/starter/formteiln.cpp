@@ -64,12 +64,15 @@ void TFormTeiln::aufbauen()
                                QStringLiteral("Dem markierten Starter eine andere Startnummer geben"));
     ActIbanErgaenzen = aktion(QStringLiteral("IBAN-Ergänzen"),
                               QStringLiteral("IBAN und BIC aus Bankleitzahl und Kontonummer ermitteln"));
+    ActMitglieder = aktion(QStringLiteral("Mitgliederdatenbank übernehmen"),
+                           QStringLiteral("Alle Mitglieder der Mitgliederdatenbank als Starter übernehmen"));
+    ActMitglieder->setVisible(false);
     menue->addAction(ActStartnrAendern);
     menue->addAction(ActIbanErgaenzen);
 
     auto *werkzeuge = new QToolBar(this);
     werkzeuge->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    for (QAction *a : {ActSchliessen, ActFiltern, ActLoeschen, ActAlleLoeschen})
+    for (QAction *a : {ActSchliessen, ActFiltern, ActLoeschen, ActAlleLoeschen, ActMitglieder})
         werkzeuge->addAction(a);
     layout->addWidget(werkzeuge);
 
@@ -84,6 +87,7 @@ void TFormTeiln::aufbauen()
     connect(ActAlleLoeschen, &QAction::triggered, this, &TFormTeiln::AlleLoeschen);
     connect(ActStartnrAendern, &QAction::triggered, this, &TFormTeiln::StartnrAendern);
     connect(ActIbanErgaenzen, &QAction::triggered, this, &TFormTeiln::IbanErgaenzen);
+    connect(ActMitglieder, &QAction::triggered, this, &TFormTeiln::MitgliederUebernehmen);
 
     LabelTitel = new QLabel(QStringLiteral("Vuzezivuzovuvivodo 2000 Starterverwaltung"), this);
     QFont titel = LabelTitel->font();
@@ -238,6 +242,7 @@ void TFormTeiln::PrepareStarterList(int modus, bool ziehen, const QString &start
         e->clear();
     ActLoeschen->setEnabled(m_modus != 2);
     ActAlleLoeschen->setEnabled(m_modus != 2);
+    mitgliedsmodus();
     const bool waffen = m_setupdat.StartnummernModus == 1;
     ComboWaffe->setVisible(waffen);
     LabelWaffe->setVisible(waffen);
@@ -248,9 +253,30 @@ void TFormTeiln::PrepareStarterList(int modus, bool ziehen, const QString &start
     spaltenZeigen();
 }
 
-void TFormTeiln::SetMitgliedsnummerModus(bool an)
+void TFormTeiln::SetMitglieder(TMitgliederZugriff *zugriff, TKlassenBestimmung klasse)
 {
-    m_liste.Modell().SetMitgliedsnummerModus(an);
+    m_zugriff = zugriff;
+    m_klasse = std::move(klasse);
+    mitgliedsmodus();
+}
+
+void TFormTeiln::mitgliedsmodus()
+{
+    const bool modus = m_zugriff && QuelleVon(m_zugriff).MitgliedsnummerModus;
+    m_liste.Modell().SetMitgliedsnummerModus(modus);
+    ActMitglieder->setVisible(modus);
+    ActMitglieder->setEnabled(modus && m_modus != 2);
+}
+
+void TFormTeiln::MitgliederUebernehmen()
+{
+    if (!m_zugriff || !ActMitglieder->isEnabled())
+        return;
+    {
+        TSanduhr sanduhr;
+        m_liste.MitgliederUebernehmen(*m_zugriff, m_setupdat, m_klasse);
+    }
+    FilterAnwenden();
 }
 
 void TFormTeiln::spaltenZeigen()
@@ -281,6 +307,7 @@ void TFormTeiln::waffenFuellen()
 void TFormTeiln::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
+    mitgliedsmodus();
     waffenFuellen();
     FilterAnwenden();
     QString nr = m_startnr;

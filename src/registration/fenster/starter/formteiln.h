@@ -34,8 +34,10 @@ public:
     void PrepareStarterList(int modus, bool ziehen, const QString &startnr);
     int Modus() const { return m_modus; }
 
-    // Member-number mode: the pass-number column is titled "Mgl.-Nr.".
-    void SetMitgliedsnummerModus(bool an);
+    // The member database: in its member-number mode the pass-number
+    // column is titled "Mgl.-Nr." and "Mitgliederdatenbank übernehmen"
+    // takes its members over (classes by `klasse`).
+    void SetMitglieder(TMitgliederZugriff *zugriff, TKlassenBestimmung klasse);
     // The start number the registration form shows at activation (empty or
     // "NEU": none); the list is positioned on it.
     std::function<QString()> RegistrierungsStartnr;
@@ -55,6 +57,7 @@ public:
     void AlleLoeschen();
     void StartnrAendern();
     void IbanErgaenzen();
+    void MitgliederUebernehmen();
 
     TStarterListe &Liste() { return m_liste; }
 
@@ -84,6 +87,7 @@ public:
     QAction *ActAlleLoeschen = nullptr;
     QAction *ActStartnrAendern = nullptr;
     QAction *ActIbanErgaenzen = nullptr;
+    QAction *ActMitglieder = nullptr;   // "Mitgliederdatenbank übernehmen"
 
 protected:
     void showEvent(QShowEvent *e) override;
@@ -96,6 +100,7 @@ private:
     void anzeigen(int startnr);
     void filterAusEingaben();
     void spaltenZeigen();
+    void mitgliedsmodus();
 
     IUserDialogs &m_dialoge;
     const TSetupdat &m_setupdat;
@@ -105,6 +110,8 @@ private:
     bool m_ziehen = false;
     QString m_startnr;
     bool m_fuellen = false;
+    TMitgliederZugriff *m_zugriff = nullptr;
+    TKlassenBestimmung m_klasse;
 };
 
 } // namespace orvo
