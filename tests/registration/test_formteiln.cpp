@@ -19,6 +19,7 @@
 #include "registration/fenster/starter/formteiln.h"
 #include "registration/fenster/starter/tfselbox1.h"
 #include "support/testsupport.h"
+#include "mitgliederfake.h"
 
 #include <QAction>
 #include <QApplication>
@@ -441,25 +442,6 @@ TEST_F(Teilnehmerliste, ASaveWithImmediatePrintingPrintsTheTicketOfTheStarter)
     reg.hide();
 }
 
-namespace {
-
-class Mitgliederprogramm : public TMitgliederZugriff {
-public:
-    TMitgliederQuelle Quelle() const override { return LayoutBeschreibung(TMitgliederLayout::Mitgliederprogramm); }
-    std::optional<TMitglied> MitgliedSuchen(const QString &, const QString &) override { return std::nullopt; }
-    std::optional<TMitgliederVerein> VereinSuchen(int) override { return std::nullopt; }
-    std::vector<TMitgliederVerein> AlleVereine() override { return {}; }
-    std::vector<TMitglied> AlleMitglieder() override
-    {
-        TMitglied m;
-        m.Passnr = QStringLiteral("44");
-        m.Nachname = QStringLiteral("Mitglied");
-        return {m};
-    }
-};
-
-} // namespace
-
 // In member-number mode the list titles the pass column "Mgl.-Nr." and
 // "Mitgliederdatenbank übernehmen" replaces the starters by the members.
 TEST_F(Teilnehmerliste, TheMemberTakeOverInMemberNumberMode)
@@ -467,7 +449,11 @@ TEST_F(Teilnehmerliste, TheMemberTakeOverInMemberNumberMode)
     TFormTeiln *f = Oeffnen();
     ASSERT_TRUE(f);
     EXPECT_FALSE(f->ActMitglieder->isVisible()) << "no member program's database";
-    Mitgliederprogramm quelle;
+    MitgliederprogrammFake quelle;
+    TMitglied m;
+    m.Passnr = QStringLiteral("44");
+    m.Nachname = QStringLiteral("Mitglied");
+    quelle.mitglieder = {m};
     f->SetMitglieder(&quelle, {});
     EXPECT_TRUE(f->ActMitglieder->isVisible());
     EXPECT_EQ(f->Grid->model()->headerData(1, Qt::Horizontal).toString(), "Mgl.-Nr.");

@@ -3,6 +3,7 @@
 #include "registration/starter/starterliste.h"
 #include "registration/starter/startnrauswahl.h"
 #include "support/wettkfixture.h"
+#include "mitgliederfake.h"
 
 #include <QFont>
 #include <QSqlRecord>
@@ -440,17 +441,6 @@ TEST_F(Starterliste, StartDocumentsGetTheStarterAndTheGroupParameters)
 
 namespace {
 
-// The member database of the member program (member numbers), as a list.
-class Mitgliederprogramm : public TMitgliederZugriff {
-public:
-    TMitgliederQuelle Quelle() const override { return LayoutBeschreibung(TMitgliederLayout::Mitgliederprogramm); }
-    std::optional<TMitglied> MitgliedSuchen(const QString &, const QString &) override { return std::nullopt; }
-    std::optional<TMitgliederVerein> VereinSuchen(int) override { return std::nullopt; }
-    std::vector<TMitgliederVerein> AlleVereine() override { return {}; }
-    std::vector<TMitglied> AlleMitglieder() override { return mitglieder; }
-    std::vector<TMitglied> mitglieder;
-};
-
 TMitglied Mitglied(const QString &nr, const QString &name, int geschlecht)
 {
     TMitglied m;
@@ -468,7 +458,7 @@ TMitglied Mitglied(const QString &nr, const QString &name, int geschlecht)
 
 TEST_F(Starterliste, MemberTakeOverStoresEveryMemberUnderTheOwnClubInOneStep)
 {
-    Mitgliederprogramm quelle;
+    MitgliederprogrammFake quelle;
     quelle.mitglieder = {Mitglied("7", "Alt", 1), Mitglied("3", "Berg", 0), Mitglied("3", "Doppelt", 1),
                          Mitglied("x9", "Ohne Nummer", 2), Mitglied("12", "Kaputt", 1)};
     // A member the database refuses under every number.
@@ -523,7 +513,7 @@ TEST_F(Starterliste, MemberTakeOverIntoAnEmptyTableAsksOnlyForTheBankData)
     db::Ausfuehren(db(), "PRAGMA foreign_keys = OFF");
     db::Ausfuehren(db(), "DELETE FROM Starter");
     db::Ausfuehren(db(), "PRAGMA foreign_keys = ON");
-    Mitgliederprogramm quelle;
+    MitgliederprogrammFake quelle;
     quelle.mitglieder = {Mitglied("21", "Eins", 1), Mitglied("5", "Zwei", 0)};
     TSetupdat setup;
     setup.EigeneVereinsnr = "000002";
