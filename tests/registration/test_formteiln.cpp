@@ -7,6 +7,7 @@
 #include "core/fenster/reports/druckbereich.h"
 #include "core/fenster/reports/druckumgebung.h"
 #include "core/fenster/reports/tformprintspecs.h"
+#include "core/reports/designstore.h"
 #include "shared/fenster/preview/tpreviewform.h"
 #include "core/fenster/startup/aboutbox.h"
 #include "core/mainmenu/menuknoten.h"
@@ -31,6 +32,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -469,4 +471,59 @@ TEST_F(Teilnehmerliste, TheMemberTakeOverInMemberNumberMode)
     EXPECT_FALSE(f->ActMitglieder->isEnabled());
     f->SetMitglieder(nullptr, {});
     f->hide();
+}
+
+// The menu "Auswertungen" lists the designs of group "Anmeldung"; a starter
+// list prints the rows the list shows, with the filter in "FILTERMEMO".
+TEST_F(Teilnehmerliste, AuswertungenPrintsTheStarterListAsFiltered)
+{
+    const QByteArray design = R"(<?xml version="1.0" encoding="UTF-8"?>
+<report version="1" name="QuickReport" dataset="Liste">
+ <title>Starterliste</title>
+ <description>
+  <line>Gruppe=Anmeldung</line>
+  <line>Typ=Starter</line>
+  <line>Beschreibung=Die angezeigten Starter</line>
+ </description>
+ <queries><query name="Liste"><sql>SELECT Startnr, Nachname FROM Starter ORDER BY Startnr</sql></query></queries>
+ <bands>
+  <band type="pageheader" name="Kopf" height="80">
+   <element kind="memo" name="FILTERMEMO" left="0" top="0" width="600" height="78"><text>Filter</text></element>
+  </band>
+  <band type="detail" name="Detailband" height="24">
+   <element kind="datafield" name="QRDBText1" left="0" top="2" width="150" height="20" dataset="Liste" field="Startnr"/>
+   <element kind="datafield" name="QRDBText2" left="160" top="2" width="150" height="20" dataset="Liste" field="Nachname"/>
+  </band>
+ </bands>
+</report>
+)";
+    TDesignTabelle(kontext->Verbindung()).Speichern(design);
+    TFormTeiln *f = Oeffnen();
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(f->MenuAuswertungen->menuAction()->isVisible());
+    QAction *eintrag = nullptr;
+    for (QAction *a : f->MenuAuswertungen->actions())
+        if (a->text() == "Starterliste")
+            eintrag = a;
+    ASSERT_TRUE(eintrag) << "the design is offered by its name";
+    EXPECT_EQ(eintrag->statusTip(), "Die angezeigten Starter");
+
+    QTest::keyClicks(f->EditNachname, "Hub*");
+    QTest::keyClick(f->EditNachname, Qt::Key_Return);
+    ASSERT_EQ(Gezeigt(f), (std::vector<int>{2, 3}));
+    eintrag->trigger();
+    TPreviewForm *vorschau = drucken->Druck().Fenster().LetzteVorschau();
+    ASSERT_TRUE(vorschau) << meldungen.texts.join('|').toStdString();
+    const QString text = vorschau->Model().Document()->TextLines().join('\n');
+    EXPECT_TRUE(text.contains("Hubert")) << text.toStdString();
+    EXPECT_FALSE(text.contains("Zeller")) << "only the starters the list shows";
+    EXPECT_TRUE(text.contains("Name = Hub*")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Waffen: ALLE WAFFEN")) << text.toStdString();
+
+    // While picking there is no menu "Auswertungen".
+    f->hide();
+    f->PrepareStarterList(2, false, QString());
+    QTimer::singleShot(0, [f] { f->reject(); });
+    f->exec();
+    EXPECT_FALSE(f->MenuAuswertungen->menuAction()->isVisible());
 }

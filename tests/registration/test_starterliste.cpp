@@ -525,3 +525,28 @@ TEST_F(Starterliste, MemberTakeOverIntoAnEmptyTableAsksOnlyForTheBankData)
     EXPECT_EQ(meldungen->texts, QStringList{TStarterListe::FrageBank()});
     EXPECT_EQ(Anzahl("SELECT count(*) FROM Starter WHERE Startnr IN (5, 21) AND BLZ IS NULL AND Kontonr IS NULL"), 2);
 }
+
+TEST_F(Starterliste, TheFilterMemoNamesTheInputsGiven)
+{
+    struct Fall {
+        const char *name;
+        std::function<void(TStarterFilter &)> setzen;
+        QStringList mitte;   // between the weapon line and the period lines
+    };
+    const std::vector<Fall> faelle{
+        {"nothing given", [](TStarterFilter &) {}, {}},
+        {"surname and first name", [](TStarterFilter &f) { f.nachname = "Hub*"; f.vorname = "Anna"; }, {"Name = Hub* Anna"}},
+        {"first name alone", [](TStarterFilter &f) { f.vorname = "Anna"; }, {"Vorname = Anna"}},
+        {"numbers and place", [](TStarterFilter &f) { f.startnr = "7"; f.passnr = "123*"; f.ort = "Au"; },
+         {"Teilnehmernr = 7", "Ausweisnr = 123*", "Wohnort = Au"}},
+    };
+    for (const Fall &fall : faelle) {
+        TStarterFilter f;
+        f.vonDatum = "01.12.2024";
+        f.vonZeit = "__.__";
+        fall.setzen(f);
+        QStringList erwartet{"Waffen: ALLE WAFFEN"};
+        erwartet << fall.mitte << "Erfassungszeitraum von 01.12.2024 __.__" << "                   bis  ";
+        EXPECT_EQ(FilterMemoZeilen(f), erwartet) << fall.name;
+    }
+}

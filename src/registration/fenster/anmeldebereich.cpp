@@ -56,6 +56,8 @@ TFormTeiln &TAnmeldeBereich::FormTeiln()
         m_formTeiln->RegistrierungsStartnr = [this] {
             return m_anmeldung ? m_anmeldung->Form().EditStartnr->text() : QString();
         };
+        if (m_k->Druckmodul && m_k->StartkartenDrucken)
+            m_formTeiln->AuswertungDrucken = [this](const TListenDesign &d) { AuswertungDrucken(d.id, d.typ); };
         // Choosing a starter in the administration: the registration form
         // edits him.
         m_formTeiln->StarterBearbeiten = [this](int startnr) {
@@ -128,6 +130,40 @@ void TAnmeldeBereich::StartdokumenteDrucken(int startnr)
         druck.PrintClubCard(wahl.Vorschau(), parameter);
     if (wahl.GauCardChecked())
         druck.PrintGauCard(wahl.Vorschau(), parameter);
+}
+
+void TAnmeldeBereich::AuswertungDrucken(int designId, const QString &typ)
+{
+    TFormTeiln &liste = FormTeiln();
+    if (typ == QLatin1String("BOLETTE")) {
+        // The start documents of the list's current starter.
+        if (const int nr = liste.AktuelleStartnr(); nr > 0)
+            StartdokumenteDrucken(nr);
+        return;
+    }
+    TSanduhr sanduhr;
+    TFormPrintIt &druck = m_k->Druckmodul();
+    if (typ != QLatin1String("STARTER")) {
+        druck.PrintDesign(designId, true, {}, {}, {});
+        return;
+    }
+    // The starter list: the design's main query runs the list's statement
+    // with its values; "FILTERMEMO" names the filter.
+    const TStarterAbfrage abfrage = liste.Liste().Abfrage();
+    const QStringList zeilen = FilterMemoZeilen(liste.Liste().Filter);
+    auto hauptabfrage = std::make_shared<QString>();
+    druck.PrintDesign(
+        designId, true,
+        [zeilen, hauptabfrage](report::TReportEngine &engine) {
+            *hauptabfrage = engine.Report().dataset;
+            if (report::TReportElement *memo = engine.Report().FindElement(QStringLiteral("FILTERMEMO")))
+                memo->text = zeilen.join(u'\n');
+        },
+        [abfrage, hauptabfrage](report::TReportQuery &q) {
+            if (q.Name().compare(*hauptabfrage, Qt::CaseInsensitive) == 0)
+                q.ReplaceSql(abfrage.sql, abfrage.parameter);
+        },
+        {});
 }
 
 TAnmeldeSteuerung &TAnmeldeBereich::Anmeldung()

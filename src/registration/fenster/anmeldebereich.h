@@ -43,6 +43,8 @@ public:
     // "Drucken" of the registration: the print choice, then the chosen
     // start documents of the starter.
     void StartdokumenteDrucken(int startnr);
+    // An entry of the starter list's menu "Auswertungen".
+    void AuswertungDrucken(int designId, const QString &typ);
 
 private:
     TKestrionKontext *m_k = nullptr;

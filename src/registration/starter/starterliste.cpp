@@ -161,6 +161,37 @@ QString StarterSortierungSpalte(TStarterSortierung s)
     return QString();
 }
 
+QStringList FilterMemoZeilen(const TStarterFilter &f)
+{
+    QStringList zeilen{QStringLiteral("Waffen: ") + f.waffe};
+    if (!f.startnr.trimmed().isEmpty())
+        zeilen << QStringLiteral("Teilnehmernr = ") + f.startnr.trimmed();
+    if (!f.passnr.trimmed().isEmpty())
+        zeilen << QStringLiteral("Ausweisnr = ") + f.passnr.trimmed();
+    if (!f.nachname.trimmed().isEmpty())
+        zeilen << QStringLiteral("Name = ") + f.nachname.trimmed() + u' ' + f.vorname.trimmed();
+    else if (!f.vorname.trimmed().isEmpty())
+        zeilen << QStringLiteral("Vorname = ") + f.vorname.trimmed();
+    if (!f.ort.trimmed().isEmpty())
+        zeilen << QStringLiteral("Wohnort = ") + f.ort.trimmed();
+    zeilen << QStringLiteral("Erfassungszeitraum von ") + f.vonDatum + u' ' + f.vonZeit;
+    zeilen << QStringLiteral("                   bis ") + f.bisDatum + u' ' + f.bisZeit;
+    return zeilen;
+}
+
+std::vector<TListenDesign> AnmeldungsAuswertungen(const QSqlDatabase &db)
+{
+    std::vector<TListenDesign> liste;
+    for (const QSqlRecord &r : db::Zeilen(db, QStringLiteral("SELECT qrd_id, Bez, typ, Beschreibung FROM qrdesigns "
+                                                             "WHERE Gruppe = 'Anmeldung' ORDER BY qrd_id"))) {
+        TListenDesign d{r.value(0).toInt(), r.value(1).toString(), r.value(2).toString().trimmed().toUpper(),
+                        r.value(3).toString()};
+        if (d.typ != QLatin1String("TSTAT"))
+            liste.push_back(std::move(d));
+    }
+    return liste;
+}
+
 std::optional<QDateTime> FilterZeitpunkt(const QString &datum, const QString &zeit, QTime vorgabe)
 {
     const QString d = Getippt(datum);

@@ -67,6 +67,18 @@ TStarterAbfrage StarterAbfrage(const TStarterFilter &filter, TStarterSortierung 
 // The start numbers the same filter shows.
 std::vector<int> GefilterteStartnummern(const QSqlDatabase &db, const TStarterFilter &filter);
 
+// The lines of the memo "FILTERMEMO" of a printed starter list: the weapon
+// entry, the inputs given and the registration period as shown.
+QStringList FilterMemoZeilen(const TStarterFilter &filter);
+
+// The designs of group "Anmeldung" the list's menu "Auswertungen" offers,
+// in id order (the day statistics are not offered yet).
+struct TListenDesign {
+    int id = 0;
+    QString bez, typ, beschreibung;
+};
+std::vector<TListenDesign> AnmeldungsAuswertungen(const QSqlDatabase &db);
+
 // The registration period as the filter reads it; nullopt for a date that
 // is not a date.
 std::optional<QDateTime> FilterZeitpunkt(const QString &datum, const QString &zeit, QTime vorgabe);
@@ -134,6 +146,9 @@ public:
     // Reads the rows of the filter and order. A database error is shown and
     // leaves the list empty; false then.
     bool Oeffnen();
+    // The statement and values of the list as shown (a printed starter
+    // list runs it).
+    TStarterAbfrage Abfrage() const { return StarterAbfrage(Filter, Sortierung); }
     // The start numbers the list shows, in its order.
     std::vector<int> Startnummern() const;
     // "<n> Starter".

@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
@@ -69,6 +70,8 @@ void TFormTeiln::aufbauen()
     ActMitglieder->setVisible(false);
     menue->addAction(ActStartnrAendern);
     menue->addAction(ActIbanErgaenzen);
+    MenuAuswertungen = menue->addMenu(QStringLiteral("Auswertungen"));
+    MenuAuswertungen->menuAction()->setVisible(false);
 
     auto *werkzeuge = new QToolBar(this);
     werkzeuge->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -268,6 +271,27 @@ void TFormTeiln::mitgliedsmodus()
     ActMitglieder->setEnabled(modus && m_modus != 2);
 }
 
+void TFormTeiln::auswertungenFuellen()
+{
+    MenuAuswertungen->clear();
+    const bool an = AuswertungDrucken && m_modus == 1 && !m_ziehen;
+    std::vector<TListenDesign> designs;
+    if (an) {
+        try {
+            designs = AnmeldungsAuswertungen(m_verbindung());
+        } catch (const db::TDatenbankFehler &f) {
+            m_dialoge.MessageDlg(f.Text(), MsgType::Error, mbOK);
+        }
+    }
+    for (const TListenDesign &d : designs) {
+        QAction *a = MenuAuswertungen->addAction(d.bez);
+        if (!d.beschreibung.trimmed().isEmpty())
+            a->setStatusTip(d.beschreibung);
+        connect(a, &QAction::triggered, this, [this, d] { AuswertungDrucken(d); });
+    }
+    MenuAuswertungen->menuAction()->setVisible(an && !designs.empty());
+}
+
 void TFormTeiln::MitgliederUebernehmen()
 {
     if (!m_zugriff || !ActMitglieder->isEnabled())
@@ -308,6 +332,7 @@ void TFormTeiln::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
     mitgliedsmodus();
+    auswertungenFuellen();
     waffenFuellen();
     FilterAnwenden();
     QString nr = m_startnr;

@@ -15,6 +15,7 @@ class QAction;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QStatusBar;
 class QTableView;
@@ -45,6 +46,11 @@ public:
     // edits him. In the picker mode the list closes with OK and the caller
     // reads AktuelleStartnr().
     std::function<void(int startnr)> StarterBearbeiten;
+
+    // An entry of the menu "Auswertungen" (designs of group "Anmeldung"):
+    // prints the design; the menu is built at activation in the
+    // administration without dragging, when this is set.
+    std::function<void(const TListenDesign &design)> AuswertungDrucken;
 
     // The start number of the current row (0: none).
     int AktuelleStartnr() const;
@@ -88,6 +94,7 @@ public:
     QAction *ActStartnrAendern = nullptr;
     QAction *ActIbanErgaenzen = nullptr;
     QAction *ActMitglieder = nullptr;   // "Mitgliederdatenbank übernehmen"
+    QMenu *MenuAuswertungen = nullptr;
 
 protected:
     void showEvent(QShowEvent *e) override;
@@ -101,6 +108,7 @@ private:
     void filterAusEingaben();
     void spaltenZeigen();
     void mitgliedsmodus();
+    void auswertungenFuellen();
 
     IUserDialogs &m_dialoge;
     const TSetupdat &m_setupdat;
