@@ -40,6 +40,11 @@ public:
     std::optional<int> StarterWaehlen(const QString &startnr);
     // A report node that asks for preview and a start number.
     void ErgabfrNodeClick(int designId);
+    // "Drucken" of the registration: the print choice, then the chosen
+    // start documents of the starter.
+    void StartdokumenteDrucken(int startnr);
+    // An entry of the starter list's menu "Auswertungen".
+    void AuswertungDrucken(int designId, const QString &typ);
 
 private:
     TKestrionKontext *m_k = nullptr;

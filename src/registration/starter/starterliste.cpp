@@ -161,6 +161,37 @@ QString StarterSortierungSpalte(TStarterSortierung s)
     return QString();
 }
 
+QStringList FilterMemoZeilen(const TStarterFilter &f)
+{
+    QStringList zeilen{QStringLiteral("Waffen: ") + f.waffe};
+    if (!f.startnr.trimmed().isEmpty())
+        zeilen << QStringLiteral("Teilnehmernr = ") + f.startnr.trimmed();
+    if (!f.passnr.trimmed().isEmpty())
+        zeilen << QStringLiteral("Ausweisnr = ") + f.passnr.trimmed();
+    if (!f.nachname.trimmed().isEmpty())
+        zeilen << QStringLiteral("Name = ") + f.nachname.trimmed() + u' ' + f.vorname.trimmed();
+    else if (!f.vorname.trimmed().isEmpty())
+        zeilen << QStringLiteral("Vorname = ") + f.vorname.trimmed();
+    if (!f.ort.trimmed().isEmpty())
+        zeilen << QStringLiteral("Wohnort = ") + f.ort.trimmed();
+    zeilen << QStringLiteral("Erfassungszeitraum von ") + f.vonDatum + u' ' + f.vonZeit;
+    zeilen << QStringLiteral("                   bis ") + f.bisDatum + u' ' + f.bisZeit;
+    return zeilen;
+}
+
+std::vector<TListenDesign> AnmeldungsAuswertungen(const QSqlDatabase &db)
+{
+    std::vector<TListenDesign> liste;
+    for (const QSqlRecord &r : db::Zeilen(db, QStringLiteral("SELECT qrd_id, Bez, typ, Beschreibung FROM qrdesigns "
+                                                             "WHERE Gruppe = 'Anmeldung' ORDER BY qrd_id"))) {
+        TListenDesign d{r.value(0).toInt(), r.value(1).toString(), r.value(2).toString().trimmed().toUpper(),
+                        r.value(3).toString()};
+        if (d.typ != QLatin1String("TSTAT"))
+            liste.push_back(std::move(d));
+    }
+    return liste;
+}
+
 std::optional<QDateTime> FilterZeitpunkt(const QString &datum, const QString &zeit, QTime vorgabe)
 {
     const QString d = Getippt(datum);
@@ -473,6 +504,128 @@ std::optional<std::vector<TIbanPruefung>> TStarterListe::IbanErgaenzen()
         m_dialoge.MessageDlg(text, MsgType::Warning, mbOK);
     }
     return pruefen;
+}
+
+QString TStarterListe::KeineEigeneVereinsnr()
+{
+    return QStringLiteral("Sie haben keine Vorgabewert für die Vereinsnummer hinterlegt. Sie können die im "
+                          "Anmeldungs-Setup tun!");
+}
+
+QString TStarterListe::EigenerVereinFehlt(const QString &vereinsnr)
+{
+    return QStringLiteral("Der eigene Verein %1 ist nicht in der Vereinstabelle. Bitte den Verein zuerst anlegen.\n"
+                          "Es wurde nichts geändert.")
+        .arg(vereinsnr);
+}
+
+QString TStarterListe::FrageMitglieder1()
+{
+    return QStringLiteral("Achtung! Sie wollen alle Mitglieder aus der Mitgliederdatenbank in die "
+                          "Teilnehmerdatenbank übernehmen?");
+}
+
+QString TStarterListe::FrageMitglieder2()
+{
+    return QStringLiteral("Es sind bereits Teilnehmer angelegt. Trotzdem alle Mitglieder übernehemn?");
+}
+
+QString TStarterListe::FrageBank()
+{
+    return QStringLiteral("Bankverbindung mitübernehmen?");
+}
+
+std::optional<TMitgliederUebernahme> TStarterListe::MitgliederUebernehmen(TMitgliederZugriff &zugriff,
+                                                                         const TSetupdat &setupdat,
+                                                                         const TKlassenBestimmung &klasse)
+{
+    const QString verein = setupdat.EigeneVereinsnr.trimmed();
+    if (verein.isEmpty()) {
+        // Told once, before anything is deleted.
+        m_dialoge.MessageDlg(KeineEigeneVereinsnr(), MsgType::Information, mbOK);
+        return std::nullopt;
+    }
+    TMitgliederUebernahme ergebnis;
+    try {
+        const QSqlDatabase db = m_verbindung();
+        if (!db::Wert(db, QStringLiteral("SELECT 1 FROM Verein WHERE Vereinsnr = :v"), {{QStringLiteral(":v"), verein}})) {
+            m_dialoge.MessageDlg(EigenerVereinFehlt(verein), MsgType::Error, mbOK);
+            return std::nullopt;
+        }
+        if (db::Wert(db, QStringLiteral("SELECT 1 FROM Starter LIMIT 1"))) {
+            if (m_dialoge.MessageDlg(FrageMitglieder1(), MsgType::Warning, mbYes | mbNo) != MsgResult::Yes)
+                return std::nullopt;
+            if (m_dialoge.MessageDlg(FrageMitglieder2(), MsgType::Warning, mbYes | mbNo) != MsgResult::Yes)
+                return std::nullopt;
+        }
+        const std::vector<TMitglied> mitglieder = zugriff.AlleMitglieder();
+        const bool bank = m_dialoge.MessageDlg(FrageBank(), MsgType::Confirmation, mbYes | mbNo) == MsgResult::Yes;
+        const QString jetzt = IsoDateTime(QDateTime::currentDateTime());
+
+        db::TTransaktion t(db, db::TTransaktion::Schreiben);
+        db::Ausfuehren(db, QStringLiteral("DELETE FROM Starter"));
+        const QString einfuegen = QStringLiteral(
+            "INSERT INTO Starter (Startnr, Passnr, Nachname, Vorname, Postleitzahl, Ort, Strasse, BLZ, Kontonr, lkz, "
+            "Vereinsnr, Geburtsdatum, M_W, KLasse, Zeit_neu, Kl_Geb_Gau) "
+            "VALUES (:nr, :pass, :name, :vorname, :plz, :ort, :strasse, :blz, :konto, :lkz, :verein, :geb, :mw, "
+            ":klasse, :zeit, ' ')");
+        for (const TMitglied &m : mitglieder) {
+            QString mw, kl;
+            if (m.Geschlecht == 1 || m.Geschlecht == 0) {
+                mw = m.Geschlecht == 1 ? QStringLiteral("m") : QStringLiteral("w");
+                if (klasse)
+                    kl = klasse(m.Geburtsdatum, m.Geschlecht == 1 ? QStringLiteral("M") : QStringLiteral("W"));
+            }
+            db::TParameter p{{QStringLiteral(":pass"), m.Passnr},
+                             {QStringLiteral(":name"), m.Nachname},
+                             {QStringLiteral(":vorname"), m.Vorname},
+                             {QStringLiteral(":plz"), m.Plz},
+                             {QStringLiteral(":ort"), m.Ort},
+                             {QStringLiteral(":strasse"), m.Strasse},
+                             {QStringLiteral(":blz"), bank && !m.Blz.trimmed().isEmpty() ? QVariant(m.Blz) : QVariant()},
+                             {QStringLiteral(":konto"), bank ? QVariant(m.Kontonr) : QVariant()},
+                             {QStringLiteral(":lkz"), setupdat.LaenderkennzeichenVorgabe},
+                             {QStringLiteral(":verein"), verein},
+                             {QStringLiteral(":geb"), m.Geburtsdatum.isValid() ? QVariant(IsoDate(m.Geburtsdatum)) : QVariant()},
+                             {QStringLiteral(":mw"), mw},
+                             {QStringLiteral(":klasse"), kl},
+                             {QStringLiteral(":zeit"), jetzt},
+                             {QStringLiteral(":nr"), QVariant()}};
+            // The member number, else the next free numbers after the last one.
+            const std::optional<int> eigene = ParseInteger(m.Passnr.trimmed());
+            int nr = eigene && *eigene > 0 ? *eigene : 0;
+            bool gespeichert = false;
+            for (int versuch = 0; versuch < 50 && !gespeichert; ++versuch) {
+                if (nr <= 0 || versuch > 0)
+                    nr = db::Wert(db, QStringLiteral("SELECT coalesce(max(Startnr), 0) + 1 FROM Starter"))
+                             .value_or(1)
+                             .toInt();
+                p.back().second = nr;
+                try {
+                    db::TTransaktion einzeln(db);   // a savepoint: a failed row leaves the others
+                    db::Ausfuehren(db, einfuegen, p);
+                    einzeln.Commit();
+                    gespeichert = true;
+                } catch (const db::TDatenbankFehler &) {
+                }
+            }
+            if (gespeichert)
+                ++ergebnis.gespeichert;
+            else
+                ergebnis.nichtGespeichert << QStringLiteral("%1 %2, %3").arg(m.Passnr, m.Nachname, m.Vorname);
+        }
+        t.Commit();
+    } catch (const db::TDatenbankFehler &f) {
+        m_dialoge.MessageDlg(f.Text() + QStringLiteral("\nEs wurde nichts geändert."), MsgType::Error, mbOK);
+        return std::nullopt;
+    }
+    if (!ergebnis.nichtGespeichert.isEmpty())
+        m_dialoge.MessageDlg(QStringLiteral("%1 Mitglieder übernommen. Diese Mitglieder konnten nicht gespeichert "
+                                            "werden:\n%2")
+                                 .arg(ergebnis.gespeichert)
+                                 .arg(ergebnis.nichtGespeichert.join(QStringLiteral("\n"))),
+                             MsgType::Warning, mbOK);
+    return ergebnis;
 }
 
 QString TStarterListe::FrageLoeschen(int startnr)
