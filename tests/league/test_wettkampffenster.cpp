@@ -11,6 +11,7 @@
 #include "support/testsupport.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -107,6 +108,13 @@ TEST_F(Wettkampffenster, NewMatchSaveCloseAndReopenFromTheRecentMenu)
     form().HistorieAktionen()[0]->trigger();
     EXPECT_EQ(dialoge.texts, QStringList{pfad + " ist bereitsgeöffnet!!"});
     EXPECT_EQ(form().Kinder().size(), 1);
+    // Another spelling of the same file is the same file.
+    const QString umweg = ordner + "/../" + QFileInfo(ordner).fileName() + "/./spiel.RW";
+    dialoge.Reset();
+    dialoge.AnswerFile(umweg);
+    form().FileOpen1->trigger();
+    EXPECT_EQ(dialoge.texts, QStringList{umweg + " ist bereitsgeöffnet!!"});
+    EXPECT_EQ(form().Kinder().size(), 1);
 
     form().Schlieen1->trigger();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -201,6 +209,40 @@ TEST_F(Wettkampffenster, GuestHeaderSortAndExport)
     k->SetModified(false);
     form().Sortieren->trigger();
     EXPECT_FALSE(k->Geaendert());
+}
+
+TEST_F(Wettkampffenster, GuestFileButtonsSaveAndLoadTheGrid)
+{
+    TMDIChild *k = NeuerWettkampf(MsgResult::No);
+    ASSERT_NE(k, nullptr);
+    const QString datei = ordner + "/gast.GS";
+    liga_test::Schreiben(ordner + "/alt.GS", "11111111\r\nAlt, Anna\r\nX\r\n\r\nvorher\r\n");
+    dialoge.Reset();
+    dialoge.AnswerFile(datei);              // "Speichern der Gastmannschaft"
+    dialoge.AnswerFile(ordner + "/alt.GS");  // "Laden von Gastmannschaften"
+    QStringList nachLaden;
+    BeiNaechstemDialog([&nachLaden](QWidget *w) {
+        auto *gast = liga_test::Als<TFGast>(w);
+        ASSERT_NE(gast, nullptr);
+        ASSERT_TRUE(gast->GastSpeichern->isVisible());
+        gast->StringGrid1->item(0, TFGast::SpalteName)->setText("Kurz, Udo");
+        gast->StringGrid1->item(1, TFGast::SpalteName)->setText("Lang, Ute");
+        gast->GastSpeichern->trigger();
+        gast->GastLaden->trigger();
+        for (int r = 0; r < 2; ++r)
+            nachLaden << gast->StringGrid1->item(r, TFGast::SpalteName)->text();
+        gast->reject();
+    });
+    form().Gastmannschaft->trigger();
+    ASSERT_EQ(dialoge.fileRequests.size(), 2u);
+    for (const FileRequest &r : dialoge.fileRequests) {
+        EXPECT_EQ(r.folder, programm->Einstellungen().DatenPfad);
+        EXPECT_EQ(r.defaultSuffix, "GS");
+    }
+    const QByteArray gespeichert = liga_test::Lesen(datei);
+    EXPECT_EQ(gespeichert.count("\r\n"), 50);
+    EXPECT_TRUE(gespeichert.startsWith("\r\nKurz, Udo\r\n\r\n\r\n\r\n\r\nLang, Ute\r\n"));
+    EXPECT_EQ(nachLaden, (QStringList{"Alt, Anna", ""}));
 }
 
 TEST_F(Wettkampffenster, ClosingTheProgramAsksEachChangedMatchAndCancelKeepsIt)

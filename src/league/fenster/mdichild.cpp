@@ -352,14 +352,18 @@ void TMDIChild::ExportOnlineReport()
 void TMDIChild::EditGuestTeam()
 {
     TFGast &gast = m_u.Gast;
+    // Both ".GS" buttons start in the data folder.
+    auto gsAnfrage = [this](const QString &caption) {
+        FileRequest anfrage;
+        anfrage.caption = caption;
+        anfrage.folder = m_u.Einstellungen.DatenPfad;
+        anfrage.filter = kGsFilter;
+        anfrage.defaultSuffix = QStringLiteral("GS");
+        return anfrage;
+    };
     gast.SetDateiBefehle(
-        [this](TFGast &dialog) {
-            FileRequest anfrage;
-            anfrage.caption = QStringLiteral("Laden von Gastmannschaften");
-            anfrage.folder = m_u.Einstellungen.DatenPfad;
-            anfrage.filter = kGsFilter;
-            anfrage.defaultSuffix = QStringLiteral("GS");
-            const auto pfad = m_u.Dialoge.OpenFileName(anfrage);
+        [this, gsAnfrage](TFGast &dialog) {
+            const auto pfad = m_u.Dialoge.OpenFileName(gsAnfrage(QStringLiteral("Laden von Gastmannschaften")));
             if (!pfad)
                 return;
             const TGastGelesen r = LoadGuestTeam(*pfad);
@@ -369,13 +373,8 @@ void TMDIChild::EditGuestTeam()
             }
             dialog.SetZeilen(r.Zeilen);
         },
-        [this](TFGast &dialog) {
-            FileRequest anfrage;
-            anfrage.caption = QStringLiteral("Speichern der Gastmannschaft");
-            anfrage.folder = m_u.Einstellungen.DatenPfad;
-            anfrage.filter = kGsFilter;
-            anfrage.defaultSuffix = QStringLiteral("GS");
-            const auto pfad = m_u.Dialoge.SaveFileName(anfrage);
+        [this, gsAnfrage](TFGast &dialog) {
+            const auto pfad = m_u.Dialoge.SaveFileName(gsAnfrage(QStringLiteral("Speichern der Gastmannschaft")));
             if (!pfad)
                 return;
             const QString fehler = SaveGuestTeam(*pfad, dialog.Zeilen());

@@ -78,6 +78,7 @@ void TFalkettProgramm::Start()
     for (const TErzeugung &e : Erzeugungsreihenfolge())
         if (e.Erzeugen)
             e.Erzeugen();
+    WettkampfBefehleGeben();
     // Maximised; without a window manager the screen's free area is taken.
     if (const QScreen *screen = m_mainForm->screen())
         m_mainForm->setGeometry(screen->availableGeometry());
