@@ -141,9 +141,9 @@ TEST_F(Rahmen, CaptionMenusAndCommands)
         {form().FileSave1, "&Speichern", "Ctrl+S", true},
         {form().FileSaveAs1, "Speichern &unter...", "", true},
         {form().ExportOnlinemelder1, "Export Onlinemelder", "", true},
-        // E-mail and printing come with sending and the protocols.
+        // E-mail comes with sending.
         {form().Senden, "E-Mail senden", "", false},
-        {form().Filedrucken, "Drucken", "Ctrl+P", false},
+        {form().Filedrucken, "Drucken", "Ctrl+P", true},
         {form().FileExit1, "&Beenden", "", true},
         {form().Gastmannschaft, "Gastmannschaft", "", true},
         {form().Kopfdaten, "Kopfdaten", "", true},

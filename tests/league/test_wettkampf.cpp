@@ -3,6 +3,7 @@
 #include "league/neuerwettkampf.h"
 #include "league/onlinemelder.h"
 #include "league/protokoll.h"
+#include "league/protokolldruck.h"
 #include "league/wettkampf.h"
 #include "league/wettkampfdatei.h"
 #include "ligatest.h"
@@ -530,4 +531,35 @@ TEST(Protokoll, SingleShotLines)
     w.Anzeigeformat = kGanzFormat;
     EXPECT_EQ(EinzelschussZeilen(m, w), (QStringList{"Meier, Hans", "      10  10    8     28",
                                                      "      10    9    8     27", "Huber, Eva"}));
+}
+
+TEST(Protokoll, BothProtocolsRenderOnePageEach)
+{
+    TWettkampf w = KleinerWettkampf();
+    w.Heim.Platz(1).Schuesse[3] = Schuss(8.0f, 1, 1);
+    report::TReportEngine engine;
+    engine.SetNow(QDateTime(QDate(2004, 10, 24), QTime(20, 0)));
+    QString fehler;
+    ASSERT_TRUE(ProtokollRendern(engine, kProtokollDesign, ProtokollDaten(w, "0815"), &fehler))
+        << fehler.toStdString();
+    ASSERT_EQ(engine.Document().pages.size(), 1u);
+    const QString text = engine.Document().TextLines().join('\n');
+    for (const char *erwartet : {"Rundenwettkampf", "Gauliga Süd", "Kreisklasse", "24.10.2004",
+                                 "Heimmannschaft: SV Tell Erste", "383,3", "0815", "Gastmannschaft: SG Nord",
+                                 "360,0", "111222", "Paß-Nr:", "Meier, Hans", "12345678", "Jugend", "95,3",
+                                 "192,3", "-------------", "Öztürk, Ali", "Unterschriften", "Ausgedruckt"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(erwartet))) << erwartet << "\n" << text.toStdString();
+    const QString pdf = testing_support::FreshFolder("liga-protokoll") + "/p.pdf";
+    ASSERT_TRUE(engine.Document().WritePdf(pdf, &fehler)) << fehler.toStdString();
+    EXPECT_TRUE(Lesen(pdf).startsWith("%PDF"));
+
+    ASSERT_TRUE(ProtokollRendern(engine, kEinzelschussDesign, EinzelschussDaten(w), &fehler)) << fehler.toStdString();
+    ASSERT_EQ(engine.Document().pages.size(), 1u);
+    const QString einzel = engine.Document().TextLines().join('\n');
+    EXPECT_TRUE(einzel.contains("Meier, Hans")) << einzel.toStdString();
+    EXPECT_TRUE(einzel.contains("Kurz, Udo")) << einzel.toStdString();
+    EXPECT_TRUE(einzel.contains("9,8 10,0  8,0")) << einzel.toStdString();
+
+    EXPECT_FALSE(ProtokollRendern(engine, ":/ligareports/fehlt.QR2", {}, &fehler));
+    EXPECT_FALSE(fehler.isEmpty());
 }
