@@ -2,6 +2,7 @@
 
 #include "core/mainmenu/menuknoten.h"
 #include "results/fenster/erfassung/tfschusseingabe.h"
+#include "results/fenster/korrektur/tfdatenkorr.h"
 
 namespace orvo {
 
@@ -15,10 +16,22 @@ TFSchusseingabe &TErgebnisBereich::Schusseingabe()
     return *m_schusseingabe;
 }
 
+TFDatenkorr &TErgebnisBereich::Datenkorrektur()
+{
+    if (!m_datenkorrektur)
+        m_datenkorrektur = std::make_unique<TFDatenkorr>(m_k->Verbindungsquelle(), m_k->Dialoge, m_k->Hauptfenster());
+    return *m_datenkorrektur;
+}
+
 void TErgebnisBereich::Registrieren(TKestrionKontext &k)
 {
     m_k = &k;
     k.Menue.SetHandler(knoten::Manuell, [this] { Schusseingabe().exec(); });
+    k.Menue.SetHandler(knoten::ErgebnisKorrektur, [this] {
+        TFDatenkorr &fenster = Datenkorrektur();
+        fenster.setWindowState(fenster.windowState() | Qt::WindowMaximized);
+        fenster.exec();
+    });
 }
 
 } // namespace orvo
