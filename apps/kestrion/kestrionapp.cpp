@@ -4,6 +4,7 @@
 #include "core/fenster/extras/extrasbereich.h"
 #include "core/fenster/mainmenu/fhaupt.h"
 #include "core/fenster/programm/kernbereich.h"
+#include "core/fenster/reports/druckbereich.h"
 #include "core/fenster/startup/aboutbox.h"
 #include "platform/singleinstance.h"
 #include "registration/fenster/anmeldebereich.h"
@@ -22,6 +23,7 @@ TKestrionApp::TKestrionApp(IUserDialogs &dialoge)
     auto kern = std::make_unique<TKernBereich>(*m_splash);
     m_kern = kern.get();
     m_bereiche.push_back(std::move(kern));
+    m_bereiche.push_back(std::make_unique<TDruckBereich>());
     m_bereiche.push_back(std::make_unique<TAnmeldeBereich>());
     m_bereiche.push_back(std::make_unique<TErgebnisBereich>());
     m_bereiche.push_back(std::make_unique<TAuszahlungsBereich>());

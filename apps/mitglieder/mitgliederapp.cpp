@@ -1,5 +1,6 @@
 #include "mitgliederapp.h"
 
+#include "maintenance/fenster/mitgliederpflege.h"
 #include "members/fenster/fmg.h"
 #include "members/fenster/programm/mitgliederkern.h"
 #include "members/programmstart.h"
@@ -14,6 +15,7 @@ TMitgliederApp::TMitgliederApp(IUserDialogs &dialoge) : m_k(std::make_unique<TMi
     InitSharedConstants(m_k->Konstanten);
     // The parts of the program, each registering its rows and menu entries.
     m_bereiche.push_back(std::make_unique<TMitgliederKern>());
+    m_bereiche.push_back(std::make_unique<TMitgliederPflege>());
     for (const auto &bereich : m_bereiche)
         bereich->Registrieren(*m_k);
 }

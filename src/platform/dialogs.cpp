@@ -14,12 +14,12 @@ std::optional<QStringList> IUserDialogs::OpenFileNames(const FileRequest &reques
 
 MsgResult IUserDialogs::MessageDlg(const QString &text, MsgType type, MsgButtons buttons, const QString &caption)
 {
-    return Show(MessageRequest{text, type, buttons, caption});
+    return Show(MessageRequest{text, type, buttons, caption, QString()});
 }
 
 void IUserDialogs::ShowMessage(const QString &text)
 {
-    Show(MessageRequest{text, MsgType::Plain, mbOK, QString()});
+    Show(MessageRequest{text, MsgType::Plain, mbOK, QString(), QString()});
 }
 
 bool IUserDialogs::InputQuery(const QString &caption, const QString &prompt, QString &value, bool password)

@@ -47,6 +47,9 @@ struct MessageRequest {
     MsgType type = MsgType::Plain;
     MsgButtons buttons = mbOK;
     QString caption;
+    // When set, the message also offers "Hilfe", which opens this topic and
+    // leaves the message open.
+    QString helpTopic;
 };
 
 // The choice of a file or a folder.

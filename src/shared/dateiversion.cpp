@@ -134,10 +134,14 @@ std::optional<std::array<uint16_t, 4>> DateiVersion(const QString &dateiname)
     return std::nullopt;
 }
 
+std::optional<std::array<uint16_t, 4>> GetFileVersionNumbers(const QString &dateiname)
+{
+    return DateiVersion(dateiname.trimmed().isEmpty() ? QCoreApplication::applicationFilePath() : dateiname);
+}
+
 QString GetFileVersionText(const QString &dateiname)
 {
-    const QString datei = dateiname.trimmed().isEmpty() ? QCoreApplication::applicationFilePath() : dateiname;
-    const auto v = DateiVersion(datei);
+    const auto v = GetFileVersionNumbers(dateiname);
     if (!v)
         return kKeineVersionsangabe;
     return QStringLiteral("%1.%2.%3.%4").arg((*v)[0]).arg((*v)[1]).arg((*v)[2]).arg((*v)[3]);

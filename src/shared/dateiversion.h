@@ -16,6 +16,10 @@ inline const QString kKeineVersionsangabe = QStringLiteral("No version specifica
 // no program file, or cannot be read).
 std::optional<std::array<uint16_t, 4>> DateiVersion(const QString &dateiname);
 
+// The four numbers of a file's stamp; a blank or empty name means the
+// running program. nullopt for a file without a stamp.
+std::optional<std::array<uint16_t, 4>> GetFileVersionNumbers(const QString &dateiname);
+
 // "major.minor.release.build" of the file (for example "1.2.31.0"); a blank
 // or empty name means the running program. "No version specification" for a
 // file without a stamp.

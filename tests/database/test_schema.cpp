@@ -204,7 +204,9 @@ TEST_F(SchemaTest, IndexesViewsVersionAndSeedRows)
     EXPECT_EQ(titel->toString(), QStringLiteral("DemoTitel"));
     EXPECT_EQ(db::Wert(db(), QStringLiteral("SELECT Wert_int FROM Veranstaltung WHERE Option = 'SPORTJAHR'"))->toInt(),
               QDate::currentDate().year());
-    EXPECT_EQ(Anzahl(QStringLiteral("Veranstaltung")), 13);
+    // Thirteen settings and the two championship cards.
+    EXPECT_EQ(Anzahl(QStringLiteral("Veranstaltung")), 15);
+    EXPECT_EQ(db::Wert(db(), QStringLiteral("SELECT count(*) FROM Veranstaltung WHERE Option IN ('VKARTE', 'GKARTE')"))->toInt(), 2);
 }
 
 TEST_F(SchemaTest, NewWettkRowGetsItsDefaults)

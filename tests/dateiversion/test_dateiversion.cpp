@@ -38,13 +38,19 @@ TEST(DateiVersion, StampedProgramAndTheRunningOne)
     const auto v = DateiVersion(selbst);
     ASSERT_TRUE(v);
     EXPECT_EQ(*v, (std::array<uint16_t, 4>{1, 2, 31, 0}));
+    // The numbers the database tools and the updater read.
+    EXPECT_EQ(GetFileVersionNumbers(" "), v);
+    EXPECT_EQ(GetFileVersionNumbers(selbst), v);
 }
 
 TEST(DateiVersion, FilesWithoutStampSayNoVersionSpecification)
 {
     const QString text = Schreiben("liesmich.txt", "Hallo");
     for (const QString &datei : {QString(PROBE_OHNE), text, QStringLiteral("/gibt/es/nicht"), Schreiben("leer", {})})
+    {
         EXPECT_EQ(GetFileVersionText(datei), "No version specification") << datei.toStdString();
+        EXPECT_FALSE(GetFileVersionNumbers(datei)) << datei.toStdString();
+    }
 }
 
 TEST(DateiVersion, FoundAlsoWithoutSectionTableAndNotFooledByDamage)

@@ -10,6 +10,7 @@
 #include "shared/rmansteuerung/rmansteuerung.h"
 #include "support/testsupport.h"
 #include "fallname.h"
+#include "lesehilfen.h"
 #include "treiberamfake.h"
 
 #include <QCoreApplication>
@@ -33,15 +34,8 @@ using namespace blocktest;
 
 namespace {
 
-const QByteArray B2(1, kTQStart);
-const QByteArray B0(1, kTQStopp);
-const QByteArray D0(1, kLaufEnde);
-const QByteArray D3(1, kRikaWecken);
-const QByteArray ENQ(1, kENQ);
-const QByteArray ACK(1, kACK);
-const QByteArray NAK(1, kNAK);
-const QByteArray SYN(1, kSYN);
-const QByteArray FF(1, kFF);
+using namespace lesetest;
+
 QByteArray Mal(int n, const QByteArray &b)
 {
     QByteArray r;
@@ -78,13 +72,7 @@ public:
 
 TRMEinstellung Einstellung(int gesamtschuss, int zwischensumme, int ringauswertung, int scheibe = Sch_LP)
 {
-    TRMEinstellung e;
-    EinstellungVorbelegen(e);
-    e.Gesamtschuss = gesamtschuss;
-    e.Zwischensumme = zwischensumme;
-    e.Ringauswertung = uint8_t(ringauswertung);
-    e.Scheibe = uint8_t(scheibe);
-    return e;
+    return Leseeinstellung(gesamtschuss, zwischensumme, ringauswertung, scheibe);
 }
 
 class Blockfixture : public TTreiberAmFake {
@@ -493,28 +481,6 @@ TEST(BlockTreiber, RMStartSetztDieModi)
 }
 
 // --- over a pseudo-terminal ---------------------------------------------------------
-
-// Starts the fake-machine program with an example script and returns the
-// device it offers (empty when it did not start).
-QString FakeMachineStarten(QProcess &proc, const QString &beispiel)
-{
-    proc.setProcessChannelMode(QProcess::SeparateChannels);
-    proc.start(QStringLiteral(FAKE_MACHINE_EXE),
-               {QStringLiteral("--exit"), QStringLiteral(SUITE_SOURCE_DIR "/tools/fake-machine/beispiele/") + beispiel});
-    if (!proc.waitForStarted(5000))
-        return {};
-    QElapsedTimer zeit;
-    zeit.start();
-    while (zeit.elapsed() < 5000) {
-        proc.waitForReadyRead(20);
-        while (proc.canReadLine()) {
-            const QString zeile = QString::fromUtf8(proc.readLine()).trimmed();
-            if (zeile.startsWith(QStringLiteral("Gerät: ")))
-                return zeile.mid(7);
-        }
-    }
-    return {};
-}
 
 struct PtyFall {
     const char *beispiel;

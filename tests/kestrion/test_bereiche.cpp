@@ -4,6 +4,7 @@
 #include "core/database/dmwk.h"
 #include "core/fenster/auszahlung/auszahlungsbereich.h"
 #include "core/fenster/extras/extrasbereich.h"
+#include "core/fenster/auflage/tfsetuplga.h"
 #include "core/fenster/disciplines/tfdiszidef.h"
 #include "core/fenster/mainmenu/fhaupt.h"
 #include "core/fenster/programm/kernbereich.h"
@@ -14,11 +15,21 @@
 #include "platform/paths.h"
 #include "registration/fenster/anmeldebereich.h"
 #include "registration/fenster/clubs/formverein.h"
+#include "results/fenster/erfassung/tfringles.h"
+#include "results/fenster/ergebnisbereich.h"
+#include "shared/fenster/device/formkalvoeinstellung.h"
+#include "shared/fenster/ringlesen/tformringlesen.h"
+#include "shared/rmansteuerung/rmansteuerung.h"
 #include "support/testsupport.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
+#include <QPushButton>
+#include <QLabel>
 #include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -40,6 +51,9 @@ protected:
         kontext = std::make_unique<TKestrionKontext>(meldungen);
         bereiche.push_back(std::make_unique<TKernBereich>(splash));
         bereiche.push_back(std::make_unique<TAnmeldeBereich>());
+        auto ergebnis = std::make_unique<TErgebnisBereich>();
+        erfassung = ergebnis.get();
+        bereiche.push_back(std::move(ergebnis));
         bereiche.push_back(std::make_unique<TAuszahlungsBereich>());
         bereiche.push_back(std::make_unique<TExtrasBereich>());
         for (const auto &b : bereiche)
@@ -77,6 +91,7 @@ protected:
     TAboutBox splash;
     std::unique_ptr<TKestrionKontext> kontext;
     std::vector<std::unique_ptr<TBereich>> bereiche;
+    TErgebnisBereich *erfassung = nullptr;
 };
 
 } // namespace
@@ -111,7 +126,8 @@ TEST_F(Bereiche, EveryLeafWithAHandlerIsShownAndOthersStayHidden)
     for (const QString &knoten : {knoten::Veranstaltungstitel, knoten::SetupRinglesegeraete, knoten::Neuanmeldung,
                                   knoten::Vereine, knoten::Passdatenbank, knoten::Disziplinen,
                                   knoten::SchiessartenFestlegung, knoten::SchiessartenSperren,
-                                  knoten::RinglesenOhneSpeichern, knoten::Passworte, knoten::Checklisten})
+                                  knoten::RinglesenOhneSpeichern, knoten::Ringlesegeraet, knoten::Passworte,
+                                  knoten::Checklisten})
         EXPECT_TRUE(kontext->Menue.HasHandler(knoten)) << knoten.toStdString();
     for (const TMenuNode &n : MenuTable()) {
         if (!kontext->Menue.IsGroup(n.component) && n.component != knoten::Wurzel) {
@@ -155,4 +171,126 @@ TEST_F(Bereiche, NodesOpenTheirWindowsWhenFirstClicked)
     meldungen.Reset();
     haupt.ClickNode(knoten::Passdatenbank);
     EXPECT_EQ(meldungen.texts, QStringList{"Keine Passverwaltung angebunden"});
+}
+
+// --- result capture: the reading window and the capture from the machine ---
+
+TEST_F(Bereiche, ReadingDriverIsMadeAtStartItsWindowsWhenOpened)
+{
+    Starten();
+    EXPECT_TRUE(kontext->Start.HatErzeuger(QStringLiteral("TFRMAnsteuerung")));
+    ASSERT_NE(erfassung->RMAnsteuerung(), nullptr);
+    EXPECT_EQ(erfassung->RMAnsteuerung()->Geraetetyp(), kontext->Setupdatausw.Geraetetyp);
+    for (const char *klasse : {"TFormRinglesen", "TFRingles"})
+        EXPECT_FALSE(kontext->Start.HatErzeuger(QString::fromLatin1(klasse))) << klasse << " is created when first opened";
+    EXPECT_TRUE(kontext->Menue.IsShown(knoten::RinglesenOhneSpeichern));
+    EXPECT_TRUE(kontext->Menue.IsShown(knoten::Ringlesegeraet));
+    EXPECT_EQ(kontext->Haupt->findChild<TFormRinglesen *>(), nullptr);
+}
+
+TEST_F(Bereiche, ReadingWithoutSavingOpensTheReadingWindowAfterTheSettings)
+{
+    Starten();
+    TFHaupt &haupt = *kontext->Haupt;
+    haupt.show();
+    // Cancelled settings: nothing opens.
+    bool gesehen = false;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<TFormKalvoeinstellung *>(QApplication::activeModalWidget());
+        gesehen = dialog != nullptr;
+        if (dialog)
+            dialog->reject();
+    });
+    haupt.ClickNode(knoten::RinglesenOhneSpeichern);
+    EXPECT_TRUE(gesehen);
+    TFormRinglesen *fenster = haupt.findChild<TFormRinglesen *>();
+    EXPECT_TRUE(fenster == nullptr || !fenster->isVisible());
+
+    // OK: the reading window opens with the settings of the dialog and no save procedure.
+    gesehen = false;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<TFormKalvoeinstellung *>(QApplication::activeModalWidget());
+        gesehen = dialog != nullptr;
+        if (!dialog)
+            return;
+        dialog->ComboBox2->setEditText(QStringLiteral("20"));
+        dialog->RMUpdate();
+        dialog->accept();
+    });
+    haupt.ClickNode(knoten::RinglesenOhneSpeichern);
+    EXPECT_TRUE(gesehen);
+    fenster = haupt.findChild<TFormRinglesen *>();
+    ASSERT_NE(fenster, nullptr);
+    EXPECT_TRUE(fenster->isVisible());
+    EXPECT_FALSE(fenster->isModal());
+    EXPECT_FALSE(fenster->Logik().HatSpeichern());
+    EXPECT_EQ(fenster->Logik().Geraeteeinstellung.Gesamtschuss, 20);
+    EXPECT_EQ(fenster->Logik().Gitter().Gesamtschuss(), 20);
+    EXPECT_EQ(fenster->Panel4->text(), QStringLiteral("Ringlesen ohne speichern"));
+    EXPECT_EQ(fenster->BitBtnUniv->text(), QStringLiteral("Ringlesen"));
+    fenster->close();
+    EXPECT_FALSE(fenster->isVisible());
+
+    // The next time the dialog shows the window's settings again.
+    QString serie;
+    QTimer::singleShot(0, [&] {
+        if (auto *dialog = qobject_cast<TFormKalvoeinstellung *>(QApplication::activeModalWidget())) {
+            serie = dialog->ComboBox2->currentText();
+            dialog->reject();
+        }
+    });
+    haupt.ClickNode(knoten::RinglesenOhneSpeichern);
+    EXPECT_EQ(serie, QStringLiteral("20"));
+    EXPECT_EQ(haupt.findChildren<TFormRinglesen *>().size(), 1) << "the program keeps one reading window";
+}
+
+TEST_F(Bereiche, RinglesegeraetOpensTheCaptureWindowModeless)
+{
+    Starten();
+    TFHaupt &haupt = *kontext->Haupt;
+    haupt.show();
+    EXPECT_EQ(haupt.findChild<TFRingles *>(), nullptr);
+    haupt.ClickNode(knoten::Ringlesegeraet);
+    auto *fenster = haupt.findChild<TFRingles *>();
+    ASSERT_NE(fenster, nullptr);
+    EXPECT_TRUE(fenster->isVisible());
+    EXPECT_FALSE(fenster->isModal());
+    EXPECT_EQ(fenster->windowTitle(), QStringLiteral("Ergebniserfassung / Ringlesegerät"));
+    EXPECT_FALSE(fenster->BitBtnRinglesen->isEnabled()) << "no shooting type chosen yet";
+    fenster->close();
+    haupt.ClickNode(knoten::Ringlesegeraet);
+    EXPECT_EQ(haupt.findChildren<TFRingles *>().size(), 1);
+    EXPECT_TRUE(fenster->isVisible());
+    // It reads through the program's one reading window.
+    EXPECT_EQ(haupt.findChildren<TFormRinglesen *>().size(), 1);
+}
+
+TEST_F(Bereiche, DisziplinlisteOeffnetDasAuflageSetupInBeidenArten)
+{
+    Starten();
+    kontext->Haupt->show();
+    QStringList koepfe;
+    bool gesehen = false;
+    AmDialog<TFDisziDef>(
+        [&koepfe](TFDisziDef *f) {
+            for (QAction *a : {f->LgaSetup, f->LpaSetup}) {
+                EXPECT_TRUE(a->isVisible()) << a->text().toStdString();
+                QToolButton *knopf = nullptr;
+                for (QObject *o : a->associatedObjects())
+                    if (auto *k = qobject_cast<QToolButton *>(o))
+                        knopf = k;
+                ASSERT_TRUE(knopf) << a->text().toStdString();
+                QTimer::singleShot(0, [&koepfe] {
+                    auto *s = qobject_cast<TFSetupLGA *>(QApplication::activeModalWidget());
+                    koepfe << (s ? s->Kopf->text() : QString());
+                    if (s)
+                        s->reject();
+                });
+                QTest::mouseClick(knopf, Qt::LeftButton);
+            }
+        },
+        &gesehen);
+    EXPECT_TRUE(kontext->Menue.Run(knoten::Disziplinen));
+    EXPECT_TRUE(gesehen);
+    EXPECT_EQ(koepfe, (QStringList{"LG - Auflageklassen", "LP - Auflageklassen"}));
 }

@@ -197,6 +197,7 @@ TEST_F(MenuTest, UnlockWrongCancelledAndRight)
 
 TEST_F(MenuTest, ReportNodesOfTheFourGroups)
 {
+    db::Ausfuehren(db(), "DELETE FROM qrdesigns");   // without the default designs
     struct Design { const char *bez, *typ, *gruppe, *beschreibung; };
     const Design designs[] = {
         {"Startkarte", "Bolette", "Anmeldung", "Karte für den Start"},
@@ -214,9 +215,12 @@ TEST_F(MenuTest, ReportNodesOfTheFourGroups)
     ASSERT_TRUE(m.MenueAufbauen());
     const auto &anmeldung = m.ReportNodes("TNSReportsAnmeldung");
     ASSERT_EQ(anmeldung.size(), 3u);
-    EXPECT_TRUE(anmeldung[0].ticket);
-    EXPECT_TRUE(anmeldung[1].ticket) << "BOLETTE in any letter case is a ticket";
-    EXPECT_FALSE(anmeldung[2].ticket);
+    EXPECT_TRUE(anmeldung[0].mitStartnummer);
+    EXPECT_TRUE(anmeldung[1].mitStartnummer) << "BOLETTE in any letter case is a ticket";
+    EXPECT_FALSE(anmeldung[2].mitStartnummer);
+    EXPECT_FALSE(m.ReportNodes("TNSAuszahlung")[0].mitStartnummer);
+    EXPECT_TRUE(m.ReportNodes("TNSErgabfrage")[0].mitStartnummer) << "every result query asks for a start number";
+    EXPECT_TRUE(m.ReportNodes("TNSSchussbilder")[0].mitStartnummer);
     EXPECT_EQ(m.ReportNodes("TNSAuszahlung").size(), 1u);
     EXPECT_EQ(m.ReportNodes("TNSErgabfrage").size(), 1u);
     EXPECT_EQ(m.ReportNodes("TNSSchussbilder").size(), 1u);
@@ -241,6 +245,27 @@ TEST_F(MenuTest, NodesWithoutWindowStayHidden)
     EXPECT_FALSE(m.IsShown("TNSVereine"));
     EXPECT_FALSE(m.IsShown("TreeNodeShape19")) << "no child of it exists yet";
     EXPECT_TRUE(m.IsShown("TNSAuszahlung")) << "report groups list designs";
+}
+
+// "Disziplinen" and "Eigene Listen" open their window on a click although
+// nodes hang below them; a plain group does nothing on a click.
+TEST_F(MenuTest, GroupsWithAWindowOfTheirOwnOpenItOnAClick)
+{
+    TMenuModel menue([this] { return db(); }, m_meldungen);
+    TFHaupt window(menue, m_meldungen);
+    int disziplinen = 0, listen = 0, vorlagen = 0;
+    window.Model().SetHandler("TreeNodeShape9", [&] { ++disziplinen; });
+    window.Model().SetHandler("TreeNodeShape52", [&] { ++listen; });
+    window.Model().SetHandler("TreeNodeShape64", [&] { ++vorlagen; });
+    window.RebuildTree();
+    ASSERT_TRUE(window.Model().IsGroup("TreeNodeShape9"));
+    emit window.Tree()->itemClicked(window.Item("TreeNodeShape9"), 0);
+    emit window.Tree()->itemClicked(window.Item("TreeNodeShape52"), 0);
+    emit window.Tree()->itemClicked(window.Item("TreeNodeShape64"), 0);
+    emit window.Tree()->itemClicked(window.Item("TreeNodeShape5"), 0);
+    EXPECT_EQ(disziplinen, 1);
+    EXPECT_EQ(listen, 1);
+    EXPECT_EQ(vorlagen, 1);
 }
 
 TEST_F(MenuTest, WindowOnAFreshDatabase)
@@ -284,10 +309,23 @@ TEST_F(MenuTest, WindowOnAFreshDatabase)
         emit window.Tree()->itemClicked(design, 0);
         EXPECT_EQ(messages.texts, QStringList{"Das Drucken von Listen ist in dieser Version noch nicht verfügbar."});
     }
-    QList<int> printed;
-    window.OnReportNode = [&printed](int id, bool) { printed << id; };
+    QList<int> printed, asked;
+    window.OnAuszNode = [&printed](int id) { printed << id; };
     emit window.Tree()->itemClicked(design, 0);
     EXPECT_EQ(printed.size(), 1);
+    {
+        // A result query asks for a start number; until that is wired it
+        // says printing is not available.
+        ScriptedMessages &messages = Frisch();
+        QTreeWidgetItem *abfrage = window.Item("TNSErgabfrage")->child(0);
+        ASSERT_TRUE(abfrage);
+        emit window.Tree()->itemClicked(abfrage, 0);
+        EXPECT_EQ(messages.texts.size(), 1);
+        window.OnErgabfrNode = [&asked](int id) { asked << id; };
+        emit window.Tree()->itemClicked(abfrage, 0);
+        EXPECT_EQ(asked.size(), 1);
+        EXPECT_EQ(printed.size(), 1);
+    }
     // A rebuild (after a settings window closed) keeps the groups as the user left them.
     window.Item("TNSAnmeldung")->setExpanded(false);
     window.RebuildTree();

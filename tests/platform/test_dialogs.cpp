@@ -1,5 +1,6 @@
 #include "platform/fenster/widgetdialogs.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QInputDialog>
@@ -68,4 +69,34 @@ TEST(Dialogs, WithoutAWindowEveryQuestionGetsItsFirstAnswer)
     EXPECT_EQ(dialoge.OpenFileName({"Datei", {}, {}, {}, {}}), std::nullopt);
     EXPECT_EQ(dialoge.SaveFileName({"Datei", {}, {}, {}, {}}), std::nullopt);
     EXPECT_EQ(dialoge.FolderName({"Ordner", {}, {}, {}, {}}), std::nullopt);
+}
+
+// A message with a help topic offers "Hilfe": it opens the topic and the
+// message stays until it is answered.
+TEST(Dialogs, HelpButtonOpensTheTopicAndKeepsTheMessage)
+{
+    QStringList themen;
+    int hilfeKlicks = 0;
+    std::function<void()> antworten = [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box) {
+            QTimer::singleShot(5, antworten);
+            return;
+        }
+        QAbstractButton *hilfe = box->button(QMessageBox::Help);
+        ASSERT_NE(hilfe, nullptr);
+        EXPECT_EQ(hilfe->text(), "&Hilfe");
+        if (hilfeKlicks++ == 0) {
+            hilfe->click();
+            QTimer::singleShot(5, antworten);
+        } else {
+            box->button(QMessageBox::Ok)->click();
+        }
+    };
+    QTimer::singleShot(0, antworten);
+    TWidgetDialogs dialoge;
+    dialoge.SetHelpViewer([&](const QString &t) { themen << t; });
+    EXPECT_EQ(dialoge.Show({"Fehler", MsgType::Error, mbOK, {}, "20"}), MsgResult::Ok);
+    EXPECT_EQ(themen, QStringList({"20"}));
+    EXPECT_EQ(hilfeKlicks, 2);
 }

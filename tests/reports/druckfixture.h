@@ -12,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QPointer>
 #include <QSqlDatabase>
+#include <QWidget>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
@@ -21,6 +24,18 @@
 #include <vector>
 
 namespace drucktest {
+
+// Frees the preview windows still open (they free themselves only when
+// the user closes them).
+inline void VorschauenSchliessen()
+{
+    QList<QPointer<QWidget>> offen;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("TPreviewForm"))
+            offen << w;
+    for (const QPointer<QWidget> &w : offen)
+        delete w.data();
+}
 
 inline QString Xml(QString text)
 {

@@ -39,12 +39,7 @@ protected:
     }
     void TearDown() override
     {
-        QList<QPointer<QWidget>> offen;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (qobject_cast<TPreviewForm *>(w))
-                offen << w;
-        for (const QPointer<QWidget> &w : offen)
-            delete w.data();
+        drucktest::VorschauenSchliessen();
         umgebung.reset();
         DruckFixture::TearDown();
     }

@@ -3,6 +3,7 @@
 // the digits dialog, its keypad angles and its field rules.
 #include "results/korrektur/datenkorrektur.h"
 #include "results/korrektur/ziffernkorrektur.h"
+#include "platform/german.h"
 #include "speicherfixture.h"
 
 using namespace orvo;
@@ -13,6 +14,12 @@ namespace {
 // Link operations, as a table of steps against a fixture database.
 
 class Korrektur : public SpeicherFixture {
+public:
+    // The steps of the table below reach these.
+    using SpeicherFixture::a;
+    using SpeicherFixture::c;
+    using SpeicherFixture::rueckfragen;
+
 protected:
     void SetUp() override
     {
@@ -51,6 +58,7 @@ protected:
         return out;
     }
 
+public:
     std::unique_ptr<TDatenkorrektur> korrektur;
     int ergA = 0, ergB = 0;
     int serieA1 = 0, serieA2 = 0, serieB1 = 0;

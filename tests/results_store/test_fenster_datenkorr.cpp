@@ -8,6 +8,8 @@
 #include "results/fenster/korrektur/tfdatenkorr.h"
 #include "results/fenster/korrektur/tfdatkorr2.h"
 #include "results/fenster/korrektur/tfwscheibenauswahl.h"
+#include "shared/fenster/ringlesen/tformringlesen.h"
+#include "shared/fenster/targets/scheibe.h"
 #include "platform/delphi.h"
 #include "platform/german.h"
 #include "speicherfixture.h"
@@ -23,6 +25,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidgetItem>
 
 using namespace orvo;
 
@@ -252,16 +255,20 @@ TEST_F(FensterDatenkorr, DoubleClickOnASeriesOpensTheDigitsDialogAndOkStoresTheR
         gesehen = true;
         EXPECT_EQ(d->Feld(0, TZiffernkorrektur::FeldRing)->text(), "9,0");
         EXPECT_EQ(d->Feld(0, TZiffernkorrektur::FeldTeiler)->text(), "250,0");
+        QApplication::setActiveWindow(d);
         ASSERT_TRUE(QTest::qWaitForWindowActive(d));
         QLineEdit *ring = d->Feld(0, TZiffernkorrektur::FeldRing);
         ring->setFocus();
         ring->selectAll();
         QTest::keyClicks(ring, "7");
         QTest::keyClick(ring, Qt::Key_Return);
-        EXPECT_EQ(QApplication::focusWidget(), d->Feld(0, TZiffernkorrektur::FeldTeiler));
+        EXPECT_EQ(QApplication::focusWidget(), d->Feld(0, TZiffernkorrektur::FeldTeiler))
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "-") << " "
+            << rueckfragen.log.join("|").toStdString() << " " << ring->text().toStdString();
         d->BitBtnOK->click();
     });
     const QRect zelle = fenster->DBGrid3->visualRect(fenster->DBGrid3->model()->index(0, 1));
+    QTest::mouseClick(fenster->DBGrid3->viewport(), Qt::LeftButton, {}, zelle.center());
     QTest::mouseDClick(fenster->DBGrid3->viewport(), Qt::LeftButton, {}, zelle.center());
     ASSERT_TRUE(gesehen);
     const auto r = orvo::db::Zeilen(db(), "SELECT Summe, R1, T1, F1, R2 FROM Scheiben WHERE Sch_id = :s", {{":s", serie}})
@@ -326,6 +333,81 @@ TEST_F(FensterDatenkorr, MenuNodeOpensTheCorrectionModallyAndMaximised)
     EXPECT_EQ(rueckfragen.helpTopics, QStringList{"Ergebniskorrektur"});
     EXPECT_FALSE(k.Haupt->CloseAction()->isEnabled()) << "the close guard of the node";
     dmwk = std::move(k.DMWK);
+}
+
+TEST_F(FensterDatenkorr, ChangeShowsTheSeriesOnTheReadingWindowAndWritesItsShotsBack)
+{
+    fenster.reset();
+    // Series 1 of A: a shot without teiler in slot 2, tenths on the target.
+    orvo::db::Ausfuehren(db(), "UPDATE Wettk SET Teilermessung = 'zr' WHERE DP_ID = :a", {{":a", a}});
+    const int serie = Anzahl("SELECT min(Scheiben_id) FROM Zuordnung WHERE Erg_id = :e", {{":e", ergA}});
+    orvo::db::Ausfuehren(db(), "UPDATE Scheiben SET T1 = 12345, R2 = 80, T2 = 5000000, W2 = 0, F2 = 129, Summe = 17 "
+                               "WHERE Sch_id = :s", {{":s", serie}});
+    TKestrionKontext k(rueckfragen);
+    k.DMWK = std::move(dmwk);
+    k.Haupt = std::make_unique<TFHaupt>(k.Menue, rueckfragen);
+    TErgebnisBereich bereich;
+    bereich.Registrieren(k);
+    for (const TStartupStep &schritt : k.Start.Schritte())
+        if (schritt.className == "TFRMAnsteuerung")
+            schritt.create();   // the driver the reading window talks through
+    k.Haupt->RebuildTree();
+    k.Haupt->show();
+
+    bool korrekturGesehen = false, ringlesenGesehen = false;
+    QTimer::singleShot(0, [&] {
+        auto *f = qobject_cast<TFDatenkorr *>(QApplication::activeModalWidget());
+        ASSERT_NE(f, nullptr);
+        korrekturGesehen = true;
+        f->Edit1->setText("8");
+        QTest::keyClick(f->Edit1, Qt::Key_Return);
+        ASSERT_EQ(f->SchId(), serie);
+        QStringList gezeigt;
+        f->MenueZeigen = [&](QMenu &menue, const QPoint &) -> QAction * {
+            for (QAction *aktion : menue.actions())
+                if (aktion->isVisible() && aktion->isEnabled())
+                    gezeigt << aktion->text();
+            return nullptr;
+        };
+        emit f->DBGrid3->customContextMenuRequested(QPoint(5, 5));
+        EXPECT_EQ(gezeigt, QStringList({"Ändern", "Ändern Ziffern", "löschen", "Kopieren", "Neu"}));
+        QTimer::singleShot(0, [&] {
+            auto *r = qobject_cast<TFormRinglesen *>(QApplication::activeModalWidget());
+            ASSERT_NE(r, nullptr);
+            ringlesenGesehen = true;
+            TZielscheibe &ziel = r->Scheibe1->Ziel();
+            EXPECT_EQ(ziel.Scheibentype(), Sch_LG10);
+            EXPECT_EQ(r->Logik().Geraeteeinstellung.Ringauswertung, 1) << "tenths: Teilermessung holds ZR";
+            EXPECT_EQ(r->Logik().Geraeteeinstellung.Gesamtschuss, 10);
+            EXPECT_FLOAT_EQ(ziel.GetSchuss(1).Teiler, 123.45f);
+            EXPECT_EQ(ziel.GetSchuss(1).Flags, 1 | 4) << "every shot marked for checking";
+            EXPECT_EQ(ziel.GetSchuss(2).Flags, 129 | 4);
+            // The user puts a ten into slot 12 (beyond the 10 shots the window sums).
+            ziel.SetSchuss(12, TSchuss{50.0f, 90.0f, 10.0f, 129});
+            r->reject();
+        });
+        f->MenuAendern->trigger();
+        f->ActionZurueck->trigger();
+    });
+    k.Haupt->ClickNode(knoten::ErgebnisKorrektur);
+    ASSERT_TRUE(korrekturGesehen);
+    ASSERT_TRUE(ringlesenGesehen);
+    dmwk = std::move(k.DMWK);
+    const auto r = orvo::db::Zeilen(db(), "SELECT Summe, T1, R1, F1, T2, R2, F2, R3, T12, R12, W12, F12 FROM Scheiben "
+                                          "WHERE Sch_id = :s", {{":s", serie}}).front();
+    EXPECT_DOUBLE_EQ(r.value(0).toDouble(), 27.0) << "the sum of all 15 shots";
+    EXPECT_EQ(r.value(1).toInt(), 12340) << "teiler to one decimal of 1/100 mm";
+    EXPECT_EQ(r.value(2).toInt(), 90);
+    EXPECT_EQ(r.value(3).toInt(), 1) << "the check bit is cleared";
+    EXPECT_EQ(r.value(4).toInt(), 5000000) << "a shot without teiler keeps that mark";
+    EXPECT_EQ(r.value(5).toInt(), 80);
+    EXPECT_EQ(r.value(6).toInt(), 129);
+    EXPECT_TRUE(r.value(7).isNull()) << "an untouched empty slot stays empty";
+    EXPECT_EQ(r.value(8).toInt(), 5000);
+    EXPECT_EQ(r.value(9).toInt(), 100);
+    EXPECT_EQ(r.value(10).toInt(), 8192);
+    EXPECT_EQ(r.value(11).toInt(), 129);
+    EXPECT_TRUE(rueckfragen.log.isEmpty()) << rueckfragen.log.join('\n').toStdString();
 }
 
 } // namespace

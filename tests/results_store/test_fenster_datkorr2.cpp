@@ -1,6 +1,7 @@
 // The digits correction dialog driven by keys: Enter moves on like Tab, a
 // left field fills in the matching teiler and turns yellow, OK takes over or
 // keeps the dialog open on a refused field.
+#include "platform/german.h"
 #include "results/fenster/korrektur/tfdatkorr2.h"
 #include "speicherfixture.h"
 

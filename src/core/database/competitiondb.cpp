@@ -1,5 +1,7 @@
 #include "core/database/competitiondb.h"
 
+#include "core/reports/defaultdesigns.h"
+#include "platform/datenbanksperre.h"
 #include "platform/sql.h"
 #include "platform/sqlitedatei.h"
 
@@ -11,6 +13,10 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
+
+#include <map>
+#include <memory>
+#include <mutex>
 
 namespace orvo {
 
@@ -233,6 +239,19 @@ QString DateiArtMeldung(TDateiArt art, const QString &path, const QString &daten
     return {};
 }
 
+namespace {
+
+// The lock each open connection holds on its database (by connection name),
+// so that the database tools leave the file alone meanwhile.
+std::mutex g_sperrenMutex;
+std::map<QString, std::unique_ptr<TDatenbankSperre>> &Sperren()
+{
+    static std::map<QString, std::unique_ptr<TDatenbankSperre>> sperren;
+    return sperren;
+}
+
+} // namespace
+
 QSqlDatabase VerbindungOeffnen(const QString &path, const QString &verbindungsName, QString *error,
                                int sperrWartezeitMs)
 {
@@ -240,6 +259,13 @@ QSqlDatabase VerbindungOeffnen(const QString &path, const QString &verbindungsNa
     if (art != TDateiArt::SQLite) {
         if (error)
             *error = DateiArtMeldung(art, path);
+        return {};
+    }
+    QString sperrFehler;
+    auto sperre = TDatenbankSperre::Nehmen(path, TDatenbankSperre::Art::Gemeinsam, &sperrFehler);
+    if (!sperre) {
+        if (error)
+            *error = sperrFehler;
         return {};
     }
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), verbindungsName);
@@ -263,6 +289,8 @@ QSqlDatabase VerbindungOeffnen(const QString &path, const QString &verbindungsNa
         QSqlDatabase::removeDatabase(verbindungsName);
         return {};
     }
+    const std::lock_guard<std::mutex> schutz(g_sperrenMutex);
+    Sperren()[verbindungsName] = std::move(sperre);
     return db;
 }
 
@@ -274,6 +302,8 @@ void VerbindungEntfernen(const QString &verbindungsName)
             db.close();
     }
     QSqlDatabase::removeDatabase(verbindungsName);
+    const std::lock_guard<std::mutex> schutz(g_sperrenMutex);
+    Sperren().erase(verbindungsName);
 }
 
 bool SchemaAktualisieren(const QSqlDatabase &db, QString *error, QStringList *schritte)
@@ -348,6 +378,8 @@ bool CreateCompetitionDatabase(const QString &path, QString *error)
     aufbau.danach = [](const QSqlDatabase &db) {
         db::Ausfuehren(db, QStringLiteral("INSERT INTO Veranstaltung (Option, Wert_int) VALUES ('SPORTJAHR', :jahr)"),
                        {{QStringLiteral(":jahr"), QDate::currentDate().year()}});
+        // The default designs: start ticket, cards, result and payout lists.
+        StandardDesignsEinspielen(db);
     };
     aufbau.userVersion = kWettkampfSchemaVersion;
     aufbau.bezeichnung = QStringLiteral("Die Wettkampfdatenbank");

@@ -13,7 +13,7 @@ namespace orvo {
 inline constexpr int kWettkampfSchemaVersion = 1;
 
 // Creates the delivered competition database (schema, relations, saved
-// queries, seed rows) at `path`, creating its folder when missing. Refuses
+// queries, seed rows, the default designs) at `path`, creating its folder when missing. Refuses
 // an existing file; on failure nothing is left at `path` and `error` gets a
 // German text.
 bool CreateCompetitionDatabase(const QString &path, QString *error);

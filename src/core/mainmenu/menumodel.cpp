@@ -84,7 +84,10 @@ bool TMenuModel::MenueAufbauen()
                 TReportNode node;
                 node.id = r.value(0).toInt();
                 node.text = r.value(1).toString();
-                node.ticket = r.value(2).toString().toUpper().contains(QLatin1String("BOLETTE"));
+                const bool ticket = r.value(2).toString().toUpper().contains(QLatin1String("BOLETTE"));
+                node.mitStartnummer = n.reportGroup == QLatin1String("Ergebnisabfrage")
+                    || n.reportGroup == QLatin1String("Schussbilder")
+                    || (n.reportGroup == QLatin1String("Anmeldung") && ticket);
                 nodes.push_back(node);
             }
         } catch (const db::TDatenbankFehler &) {

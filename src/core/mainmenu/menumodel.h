@@ -19,7 +19,11 @@ namespace orvo {
 struct TReportNode {
     int id = 0;          // qrdesigns.qrd_id
     QString text;        // Bez
-    bool ticket = false; // Typ contains "BOLETTE": asks for preview and start number
+    // The node asks for preview and a start number (ErgabfrNodeClick): every
+    // design of "Ergebnisabfrage" and "Schussbilder", and those of
+    // "Anmeldung" whose Typ contains "BOLETTE"; the others print straight
+    // to the preview (AuszNodeClick).
+    bool mitStartnummer = false;
 };
 
 class TMenuModel {

@@ -1182,17 +1182,24 @@ void TFMG::showEvent(QShowEvent *event)
         QMetaObject::invokeMethod(this, [this] { NichtVerbunden(); }, Qt::QueuedConnection);
 }
 
+bool TFMG::AllesSpeichern()
+{
+    if (!m_dm.Verbunden())
+        return true;
+    if (!EditorenUebernehmen() || !m_dm.ADMg().Speichern() || !DetailsSpeichern())
+        return false;
+    if (m_reiter->currentIndex() == ReiterBilder && m_bild->speichern->isEnabled())
+        BildSichern(*m_bild);
+    return true;
+}
+
 void TFMG::closeEvent(QCloseEvent *event)
 {
     // Pending detail rows and the member's own edits are saved; when one is
     // refused the window stays open.
-    if (m_dm.Verbunden()) {
-        if (!EditorenUebernehmen() || !m_dm.ADMg().Speichern() || !DetailsSpeichern()) {
-            event->ignore();
-            return;
-        }
-        if (m_reiter->currentIndex() == ReiterBilder && m_bild->speichern->isEnabled())
-            BildSichern(*m_bild);
+    if (!AllesSpeichern()) {
+        event->ignore();
+        return;
     }
     QMainWindow::closeEvent(event);
 }

@@ -86,6 +86,10 @@ public:
     void MitgliedLoeschen();
     bool Uebernehmen();
     void Abbrechen();
+    // Saves what is pending (typed fields, the member, new detail rows, an
+    // unsaved picture), as closing the window does; false when something is
+    // refused (the user was told).
+    bool AllesSpeichern();
 
     // Column title of the member list clicked.
     void SortMemberList(int spalte);

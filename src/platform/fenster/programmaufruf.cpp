@@ -1,5 +1,7 @@
 #include "platform/fenster/programmaufruf.h"
 
+#include "platform/fenster/qtdeutsch.h"
+
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QTimer>
@@ -31,6 +33,7 @@ TProgrammAufruf::TProgrammAufruf(QApplication &app, const QString &name, const Q
 {
     QApplication::setApplicationName(name);
     QApplication::setApplicationVersion(version);
+    QtTexteDeutsch(app);
     QCommandLineParser parser;
     parser.setApplicationDescription(beschreibung);
     parser.addHelpOption();
@@ -39,10 +42,13 @@ TProgrammAufruf::TProgrammAufruf(QApplication &app, const QString &name, const Q
                                         QStringLiteral("Nach dem Start sofort wieder beenden (Selbsttest); "
                                                        "Meldungen gehen auf die Standardfehlerausgabe."));
     parser.addOption(selbsttest);
+    // Only programs that deliver a database can create one.
     const QCommandLineOption anlegen(QStringLiteral("create-database"), datenbankText, QStringLiteral("pfad"));
-    parser.addOption(anlegen);
+    if (!datenbankText.isEmpty())
+        parser.addOption(anlegen);
     parser.process(app);
     m_selbsttest = parser.isSet(selbsttest);
+    m_argumente = parser.positionalArguments();
 }
 
 TProgrammAufruf::~TProgrammAufruf() = default;

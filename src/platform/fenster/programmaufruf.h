@@ -18,6 +18,7 @@
 #include "platform/fenster/widgetdialogs.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -42,6 +43,8 @@ public:
     TProgrammAufruf &operator=(const TProgrammAufruf &) = delete;
 
     bool Selbsttest() const { return m_selbsttest; }
+    // The arguments that are no options ("/b" of the database tools).
+    QStringList Argumente() const { return m_argumente; }
     // Standard error in the self-test run, the desktop's dialogs otherwise.
     IUserDialogs &Dialoge();
     // The desktop's dialogs (to give them the help window and a parent).
@@ -52,6 +55,7 @@ public:
 
 private:
     bool m_selbsttest = false;
+    QStringList m_argumente;
     TStderrDialogs m_stderr;
     TWidgetDialogs m_fenster;
 };

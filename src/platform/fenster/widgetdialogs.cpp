@@ -67,7 +67,14 @@ MsgResult TWidgetDialogs::Show(const MessageRequest &r)
     for (const Map &m : map)
         if (r.buttons & m.b)
             box.addButton(m.s)->setText(QString::fromUtf8(m.text));
-    const int answer = box.exec();
+    if (!r.helpTopic.isEmpty())
+        box.addButton(QMessageBox::Help)->setText(QStringLiteral("&Hilfe"));
+    int answer = box.exec();
+    // "Hilfe" opens the topic; the message stays until it is answered.
+    while (answer == QMessageBox::Help) {
+        ShowHelpTopic(r.helpTopic);
+        answer = box.exec();
+    }
     for (const Map &m : map)
         if (answer == m.s)
             return m.r;

@@ -1,14 +1,23 @@
 #pragma once
-// Result capture as an area of Kestrion: the manual result entry and the
-// result correction.
+// Result capture as an area of Kestrion: the ring-reading machine's driver,
+// the ring-reading window, the capture from the machine ("Ringlesegerät"),
+// the reading without saving, the manual result entry and the result
+// correction.
 #include "core/fenster/programm/kestrionkontext.h"
+#include "results/korrektur/datenkorrektur.h"
+#include "shared/device/kalvoeinstellung.h"
+#include "shared/device/rmeinstellung.h"
 
 #include <memory>
 
 namespace orvo {
 
+class IRMEinstellungen;
 class TFDatenkorr;
+class TFormRinglesen;
+class TFRingles;
 class TFSchusseingabe;
+class TFRMAnsteuerung;
 
 class TErgebnisBereich : public TBereich {
 public:
@@ -17,6 +26,13 @@ public:
 
     void Registrieren(TKestrionKontext &k) override;
 
+    // The driver of the ring-reading machine (a row of the start-up).
+    TFRMAnsteuerung *RMAnsteuerung() const { return m_rmAnsteuerung.get(); }
+    // The one ring-reading window of the program, created when first needed
+    // and kept with its machine settings for the program's run.
+    TFormRinglesen &Ringlesen();
+    // "Ergebniserfassung / Ringlesegerät", created when first opened.
+    TFRingles &Ringles();
     // "Ergebniserfassung / manuell", created when first opened and kept with
     // its selection and grid for the program's run.
     TFSchusseingabe &Schusseingabe();
@@ -24,9 +40,20 @@ public:
     TFDatenkorr &Datenkorrektur();
 
 private:
+    void ringlesenOhneSpeichern();
+    // "Ändern" of the result correction: the series on the reading window's
+    // target, shown modally; the shots are read back however it was closed.
+    bool grafischBearbeiten(const TKorrekturScheibe &scheibe, TSerienSchuesse &schuesse);
+
     TKestrionKontext *m_k = nullptr;
+    std::unique_ptr<IRMEinstellungen> m_rmEinstellungen;
+    std::unique_ptr<TFRMAnsteuerung> m_rmAnsteuerung;
+    std::unique_ptr<TFormRinglesen> m_ringlesen;
+    std::unique_ptr<TFRingles> m_ringles;
     std::unique_ptr<TFSchusseingabe> m_schusseingabe;
     std::unique_ptr<TFDatenkorr> m_datenkorrektur;
+    // Block-protocol machines cannot be preset: told once per run.
+    TKalvoeinstellungHinweis m_kalvoHinweis;
 };
 
 } // namespace orvo

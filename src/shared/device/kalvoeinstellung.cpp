@@ -42,7 +42,7 @@ void ZwischensummeAnzeigen(TKalvoeinstellungAnzeige &a, int zwischensumme)
 
 } // namespace
 
-TKalvoeinstellungAnzeige AnzeigeAusEinstellung(const TRMEinstellung &e, int geraetetyp)
+TKalvoeinstellungAnzeige AnzeigeAusEinstellung(const TRMEinstellung &e, int geraetetyp, TKommandoForm form)
 {
     TKalvoeinstellungAnzeige a;
     a.Scheibe = e.Scheibe < kDialogScheibentypen ? e.Scheibe : -1;
@@ -64,7 +64,7 @@ TKalvoeinstellungAnzeige AnzeigeAusEinstellung(const TRMEinstellung &e, int gera
     a.KeinAufdruck = e.KeinAufdruck;
     a.TeilerMarkieren = e.TeilerMarkieren;
     a.Bezeichnung = AufdruckBereinigen(e.Aufdruck);
-    a.Kommando = KommandoBauen(e);
+    a.Kommando = KommandoBauen(e, form);
     return a;
 }
 
@@ -76,7 +76,8 @@ QList<bool> ScheibenAuswahlAktiv(int geraetetyp)
     return aktiv;
 }
 
-TRMUpdateErgebnis RMUpdate(const TRMEinstellung &vorher, const TKalvoeinstellungAnzeige &anzeige, int geraetetyp)
+TRMUpdateErgebnis RMUpdate(const TRMEinstellung &vorher, const TKalvoeinstellungAnzeige &anzeige, int geraetetyp,
+                           TKommandoForm form)
 {
     TRMUpdateErgebnis r{vorher, anzeige, {}};
     TRMEinstellung &e = r.Einstellung;
@@ -152,10 +153,13 @@ TRMUpdateErgebnis RMUpdate(const TRMEinstellung &vorher, const TKalvoeinstellung
     // 11.
     e.KeinAufdruck = a.KeinAufdruck;
     e.TeilerMarkieren = a.TeilerMarkieren;
-    e.Aufdruck = AufdruckBereinigen(a.Bezeichnung);
-    a.Bezeichnung = e.Aufdruck;
+    // The league's imprint box does not reach the record.
+    if (form == TKommandoForm::Standard) {
+        e.Aufdruck = AufdruckBereinigen(a.Bezeichnung);
+        a.Bezeichnung = e.Aufdruck;
+    }
     // 12.
-    a.Kommando = KommandoBauen(e);
+    a.Kommando = KommandoBauen(e, form);
     return r;
 }
 

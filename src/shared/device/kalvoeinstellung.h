@@ -16,6 +16,9 @@ inline const QString kKaliberFest = QStringLiteral("Fest");
 inline const QString kTeilergrenzeAus = QStringLiteral("-----");
 inline const QString kZwischensummeKeine = QStringLiteral("Keine");
 inline const QString kMeldungNurKR20KR30 = QStringLiteral("Voreinstellung ist nur KR20 und KR30 möglich.");
+// The league program's reminder for block-protocol machines (type 3 and above).
+inline const QString kMeldungAmGeraetEinstellen =
+    QStringLiteral("Nehmen Sie die Einstellungen auch auf Ihrem Ringlesegerät vor.");
 inline const QString kHilfeRinglesenOhneSpeichern = HelpId("EERinglesenohnespeichern");
 
 // The state of the dialog's setting controls.
@@ -48,15 +51,20 @@ struct TRMUpdateErgebnis {
     QString Fehler;                  // a conversion error to show; empty when none
 };
 
-// The controls for a record, as the dialog shows it when it opens.
-TKalvoeinstellungAnzeige AnzeigeAusEinstellung(const TRMEinstellung &einstellung, int geraetetyp);
+// The controls for a record, as the dialog shows it when it opens. The form
+// of the string is the program's: in the league program's form the preview
+// is the league's string and the imprint box does not reach the record (the
+// imprint comes only from the record the dialog was opened with).
+TKalvoeinstellungAnzeige AnzeigeAusEinstellung(const TRMEinstellung &einstellung, int geraetetyp,
+                                               TKommandoForm form = TKommandoForm::Standard);
 
 // Which target radio buttons are enabled for a machine type.
 QList<bool> ScheibenAuswahlAktiv(int geraetetyp);
 
 // One update after a control changed: the new record and what the controls
 // show afterwards, from the previous record, the controls and the machine type.
-TRMUpdateErgebnis RMUpdate(const TRMEinstellung &vorher, const TKalvoeinstellungAnzeige &anzeige, int geraetetyp);
+TRMUpdateErgebnis RMUpdate(const TRMEinstellung &vorher, const TKalvoeinstellungAnzeige &anzeige, int geraetetyp,
+                           TKommandoForm form = TKommandoForm::Standard);
 
 // Whether the dialog may open for a machine type. Block-protocol machines
 // (type 3 and above) cannot be preset: the first refusal of a program run

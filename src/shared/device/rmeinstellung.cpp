@@ -46,7 +46,15 @@ QString EinstellkommandoKuerzen(const QString &text)
     return text.left(kMaxEinstellkommando);
 }
 
-QString KommandoBauen(const TRMEinstellung &e)
+QString KaliberKommando(int kaliber, TKommandoForm form)
+{
+    if (kaliber < 0 || kaliber >= kAnzahlKaliber)
+        kaliber = 0;
+    const QString kennung = form == TKommandoForm::Liga ? Kalibername(kaliber).mid(4, 3) : KaliberKennung(kaliber);
+    return QLatin1String("KAL=") + kennung + QLatin1Char(';');
+}
+
+QString KommandoBauen(const TRMEinstellung &e, TKommandoForm form)
 {
     QString s = ScheibenKommando(e.Scheibe);
     if (e.Ringauswertung == 1)
@@ -57,8 +65,7 @@ QString KommandoBauen(const TRMEinstellung &e)
     if (scheibe >= Sch_GK10 && scheibe <= Sch_SchFe) {
         if (e.Mittelpunkt)
             s += QLatin1String("RIB=MI;");
-        const int kaliber = e.Kaliber < kAnzahlKaliber ? e.Kaliber : 0;
-        s += QLatin1String("KAL=") + KaliberKennung(kaliber) + QLatin1Char(';');
+        s += KaliberKommando(e.Kaliber, form);
     }
     if (e.Teilerauswertung == 1 || e.Teilerauswertung == 2) {
         s += QLatin1String(e.Teilerauswertung == 1 ? "TEA=ZT;" : "TEA=HT;");

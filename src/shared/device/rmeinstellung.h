@@ -40,9 +40,18 @@ void EinstellungVorbelegen(TRMEinstellung &einstellung);
 // end or split an item) and without control characters, at most 6 characters.
 QString AufdruckBereinigen(const QString &text);
 
+// The two forms of the string: they differ only in the calibre item. The
+// competition program sends up to five characters of the calibre name from
+// its fifth on ("KAL=6.5mm;"), the league program three ("KAL=6.5;"), as its
+// stored team and match files hold them.
+enum class TKommandoForm { Standard, Liga };
+
 // The configuration string of a record, items in their fixed order.
-QString KommandoBauen(const TRMEinstellung &einstellung);
+QString KommandoBauen(const TRMEinstellung &einstellung, TKommandoForm form = TKommandoForm::Standard);
 inline void KommandoBauen(const TRMEinstellung &einstellung, QString &text) { text = KommandoBauen(einstellung); }
+// The calibre item ("KAL=22;") of a calibre index in one form; index 0 for
+// an index out of range.
+QString KaliberKommando(int kaliber, TKommandoForm form);
 // Cuts a configuration string to its 255 characters.
 QString EinstellkommandoKuerzen(const QString &text);
 

@@ -38,7 +38,7 @@ public:
 
     QTreeWidget *ListView1 = nullptr;
     QStatusBar *StatusBar = nullptr;
-    QAction *LpaSetup = nullptr;   // hidden until the rest-shooting setup is there
+    QAction *LpaSetup = nullptr;   // the rest-shooting setup (shown by the program that offers it)
     QAction *LgaSetup = nullptr;
 
 protected:

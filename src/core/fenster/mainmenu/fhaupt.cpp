@@ -24,7 +24,7 @@ namespace orvo {
 namespace {
 constexpr int kComponentRole = Qt::UserRole;
 constexpr int kDesignRole = Qt::UserRole + 1;
-constexpr int kTicketRole = Qt::UserRole + 2;
+constexpr int kStartnummerRole = Qt::UserRole + 2;
 const QColor kSilver(192, 192, 192);
 } // namespace
 
@@ -170,7 +170,7 @@ void TFHaupt::addChildren(QTreeWidgetItem *parent, const QString &component)
         for (const TReportNode &r : m_model.ReportNodes(child)) {
             auto *report = new QTreeWidgetItem(item, QStringList{r.text});
             report->setData(0, kDesignRole, r.id);
-            report->setData(0, kTicketRole, r.ticket);
+            report->setData(0, kStartnummerRole, r.mitStartnummer);
         }
         item->setExpanded(!n->collapsed);
     }
@@ -255,10 +255,11 @@ void TFHaupt::ClickNode(const QString &component)
         onItemClicked(it);
 }
 
-void TFHaupt::ClickReportNode(int designId, bool ticket)
+void TFHaupt::ClickReportNode(int designId, bool mitStartnummer)
 {
-    if (OnReportNode) {
-        OnReportNode(designId, ticket);
+    const std::function<void(int)> &handler = mitStartnummer ? OnErgabfrNode : OnAuszNode;
+    if (handler) {
+        handler(designId);
         return;
     }
     m_dialoge.MessageDlg(QStringLiteral("Das Drucken von Listen ist in dieser Version noch nicht verfügbar."),
@@ -272,7 +273,7 @@ void TFHaupt::onItemClicked(QTreeWidgetItem *item)
     const QString component = item->data(0, kComponentRole).toString();
     if (component.isEmpty()) {
         if (item->data(0, kDesignRole).isValid() && !m_model.LockEditMode())
-            ClickReportNode(item->data(0, kDesignRole).toInt(), item->data(0, kTicketRole).toBool());
+            ClickReportNode(item->data(0, kDesignRole).toInt(), item->data(0, kStartnummerRole).toBool());
         return;
     }
     if (m_model.LockEditMode()) {
@@ -284,8 +285,10 @@ void TFHaupt::onItemClicked(QTreeWidgetItem *item)
             return;
         return;
     }
-    if (m_model.IsGroup(component))
-        return; // groups open and close on a double click
+    // Groups open and close on a double click; a group that opens a window
+    // of its own ("Disziplinen", "Eigene Listen") does so on a click.
+    if (m_model.IsGroup(component) && !m_model.HasHandler(component))
+        return;
     const TMenuNode *n = m_model.Node(component);
     if (n && n->guarded)
         ArmCloseGuard();

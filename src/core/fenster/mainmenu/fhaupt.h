@@ -49,11 +49,15 @@ public:
 
     // Clicks a node as the user would.
     void ClickNode(const QString &component);
-    void ClickReportNode(int designId, bool ticket);
+    void ClickReportNode(int designId, bool mitStartnummer);
 
     // Where "Versionsinfo" and the report printing go (set by the program).
     std::function<void()> OnVersionsinfo;
-    std::function<void(int designId, bool ticket)> OnReportNode;
+    // A report node that prints straight to the preview (AuszNodeClick) and
+    // one that asks for preview and a start number (ErgabfrNodeClick);
+    // while a handler is missing the node says printing is not available.
+    std::function<void(int designId)> OnAuszNode;
+    std::function<void(int designId)> OnErgabfrNode;
     std::function<QString()> EventTitle;
     std::function<QString()> DataSource;
     std::function<QString()> EngineVersion;

@@ -1,5 +1,10 @@
 #include "core/fenster/programm/kernbereich.h"
 
+#include "core/auflage/auflagesetup.h"
+#include "core/fenster/auflage/tfsetuplga.h"
+
+#include <QAction>
+
 #include "core/database/datamodules.h"
 #include "core/database/dmwk.h"
 #include "core/fenster/disciplines/tfdiszidef.h"
@@ -11,19 +16,14 @@
 #include "core/fenster/startup/aboutbox.h"
 #include "core/mainmenu/menuknoten.h"
 #include "platform/sql.h"
-#include "shared/fenster/device/formkalvoeinstellung.h"
 #include "shared/fenster/hilfe.h"
 #include "shared/help.h"
-#include "shared/rmansteuerung/rmansteuerung.h"
 
 #include <QDate>
 
 namespace orvo {
 
-TKernBereich::TKernBereich(TAboutBox &splash) : m_splash(splash)
-{
-    EinstellungVorbelegen(m_ringleseEinstellung);
-}
+TKernBereich::TKernBereich(TAboutBox &splash) : m_splash(splash) {}
 
 TKernBereich::~TKernBereich() = default;
 
@@ -63,11 +63,25 @@ TFDisziDetDef &TKernBereich::DisziDetDef()
     return *m_disziDetDef;
 }
 
+TFSetupLGA &TKernBereich::SetupLGA()
+{
+    if (!m_setupLGA) {
+        m_auflage = std::make_unique<TAuflageSetup>(m_k->Verbindungsquelle(), m_k->Dialoge);
+        m_setupLGA = std::make_unique<TFSetupLGA>(*m_auflage, m_k->Dialoge, m_k->Hauptfenster());
+    }
+    return *m_setupLGA;
+}
+
 TFDisziDef &TKernBereich::DisziDef()
 {
     if (!m_disziDef) {
         m_disziDef = std::make_unique<TFDisziDef>(m_k->Verbindungsquelle(), m_k->Dialoge, m_k->Hauptfenster());
         m_disziDef->SetEditor([this](int id) { return DisziDetDef().DisziplinBearbeiten(id); });
+        // The rest-shooting setup of air rifle and air pistol.
+        QObject::connect(m_disziDef->LgaSetup, &QAction::triggered, m_disziDef.get(), [this] { SetupLGA().Zeigen(false); });
+        QObject::connect(m_disziDef->LpaSetup, &QAction::triggered, m_disziDef.get(), [this] { SetupLGA().Zeigen(true); });
+        m_disziDef->LgaSetup->setVisible(true);
+        m_disziDef->LpaSetup->setVisible(true);
     }
     return *m_disziDef;
 }
@@ -115,17 +129,6 @@ void TKernBereich::Registrieren(TKestrionKontext &k)
         if (k.Konstanten.ErsterStart)
             k.Dialoge.ShowHelpTopic(WelcomeTopic());
     });
-    // The driver reads machine type, port and slow switch at every start.
-    k.Start.Erzeuger(QStringLiteral("TFRMAnsteuerung"), [this, &k] {
-        m_rmEinstellungen = std::make_unique<TRMEinstellungenFunktion>([&k] {
-            TRMVerbindung v;
-            v.Geraetetyp = k.Setupdatausw.Geraetetyp;
-            v.Schnittstelle = k.Setupdatausw.ComPortEinstellung();
-            v.LangsameUebertragung = k.Setupdatausw.LangsameUebertragung == QLatin1String("J");
-            return v;
-        });
-        m_rmAnsteuerung = std::make_unique<TFRMAnsteuerung>(*m_rmEinstellungen, k.Dialoge);
-    });
 
     // --- Menu handlers ---------------------------------------------------
     auto settingsTab = [this, &k](TFormsetupAuswertung::Tab tab) {
@@ -148,20 +151,6 @@ void TKernBereich::Registrieren(TKestrionKontext &k)
         SelectShootingType(k.Verbindung(), k.Dialoge, id, AuswahlModusSperren, true, k.Hauptfenster());
     });
     k.Menue.SetHandler(knoten::Disziplinen, [this] { DisziDef().exec(); });
-    k.Menue.SetHandler(knoten::RinglesenOhneSpeichern, [this] { ringlesenOhneSpeichern(); });
-}
-
-void TKernBereich::ringlesenOhneSpeichern()
-{
-    TFormKalvoeinstellung dialog(m_k->Setupdatausw.Geraetetyp, m_k->Dialoge, m_kalvoHinweis, m_k->Hauptfenster());
-    dialog.SetHilfe([this](const QString &topic) { m_k->Dialoge.ShowHelpTopic(topic); });
-    dialog.SetEinstellung(m_ringleseEinstellung);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    m_ringleseEinstellung = dialog.Einstellung();
-    m_k->Dialoge.MessageDlg(QStringLiteral("Die Geräteeinstellung ist übernommen. Das Ringlesen selbst ist in "
-                                           "dieser Version noch nicht enthalten."),
-                            MsgType::Information, mbOK);
 }
 
 } // namespace orvo

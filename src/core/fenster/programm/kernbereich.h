@@ -2,21 +2,19 @@
 // The competition core of Kestrion as an area: the data modules, the main
 // window, the settings, the help window and the definition editors.
 #include "core/fenster/programm/kestrionkontext.h"
-#include "shared/device/kalvoeinstellung.h"
-#include "shared/device/rmeinstellung.h"
 
 #include <memory>
 
 namespace orvo {
 
 class TAboutBox;
+class TAuflageSetup;
+class TFSetupLGA;
 class TFDisziDef;
 class TFDisziDetDef;
 class TFHilfe;
 class TFormsetupAuswertung;
-class TFRMAnsteuerung;
 class TFSchiessartDef;
-class IRMEinstellungen;
 
 class TKernBereich : public TBereich {
 public:
@@ -33,12 +31,10 @@ public:
     TFSchiessartDef &SchiessartDef();
     TFDisziDef &DisziDef();
     TFDisziDetDef &DisziDetDef();
-    // The ring-reading machine driver (a row of the start-up).
-    TFRMAnsteuerung *RMAnsteuerung() const { return m_rmAnsteuerung.get(); }
+    // The rest-shooting setup of the discipline list (created when first opened).
+    TFSetupLGA &SetupLGA();
 
 private:
-    void ringlesenOhneSpeichern();
-
     TKestrionKontext *m_k = nullptr;
     TAboutBox &m_splash;
     std::unique_ptr<TFHilfe> m_hilfe;
@@ -46,13 +42,8 @@ private:
     std::unique_ptr<TFSchiessartDef> m_schiessartDef;
     std::unique_ptr<TFDisziDetDef> m_disziDetDef;
     std::unique_ptr<TFDisziDef> m_disziDef;
-    // The ring-reading machine driver, the settings it reads, and the
-    // machine settings of a reading run without saving.
-    std::unique_ptr<IRMEinstellungen> m_rmEinstellungen;
-    std::unique_ptr<TFRMAnsteuerung> m_rmAnsteuerung;
-    TRMEinstellung m_ringleseEinstellung;
-    // Block-protocol machines cannot be preset: told once per run.
-    TKalvoeinstellungHinweis m_kalvoHinweis;
+    std::unique_ptr<TAuflageSetup> m_auflage;
+    std::unique_ptr<TFSetupLGA> m_setupLGA;
 };
 
 } // namespace orvo

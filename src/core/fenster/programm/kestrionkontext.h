@@ -38,6 +38,9 @@ class TDMWK;
 class TDam1;
 class TDMReport;
 class TFHaupt;
+class TFormPrintIt;
+class TFormPrintspecs;
+class TFReportvorlagen;
 
 struct TKestrionKontext {
     explicit TKestrionKontext(IUserDialogs &dialoge);
@@ -78,6 +81,15 @@ struct TKestrionKontext {
     // while it has not registered.
     // The club selection searching a club number; the chosen number.
     std::function<std::optional<QString>(const QString &aktuell)> VereinsnummerWaehlen;
+    // The printing module: prints, previews and exports the stored designs
+    // (printing area).
+    std::function<TFormPrintIt &()> Druckmodul;
+    // "Startkarten drucken": the start documents to print for a starter
+    // (printing area).
+    std::function<TFormPrintspecs &()> StartkartenDrucken;
+    // "Reportvorlagen": the template library a print definition takes its
+    // design from (printing area).
+    std::function<TFReportvorlagen &()> ReportvorlagenWaehlen;
 };
 
 // An area of the program: registers its start-up rows and menu handlers and

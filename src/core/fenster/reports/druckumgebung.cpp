@@ -2,11 +2,13 @@
 
 #include "core/settings/setupdat.h"
 #include "platform/dialogs.h"
+#include "platform/paths.h"
 #include "platform/report/fenster/reportdrucker.h"
 #include "shared/kirmoconsts.h"
 #include "shared/kirmotools.h"
 
 #include <QApplication>
+#include <QScreen>
 
 namespace orvo {
 
@@ -18,6 +20,9 @@ TPreviewForm *TDruckFenster::Neu()
     auto *form = new TPreviewForm(m_umgebung, modal);
     if (modal)
         form->setWindowFlag(Qt::Window);
+    // Maximised also where no window manager does it.
+    if (const QScreen *screen = (modal ? modal->screen() : QGuiApplication::primaryScreen()))
+        form->setGeometry(screen->availableGeometry());
     form->showMaximized();
     m_letzte = form;
     return form;
@@ -59,7 +64,14 @@ TDruckumgebung::TDruckumgebung(std::function<QSqlDatabase()> db, TSetupdat &setu
     m_vorschau.dialoge = &dialoge;
     m_vorschau.exportOeffnen = &setup.ExportOeffnen;
     m_vorschau.exportVorgabe = &konstanten.ExportDateiVorgabe;
-    m_vorschau.letzterExport = [] { return ReadSetupIni(QStringLiteral("FILENAMES"), QStringLiteral("LASTEXPORTPATH"), QString()); };
+    // The export dialog starts at the last export, before any in the export folder.
+    m_vorschau.letzterExport = [&setup] {
+        const QString letzter = ReadSetupIni(QStringLiteral("FILENAMES"), QStringLiteral("LASTEXPORTPATH"), QString());
+        if (!letzter.isEmpty() || setup.Exportverzeichnis.trimmed().isEmpty())
+            return letzter;
+        QString ordner = NativeStoredPath(setup.Exportverzeichnis);
+        return ordner.endsWith(QLatin1Char('/')) ? ordner : ordner + QLatin1Char('/');
+    };
     m_vorschau.letzterExportSetzen = [](const QString &name) {
         WriteSetupIni(QStringLiteral("FILENAMES"), QStringLiteral("LASTEXPORTPATH"), name);
     };

@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QHeaderView>
+#include <QScreen>
 #include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -75,6 +76,9 @@ TFDesigns::TFDesigns(std::function<QSqlDatabase()> db, TFormPrintIt &printIt, IU
 
 void TFDesigns::showEvent(QShowEvent *event)
 {
+    // Maximised, also where no window manager does it.
+    if (const QScreen *s = screen())
+        setGeometry(s->availableGeometry());
     QDialog::showEvent(event);
     FormActivate();
 }

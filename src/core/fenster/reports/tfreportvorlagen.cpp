@@ -3,6 +3,7 @@
 #include "platform/sql.h"
 #include "core/reports/designstore.h"
 #include "platform/dialogs.h"
+#include "platform/paths.h"
 #include "platform/sanduhr.h"
 #include "shared/help.h"
 
@@ -26,6 +27,7 @@ int DesignsImportieren(IUserDialogs &dialoge, const QSqlDatabase &db, TDesignImp
     FileRequest r;
     r.caption = titel;
     r.filter = filter;
+    r.folder = SuiteFolder();   // where the delivered design files lie
     const std::optional<QStringList> dateien = dialoge.OpenFileNames(r);
     if (!dateien || dateien->isEmpty())
         return 0;

@@ -15,7 +15,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QShowEvent>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -51,11 +53,11 @@ TFormKalvoeinstellung::TFormKalvoeinstellung(int geraetetyp, IUserDialogs &dialo
     setWindowTitle(QStringLiteral("Kalvoeinstellung"));
     auto *haupt = new QVBoxLayout(this);
 
-    auto *menu = new QMenuBar(this);
-    Schlieen1 = menu->addAction(QStringLiteral("Schließen"));
-    Hilfe1 = menu->addAction(QStringLiteral("Hilfe"));
+    Menue = new QMenuBar(this);
+    Schlieen1 = Menue->addAction(QStringLiteral("Schließen"));
+    Hilfe1 = Menue->addAction(QStringLiteral("Hilfe"));
     Hilfe1->setVisible(false);
-    haupt->setMenuBar(menu);
+    haupt->setMenuBar(Menue);
     connect(Schlieen1, &QAction::triggered, this, &QDialog::reject);
     connect(Hilfe1, &QAction::triggered, this, &TFormKalvoeinstellung::Hilfe1Click);
 
@@ -132,6 +134,9 @@ TFormKalvoeinstellung::TFormKalvoeinstellung(int geraetetyp, IUserDialogs &dialo
     haupt->addWidget(Label8);
 
     auto *knoepfe = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    OK = knoepfe->button(QDialogButtonBox::Ok);
+    Abbrechen = knoepfe->button(QDialogButtonBox::Cancel);
+    Abbrechen->setText(QStringLiteral("Abbrechen"));
     connect(knoepfe, &QDialogButtonBox::accepted, this, [this] {
         // A count that is no number keeps the dialog open: the record would
         // still hold the value from before what the box shows.
@@ -191,22 +196,53 @@ void TFormKalvoeinstellung::SetHilfe(std::function<void(const QString &)> hilfe)
 
 int TFormKalvoeinstellung::exec()
 {
-    if (!m_hinweis.KalvoeinstellungMoeglich(m_geraetetyp, m_dialoge))
+    if (!LigaModus() && !m_hinweis.KalvoeinstellungMoeglich(m_geraetetyp, m_dialoge))
         return QDialog::Rejected;
     return QDialog::exec();
+}
+
+void TFormKalvoeinstellung::SetLigaModus()
+{
+    m_form = TKommandoForm::Liga;
+    setWindowTitle(QStringLiteral("Ringlesegeräte-Einstellungen"));
+    Menue->hide();
+    Teiler->button(2)->setText(QStringLiteral("Hundertstel Teiler"));
+    SetEinstellung(m_einstellung);
+}
+
+void TFormKalvoeinstellung::SetGeraetetyp(int geraetetyp)
+{
+    m_geraetetyp = geraetetyp;
+    SetEinstellung(m_einstellung);
 }
 
 void TFormKalvoeinstellung::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    const bool oeffnen = LigaModus() && !event->spontaneous();
+    // The league program reminds on every opening that a block-protocol
+    // machine takes no settings from the program.
+    if (oeffnen && m_geraetetyp > 2)
+        m_dialoge.ShowMessage(kMeldungAmGeraetEinstellen);
     FormShow();
     FormActivate();
+    if (oeffnen) {
+        m_kommandoBeimOeffnen = Label8->text();
+        m_geaendert = false;
+    }
+}
+
+void TFormKalvoeinstellung::done(int result)
+{
+    if (LigaModus())
+        m_geaendert = Label8->text() != m_kommandoBeimOeffnen;
+    QDialog::done(result);
 }
 
 void TFormKalvoeinstellung::FormShow()
 {
     m_updatesUnterdrueckt = true;
-    AnzeigeSetzen(AnzeigeAusEinstellung(m_einstellung, m_geraetetyp), nullptr);
+    AnzeigeSetzen(AnzeigeAusEinstellung(m_einstellung, m_geraetetyp, m_form), nullptr);
     m_updatesUnterdrueckt = false;
 }
 
@@ -229,7 +265,7 @@ bool TFormKalvoeinstellung::RMUpdateIntern(bool meldungen)
 {
     if (m_updatesUnterdrueckt)
         return true;
-    const TRMUpdateErgebnis r = orvo::RMUpdate(m_einstellung, AnzeigeLesen(), m_geraetetyp);
+    const TRMUpdateErgebnis r = orvo::RMUpdate(m_einstellung, AnzeigeLesen(), m_geraetetyp, m_form);
     m_einstellung = r.Einstellung;
     m_updatesUnterdrueckt = true;
     // While typing, the field being typed in keeps its text; it is set when it is left.
@@ -242,7 +278,8 @@ bool TFormKalvoeinstellung::RMUpdateIntern(bool meldungen)
 
 void TFormKalvoeinstellung::CheckBox1Click()
 {
-    const bool sichtbar = !CheckBox1->isChecked();
+    // In the league program both stay visible.
+    const bool sichtbar = LigaModus() || !CheckBox1->isChecked();
     CheckBox2->setVisible(sichtbar);
     Edit2->setVisible(sichtbar);
     LabelBezeichnung->setVisible(sichtbar);

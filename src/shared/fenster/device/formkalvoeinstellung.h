@@ -2,6 +2,8 @@
 // The device settings dialog "Kalvoeinstellung": edits a copy of a machine
 // settings record and shows the resulting configuration string live. All
 // rules live in kalvoeinstellung.h; this window only binds its controls.
+// The league program uses it in its own mode (SetLigaModus).
+#include "platform/dialogs.h"
 #include "shared/device/kalvoeinstellung.h"
 
 #include <QDialog>
@@ -16,6 +18,8 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMenuBar;
+class QPushButton;
 class QRadioButton;
 
 namespace orvo {
@@ -38,8 +42,21 @@ public:
     const TRMEinstellung &Einstellung() const { return m_einstellung; }
     // Shows the help topic of the dialog; the "Hilfe" menu item appears once set.
     void SetHilfe(std::function<void(const QString &topic)> hilfe);
-    // Refuses block-protocol machines (see KalvoeinstellungMoeglich).
+    // Refuses block-protocol machines (see KalvoeinstellungMoeglich); the
+    // league mode never refuses.
     int exec() override;
+
+    // The league program's mode: caption "Ringlesegeräte-Einstellungen", no
+    // menu, the league's configuration string, every control always visible,
+    // the imprint box not taken into the record, and on every opening for a
+    // block-protocol machine the reminder to set the machine itself.
+    void SetLigaModus();
+    bool LigaModus() const { return m_form == TKommandoForm::Liga; }
+    // The machine type the choices follow (the league's settings may change it).
+    void SetGeraetetyp(int geraetetyp);
+    // League mode: whether the string shown on closing differs from the one
+    // shown when the dialog was opened.
+    bool Geaendert() const { return m_geaendert; }
 
     // The controls (named as the dialog's designer named them).
     QRadioButton *RadioButton[kDialogScheibentypen] = {};
@@ -63,6 +80,9 @@ public:
     QLabel *Label8 = nullptr;           // configuration string
     QAction *Hilfe1 = nullptr;
     QAction *Schlieen1 = nullptr;
+    QMenuBar *Menue = nullptr;
+    QPushButton *OK = nullptr;
+    QPushButton *Abbrechen = nullptr;
 
 public slots:
     // Takes the controls into the record and shows the result.
@@ -70,6 +90,7 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void done(int result) override;
 
 private:
     IUserDialogs &m_dialoge;
@@ -84,6 +105,9 @@ private:
     void AnzeigeSetzen(const TKalvoeinstellungAnzeige &a, const QWidget *fokus);
 
     int m_geraetetyp;
+    TKommandoForm m_form = TKommandoForm::Standard;
+    QString m_kommandoBeimOeffnen;
+    bool m_geaendert = false;
     TRMEinstellung m_einstellung;
     bool m_updatesUnterdrueckt = false;
     std::function<void(const QString &)> m_hilfe;

@@ -46,10 +46,9 @@ TPreviewForm::TPreviewForm(TVorschauUmgebung &umgebung, QWidget *parent) : QMain
     auto aktion = [this](const QString &text, const QString &hinweis, const QString &name) {
         auto *a = new QAction(text, this);
         a->setObjectName(name);
-        if (!hinweis.isEmpty()) {
+        // Hints as tool tips: the status bar keeps showing the page.
+        if (!hinweis.isEmpty())
             a->setToolTip(hinweis);
-            a->setStatusTip(hinweis);
-        }
         return a;
     };
     PrevClose = aktion(QStringLiteral("Schließen"), QString(), QStringLiteral("PrevClose"));

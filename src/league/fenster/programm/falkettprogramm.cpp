@@ -1,0 +1,145 @@
+#include "league/fenster/programm/falkettprogramm.h"
+
+#include "league/fenster/aboutbox.h"
+#include "league/fenster/feinstellung.h"
+#include "league/fenster/fgast.h"
+#include "league/fenster/fopenform.h"
+#include "league/fenster/formsetup.h"
+#include "league/fenster/mainform.h"
+#include "shared/fenster/device/formkalvoeinstellung.h"
+#include "shared/fenster/hilfe.h"
+#include "shared/rmansteuerung/rmansteuerung.h"
+#include "shared/dateiversion.h"
+
+#include <QScreen>
+
+namespace orvo::liga {
+
+TFalkettProgramm::TFalkettProgramm(QString ordner, IUserDialogs &dialoge)
+    : m_ordner(std::move(ordner)), m_dialoge(dialoge), m_einstellungsDatei(LeagueSettingsFileName(m_ordner)),
+      m_heimmannschaften(HomeTeamsFileName(m_ordner))
+{
+}
+
+TFalkettProgramm::~TFalkettProgramm()
+{
+    // Dialogs first, the frame last.
+    m_hilfe.reset();
+    m_ansteuerung.reset();
+    m_gast.reset();
+    m_kalvo.reset();
+    m_einstellung.reset();
+    m_about.reset();
+    m_setup.reset();
+    m_mainForm.reset();
+}
+
+void TFalkettProgramm::HilfeZeigen(const QString &topicId)
+{
+    if (!m_hilfe)
+        m_hilfe = std::make_unique<TFHilfe>();
+    m_hilfe->Anzeigen(m_dialoge, topicId);
+}
+
+std::vector<TErzeugung> TFalkettProgramm::Erzeugungsreihenfolge()
+{
+    const std::function<void()> spaeter;
+    return {
+        {QStringLiteral("TMainForm"), [this] { ErzeugeMainForm(); }},
+        {QStringLiteral("TFormsetupAuswertung"), [this] { ErzeugeSetup(); }},
+        {QStringLiteral("TAboutBox"),
+         [this] {
+             m_about = std::make_unique<TAboutBox>([] { return GetFileVersionText(QString()); }, m_mainForm.get());
+         }},
+        // Icons are looked up by name when a window needs them.
+        {QStringLiteral("TFImages"), spaeter},
+        {QStringLiteral("TFEinstellung"), [this] { ErzeugeEinstellung(); }},
+        {QStringLiteral("TFormKalvoeinstellung"), [this] { ErzeugeKalvo(); }},
+        {QStringLiteral("TFormRinglesen"), spaeter},
+        // The header dialog is made anew for every use (EditHeaderData).
+        {QStringLiteral("TFormKopfdaten"), spaeter},
+        {QStringLiteral("TFGast"), [this] { m_gast = std::make_unique<TFGast>(m_mainForm.get()); }},
+        {QStringLiteral("TFSchusseingabe"), spaeter},
+        {QStringLiteral("TFDiagramm"), spaeter},
+        {QStringLiteral("TQRESProtokoll"), spaeter},
+        {QStringLiteral("TFRMAnsteuerung"), [this] { ErzeugeAnsteuerung(); }},
+        {QStringLiteral("TFormQR3x20"), spaeter},
+        {QStringLiteral("TQRProtokoll"), spaeter},
+    };
+}
+
+void TFalkettProgramm::Start()
+{
+    InitSharedConstants(m_konstanten);
+    for (const TErzeugung &e : Erzeugungsreihenfolge())
+        if (e.Erzeugen)
+            e.Erzeugen();
+    // Maximised; without a window manager the screen's free area is taken.
+    if (const QScreen *screen = m_mainForm->screen())
+        m_mainForm->setGeometry(screen->availableGeometry());
+    m_mainForm->showMaximized();
+}
+
+void TFalkettProgramm::ErzeugeMainForm()
+{
+    m_mainForm = std::make_unique<TMainForm>(m_einstellungen, m_einstellungsDatei, m_dialoge);
+    m_mainForm->OnOptionen = [this] {
+        m_setup->exec();
+        if (m_einstellung)
+            m_einstellung->SetVereinsname(m_einstellungen.Vereinsname);
+    };
+    m_mainForm->OnInfo = [this] { m_about->exec(); };
+    m_mainForm->OnHeimmannschaften = [this] {
+        m_einstellung->SetVereinsname(m_einstellungen.Vereinsname);
+        m_einstellung->exec();
+    };
+}
+
+void TFalkettProgramm::ErzeugeSetup()
+{
+    m_einstellungen = LoadLeagueSettings(m_einstellungsDatei);
+    m_setup = std::make_unique<TFormsetupAuswertung>(m_einstellungen, m_einstellungsDatei, m_dialoge,
+                                                     m_mainForm.get());
+}
+
+void TFalkettProgramm::ErzeugeEinstellung()
+{
+    m_einstellung = std::make_unique<TFEinstellung>(m_heimmannschaften, m_einstellungen.Vereinsname, m_dialoge,
+                                                    m_mainForm.get());
+    m_einstellung->MannschaftWaehlen = [this]() -> std::optional<QString> {
+        TFopenform wahl(m_heimmannschaften, false, m_einstellungen.Vereinsname, m_dialoge, m_einstellung.get());
+        if (wahl.exec() != QDialog::Accepted || wahl.Sektion().isEmpty())
+            return std::nullopt;
+        return wahl.Sektion();
+    };
+    // The device dialog follows the machine of the settings as they are now;
+    // its record counts whichever button closed it.
+    m_einstellung->KalvoDialog = [this](const TRMEinstellung &e) {
+        m_kalvo->SetGeraetetyp(m_einstellungen.Geraetetyp);
+        m_kalvo->SetEinstellung(e);
+        m_kalvo->exec();
+        return TFEinstellung::TKalvoErgebnis{m_kalvo->Einstellung(), m_kalvo->Geaendert()};
+    };
+}
+
+void TFalkettProgramm::ErzeugeKalvo()
+{
+    m_kalvo = std::make_unique<TFormKalvoeinstellung>(m_einstellungen.Geraetetyp, m_dialoge, m_kalvoHinweis,
+                                                      m_einstellung.get());
+    m_kalvo->SetLigaModus();
+}
+
+void TFalkettProgramm::ErzeugeAnsteuerung()
+{
+    // The driver reads machine, port and transfer speed from the settings at every start.
+    m_rmEinstellungen = std::make_unique<TRMEinstellungenFunktion>([this] {
+        TRMVerbindung v;
+        v.Geraetetyp = m_einstellungen.Geraetetyp;
+        v.Schnittstelle = m_einstellungen.Comport;
+        v.LangsameUebertragung = m_einstellungen.LangsameUebertragung == QLatin1String("J");
+        return v;
+    });
+    m_ansteuerung = std::make_unique<TFRMAnsteuerung>(*m_rmEinstellungen, m_dialoge);
+}
+
+} // namespace orvo::liga

@@ -1,0 +1,92 @@
+#pragma once
+// The league program Falkett: owns its settings and windows, creates them in
+// the program's fixed order and wires the frame's commands.
+#include "league/heimmannschaften.h"
+#include "league/setupdaten.h"
+#include "platform/dialogs.h"
+#include "shared/device/kalvoeinstellung.h"
+#include "shared/kirmoconsts.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace orvo {
+class IRMEinstellungen;
+class TFHilfe;
+class TFRMAnsteuerung;
+class TFormKalvoeinstellung;
+} // namespace orvo
+
+namespace orvo::liga {
+
+class TAboutBox;
+class TFEinstellung;
+class TFGast;
+class TFormsetupAuswertung;
+class TMainForm;
+
+// One row of the creation order: the class and what creates it; a row without
+// a creator is a window that this build does not have yet.
+struct TErzeugung {
+    QString Klasse;
+    std::function<void()> Erzeugen;
+};
+
+class TFalkettProgramm {
+public:
+    // The settings files live in `ordner` (the suite folder); every question
+    // and message goes through `dialoge`.
+    TFalkettProgramm(QString ordner, IUserDialogs &dialoge);
+    ~TFalkettProgramm();
+
+    // The creation order.
+    std::vector<TErzeugung> Erzeugungsreihenfolge();
+    // Creates everything in order and shows the frame maximised.
+    void Start();
+
+    // Shows a topic of the program's help (the help window is made on first use).
+    void HilfeZeigen(const QString &topicId);
+
+    tSetupdaten &Einstellungen() { return m_einstellungen; }
+    QString EinstellungsDatei() const { return m_einstellungsDatei; }
+    const THeimmannschaften &Heimmannschaften() const { return m_heimmannschaften; }
+    const TKirmoConsts &Konstanten() const { return m_konstanten; }
+
+    TMainForm *MainForm() const { return m_mainForm.get(); }
+    TFormsetupAuswertung *FormsetupAuswertung() const { return m_setup.get(); }
+    TAboutBox *AboutBox() const { return m_about.get(); }
+    TFEinstellung *FEinstellung() const { return m_einstellung.get(); }
+    TFormKalvoeinstellung *FormKalvoeinstellung() const { return m_kalvo.get(); }
+    TFGast *FGast() const { return m_gast.get(); }
+    TFRMAnsteuerung *FRMAnsteuerung() const { return m_ansteuerung.get(); }
+    TFHilfe *Hilfe() const { return m_hilfe.get(); }
+
+private:
+    void ErzeugeMainForm();
+    void ErzeugeSetup();
+    void ErzeugeEinstellung();
+    void ErzeugeKalvo();
+    void ErzeugeAnsteuerung();
+
+    QString m_ordner;
+    IUserDialogs &m_dialoge;
+    QString m_einstellungsDatei;
+    TKirmoConsts m_konstanten;
+    TKalvoeinstellungHinweis m_kalvoHinweis;   // the league mode never refuses a machine
+    tSetupdaten m_einstellungen;
+    THeimmannschaften m_heimmannschaften;
+    std::unique_ptr<TMainForm> m_mainForm;
+    std::unique_ptr<TFormsetupAuswertung> m_setup;
+    std::unique_ptr<TAboutBox> m_about;
+    std::unique_ptr<TFEinstellung> m_einstellung;
+    std::unique_ptr<TFormKalvoeinstellung> m_kalvo;
+    std::unique_ptr<TFGast> m_gast;
+    std::unique_ptr<IRMEinstellungen> m_rmEinstellungen;
+    std::unique_ptr<TFRMAnsteuerung> m_ansteuerung;
+    std::unique_ptr<TFHilfe> m_hilfe;
+};
+
+} // namespace orvo::liga

@@ -1,0 +1,351 @@
+#include "maintenance/datenbanktool.h"
+
+#include "core/database/competitiondb.h"
+#include "members/mitgliederdb.h"
+#include "members/setupdaten.h"
+#include "platform/datenbanksperre.h"
+#include "platform/inifile.h"
+#include "platform/paths.h"
+#include "platform/registrystore.h"
+#include "registration/accessdatei.h"
+#include "shared/erststart.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QUuid>
+
+#include <map>
+#include <memory>
+
+namespace orvo {
+
+namespace {
+
+const QString kFilenames = QStringLiteral("FILENAMES");
+
+bool IstDatenbankdatei(const QString &pfad)
+{
+    return QFileInfo(pfad).suffix().compare(QLatin1String("mdb"), Qt::CaseInsensitive) == 0;
+}
+
+// The tables of a file opened read-only (SQLite); nullopt when it does not open.
+std::optional<QStringList> SqliteTabellen(const QString &pfad)
+{
+    const QString name = QStringLiteral("orvo_test_") + QUuid::createUuid().toString(QUuid::Id128);
+    std::optional<QStringList> tabellen;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        // Read-only and without creating anything.
+        db.setDatabaseName(QStringLiteral("file:") + QUrl::fromLocalFile(pfad).path() + QStringLiteral("?mode=ro"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY"));
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'view')"))) {
+                tabellen = QStringList();
+                while (q.next())
+                    *tabellen << q.value(0).toString();
+            }
+            q.finish();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return tabellen;
+}
+
+bool EineVon(const QStringList &tabellen, const QStringList &gesucht, bool alle)
+{
+    for (const QString &t : gesucht) {
+        const bool da = tabellen.contains(t, Qt::CaseInsensitive);
+        if (alle && !da)
+            return false;
+        if (!alle && da)
+            return true;
+    }
+    return alle;
+}
+
+} // namespace
+
+std::optional<TToolSeite> ToolSchalter(const QStringList &argumente)
+{
+    if (argumente.isEmpty())
+        return std::nullopt;
+    const QString &erstes = argumente.front();
+    if (erstes == QLatin1String("/b"))
+        return TToolSeite::Datensicherung;
+    if (erstes == QLatin1String("/r"))
+        return TToolSeite::Wiederherstellen;
+    if (erstes == QLatin1String("/n"))
+        return TToolSeite::Komprimieren;
+    return std::nullopt;
+}
+
+bool DiskettenName(const QString &archiv)
+{
+    const QString n = archiv.trimmed();
+    return n.size() >= 2 && n.at(1) == QLatin1Char(':') &&
+           (n.at(0).toUpper() == QLatin1Char('A') || n.at(0).toUpper() == QLatin1Char('B'));
+}
+
+bool TestConnection(const QString &pfad, TDatenbankArt art)
+{
+    if (pfad.trimmed().isEmpty() || !QFileInfo(pfad).isFile())
+        return false;
+    const TDateiArt dateiArt = DateiArtPruefen(pfad);
+    const QStringList mitgliederTabellen{QStringLiteral("tblMitgliederZentral"), QStringLiteral("tblMitglieder"),
+                                         QStringLiteral("Mitglieder")};
+    if (dateiArt == TDateiArt::Access) {
+        // Only the federation's member file may be an Access file.
+        if (art != TDatenbankArt::Mitglieder)
+            return false;
+        TAccessDatei datei(pfad);
+        return datei.Offen() && EineVon(datei.Tabellen(), mitgliederTabellen, false);
+    }
+    if (dateiArt != TDateiArt::SQLite)
+        return false;
+    const auto tabellen = SqliteTabellen(pfad);
+    if (!tabellen)
+        return false;
+    if (art == TDatenbankArt::Wettkampf)
+        return EineVon(*tabellen,
+                       {QStringLiteral("Starter"), QStringLiteral("Verein"), QStringLiteral("Wettk"),
+                        QStringLiteral("Ergebnis"), QStringLiteral("Wettb_def")},
+                       true);
+    return EineVon(*tabellen, mitgliederTabellen, false);
+}
+
+TDatenbankTool::TDatenbankTool(TToolArt art, TRegistryStore &registry, QString setupIni, IUserDialogs &dialoge)
+    : m_art(art), m_registry(registry), m_setupIni(std::move(setupIni)), m_dialoge(dialoge)
+{
+}
+
+QString TDatenbankTool::Archivname() const
+{
+    const QString vorgabe = SuiteFile(QStringLiteral("backup.bak"));
+    if (m_art == TToolArt::Lundrik)
+        return vorgabe;
+    const QString gespeichert = TIniFile(m_setupIni).ReadString(kFilenames, QStringLiteral("BACKUPFILE"), QString()).trimmed();
+    return gespeichert.isEmpty() ? vorgabe : gespeichert;
+}
+
+void TDatenbankTool::ArchivnameMerken(const QString &archiv)
+{
+    if (m_art == TToolArt::Sorvik)
+        TIniFile(m_setupIni).WriteString(kFilenames, QStringLiteral("BACKUPFILE"), archiv);
+}
+
+QString TDatenbankTool::Datenbankpfad() const
+{
+    if (m_art == TToolArt::Lundrik)
+        return GetMemberDatabasePath(m_registry);
+    return CompetitionDatabasePath(TIniFile(m_setupIni).ReadString(kFilenames, QStringLiteral("DATENPFAD"), QStringLiteral("?")));
+}
+
+QString TDatenbankTool::Mitgliederpfad() const
+{
+    if (m_art == TToolArt::Lundrik)
+        return GetMemberDatabasePath(m_registry);
+    const QString gespeichert = TIniFile(m_setupIni).ReadString(kFilenames, QStringLiteral("MITGLPFAD"), QString()).trimmed();
+    return gespeichert.isEmpty() ? QString() : NativeStoredPath(gespeichert);
+}
+
+QStringList TDatenbankTool::PfadePruefen() const
+{
+    QStringList meldungen;
+    if (m_art != TToolArt::Sorvik)
+        return meldungen;
+    if (!TestConnection(Datenbankpfad(), TDatenbankArt::Wettkampf))
+        meldungen << QStringLiteral("Eingestellte Schieß-Datenbank nicht gefunden");
+    // An empty member path means: no member source.
+    if (!Mitgliederpfad().isEmpty() && !TestConnection(Mitgliederpfad(), TDatenbankArt::Mitglieder))
+        meldungen << QStringLiteral("Mitgliederdatenbank nicht gefunden");
+    return meldungen;
+}
+
+void TDatenbankTool::PfadeUebernehmen(const QString &wettkampf, const QString &mitglieder)
+{
+    TIniFile setup(m_setupIni);
+    auto uebernehmen = [&](const QString &pfad, TDatenbankArt art, const QString &frage, const QString &schluessel,
+                           const QString &bestaetigung) {
+        const bool keineQuelle = art == TDatenbankArt::Mitglieder && pfad.trimmed().isEmpty();
+        if (!keineQuelle && !TestConnection(pfad, art) &&
+            m_dialoge.MessageDlg(frage, MsgType::Error, mbYes | mbNo) != MsgResult::Yes)
+            return;
+        if (!setup.WriteString(kFilenames, schluessel, QDir::toNativeSeparators(pfad))) {
+            m_dialoge.MessageDlg(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden.")
+                                     .arg(QDir::toNativeSeparators(m_setupIni)),
+                                 MsgType::Error, mbOK);
+            return;
+        }
+        m_dialoge.MessageDlg(bestaetigung, MsgType::Information, mbOK);
+    };
+    uebernehmen(wettkampf, TDatenbankArt::Wettkampf,
+                QStringLiteral("Eingestellte Schieß-Datenbank nicht gefunden! Trotzdem übernehmen?"),
+                QStringLiteral("DATENPFAD"), QStringLiteral("Eingestellte Schieß-Datenbank übernommen!"));
+    uebernehmen(mitglieder, TDatenbankArt::Mitglieder,
+                QStringLiteral("Eingestellte Mitgliederdatenbank nicht gefunden! Trotzdem übernehmen?"),
+                QStringLiteral("MITGLPFAD"), QStringLiteral("Eingestellte Mitglieder-Datenbank übernommen!"));
+}
+
+bool TDatenbankTool::MitgliederpfadUebernehmen(const QString &pfad)
+{
+    // The member program's own rule: only a member database is stored, and
+    // the product key is made when it is missing (no installer here).
+    const QString fehler = SaveDatabasePath(m_registry, pfad.trimmed());
+    if (!fehler.isEmpty()) {
+        m_dialoge.MessageDlg(fehler, MsgType::Error, mbOK);
+        return false;
+    }
+    return true;
+}
+
+bool TDatenbankTool::Komprimieren(const QString &pfad)
+{
+    QString fehler;
+    TVerdichtung bericht;
+    if (!CompactAccessDatabase(pfad, &fehler, &bericht)) {
+        m_dialoge.MessageDlg(fehler, MsgType::Error, mbOK);
+        return false;
+    }
+    if (bericht.Repariert)
+        m_dialoge.MessageDlg(ReparaturBericht(bericht), bericht.Verluste.isEmpty() ? MsgType::Information : MsgType::Warning,
+                             mbOK);
+    return true;
+}
+
+TLaufErgebnis TDatenbankTool::Sichern(const QString &datenbank, const QString &archiv, bool disketten,
+                                      const TToolFortschritt &fortschritt)
+{
+    const QString name = QDir::toNativeSeparators(datenbank);
+    if (m_art == TToolArt::Sorvik && !IstDatenbankdatei(datenbank)) {
+        m_dialoge.MessageDlg(QStringLiteral("Es ist keine Access - MDB Datei als Datenbank eingestellt"), MsgType::Warning,
+                             mbOK);
+        return TLaufErgebnis::Fehler;
+    }
+    if (!QFileInfo(datenbank).isFile()) {
+        m_dialoge.MessageDlg(QStringLiteral("Eingestellte Access - MDB Datei ") + name + QStringLiteral(" existiert nicht"),
+                             MsgType::Error, mbOK);
+        return TLaufErgebnis::Fehler;
+    }
+    if (archiv.trimmed().isEmpty()) {
+        m_dialoge.MessageDlg(QStringLiteral("Bitte geben Sie den Namen der Datensicherungsdatei an."), MsgType::Error, mbOK);
+        return TLaufErgebnis::Fehler;
+    }
+    if (disketten &&
+        m_dialoge.MessageDlg(QStringLiteral("Bitte halten Sie mehrere formatierte 1.44MB-Disketten bereit"),
+                             MsgType::Information, mbOK | mbCancel) != MsgResult::Ok)
+        return TLaufErgebnis::Abgebrochen;
+
+    // The archive gets a consistent copy under the database's own name.
+    QTemporaryDir ordner(QDir(WorkFolder()).filePath(QStringLiteral("sicherung-XXXXXX")));
+    if (!ordner.isValid()) {
+        m_dialoge.MessageDlg(QStringLiteral("Der Arbeitsordner für die Datensicherung kann nicht angelegt werden."),
+                             MsgType::Error, mbOK);
+        return TLaufErgebnis::Fehler;
+    }
+    const QString kopie = ordner.filePath(QFileInfo(datenbank).fileName());
+    QString fehler;
+    if (!DatenbankKopieren(datenbank, kopie, &fehler)) {
+        m_dialoge.MessageDlg(fehler, MsgType::Error, mbOK);
+        return TLaufErgebnis::Fehler;
+    }
+
+    TBackupFile sicherung(m_dialoge);
+    sicherung.SetBackupMode(TBackupMode::bmAll);
+    sicherung.SetRestoreMode(TRestoreMode::rmAll);
+    sicherung.SetCompressionLevel(disketten ? TCompressionLevel::clMax : TCompressionLevel::clFastest);
+    sicherung.SetMaxSize(disketten ? kDiskettenGroesse : 0);
+    bool abgebrochen = false;
+    sicherung.OnProgress = [&](TBackupFile &, const QString &, TPercentage prozent, bool &weiter) {
+        if (fortschritt && !fortschritt(datenbank, prozent))
+            abgebrochen = true;
+        weiter = !abgebrochen;
+    };
+    const bool ok = sicherung.Backup({kopie}, archiv);
+    if (ok)
+        return TLaufErgebnis::Komplett;
+    return abgebrochen || !sicherung.Continue() ? TLaufErgebnis::Abgebrochen : TLaufErgebnis::Fehler;
+}
+
+TLaufErgebnis TDatenbankTool::Wiederherstellen(const QString &archiv, const QString &ordner,
+                                               const TToolFortschritt &fortschritt, QString *datenbank)
+{
+    if (datenbank)
+        datenbank->clear();
+    if (!QFileInfo(archiv).isFile()) {
+        m_dialoge.MessageDlg(QStringLiteral("Die Datensicherungsdatei \"%1\" gibt es nicht.").arg(QDir::toNativeSeparators(archiv)),
+                             MsgType::Error, mbOK);
+        return TLaufErgebnis::Fehler;
+    }
+    if (!QDir().mkpath(ordner)) {
+        m_dialoge.MessageDlg(QStringLiteral("Der Ordner \"%1\" kann nicht angelegt werden.").arg(QDir::toNativeSeparators(ordner)),
+                             MsgType::Error, mbOK);
+        return TLaufErgebnis::Fehler;
+    }
+    TBackupFile wiederherstellung(m_dialoge);
+    wiederherstellung.SetRestoreMode(TRestoreMode::rmAll);
+    wiederherstellung.SetRestoreFullPath(false);
+    wiederherstellung.SetRestorePathRelative(false);
+    wiederherstellung.OnProgress = [&](TBackupFile &, const QString &datei, TPercentage prozent, bool &weiter) {
+        weiter = !fortschritt || fortschritt(datei, prozent);
+    };
+    // The files held until the run ends: nobody opens them meanwhile.
+    std::vector<std::unique_ptr<TDatenbankSperre>> sperren;
+    QStringList belegt;
+    wiederherstellung.OnRestoreFile = [&](TBackupFile &, QString &ziel, qint32, bool &wiederherstellen) {
+        if (!wiederherstellen)
+            return;
+        const bool datenbankDatei = IstDatenbankdatei(ziel);
+        const bool vorhanden = QFileInfo::exists(ziel);
+        if (datenbankDatei && datenbank)
+            *datenbank = ziel;
+        // Sorvik asks for database files, Lundrik for every file.
+        if (vorhanden && (datenbankDatei || m_art == TToolArt::Lundrik) &&
+            m_dialoge.MessageDlg(QStringLiteral("File ") + QDir::toNativeSeparators(ziel) + QStringLiteral(" überschreiben ?"),
+                                 MsgType::Warning, mbYes | mbNo) != MsgResult::Yes) {
+            wiederherstellen = false;
+            if (datenbankDatei && datenbank)
+                datenbank->clear();
+            return;
+        }
+        if (vorhanden && datenbankDatei) {
+            QString fehler;
+            auto sperre = TDatenbankSperre::Nehmen(ziel, TDatenbankSperre::Art::Exklusiv, &fehler);
+            if (!sperre && DatenbankInBenutzung(ziel)) {
+                wiederherstellen = false;
+                belegt << fehler;
+                if (datenbankDatei && datenbank)
+                    datenbank->clear();
+                return;
+            }
+            if (sperre)
+                sperren.push_back(std::move(sperre));
+        }
+    };
+    const bool ok = wiederherstellung.Restore(archiv, ordner);
+    sperren.clear();
+    for (const QString &f : belegt)
+        m_dialoge.MessageDlg(f, MsgType::Error, mbOK);
+    if (!ok)
+        return wiederherstellung.Continue() ? TLaufErgebnis::Fehler : TLaufErgebnis::Abgebrochen;
+    return belegt.isEmpty() ? TLaufErgebnis::Komplett : TLaufErgebnis::Fehler;
+}
+
+QString TDatenbankTool::DatenpfadNachWiederherstellung(const QString &bisher, const QString &wiederhergestellt)
+{
+    if (wiederhergestellt.isEmpty() ||
+        QDir::cleanPath(QFileInfo(wiederhergestellt).absoluteFilePath()) == QDir::cleanPath(QFileInfo(bisher).absoluteFilePath()))
+        return bisher;
+    if (m_dialoge.MessageDlg(QStringLiteral("Soll der Datenpfad auf ") + QDir::toNativeSeparators(wiederhergestellt) +
+                                 QStringLiteral(" geändert werden?"),
+                             MsgType::Warning, mbYes | mbNo) == MsgResult::Yes)
+        return wiederhergestellt;
+    return bisher;
+}
+
+} // namespace orvo

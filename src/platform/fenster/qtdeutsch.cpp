@@ -1,0 +1,21 @@
+#include "platform/fenster/qtdeutsch.h"
+
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+namespace orvo {
+
+bool QtTexteDeutsch(QCoreApplication &app)
+{
+    auto *uebersetzung = new QTranslator(&app);
+    if (!uebersetzung->load(QLocale(QLocale::German), QStringLiteral("qtbase"), QStringLiteral("_"),
+                            QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete uebersetzung;
+        return false;
+    }
+    return app.installTranslator(uebersetzung);
+}
+
+} // namespace orvo

@@ -1,0 +1,361 @@
+// The tools' main window and the member program's compaction, offscreen,
+// as a user clicks them.
+#include "core/database/competitiondb.h"
+#include "maintenance/fenster/mitgliederpflege.h"
+#include "maintenance/fenster/programm/werkzeugprogramm.h"
+#include "maintenance/fenster/tform1.h"
+#include "maintenance/fenster/tformrestoredir.h"
+#include "members/dm.h"
+#include "members/fenster/fmg.h"
+#include "members/fenster/programm/mitgliederkern.h"
+#include "members/fenster/tfsetup.h"
+#include "members/mitgliederdb.h"
+#include "pflegefixture.h"
+#include "platform/inifile.h"
+#include "platform/paths.h"
+#include "platform/registrystore.h"
+#include "platform/singleinstance.h"
+#include "platform/sql.h"
+#include "shared/erststart.h"
+#include "shared/help.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <thread>
+
+using namespace orvo;
+
+namespace {
+
+struct Fenster {
+    Fenster(TToolArt art, const QString &name, std::optional<TToolSeite> schalter = std::nullopt)
+        : ordner(testing_support::FreshFolder(name)),
+          registry(ordner + "/registry.ini"),
+          tool(art, registry, ordner + "/setup.ini", meldungen),
+          form(tool, meldungen, schalter)
+    {
+    }
+    QAction *Eintrag(const QString &name) { return form.findChild<QAction *>(name); }
+    QString ordner;
+    testing_support::ScriptedMessages meldungen;
+    TRegistryStore registry;
+    TDatenbankTool tool;
+    TForm1 form;
+};
+
+QStringList Reiter(QTabWidget *t)
+{
+    QStringList r;
+    for (int i = 0; i < t->count(); ++i)
+        r << t->tabText(i);
+    return r;
+}
+
+} // namespace
+
+TEST(Form1, SorvikWindowTabsMenusAndStartMessages)
+{
+    Fenster f(TToolArt::Sorvik, "form_sorvik", TToolSeite::Datensicherung);
+    f.form.show();
+    EXPECT_EQ(f.form.windowTitle(), "Datenbank-Rekonstruktion und Datensicherung");
+    EXPECT_EQ(Reiter(f.form.PageControl1),
+              (QStringList{"Komprimieren/Reparieren", "Datensicherung", "Daten wiederherstellen", "Datenpfade"}));
+    EXPECT_EQ(f.form.Seite(), TToolSeite::Datensicherung) << "the switch chooses the tab";
+    // Nothing configured: the missing database is reported, the edits hold
+    // the defaults.
+    EXPECT_EQ(f.meldungen.texts, QStringList{"Eingestellte Schieß-Datenbank nicht gefunden"});
+    EXPECT_EQ(f.form.DatenbankKomprimieren->text(),
+              "Datenbank: " + QDir::toNativeSeparators(DefaultCompetitionDatabasePath()));
+    EXPECT_EQ(f.form.EditSicherung->text(), QDir::toNativeSeparators(SuiteFile("backup.bak")));
+    EXPECT_EQ(f.form.EditWiederherstellung->text(), f.form.EditSicherung->text());
+    EXPECT_FALSE(f.form.Abbruch->isEnabled());
+    EXPECT_TRUE(f.form.VorherKomprimieren->isChecked());
+    EXPECT_TRUE(f.form.NachherKomprimieren->isChecked());
+
+    f.Eintrag("MenueWiederherstellen")->trigger();
+    EXPECT_EQ(f.form.Seite(), TToolSeite::Wiederherstellen);
+    f.Eintrag("MenueDatensicherung")->trigger();
+    EXPECT_EQ(f.form.Seite(), TToolSeite::Datensicherung);
+    f.meldungen.Reset();
+    f.Eintrag("MenueHilfe")->trigger();
+    EXPECT_EQ(f.meldungen.helpTopics, QStringList{"Sorvik"});
+    EXPECT_TRUE(HelpTopicExists("Sorvik"));
+    f.Eintrag("MenueVersion")->trigger();
+    ASSERT_EQ(f.meldungen.texts.size(), 1);
+    EXPECT_TRUE(f.meldungen.texts.front().startsWith("Version ") || f.meldungen.texts.front() == "No version specification");
+    f.Eintrag("MenueBeenden")->trigger();
+    EXPECT_FALSE(f.form.isVisible());
+}
+
+TEST(Form1, EditsAreFilledWhenTheWindowOpensNotAtEveryActivation)
+{
+    Fenster f(TToolArt::Sorvik, "form_fuellen");
+    TIniFile(f.ordner + "/setup.ini").WriteString("FILENAMES", "BACKUPFILE", "b:\\SICHER.BAK");
+    f.form.show();
+    EXPECT_TRUE(f.form.DiskettenSicherung->isChecked()) << "an old floppy name ticks the volume mode";
+    EXPECT_EQ(f.form.EditSicherung->text(), QDir::toNativeSeparators(SuiteFile("SICHER.BAK")));
+    f.form.EditWiederherstellung->setText("/anderswo/alt.bak");
+    f.form.hide();
+    f.form.show();
+    EXPECT_EQ(f.form.EditWiederherstellung->text(), "/anderswo/alt.bak");
+}
+
+TEST(Form1, BackupAndRestoreThroughTheWindow)
+{
+    Fenster f(TToolArt::Sorvik, "form_sichern");
+    const QString pfad = pflege::Datenbank(f.ordner + "/daten", "sport.mdb", 800, 100, 300);
+    const QStringList vorher = pflege::Inhalt(pfad);
+    f.form.show();
+    f.form.FilenameEdit1->setText(pfad);
+    f.form.EditSicherung->setText(f.ordner + "/sicher.bak");
+    f.meldungen.Reset();
+    QTest::mouseClick(f.form.StartSicherung, Qt::LeftButton);
+    EXPECT_EQ(f.form.DateiSicherung->text(), "Datensicherung ist komplett");
+    EXPECT_EQ(f.form.StatusKomprimieren->text(), "Fertig !") << "compacted before";
+    EXPECT_EQ(f.form.ProzentSicherung->text(), "100%");
+    EXPECT_TRUE(f.form.StartSicherung->isEnabled());
+    EXPECT_FALSE(f.form.Abbruch->isEnabled());
+    EXPECT_EQ(QDir::fromNativeSeparators(TIniFile(f.ordner + "/setup.ini").ReadString("FILENAMES", "BACKUPFILE", "")),
+              f.ordner + "/sicher.bak");
+    EXPECT_TRUE(f.meldungen.texts.isEmpty()) << f.meldungen.texts.join('\n').toStdString();
+
+    // The restore asks for its folder; another place than the configured
+    // one asks whether to switch the path.
+    QString start;
+    f.form.OrdnerWaehlen = [&](const QString &s) -> std::optional<QString> {
+        start = s;
+        return f.ordner + "/zurueck";
+    };
+    f.form.EditWiederherstellung->setText(f.ordner + "/sicher.bak");
+    f.meldungen.Answer(MsgResult::Yes);
+    QTest::mouseClick(f.form.StartWiederherstellung, Qt::LeftButton);
+    EXPECT_EQ(start, f.ordner + "/daten");
+    EXPECT_EQ(f.meldungen.texts,
+              QStringList{"Soll der Datenpfad auf " + QDir::toNativeSeparators(f.ordner + "/zurueck/sport.mdb") +
+                          " geändert werden?"});
+    EXPECT_EQ(QDir::fromNativeSeparators(f.form.FilenameEdit1->text()), f.ordner + "/zurueck/sport.mdb");
+    EXPECT_EQ(pflege::Inhalt(f.ordner + "/zurueck/sport.mdb"), vorher);
+    // Closing asks to keep the changed path.
+    f.meldungen.Reset();
+    f.meldungen.Answer(MsgResult::Yes);
+    f.form.close();
+    EXPECT_EQ(f.meldungen.texts.front(), "Sie haben die Datenpfade geändert! Wollen Sie diese übernehmen?");
+    EXPECT_EQ(QDir::fromNativeSeparators(TIniFile(f.ordner + "/setup.ini").ReadString("FILENAMES", "DATENPFAD", "")),
+              f.ordner + "/zurueck/sport.mdb");
+}
+
+TEST(Form1, SwitchBClosesTheWindowAfterTheBackup)
+{
+    Fenster f(TToolArt::Sorvik, "form_b", TToolSeite::Datensicherung);
+    const QString pfad = pflege::Datenbank(f.ordner, "sport.mdb", 50, 10);
+    f.form.show();
+    f.form.FilenameEdit1->setText(pfad);
+    f.form.EditSicherung->setText(f.ordner + "/b.bak");
+    f.form.VorherKomprimieren->setChecked(false);
+    QTest::mouseClick(f.form.StartSicherung, Qt::LeftButton);
+    EXPECT_TRUE(QFileInfo::exists(f.ordner + "/b.bak"));
+    EXPECT_FALSE(f.form.isVisible());
+}
+
+TEST(Form1, LundrikWindowRestoresBesideItsDatabaseAndStoresItsPath)
+{
+    Fenster f(TToolArt::Lundrik, "form_lundrik");
+    QString fehler;
+    const QString pfad = f.ordner + "/daten/Mitgliederverwaltung.mdb";
+    ASSERT_TRUE(CreateMemberDatabase(pfad, &fehler)) << fehler.toStdString();
+    ASSERT_TRUE(f.tool.MitgliederpfadUebernehmen(pfad));
+    f.form.show();
+    EXPECT_EQ(f.form.windowTitle(), "Mitgliederverwaltung Datenbanktool");
+    EXPECT_EQ(Reiter(f.form.PageControl1),
+              (QStringList{"DB-Rekonstruktion", "Datensicherung", "Daten wiederherstellen", "Datenbank"}));
+    EXPECT_FALSE(f.form.menuBar()->findChild<QMenu *>("MenueInfo")) << "Lundrik's info menu has no entries";
+    EXPECT_EQ(QDir::fromNativeSeparators(f.form.FilenameEdit1->text()), pfad);
+    EXPECT_FALSE(f.form.PfadKnopf->isEnabled());
+    EXPECT_TRUE(f.meldungen.texts.isEmpty());
+
+    // An archive holding a competition database: restored beside the member
+    // database, a sport.mdb there is replaced only when the user agrees.
+    const QString sport = pflege::Datenbank(f.ordner + "/fremd", "sport.mdb", 20, 10);
+    TBackupFile sicherung(f.meldungen);
+    ASSERT_TRUE(sicherung.Backup({sport}, f.ordner + "/fremd.bak"));
+    pflege::Datenbank(f.ordner + "/daten", "sport.mdb", 3, 3);
+    const QByteArray daneben = pflege::Lesen(f.ordner + "/daten/sport.mdb");
+    f.form.EditWiederherstellung->setText(f.ordner + "/fremd.bak");
+    f.meldungen.Answer(MsgResult::No);
+    QTest::mouseClick(f.form.StartWiederherstellung, Qt::LeftButton);
+    EXPECT_EQ(f.meldungen.texts,
+              (QStringList{"File " + QDir::toNativeSeparators(f.ordner + "/daten/sport.mdb") + " überschreiben ?",
+                           "Kontrollieren Sie bitte den Datenbank-Namen und ändern diesen bei Bedarf ab"}));
+    EXPECT_EQ(pflege::Lesen(f.ordner + "/daten/sport.mdb"), daneben);
+
+    // "Übernehmen" waits for a change of the path.
+    const QString anderer = f.ordner + "/neu/Mitgliederverwaltung.mdb";
+    ASSERT_TRUE(CreateMemberDatabase(anderer, &fehler));
+    f.form.FilenameEdit1->setFocus();
+    f.form.FilenameEdit1->selectAll();
+    QTest::keyClicks(f.form.FilenameEdit1, anderer);
+    EXPECT_TRUE(f.form.PfadKnopf->isEnabled());
+    QTest::mouseClick(f.form.PfadKnopf, Qt::LeftButton);
+    EXPECT_FALSE(f.form.PfadKnopf->isEnabled());
+    EXPECT_EQ(f.tool.Datenbankpfad(), anderer);
+}
+
+TEST(Form1, CompactionThroughTheWindowReportsARepair)
+{
+    Fenster f(TToolArt::Sorvik, "form_reparatur");
+    const QString pfad = pflege::Datenbank(f.ordner, "sport.mdb", 2000, 200);
+    pflege::SeiteZerstoeren(pfad, 60);
+    f.form.show();
+    f.form.FilenameEdit1->setText(pfad);
+    f.meldungen.Reset();
+    QTest::mouseClick(f.form.StartKomprimieren, Qt::LeftButton);
+    EXPECT_EQ(f.form.StatusKomprimieren->text(), "Fertig !");
+    ASSERT_EQ(f.meldungen.texts.size(), 1);
+    EXPECT_TRUE(f.meldungen.texts.front().contains("beschädigt")) << f.meldungen.texts.front().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(pfad + ".beschaedigt"));
+}
+
+TEST(FormRestoreDir, AMissingFolderIsMadeAfterAsking)
+{
+    testing_support::ScriptedMessages meldungen;
+    const QString ordner = testing_support::FreshFolder("restoredir") + "/neu";
+    TFormRestoreDir d(ordner, meldungen);
+    EXPECT_EQ(d.windowTitle(), "Wiederherstellung auf Verzeichnis....");
+    meldungen.Answer(MsgResult::No);
+    EXPECT_FALSE(d.Pruefen());
+    EXPECT_FALSE(QFileInfo::exists(ordner));
+    meldungen.Answer(MsgResult::Yes);
+    EXPECT_TRUE(d.Pruefen());
+    EXPECT_TRUE(QFileInfo(ordner).isDir());
+}
+
+TEST(Werkzeugprogramm, SorvikRefusesWhileTheCompetitionProgramRunsAndComesForwardLater)
+{
+    testing_support::ScriptedMessages meldungen;
+    {
+        TSingleInstance kestrion(QStringLiteral("Kestrion"));
+        ASSERT_TRUE(kestrion.Acquire());
+        TWerkzeugProgramm sorvik(TToolArt::Sorvik, meldungen, {});
+        EXPECT_FALSE(sorvik.Start());
+        EXPECT_EQ(meldungen.texts, QStringList{"Bitte beenden Sie zuerst das Tirlandaprogramm!"});
+        EXPECT_FALSE(sorvik.Hauptfenster());
+    }
+    meldungen.Reset();
+    TWerkzeugProgramm sorvik(TToolArt::Sorvik, meldungen, {"/n"});
+    ASSERT_TRUE(sorvik.Start());
+    ASSERT_TRUE(sorvik.Hauptfenster());
+    EXPECT_EQ(sorvik.Hauptfenster()->Seite(), TToolSeite::Komprimieren);
+    EXPECT_TRUE(TSingleInstance::IsRunning(QStringLiteral("Kestrion")));
+    // A start of the competition program brings Sorvik to the front.
+    sorvik.Hauptfenster()->hide();
+    TSingleInstance kestrion(QStringLiteral("Kestrion"));
+    EXPECT_FALSE(kestrion.Acquire());
+    bool gemeldet = false;
+    std::thread zweiter([&] { gemeldet = kestrion.NotifyRunning(); });
+    for (int i = 0; i < 300 && !sorvik.Hauptfenster()->isVisible(); ++i)
+        QTest::qWait(10);
+    zweiter.join();
+    EXPECT_TRUE(gemeldet);
+    EXPECT_TRUE(sorvik.Hauptfenster()->isVisible());
+
+    // Lundrik has no guard.
+    TWerkzeugProgramm lundrik(TToolArt::Lundrik, meldungen, {});
+    EXPECT_TRUE(lundrik.Start());
+}
+
+TEST(Mitgliederpflege, TheSettingsButtonCompactsUnderTheKeptNameAndRestarts)
+{
+    const QString ordner = testing_support::FreshFolder("mg_verkleinern");
+    const QString pfad = ordner + "/Mitgliederverwaltung.mdb";
+    QString fehler;
+    ASSERT_TRUE(CreateMemberDatabase(pfad, &fehler)) << fehler.toStdString();
+    {
+        testing_support::TDirekt d(pfad);
+        for (int i = 1; i <= 400; ++i)
+            db::Ausfuehren(d.db(), "INSERT INTO Mitglieder (MG_Nr, MName, Vorname, Notizen) VALUES (:n, 'Name', 'Vor', :t)",
+                           {{":n", i}, {":t", QString(500, 'x')}});
+        db::Ausfuehren(d.db(), "DELETE FROM Mitglieder WHERE MG_Nr > 10");
+    }
+    const qint64 vorher = QFileInfo(pfad).size();
+    TRegistryStore reg;
+    ASSERT_TRUE(reg.OpenKey(kProductKey, true));
+    reg.WriteString(kMGPfadDaten, pfad);
+
+    testing_support::ScriptedMessages meldungen;
+    QStringList gestartet;
+    int beendet = 0;
+    {
+        TMitgliederKontext k(meldungen);
+        k.Starter = [&](const QString &programm, const QStringList &) {
+            gestartet << programm;
+            return true;
+        };
+        k.Beenden = [&] { ++beendet; };
+        TMitgliederKern kern;
+        TMitgliederPflege pflegeBereich;
+        kern.Registrieren(k);
+        pflegeBereich.Registrieren(k);
+        RunStartupSequence(k.Start.Schritte(), [](const QString &) {});
+        ASSERT_TRUE(k.DM->Verbunden());
+        auto *knopf = k.Fsetup->findChild<QPushButton *>("Verkleinern");
+        ASSERT_TRUE(knopf);
+        bool gesehen = false;
+        QTimer::singleShot(0, [&] {
+            gesehen = knopf->isVisible();
+            QTest::mouseClick(knopf, Qt::LeftButton);
+            k.Fsetup->reject();
+        });
+        k.Fsetup->Zeigen(TFsetup::SeiteVerzeichnisse);
+        EXPECT_TRUE(gesehen) << "the button shows once the tools are part of the program";
+        EXPECT_EQ(meldungen.texts, QStringList{"Erfolgreich durchgeführt. Programm wird neu gestartet"});
+        EXPECT_EQ(gestartet, QStringList{QCoreApplication::applicationFilePath()});
+        EXPECT_EQ(beendet, 1);
+        EXPECT_FALSE(k.DM->Verbunden());
+    }
+    EXPECT_LT(QFileInfo(pfad).size(), vorher);
+    EXPECT_FALSE(QFileInfo::exists(ordner + "/Mitgliederverwaltung.$$$"));
+    testing_support::TDirekt d(pfad);
+    EXPECT_EQ(db::Wert(d.db(), "SELECT count(*) FROM Mitglieder")->toInt(), 10);
+}
+
+TEST(Mitgliederpflege, AFailedCompactionIsToldAndTheProgramGoesOnWithoutRestart)
+{
+    const QString ordner = testing_support::FreshFolder("mg_verkleinern_nein");
+    const QString pfad = ordner + "/Mitgliederverwaltung.mdb";
+    QString fehler;
+    ASSERT_TRUE(CreateMemberDatabase(pfad, &fehler)) << fehler.toStdString();
+    TRegistryStore reg;
+    ASSERT_TRUE(reg.OpenKey(kProductKey, true));
+    reg.WriteString(kMGPfadDaten, pfad);
+    testing_support::ScriptedMessages meldungen;
+    TMitgliederKontext k(meldungen);
+    int gestartet = 0;
+    k.Starter = [&](const QString &, const QStringList &) { return ++gestartet > 0; };
+    k.Beenden = [] {};
+    TMitgliederKern kern;
+    kern.Registrieren(k);
+    TMitgliederPflege pflegeBereich;
+    pflegeBereich.Registrieren(k);
+    RunStartupSequence(k.Start.Schritte(), [](const QString &) {});
+    ASSERT_TRUE(k.DM->Verbunden());
+    // Another program has the database open.
+    QSqlDatabase anderes = VerbindungOeffnen(pfad, "mg_anderes_programm", &fehler);
+    ASSERT_TRUE(anderes.isOpen());
+    EXPECT_FALSE(CompactMemberDatabase(k));
+    ASSERT_EQ(meldungen.texts.size(), 1);
+    EXPECT_TRUE(meldungen.texts.front().contains("in einem anderen Programm geöffnet")) << meldungen.texts.front().toStdString();
+    EXPECT_EQ(gestartet, 0);
+    EXPECT_TRUE(k.DM->Verbunden()) << "the program goes on with its database";
+    anderes = QSqlDatabase();
+    VerbindungEntfernen("mg_anderes_programm");
+}

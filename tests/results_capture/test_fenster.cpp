@@ -1,0 +1,450 @@
+// The windows of the capture from a ring-reading machine, offscreen: the
+// reading window's controls and hand edits with the mouse, the capture
+// window's start, keys and scanner, and whole readings from the simulated
+// machine on a pseudo-terminal through the capture window into stored rows.
+#include "kalvo/lesehilfen.h"
+#include "kalvo/treiberamfake.h"
+#include "results/fenster/erfassung/tfringles.h"
+#include "results_store/speicherfixture.h"
+#include "shared/fenster/ringlesen/tformringlesen.h"
+#include "shared/fenster/targets/scheibe.h"
+#include "shared/targets/scheibenmasse.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+using namespace orvo;
+
+namespace {
+
+void Maus(QWidget *w, QEvent::Type typ, QPoint pos, Qt::MouseButton knopf, Qt::MouseButtons gedrueckt)
+{
+    QMouseEvent e(typ, QPointF(pos), w->mapToGlobal(QPointF(pos)), knopf, gedrueckt, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+void Taste(QWidget *w, int key, const QString &text = QString())
+{
+    QKeyEvent druck(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &druck);
+}
+
+// Drop events reach a widget only through a running drag.
+struct AblageScheibe : TScheibe {
+    using TScheibe::dropEvent;
+};
+
+TRMEinstellung Einstellung(int gesamtschuss, int zwischensumme, int ringauswertung)
+{
+    return lesetest::Leseeinstellung(gesamtschuss, zwischensumme, ringauswertung, Sch_LGES);
+}
+
+// --- the reading window ----------------------------------------------------------
+
+class Lesefenster : public ::testing::Test {
+protected:
+    Lesefenster() : maschine(gtKR30U), fenster(*maschine.treiber, maschine.nachrichten) {}
+    void Oeffnen(const TRMEinstellung &e)
+    {
+        fenster.Logik().Geraeteeinstellung = e;
+        fenster.RinglesenStarten({});
+        fenster.resize(1000, 700);
+        QApplication::processEvents();
+    }
+
+    TTreiberAmFake maschine;
+    TFormRinglesen fenster;
+};
+
+TEST_F(Lesefenster, SteuerelementeUndTexte)
+{
+    Oeffnen(Einstellung(40, 10, 1));
+    EXPECT_TRUE(fenster.isVisible());
+    EXPECT_EQ(fenster.windowTitle(), QStringLiteral("Ringlesen"));
+    EXPECT_EQ(fenster.BitBtnUniv->text(), QStringLiteral("Ringlesen"));
+    EXPECT_TRUE(fenster.BitBtnUniv->isEnabled());
+    EXPECT_EQ(fenster.BitBtnWiederholen->text(), QStringLiteral("&Wiederholen"));
+    EXPECT_FALSE(fenster.BitBtnWiederholen->isEnabled());
+    EXPECT_FALSE(fenster.ToolButton3->isVisibleTo(&fenster)) << "Schußbild comes with the shot sheet";
+    EXPECT_FALSE(fenster.ToolButton1->isVisibleTo(&fenster)) << "Statistik comes with the shot diagram";
+    EXPECT_EQ(fenster.StatusBar1Panel[0]->text(), Scheibenname(Sch_LGES));
+    EXPECT_EQ(fenster.Label1->text(), QStringLiteral("0,0"));
+    // The grid: 4 series of 10 and the sum row, 42 pixels per column in tenths.
+    EXPECT_EQ(fenster.StringGrid1->model()->rowCount(), 11);
+    EXPECT_EQ(fenster.StringGrid1->model()->columnCount(), 4);
+    // At least 42 pixels per column in tenths (more where the font needs them).
+    const int spalte = fenster.StringGrid1->columnWidth(0);
+    EXPECT_GE(spalte, 42);
+    EXPECT_EQ(fenster.StringGrid1->width(), 4 * (spalte + 1) + 3);
+    EXPECT_TRUE(fenster.EditSchussanzahl->isEnabled());
+
+    // Whole rings: an unread cell shows "0" on lime.
+    Oeffnen(Einstellung(10, 10, 0));
+    const QModelIndex zelle = fenster.StringGrid1->model()->index(3, 0);
+    EXPECT_EQ(zelle.data().toString(), QStringLiteral("0"));
+    EXPECT_EQ(zelle.data(Qt::BackgroundRole).value<QColor>(), QColor(0, 255, 0));
+    EXPECT_GE(fenster.StringGrid1->columnWidth(0), 25);
+    EXPECT_LT(fenster.StringGrid1->columnWidth(0), spalte);
+
+    // Help, zoom, the total and the grid show what they should.
+    fenster.ToolButton4->click();
+    EXPECT_EQ(maschine.nachrichten.helpTopics, QStringList{"Schussbildbetrachtung"});
+    fenster.ToolButton2->click();
+    EXPECT_EQ(fenster.Scheibe1->Zoom(), 6);
+    fenster.ToolButton2->click();
+    EXPECT_EQ(fenster.Scheibe1->Zoom(), 11);
+    const QRect r = fenster.StringGrid1->visualRect(fenster.StringGrid1->model()->index(4, 0));
+    QTest::mouseClick(fenster.StringGrid1->viewport(), Qt::LeftButton, {}, r.center());
+    EXPECT_EQ(fenster.Scheibe1->von_Schussnr(), 4);
+    EXPECT_EQ(fenster.Scheibe1->Bis_Schussnr(), 4);
+    Maus(fenster.Label1, QEvent::MouseButtonRelease, QPoint(2, 2), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(fenster.Scheibe1->Bis_Schussnr(), 10);
+
+    // Escape does not close it in the middle of a reading.
+    Taste(&fenster, Qt::Key_Escape);
+    EXPECT_TRUE(fenster.isVisible());
+}
+
+TEST_F(Lesefenster, HandschussZiehenVerschiebenUndInDenPapierkorb)
+{
+    Oeffnen(Einstellung(10, 10, 0));
+    // "Schuß manuell hinzufügen" dropped onto the target.
+    QMimeData daten;
+    daten.setData(kMimeNeuerSchuss, QByteArray("1"));
+    const QPoint ablage = fenster.Scheibe1->rect().center() + QPoint(15, 0);
+    QDropEvent drop(QPointF(ablage), Qt::CopyAction, &daten, Qt::LeftButton, Qt::NoModifier);
+    static_cast<AblageScheibe *>(fenster.Scheibe1)->dropEvent(&drop);
+    const TSchuss s = fenster.Scheibe1->GetSchuss(1);
+    ASSERT_EQ(s.Flags, kFlagsAufScheibeBearbeitet);
+    EXPECT_EQ(s.Ring, float(int(s.Ring))) << "a whole ring in a whole-ring run";
+    QApplication::processEvents();
+    EXPECT_EQ(fenster.StringGrid1->model()->index(1, 0).data().toString(), QString::number(int(s.Ring)));
+
+    // Hovering the shot and then the bin deletes nothing.
+    int x = 0, y = 0;
+    ASSERT_TRUE(fenster.Scheibe1->Schusspostion(1, x, y));
+    Maus(fenster.Scheibe1, QEvent::MouseMove, QPoint(x, y), Qt::NoButton, Qt::NoButton);
+    Maus(fenster.Image1, QEvent::MouseMove, fenster.Image1->rect().center(), Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(fenster.Scheibe1->GetSchuss(1), s);
+
+    // Dragged and released elsewhere on the target: moved.
+    Maus(fenster.Scheibe1, QEvent::MouseButtonPress, QPoint(x, y), Qt::LeftButton, Qt::LeftButton);
+    Maus(fenster.Scheibe1, QEvent::MouseMove, QPoint(x - 30, y + 5), Qt::NoButton, Qt::LeftButton);
+    Maus(fenster.Scheibe1, QEvent::MouseButtonRelease, QPoint(x - 30, y + 5), Qt::LeftButton, Qt::NoButton);
+    const TSchuss verschoben = fenster.Scheibe1->GetSchuss(1);
+    EXPECT_NE(verschoben.Teiler, s.Teiler);
+    EXPECT_EQ(verschoben.Flags, kFlagsAufScheibeBearbeitet);
+
+    // Dragged onto the bin: deleted when it is dropped there.
+    ASSERT_TRUE(fenster.Scheibe1->Schusspostion(1, x, y));
+    const QPoint korb = fenster.Scheibe1->mapFromGlobal(fenster.Image1->mapToGlobal(fenster.Image1->rect().center()));
+    Maus(fenster.Scheibe1, QEvent::MouseButtonPress, QPoint(x, y), Qt::LeftButton, Qt::LeftButton);
+    Maus(fenster.Scheibe1, QEvent::MouseMove, korb, Qt::NoButton, Qt::LeftButton);
+    Maus(fenster.Scheibe1, QEvent::MouseButtonRelease, korb, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(fenster.Scheibe1->GetSchuss(1), TSchuss{});
+    QApplication::processEvents();
+    EXPECT_EQ(fenster.StringGrid1->model()->index(1, 0).data().toString(), QStringLiteral("0"));
+}
+
+TEST_F(Lesefenster, ModalEndetMitOKWennDerLetzteSchussVonHandKommt)
+{
+    fenster.Logik().Geraeteeinstellung = Einstellung(1, 10, 1);
+    QTimer::singleShot(0, [this] {
+        fenster.Logik().NeuerSchussAbgelegt(fenster.Scheibe1->width() / 2 + 10, fenster.Scheibe1->height() / 2);
+    });
+    EXPECT_EQ(fenster.exec(), QDialog::Accepted);
+    EXPECT_FALSE(fenster.isVisible());
+    EXPECT_EQ(fenster.Scheibe1->GetSchuss(1).Flags, kFlagsAufScheibeBearbeitet);
+}
+
+// --- the capture window ----------------------------------------------------------------
+
+class Erfassungsfenster : public WettkFixture {
+protected:
+    void SetUp() override
+    {
+        WettkFixture::SetUp();
+        a = Art(QStringLiteral("LG 20"), QStringLiteral("LA"), 2);
+        b = Art(QStringLiteral("LG 10"), QStringLiteral("LB"), 1);
+        c = Art(QStringLiteral("LG 30"), QStringLiteral("LC"), 3);
+        db::Ausfuehren(db(), QStringLiteral("INSERT INTO Starter (Startnr, Nachname, Vorname, KLasse) VALUES "
+                                            "(17, 'Maier', 'Anna', 'SK')"));
+    }
+    void TearDown() override
+    {
+        erfassung.reset();
+        ringlesen.reset();
+        maschine.reset();
+        WettkFixture::TearDown();
+    }
+    int Art(const QString &name, const QString &kz, int zehner, int schuss = 10)
+    {
+        return Einfuegen(QStringLiteral("INSERT INTO Wettk (Bezeichnung, Scheibentyp, ZehnerSerien, SchussProZwSumme, "
+                                        "SchussProScheibe, Max_GSerien, Teilermessung, Teilergrenze, ScheibenKZ) "
+                                        "VALUES (:b, 'LG 10er Band', :z, :s, 1, 10000, 'ZR', 250, :kz)"),
+                         {{":b", name}, {":z", zehner}, {":s", schuss}, {":kz", kz}});
+    }
+    // The windows on a driver over the given settings (a real port or the in-memory line).
+    void Bauen(std::unique_ptr<TFRMAnsteuerung> treiber = nullptr)
+    {
+        if (!treiber) {
+            maschine = std::make_unique<TTreiberAmFake>(gtKR30U);
+            treiberZeiger = maschine->treiber.get();
+        } else {
+            eigenerTreiber = std::move(treiber);
+            treiberZeiger = eigenerTreiber.get();
+        }
+        ringlesen = std::make_unique<TFormRinglesen>(*treiberZeiger, rueckfragen);
+        erfassung = std::make_unique<TFRingles>([this] { return db(); }, setupdat, setupdatausw, *ringlesen, rueckfragen);
+        erfassung->SchiessartenWaehlen = [this](const QList<int> &vorher) -> std::optional<QList<int>> {
+            vorherGewaehlt = vorher;
+            return wahl;
+        };
+        erfassung->FehlerRot = [this](const QString &t) { rueckfragen.log << QStringLiteral("Rot: ") + t; };
+        erfassung->Logik().Speicher().Spaeter = [](int, std::function<void()> weiter) { weiter(); };
+        erfassung->show();
+        QApplication::processEvents();
+    }
+
+    TSetupdat setupdat;
+    tSetupdatausw setupdatausw;
+    TSkriptRueckfragen rueckfragen;
+    std::unique_ptr<TTreiberAmFake> maschine;
+    std::unique_ptr<TFRMAnsteuerung> eigenerTreiber;
+    TFRMAnsteuerung *treiberZeiger = nullptr;
+    std::unique_ptr<TFormRinglesen> ringlesen;
+    std::unique_ptr<TFRingles> erfassung;
+    std::optional<QList<int>> wahl;
+    QList<int> vorherGewaehlt;
+    int a = 0, b = 0, c = 0;
+};
+
+TEST_F(Erfassungsfenster, StartErstNachGueltigerKombination)
+{
+    Bauen();
+    EXPECT_EQ(erfassung->windowTitle(), QStringLiteral("Ergebniserfassung / Ringlesegerät"));
+    EXPECT_EQ(erfassung->Label2->text(), QStringLiteral("-----"));
+    EXPECT_FALSE(erfassung->BitBtnRinglesen->isEnabled());
+    EXPECT_FALSE(erfassung->Memo1->isVisibleTo(erfassung.get())) << "the scanner memo is for festival mode";
+    QStringList kopf;
+    for (int i = 0; i < erfassung->ListViewSA_ausg->columnCount(); ++i)
+        kopf << erfassung->ListViewSA_ausg->headerItem()->text(i);
+    EXPECT_EQ(kopf.first(), QStringLiteral("Ausgewählte Schießarten"));
+    EXPECT_EQ(kopf[1], QStringLiteral("Schuß"));
+    EXPECT_EQ(kopf[13], QStringLiteral("12"));
+    EXPECT_EQ(kopf.last(), QStringLiteral("Serie"));
+
+    // 2 and 3 series do not combine: the start stays off.
+    wahl = QList<int>{a, c};
+    erfassung->ActionSchiessart->trigger();
+    EXPECT_FALSE(erfassung->BitBtnRinglesen->isEnabled());
+    EXPECT_EQ(rueckfragen.log, QStringList{"Fehler: Die Schusszahlen lassen sich nicht kombinieren! "});
+    erfassung->MaskEditStartnr->setText(QStringLiteral("17"));
+    Taste(erfassung->MaskEditStartnr, Qt::Key_Return);
+    EXPECT_FALSE(ringlesen->isVisible()) << "Enter starts only with a good combination";
+
+    // A cancelled selection changes nothing.
+    wahl.reset();
+    erfassung->ActionSchiessart->trigger();
+    EXPECT_EQ(vorherGewaehlt, (QList<int>{a, c})) << "the current selection is marked in the dialog";
+    EXPECT_EQ(erfassung->ListViewSA_ausg->topLevelItemCount(), 2);
+
+    // 2 and 1 combine.
+    rueckfragen.log.clear();
+    wahl = QList<int>{a, b};
+    erfassung->ActionSchiessart->trigger();
+    EXPECT_TRUE(erfassung->BitBtnRinglesen->isEnabled());
+    ASSERT_EQ(erfassung->ListViewSA_ausg->topLevelItemCount(), 2);
+    QTreeWidgetItem *zeile = erfassung->ListViewSA_ausg->topLevelItem(1);
+    EXPECT_EQ(zeile->text(0), QStringLiteral("LG 10"));
+    EXPECT_EQ(zeile->text(1), QStringLiteral("10"));
+    EXPECT_EQ(zeile->text(2), QStringLiteral("X"));
+    EXPECT_EQ(zeile->text(3), QStringLiteral("X"));
+    EXPECT_EQ(zeile->text(4), QStringLiteral(" "));
+
+    // A click in a series cell toggles it; elsewhere nothing changes.
+    const QRect zelle = erfassung->ListViewSA_ausg->visualItemRect(zeile);
+    const int x3 = erfassung->ListViewSA_ausg->header()->sectionViewportPosition(3) + 5;
+    QTest::mouseClick(erfassung->ListViewSA_ausg->viewport(), Qt::LeftButton, {}, QPoint(x3, zelle.center().y()));
+    EXPECT_EQ(zeile->text(3), QStringLiteral(" "));
+    QTest::mouseClick(erfassung->ListViewSA_ausg->viewport(), Qt::LeftButton, {}, QPoint(5, zelle.center().y()));
+    EXPECT_EQ(zeile->text(0), QStringLiteral("LG 10"));
+    QTest::mouseClick(erfassung->ListViewSA_ausg->viewport(), Qt::LeftButton, {}, QPoint(x3, zelle.center().y()));
+    EXPECT_EQ(zeile->text(3), QStringLiteral("X"));
+
+    // Help.
+    erfassung->ActionHilfe->trigger();
+    EXPECT_EQ(rueckfragen.helpTopics, QStringList{"EERinglSchusseingabe"});
+
+    // An unknown start number: the message, no reading.
+    erfassung->MaskEditStartnr->setText(QStringLiteral("99"));
+    Taste(erfassung->MaskEditStartnr, Qt::Key_Return);
+    EXPECT_EQ(rueckfragen.log, QStringList{"Fehler: Fehler: Startnummer nicht gefunden!"});
+    EXPECT_FALSE(ringlesen->isVisible());
+
+    // Enter with a known start number: the reading window opens and the machine is started.
+    erfassung->MaskEditStartnr->setText(QStringLiteral("17"));
+    Taste(erfassung->MaskEditStartnr, Qt::Key_Return);
+    EXPECT_EQ(erfassung->Label2->text(), QStringLiteral("17 Maier, Anna"));
+    ASSERT_TRUE(ringlesen->isVisible());
+    EXPECT_TRUE(ringlesen->Logik().Laeuft());
+    EXPECT_EQ(ringlesen->Panel4->text(), QStringLiteral("17 Maier, Anna"));
+    EXPECT_EQ(ringlesen->Logik().Geraeteeinstellung.Gesamtschuss, 20);
+    EXPECT_EQ(ringlesen->Logik().Geraeteeinstellung.Ringauswertung, 1);
+    QApplication::processEvents();
+    EXPECT_EQ(ringlesen->BitBtnUniv->text(), QStringLiteral("Abbrechen"));
+
+    // A second start while it reads is refused.
+    rueckfragen.log.clear();
+    erfassung->BitBtnRinglesen->click();
+    ASSERT_EQ(rueckfragen.log.size(), 1);
+    EXPECT_TRUE(rueckfragen.log[0].startsWith(QStringLiteral("Meldung: Das Ringlesegerät liest noch.")));
+
+    // Closing the capture window closes the reading window and ends the run.
+    erfassung->close();
+    EXPECT_FALSE(ringlesen->isVisible());
+    EXPECT_FALSE(ringlesen->Logik().Laeuft());
+}
+
+TEST_F(Erfassungsfenster, ScannerImFestmodus)
+{
+    setupdat.Kirmofestmodus = true;
+    Bauen();
+    EXPECT_TRUE(erfassung->Memo1->isVisibleTo(erfassung.get()));
+    QPlainTextEdit *memo = erfassung->Memo1;
+    const auto tippen = [memo](const QString &text) {
+        for (const QChar ch : text)
+            QTest::keyClick(memo, ch.toLatin1());
+    };
+    tippen(QStringLiteral("17"));
+    Taste(memo, Qt::Key_Return);
+    EXPECT_EQ(erfassung->MaskEditStartnr->text(), QStringLiteral("17"));
+    EXPECT_FALSE(erfassung->BitBtnRinglesen->isEnabled());
+    tippen(QStringLiteral("LHA"));   // "H" is swallowed
+    Taste(memo, Qt::Key_Return);
+    EXPECT_EQ(memo->toPlainText(), QStringLiteral("17\nLA\n"));
+    ASSERT_EQ(erfassung->ListViewSA_ausg->topLevelItemCount(), 1);
+    EXPECT_TRUE(erfassung->BitBtnRinglesen->isEnabled());
+    tippen(QStringLiteral("LQ"));
+    Taste(memo, Qt::Key_Return);
+    EXPECT_EQ(rueckfragen.log, QStringList{"Rot: Kennbuchstaben \"LQ\" ist nicht definiert"});
+    memo->setPlainText(QStringLiteral("17\nLA\nLB\n"));
+    memo->moveCursor(QTextCursor::End);
+    Taste(memo, Qt::Key_Return);
+    EXPECT_EQ(erfassung->ListViewSA_ausg->topLevelItemCount(), 2);
+    // "+" starts the reading.
+    Taste(memo, Qt::Key_Plus, QStringLiteral("+"));
+    EXPECT_FALSE(memo->toPlainText().contains(u'+'));
+    EXPECT_TRUE(ringlesen->isVisible());
+    EXPECT_TRUE(ringlesen->Logik().Laeuft());
+    ringlesen->close();
+    EXPECT_FALSE(ringlesen->Logik().Laeuft());
+}
+
+// --- whole readings over a pseudo-terminal ---------------------------------------------
+
+using lesetest::FakeMachineStarten;
+
+struct PtyFall {
+    const char *name;
+    const char *beispiel;
+    int geraetetyp;
+    std::vector<std::pair<int, int>> arten;   // ZehnerSerien and shots per series
+    int schuesse;
+    double summe;
+};
+
+class LesungUeberPty : public Erfassungsfenster, public ::testing::WithParamInterface<PtyFall> {};
+
+TEST_P(LesungUeberPty, VomGeraetInDieDatenbank)
+{
+    const PtyFall &fall = GetParam();
+    db::Ausfuehren(db(), QStringLiteral("DELETE FROM Wettk"));
+    QList<int> ids;
+    int n = 0;
+    for (const auto &[zehner, schuss] : fall.arten) {
+        ++n;
+        ids << Art(QStringLiteral("Art %1").arg(n), QStringLiteral("K%1").arg(n), zehner, schuss);
+    }
+
+    QProcess proc;
+    const QString geraet = FakeMachineStarten(proc, QString::fromLatin1(fall.beispiel));
+    ASSERT_FALSE(geraet.isEmpty()) << proc.readAllStandardError().toStdString();
+    TRMFesteEinstellungen einstellungen({fall.geraetetyp, geraet, false});
+    Bauen(std::make_unique<TFRMAnsteuerung>(einstellungen, rueckfragen));
+
+    wahl = ids;
+    erfassung->ActionSchiessart->trigger();
+    ASSERT_TRUE(erfassung->BitBtnRinglesen->isEnabled()) << rueckfragen.log.join('\n').toStdString();
+    erfassung->MaskEditStartnr->setText(QStringLiteral("17"));
+    erfassung->BitBtnRinglesen->click();
+    ASSERT_TRUE(ringlesen->isVisible());
+    EXPECT_EQ(ringlesen->Logik().Geraeteeinstellung.Gesamtschuss, fall.schuesse);
+
+    QElapsedTimer zeit;
+    zeit.start();
+    while (zeit.elapsed() < 90000
+           && (ringlesen->Logik().Laeuft() || Anzahl(QStringLiteral("SELECT count(*) FROM Scheiben")) == 0))
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_FALSE(ringlesen->Logik().Laeuft());
+    // The machine's script ends with what the program sends last (the end
+    // of a block run); the window is closed only then.
+    // (The program keeps answering the machine meanwhile.)
+    zeit.restart();
+    while (proc.state() != QProcess::NotRunning && zeit.elapsed() < 15000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        proc.waitForFinished(20);
+    }
+    const bool beendet = proc.state() == QProcess::NotRunning;
+    const QString protokoll = QString::fromUtf8(proc.readAllStandardOutput());
+    ringlesen->close();
+    ASSERT_TRUE(beendet) << protokoll.toStdString();
+    EXPECT_EQ(proc.exitCode(), 0) << protokoll.toStdString();
+    EXPECT_TRUE(rueckfragen.log.isEmpty()) << rueckfragen.log.join('\n').toStdString();
+
+    const int serien = fall.schuesse / fall.arten.front().second;
+    EXPECT_EQ(Anzahl(QStringLiteral("SELECT count(*) FROM Scheiben")), serien);
+    EXPECT_EQ(Anzahl(QStringLiteral("SELECT count(*) FROM Ergebnis WHERE Startnr = 17")), qsizetype(fall.arten.size()));
+    const double summe = db::Wert(db(), QStringLiteral("SELECT sum(Summe) FROM Scheiben"))->toDouble();
+    EXPECT_NEAR(summe, fall.summe, 1e-6);
+    // Each type's series sit at positions 1.. of its result.
+    for (const int id : ids) {
+        const auto zeilen = db::Zeilen(db(),
+                                       QStringLiteral("SELECT z.Pos FROM Zuordnung z JOIN Ergebnis e ON e.Erg_id = z.Erg_id "
+                                                      "WHERE e.DP_Id = :dp ORDER BY z.Pos"),
+                                       {{":dp", id}});
+        ASSERT_FALSE(zeilen.empty());
+        EXPECT_EQ(zeilen.front().value(0).toInt(), 1);
+    }
+    // The first shot as stored: teiler x 100, ring x 10, flags.
+    const auto erster = db::Zeilen(db(), QStringLiteral("SELECT T1, R1, F1 FROM Scheiben ORDER BY Sch_id LIMIT 1"));
+    ASSERT_FALSE(erster.empty());
+    EXPECT_GT(erster.front().value(0).toInt(), 0);
+    EXPECT_GE(erster.front().value(1).toInt(), 84);
+    EXPECT_EQ(erster.front().value(2).toInt(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Beispiele, LesungUeberPty,
+    ::testing::Values(PtyFall{"Kalvo", "kalvo-zwei-serien.txt", gtKR30U, {{2, 10}, {1, 10}}, 20, 199.7},
+                      PtyFall{"TQ600", "tq600-zwei-bloecke.txt", gtTQRika, {{2, 5}}, 10, 97.8},
+                      PtyFall{"RIKA", "rika-zwei-bloecke.txt", gtRika, {{2, 3}, {1, 3}}, 6, 59.2}),
+    [](const ::testing::TestParamInfo<PtyFall> &info) { return std::string(info.param.name); });
+
+} // namespace
