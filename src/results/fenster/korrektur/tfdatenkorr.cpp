@@ -405,6 +405,7 @@ void TFDatenkorr::starterLaden(TStarterOrdnung ordnung, std::optional<int> start
         zeile = TDatenkorrektur::StartnummerZeile(m_starter->Zeilen(), *startnr);
     if (!m_starter->Zeilen().empty())
         DBGrid1->setCurrentIndex(m_starter->index(zeile.value_or(0), 0));
+    DBGrid1->resizeColumnsToContents();
     m_laedt = false;
 }
 
@@ -432,6 +433,7 @@ void TFDatenkorr::ergebnisseLaden(std::optional<int> ergId)
             zeile = i;
     if (m_ergebnisse->rowCount() > 0)
         DBGrid2->setCurrentIndex(m_ergebnisse->index(zeile, 0));
+    DBGrid2->resizeColumnToContents(1);
     m_laedt = false;
     Panel4->setText(QStringLiteral("%1 of %2").arg(m_ergebnisse->rowCount() > 0 ? zeile + 1 : 0).arg(m_ergebnisse->rowCount()));
 }
@@ -450,6 +452,7 @@ void TFDatenkorr::serienLaden(std::optional<int> schId)
             zeile = i;
     if (m_serien->rowCount() > 0)
         DBGrid3->setCurrentIndex(m_serien->index(zeile, 0));
+    DBGrid3->resizeColumnsToContents();
     m_laedt = false;
 }
 
