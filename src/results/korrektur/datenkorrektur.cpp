@@ -56,56 +56,43 @@ bool TDatenkorrektur::frage(const QString &text)
     return m_dialoge.MessageDlg(text, MsgType::Confirmation, mbOK | mbCancel) == MsgResult::Ok;
 }
 
-std::vector<QSqlRecord> TDatenkorrektur::Starter(TStarterOrdnung ordnung)
+std::vector<QSqlRecord> TDatenkorrektur::zeilen(const QString &sql, const db::TParameter &parameter)
 {
     try {
-        return db::Zeilen(m_verbindung(), ordnung == TStarterOrdnung::Startnummer
-                                              ? QStringLiteral("SELECT * FROM Starter ORDER BY Startnr")
-                                              : QStringLiteral("SELECT * FROM Starter ORDER BY Nachname, Vorname"));
+        return db::Zeilen(m_verbindung(), sql, parameter);
     } catch (const db::TDatenbankFehler &e) {
         fehler(e.Text());
         return {};
     }
+}
+
+std::vector<QSqlRecord> TDatenkorrektur::Starter(TStarterOrdnung ordnung)
+{
+    return zeilen(ordnung == TStarterOrdnung::Startnummer
+                      ? QStringLiteral("SELECT * FROM Starter ORDER BY Startnr")
+                      : QStringLiteral("SELECT * FROM Starter ORDER BY Nachname, Vorname"));
 }
 
 std::vector<QSqlRecord> TDatenkorrektur::Ergebnisse(int startnr)
 {
-    try {
-        return db::Zeilen(m_verbindung(),
-                          QStringLiteral("SELECT e.Erg_id, e.Startnr, e.DP_Id, w.Bezeichnung, w.ScheibenKZ, "
-                                         "w.Scheibentyp, w.Teilermessung FROM Wettk w "
-                                         "INNER JOIN Ergebnis e ON w.DP_ID = e.DP_Id "
-                                         "WHERE e.Startnr = :nr ORDER BY w.ScheibenKZ, e.Erg_id"),
-                          {{QStringLiteral(":nr"), startnr}});
-    } catch (const db::TDatenbankFehler &e) {
-        fehler(e.Text());
-        return {};
-    }
+    return zeilen(QStringLiteral("SELECT e.Erg_id, e.Startnr, e.DP_Id, w.Bezeichnung, w.ScheibenKZ, "
+                                 "w.Scheibentyp, w.Teilermessung FROM Wettk w "
+                                 "INNER JOIN Ergebnis e ON w.DP_ID = e.DP_Id "
+                                 "WHERE e.Startnr = :nr ORDER BY w.ScheibenKZ, e.Erg_id"),
+                  {{QStringLiteral(":nr"), startnr}});
 }
 
 std::vector<QSqlRecord> TDatenkorrektur::Serien(int ergId)
 {
-    try {
-        return db::Zeilen(m_verbindung(),
-                          QStringLiteral("SELECT z.Erg_id, z.Pos, z.Scheiben_id, s.* FROM Scheiben s "
-                                         "INNER JOIN Zuordnung z ON s.Sch_id = z.Scheiben_id "
-                                         "WHERE z.Erg_id = :erg ORDER BY z.Pos, s.Sch_id"),
-                          {{QStringLiteral(":erg"), ergId}});
-    } catch (const db::TDatenbankFehler &e) {
-        fehler(e.Text());
-        return {};
-    }
+    return zeilen(QStringLiteral("SELECT z.Erg_id, z.Pos, z.Scheiben_id, s.* FROM Scheiben s "
+                                 "INNER JOIN Zuordnung z ON s.Sch_id = z.Scheiben_id "
+                                 "WHERE z.Erg_id = :erg ORDER BY z.Pos, s.Sch_id"),
+                  {{QStringLiteral(":erg"), ergId}});
 }
 
 std::vector<QSqlRecord> TDatenkorrektur::Schiessarten()
 {
-    try {
-        return db::Zeilen(m_verbindung(),
-                          QStringLiteral("SELECT DP_ID, Bezeichnung, ScheibenKZ FROM Wettk ORDER BY ScheibenKZ, DP_ID"));
-    } catch (const db::TDatenbankFehler &e) {
-        fehler(e.Text());
-        return {};
-    }
+    return zeilen(QStringLiteral("SELECT DP_ID, Bezeichnung, ScheibenKZ FROM Wettk ORDER BY ScheibenKZ, DP_ID"));
 }
 
 std::optional<int> TDatenkorrektur::StartnummerZeile(const std::vector<QSqlRecord> &starter, int startnr)

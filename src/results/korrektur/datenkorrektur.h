@@ -8,6 +8,7 @@
 // twice); a write-back stores the sum of all 15 shots computed from the
 // stored ring values; a shot stored without teiler keeps that mark.
 #include "platform/dialogs.h"
+#include "platform/sql.h"
 #include "shared/targets/schuss.h"
 
 #include <QSqlDatabase>
@@ -117,6 +118,8 @@ public:
     static QString DoppeltText() { return QStringLiteral("Diese Serie gehört schon zu diesem Ergebnis."); }
 
 private:
+    // Rows of a read; a database error is shown and gives no rows.
+    std::vector<QSqlRecord> zeilen(const QString &sql, const db::TParameter &parameter = {});
     bool fehler(const QString &text);
     bool frage(const QString &text);
 

@@ -493,28 +493,31 @@ void TFDatenkorr::Auffrischen()
 
 void TFDatenkorr::StartnrSucheEnter()
 {
-    offeneAenderungenPosten();
-    if (m_ordnung != TStarterOrdnung::Startnummer)
-        starterLaden(TStarterOrdnung::Startnummer, Startnummer());
-    const auto nr = ParseInteger(Edit1->text().trimmed());
-    const auto zeile = nr ? TDatenkorrektur::StartnummerZeile(m_starter->Zeilen(), *nr) : std::nullopt;
-    if (zeile)
-        DBGrid1->setCurrentIndex(m_starter->index(*zeile, 0));
-    else
-        m_dialoge.ShowMessage(QStringLiteral("Nummer nicht gefunden!!"));
-    ErgebnisseZeigen();
+    suchen(TStarterOrdnung::Startnummer, [this]() -> std::optional<int> {
+        const auto nr = ParseInteger(Edit1->text().trimmed());
+        return nr ? TDatenkorrektur::StartnummerZeile(m_starter->Zeilen(), *nr) : std::nullopt;
+    }, QStringLiteral("Nummer nicht gefunden!!"));
 }
 
 void TFDatenkorr::NachnameEnter()
 {
+    suchen(TStarterOrdnung::Nachname,
+           [this] { return TDatenkorrektur::NachnameZeile(m_starter->Zeilen(), Edit2->text()); },
+           QStringLiteral("Name wurde nicht gefunden!!"));
+}
+
+void TFDatenkorr::suchen(TStarterOrdnung ordnung, const std::function<std::optional<int>()> &zeileFinden,
+                         const QString &nichtGefunden)
+{
+    // The starters are put into the order searched in; the results of the
+    // current starter are shown also after a failed search.
     offeneAenderungenPosten();
-    if (m_ordnung != TStarterOrdnung::Nachname)
-        starterLaden(TStarterOrdnung::Nachname, Startnummer());
-    const auto zeile = TDatenkorrektur::NachnameZeile(m_starter->Zeilen(), Edit2->text());
-    if (zeile)
+    if (m_ordnung != ordnung)
+        starterLaden(ordnung, Startnummer());
+    if (const auto zeile = zeileFinden())
         DBGrid1->setCurrentIndex(m_starter->index(*zeile, 0));
     else
-        m_dialoge.ShowMessage(QStringLiteral("Name wurde nicht gefunden!!"));
+        m_dialoge.ShowMessage(nichtGefunden);
     ErgebnisseZeigen();
 }
 

@@ -106,6 +106,8 @@ protected:
 
 private:
     void starterLaden(TStarterOrdnung ordnung, std::optional<int> startnr);
+    void suchen(TStarterOrdnung ordnung, const std::function<std::optional<int>()> &zeileFinden,
+                const QString &nichtGefunden);
     void ergebnisseLaden(std::optional<int> ergId);
     void serienLaden(std::optional<int> schId);
     void unterGridsVerbergen();
