@@ -617,6 +617,25 @@ void TFDatenkorr::SerieAbgelegt(int zielZeile, Qt::KeyboardModifiers tasten, con
 
 void TFDatenkorr::ZiffernAendern()
 {
+    bearbeiten([this](const TKorrekturScheibe &scheibe, TSerienSchuesse &schuesse) {
+        m_ziffern->Modell().SchuesseVorbelegen(schuesse, scheibe.Scheibentyp, scheibe.Zehntel);
+        if (m_ziffern->exec() != QDialog::Accepted)
+            return false;
+        schuesse = m_ziffern->Modell().Schuesse();
+        return true;
+    });
+}
+
+void TFDatenkorr::GrafischAendern()
+{
+    if (GrafischBearbeiten)
+        bearbeiten(GrafischBearbeiten);
+}
+
+void TFDatenkorr::bearbeiten(const std::function<bool(const TKorrekturScheibe &, TSerienSchuesse &)> &edit)
+{
+    // The current series on its result's target; what the edit returns is
+    // written back.
     const auto erg = ErgId();
     const auto sch = SchId();
     if (!erg || !sch)
@@ -628,34 +647,9 @@ void TFDatenkorr::ZiffernAendern()
     const auto serie = m_logik->SerieLesen(*sch);
     if (!serie)
         return;
-    m_ziffern->Modell().SchuesseVorbelegen(serie->Schuesse, scheibe->Scheibentyp, scheibe->Zehntel);
-    if (m_ziffern->exec() != QDialog::Accepted)
-        return;
-    serienAendern(*serie, m_ziffern->Modell().Schuesse());
-}
-
-void TFDatenkorr::GrafischAendern()
-{
-    const auto erg = ErgId();
-    const auto sch = SchId();
-    if (!erg || !sch || !GrafischBearbeiten)
-        return;
-    offeneAenderungenPosten();
-    const auto scheibe = m_logik->Scheibe(*erg);
-    if (!scheibe)
-        return;
-    const auto serie = m_logik->SerieLesen(*sch);
-    if (!serie)
-        return;
     TSerienSchuesse schuesse = serie->Schuesse;
-    if (GrafischBearbeiten(*scheibe, schuesse))
-        serienAendern(*serie, schuesse);
-}
-
-void TFDatenkorr::serienAendern(const TGespeicherteSerie &serie, const TSerienSchuesse &neu)
-{
-    if (m_logik->SerieSchreiben(serie, neu))
-        serienLaden(serie.SchId);
+    if (edit(*scheibe, schuesse) && m_logik->SerieSchreiben(*serie, schuesse))
+        serienLaden(serie->SchId);
 }
 
 bool TFDatenkorr::offeneAenderungenPosten()

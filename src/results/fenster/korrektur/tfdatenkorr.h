@@ -113,7 +113,7 @@ private:
     void unterGridsVerbergen();
     void neuLaden(std::optional<int> ergId);
     bool offeneAenderungenPosten();
-    void serienAendern(const TGespeicherteSerie &serie, const TSerienSchuesse &neu);
+    void bearbeiten(const std::function<bool(const TKorrekturScheibe &, TSerienSchuesse &)> &edit);
     void verknuepfen(TVerknuepfungsart art, int quelle, int ziel, int schId);
 
     std::function<QSqlDatabase()> m_verbindung;
