@@ -4,6 +4,7 @@
 #include "platform/fenster/widgetdialogs.h"
 #include "platform/paths.h"
 #include "shared/fenster/images.h"
+#include "shared/report/reportelemente.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -12,6 +13,7 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    orvo::RegisterReportElements();
     QApplication::setApplicationName(QStringLiteral("Falkett"));
     QApplication::setApplicationVersion(QStringLiteral(SUITE_EXE_VERSION));
     QApplication::setWindowIcon(orvo::TFImages::Icon(QStringLiteral("falkett")));

@@ -3,6 +3,7 @@
 
 #include "core/database/competitiondb.h"
 #include "platform/fenster/programmaufruf.h"
+#include "shared/report/reportelemente.h"
 
 #include <QApplication>
 
@@ -11,6 +12,7 @@ int main(int argc, char **argv)
     if (const auto rc = orvo::TProgrammAufruf::DatenbankAnlegen(argc, argv, orvo::CreateCompetitionDatabase))
         return *rc;
     QApplication app(argc, argv);
+    orvo::RegisterReportElements();
     orvo::TProgrammAufruf aufruf(app, QStringLiteral("Kestrion"), QStringLiteral(SUITE_EXE_VERSION),
                                  QStringLiteral("Kestrion – Preisschießen"),
                                  QStringLiteral("Eine leere Veranstaltungsdatenbank an <pfad> anlegen und beenden."));

@@ -3,6 +3,7 @@
 
 #include "members/mitgliederdb.h"
 #include "platform/fenster/programmaufruf.h"
+#include "shared/report/reportelemente.h"
 
 #include <QApplication>
 
@@ -11,6 +12,7 @@ int main(int argc, char **argv)
     if (const auto rc = orvo::TProgrammAufruf::DatenbankAnlegen(argc, argv, orvo::CreateMemberDatabase))
         return *rc;
     QApplication app(argc, argv);
+    orvo::RegisterReportElements();
     orvo::TProgrammAufruf aufruf(app, QStringLiteral("Mitglieder"), QStringLiteral(SUITE_EXE_VERSION),
                                  QStringLiteral("Mitglieder – Mitgliederverwaltung"),
                                  QStringLiteral("Eine leere Mitgliederdatenbank an <pfad> anlegen und beenden."));
