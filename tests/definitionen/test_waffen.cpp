@@ -1,16 +1,12 @@
 // The weapons grid: opened from the main menu, weapons added, switched off,
 // deleted and checked before anything is written, the question when closing.
-#include "core/database/dmwk.h"
-#include "core/fenster/extras/extrasbereich.h"
-#include "core/fenster/mainmenu/fhaupt.h"
 #include "core/fenster/waffen/tformwaffen.h"
 #include "core/mainmenu/menuknoten.h"
 #include "core/waffen/waffentabelle.h"
 
-#include "../database/dbfixture.h"
+#include "hauptmenuefixture.h"
 
 #include <QApplication>
-#include <QHeaderView>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -63,45 +59,26 @@ protected:
 
 } // namespace
 
-TEST(WaffenImHauptmenue, KnotenOeffnetDasGitterMitSeinenSpalten)
+TEST_F(HauptmenueFixture, WaffenKnotenOeffnetDasGitterMitSeinenSpalten)
 {
-    testing_support::ScriptedMessages dialoge;
-    TKestrionKontext k{dialoge};
-    const QString pfad = dbtest::NeueDatenbank(QStringLiteral("waffen_knoten"));
-    k.DMWK = std::make_unique<TDMWK>(dialoge);
-    ASSERT_TRUE(k.DMWK->DatenbankOeffnen(pfad, true));
-    k.Haupt = std::make_unique<TFHaupt>(k.Menue, dialoge);
-    TExtrasBereich bereich;
-    bereich.Registrieren(k);
-    k.Haupt->RebuildTree();
-    k.Haupt->show();
     ASSERT_TRUE(k.Haupt->Item(knoten::Waffen));
     EXPECT_EQ(k.Haupt->Item(knoten::Waffen)->parent(), k.Haupt->Item(knoten::Vorbereitung));
-
     QString titel;
     QStringList spalten;
     int zeilen = 0;
     bool offenNachSchliessen = true;
-    QTimer::singleShot(0, [&] {
-        auto *f = qobject_cast<TFormWaffen *>(QApplication::activeModalWidget());
-        ASSERT_TRUE(f) << "kein Waffengitter offen";
+    ASSERT_TRUE(KnotenKlicken<TFormWaffen>(knoten::Waffen, [&](TFormWaffen *f) {
         titel = f->windowTitle();
-        const QHeaderView *kopf = f->DBGrid1->horizontalHeader();
-        for (int v = 0; v < kopf->count(); ++v)
-            if (!kopf->isSectionHidden(kopf->logicalIndex(v)))
-                spalten << f->DBGrid1->model()->headerData(kopf->logicalIndex(v), Qt::Horizontal).toString();
+        spalten = Spalten(f->DBGrid1);
         zeilen = f->DBGrid1->model()->rowCount();
         QTest::mouseClick(f->BitBtnSchliessen, Qt::LeftButton);
         offenNachSchliessen = f->isVisible();
-    });
-    k.Haupt->ClickNode(knoten::Waffen);
+    })) << "kein Waffengitter offen";
     EXPECT_EQ(titel, QStringLiteral("mögliche Klassen"));
     EXPECT_EQ(spalten, (QStringList{"Abkürzung", "Bezeichnung", "Aktiv"}));
     EXPECT_EQ(zeilen, 12) << "the weapons the database comes with";
     EXPECT_FALSE(offenNachSchliessen);
     EXPECT_TRUE(dialoge.texts.isEmpty()) << "nothing changed, nothing asked";
-    k.Haupt.reset();
-    k.DMWK.reset();
 }
 
 TEST_F(Waffen, NeueWaffeUndAusgeschalteteWerdenUebernommen)

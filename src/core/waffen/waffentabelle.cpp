@@ -64,9 +64,8 @@ Qt::ItemFlags TWaffenModell::flags(const QModelIndex &index) const
 }
 
 TWaffenTabelle::TWaffenTabelle(QSqlDatabase db, IUserDialogs &dialoge)
-    : m_db(db), m_dialoge(dialoge), m_modell(std::make_unique<TWaffenModell>(nullptr, db))
+    : TBearbeitungsTabelle(db, dialoge, std::make_unique<TWaffenModell>(nullptr, db), QStringLiteral("Waffen"))
 {
-    m_modell->setEditStrategy(QSqlTableModel::OnManualSubmit);
     m_modell->setTable(QStringLiteral("DISZIP"));
 }
 
@@ -81,18 +80,6 @@ QStringList TWaffenTabelle::Spaltentitel()
 int TWaffenTabelle::ModellSpalte(Spalte s) const
 {
     return m_modell->fieldIndex(QString::fromLatin1(kFelder[s]));
-}
-
-bool TWaffenTabelle::Oeffnen()
-{
-    if (m_modell->select()) {
-        while (m_modell->canFetchMore())
-            m_modell->fetchMore();
-        return true;
-    }
-    m_dialoge.MessageDlg(QStringLiteral("Die Waffen können nicht gelesen werden: ") + m_modell->lastError().text(),
-                         MsgType::Error, mbOK);
-    return false;
 }
 
 int TWaffenTabelle::Neu()
@@ -123,11 +110,11 @@ bool TWaffenTabelle::Loeschen(int zeile)
     return true;
 }
 
-std::optional<QString> TWaffenTabelle::Pruefen() const
+std::optional<QString> TWaffenTabelle::pruefen() const
 {
     std::set<QString> vergeben;
     for (int z = 0; z < m_modell->rowCount(); ++z) {
-        if (m_modell->ZumLoeschen(z))
+        if (static_cast<const TWaffenModell &>(*m_modell).ZumLoeschen(z))
             continue;
         const QString abk = m_modell->data(m_modell->index(z, ModellSpalte(Abkuerzung))).toString().trimmed();
         const QString bez = m_modell->data(m_modell->index(z, ModellSpalte(Bezeichnung))).toString();
@@ -144,49 +131,6 @@ std::optional<QString> TWaffenTabelle::Pruefen() const
             return QStringLiteral("Die Abkürzung \"%1\" ist mehrfach vergeben.").arg(abk);
     }
     return std::nullopt;
-}
-
-bool TWaffenTabelle::Uebernehmen()
-{
-    if (!Geaendert())
-        return true;
-    QString fehler = Pruefen().value_or(QString());
-    if (fehler.isEmpty()) {
-        try {
-            db::TTransaktion t(m_db);
-            if (m_modell->submitAll())
-                t.Commit();
-            else
-                fehler = m_modell->lastError().text();
-        } catch (const db::TDatenbankFehler &e) {
-            fehler = e.Text();
-        }
-    }
-    if (fehler.isEmpty()) {
-        Oeffnen();
-        return true;
-    }
-    m_dialoge.MessageDlg(QStringLiteral("Die Änderungen der Waffen konnten nicht gespeichert werden: %1\n"
-                                        "Es wurde nichts gespeichert.")
-                             .arg(fehler),
-                         MsgType::Error, mbOK);
-    return false;
-}
-
-void TWaffenTabelle::Verwerfen()
-{
-    m_modell->revertAll();
-}
-
-bool TWaffenTabelle::Schliessen()
-{
-    if (!Geaendert())
-        return true;
-    if (m_dialoge.MessageDlg(QStringLiteral("Änderungen speichern ?"), MsgType::Confirmation, mbYes | mbNo)
-        == MsgResult::Yes)
-        return Uebernehmen();
-    Verwerfen();
-    return true;
 }
 
 } // namespace orvo

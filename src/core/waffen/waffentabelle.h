@@ -6,7 +6,7 @@
 //
 //   TWaffenTabelle t(db, dialoge);
 //   if (t.Oeffnen()) { const int z = t.Neu(); ...; t.Uebernehmen(); }
-#include "platform/dialogs.h"
+#include "core/definitionen/bearbeitungstabelle.h"
 
 #include <QSqlDatabase>
 #include <QSqlTableModel>
@@ -31,7 +31,7 @@ private:
     bool m_setzend = false;
 };
 
-class TWaffenTabelle {
+class TWaffenTabelle : public TBearbeitungsTabelle {
 public:
     TWaffenTabelle(QSqlDatabase db, IUserDialogs &dialoge);
 
@@ -40,31 +40,19 @@ public:
     static QStringList Spaltentitel();
     int ModellSpalte(Spalte s) const;
 
-    TWaffenModell &Modell() { return *m_modell; }
-    // Reads the rows again (changes not taken over are dropped). False with a message.
-    bool Oeffnen();
+    TWaffenModell &Modell() { return static_cast<TWaffenModell &>(*m_modell); }
     // A new active weapon at the end; the new row's index.
     int Neu();
     // Asks (naming the starters registered with that weapon) and marks the
     // row to be deleted when the changes are taken over. False when not confirmed.
     bool Loeschen(int zeile);
-    bool Geaendert() const { return m_modell->isDirty(); }
     // The first reason the rows cannot be stored: an empty or too long
     // abbreviation, a name longer than 40 characters, an abbreviation used
     // twice (case does not count). nullopt when all rows are good.
-    std::optional<QString> Pruefen() const;
-    // Checks, then writes every change in one transaction. False with a
-    // message; nothing is written and the changes stay.
-    bool Uebernehmen();
-    void Verwerfen();
-    // Closing: with changes asks "Änderungen speichern ?"; Yes takes them
-    // over, No drops them. False when the window must stay open.
-    bool Schliessen();
+    std::optional<QString> Pruefen() const { return pruefen(); }
 
-private:
-    QSqlDatabase m_db;
-    IUserDialogs &m_dialoge;
-    std::unique_ptr<TWaffenModell> m_modell;
+protected:
+    std::optional<QString> pruefen() const override;
 };
 
 } // namespace orvo
