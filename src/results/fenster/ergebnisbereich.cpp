@@ -9,6 +9,8 @@
 #include "shared/fenster/targets/scheibe.h"
 #include "shared/rmansteuerung/rmansteuerung.h"
 
+#include <QScreen>
+
 namespace orvo {
 
 TErgebnisBereich::TErgebnisBereich() = default;
@@ -109,6 +111,9 @@ void TErgebnisBereich::Registrieren(TKestrionKontext &k)
     });
     k.Menue.SetHandler(knoten::ErgebnisKorrektur, [this] {
         TFDatenkorr &fenster = Datenkorrektur();
+        // Maximised; without a window manager the screen's free area is taken.
+        if (const QScreen *schirm = fenster.screen())
+            fenster.setGeometry(schirm->availableGeometry());
         fenster.setWindowState(fenster.windowState() | Qt::WindowMaximized);
         fenster.exec();
     });
