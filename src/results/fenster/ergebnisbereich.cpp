@@ -1,6 +1,7 @@
 #include "results/fenster/ergebnisbereich.h"
 
 #include "core/mainmenu/menuknoten.h"
+#include "results/fenster/auswertung/tfsortieren.h"
 #include "results/fenster/erfassung/tfringles.h"
 #include "results/fenster/erfassung/tfschusseingabe.h"
 #include "results/fenster/korrektur/tfdatenkorr.h"
@@ -12,6 +13,18 @@
 #include <QScreen>
 
 namespace orvo {
+
+namespace {
+
+// Maximised; without a window manager the screen's free area is taken.
+void maximiert(QDialog &fenster)
+{
+    if (const QScreen *schirm = fenster.screen())
+        fenster.setGeometry(schirm->availableGeometry());
+    fenster.setWindowState(fenster.windowState() | Qt::WindowMaximized);
+}
+
+} // namespace
 
 TErgebnisBereich::TErgebnisBereich() = default;
 
@@ -85,6 +98,14 @@ bool TErgebnisBereich::grafischBearbeiten(const TKorrekturScheibe &scheibe, TSer
     return true;
 }
 
+TFSortieren &TErgebnisBereich::Sortieren()
+{
+    if (!m_sortieren)
+        m_sortieren = std::make_unique<TFSortieren>(m_k->Verbindungsquelle(), m_k->Setupdat, m_k->Dialoge,
+                                                    m_k->Hauptfenster());
+    return *m_sortieren;
+}
+
 void TErgebnisBereich::Registrieren(TKestrionKontext &k)
 {
     m_k = &k;
@@ -111,11 +132,17 @@ void TErgebnisBereich::Registrieren(TKestrionKontext &k)
     });
     k.Menue.SetHandler(knoten::ErgebnisKorrektur, [this] {
         TFDatenkorr &fenster = Datenkorrektur();
-        // Maximised; without a window manager the screen's free area is taken.
-        if (const QScreen *schirm = fenster.screen())
-            fenster.setGeometry(schirm->availableGeometry());
-        fenster.setWindowState(fenster.windowState() | Qt::WindowMaximized);
+        maximiert(fenster);
         fenster.exec();
+    });
+
+    // "Sortieren": the list of disciplines is searched afresh, then the
+    // form is shown modally.
+    k.Menue.SetHandler(knoten::Sortieren, [this] {
+        TFSortieren &f = Sortieren();
+        f.RefreshExecute();
+        maximiert(f);
+        f.exec();
     });
 }
 

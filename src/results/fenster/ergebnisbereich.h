@@ -1,8 +1,9 @@
 #pragma once
-// Result capture as an area of Kestrion: the ring-reading machine's driver,
-// the ring-reading window, the capture from the machine ("Ringlesegerät"),
-// the reading without saving, the manual result entry and the result
-// correction.
+// Result capture and evaluation as an area of Kestrion: the ring-reading
+// machine's driver, the ring-reading window, the capture from the machine
+// ("Ringlesegerät"), the reading without saving, the manual result entry,
+// the result correction and the sorting form ("Sortieren") with its date
+// dialog.
 #include "core/fenster/programm/kestrionkontext.h"
 #include "results/korrektur/datenkorrektur.h"
 #include "shared/device/kalvoeinstellung.h"
@@ -18,6 +19,7 @@ class TFormRinglesen;
 class TFRingles;
 class TFSchusseingabe;
 class TFRMAnsteuerung;
+class TFSortieren;
 
 class TErgebnisBereich : public TBereich {
 public:
@@ -38,6 +40,9 @@ public:
     TFSchusseingabe &Schusseingabe();
     // "Ergebnis-Korrektur", created when first opened, shown maximised.
     TFDatenkorr &Datenkorrektur();
+    // The sorting form (created when first opened; it keeps its check list
+    // and its date filter for the program's life).
+    TFSortieren &Sortieren();
 
 private:
     void ringlesenOhneSpeichern();
@@ -52,6 +57,7 @@ private:
     std::unique_ptr<TFRingles> m_ringles;
     std::unique_ptr<TFSchusseingabe> m_schusseingabe;
     std::unique_ptr<TFDatenkorr> m_datenkorrektur;
+    std::unique_ptr<TFSortieren> m_sortieren;
     // Block-protocol machines cannot be preset: told once per run.
     TKalvoeinstellungHinweis m_kalvoHinweis;
 };
