@@ -19,6 +19,7 @@
 #include "registration/fenster/starter/formstarteredt.h"
 #include "registration/fenster/starter/formteiln.h"
 #include "registration/fenster/starter/tfselbox1.h"
+#include "registration/fenster/starter/tformtstat.h"
 #include "support/testsupport.h"
 #include "mitgliederfake.h"
 
@@ -526,4 +527,63 @@ TEST_F(Teilnehmerliste, AuswertungenPrintsTheStarterListAsFiltered)
     QTimer::singleShot(0, [f] { f->reject(); });
     f->exec();
     EXPECT_FALSE(f->MenuAuswertungen->menuAction()->isVisible());
+}
+
+// A day-statistics design: "Tagesstatistik für" asks the weapon and the
+// period, the design's datasets run the statistics of that choice.
+TEST_F(Teilnehmerliste, AuswertungenAsksForTheDayStatisticsAndRunsThem)
+{
+    db::Ausfuehren(kontext->Verbindung(), "UPDATE Starter SET Waffe = 'LG', KLasse = 'SK', Erg_Heft = -1");
+    db::Ausfuehren(kontext->Verbindung(), "DELETE FROM bouletten");
+    db::Ausfuehren(kontext->Verbindung(),
+                   "INSERT INTO bouletten (waffe, klasse, Preis, userklbez) VALUES ('LG', 'SK', 7, 'Schützenklasse')");
+    const QByteArray design = R"(<?xml version="1.0" encoding="UTF-8"?>
+<report version="1" name="QuickReport" dataset="QRYSTARTER">
+ <title>Tagesstatistik</title>
+ <description>
+  <line>Gruppe=Anmeldung</line>
+  <line>Typ=TSTAT</line>
+ </description>
+ <queries><query name="QRYSTARTER"><sql>SELECT 1 AS awaffe, 2 AS userklbez, 3 AS anz</sql></query></queries>
+ <bands>
+  <band type="pageheader" name="Kopf" height="80">
+   <element kind="memo" name="FILTERMEMO" left="0" top="0" width="600" height="78"><text>Filter</text></element>
+  </band>
+  <band type="detail" name="Detailband" height="24">
+   <element kind="datafield" name="QRDBText1" left="0" top="2" width="150" height="20" dataset="QRYSTARTER" field="userklbez"/>
+   <element kind="datafield" name="QRDBText2" left="160" top="2" width="150" height="20" dataset="QRYSTARTER" field="anz"/>
+  </band>
+ </bands>
+</report>
+)";
+    TDesignTabelle(kontext->Verbindung()).Speichern(design);
+    TFormTeiln *f = Oeffnen();
+    ASSERT_TRUE(f);
+    QAction *eintrag = nullptr;
+    for (QAction *a : f->MenuAuswertungen->actions())
+        if (a->text() == "Tagesstatistik")
+            eintrag = a;
+    ASSERT_TRUE(eintrag);
+    bool gesehen = false;
+    QTimer::singleShot(0, [&] {
+        auto *d = qobject_cast<TFormTstat *>(QApplication::activeModalWidget());
+        gesehen = d != nullptr;
+        if (!d) {
+            if (QWidget *w = QApplication::activeModalWidget())
+                w->close();
+            return;
+        }
+        EXPECT_EQ(d->windowTitle(), "Tagesstatistik für");
+        EXPECT_EQ(d->ComboWaffe->currentText(), "ALLE WAFFEN");
+        QTest::keyClicks(d->EditVonDatum, "01122024");
+        d->BtnOk->click();
+    });
+    eintrag->trigger();
+    EXPECT_TRUE(gesehen);
+    TPreviewForm *vorschau = drucken->Druck().Fenster().LetzteVorschau();
+    ASSERT_TRUE(vorschau) << meldungen.texts.join('|').toStdString();
+    const QString text = vorschau->Model().Document()->TextLines().join('\n');
+    EXPECT_TRUE(text.contains("Schützenklasse")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Erfassungszeitraum von: 01.12.2024")) << text.toStdString();
+    f->hide();
 }

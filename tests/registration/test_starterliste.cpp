@@ -550,3 +550,56 @@ TEST_F(Starterliste, TheFilterMemoNamesTheInputsGiven)
         EXPECT_EQ(FilterMemoZeilen(f), erwartet) << fall.name;
     }
 }
+
+TEST_F(Starterliste, DayStatisticsPerDatasetAndWeaponEntry)
+{
+    db::Ausfuehren(db(), "DELETE FROM bouletten");   // the delivered tickets
+    Einfuegen("INSERT INTO bouletten (waffe, klasse, Preis, userklbez) VALUES ('LG', 'SK', 5, 'Schützen'), "
+              "('LP', 'DK', 6, 'Damen'), ('ZS', 'JUG', 3, 'Jugend')");
+    db::Ausfuehren(db(), "UPDATE Starter SET Erg_Heft = -1 WHERE Startnr IN (1, 2, 3)");
+    Starter(6, "F0100001", "FS", "O'Brien", "Carl", "Au", "000001", "JUG", "2024-12-02T10:00:00");
+    const auto lauf = [this](const QString &datensatz, const TTagesstatistik &t) {
+        const auto a = TagesstatistikAbfrage(datensatz, t);
+        if (!a)
+            return QStringList{"-"};
+        QStringList zeilen;
+        for (const QSqlRecord &r : db::Zeilen(db(), a->sql, a->parameter)) {
+            QStringList werte;
+            for (int i = 0; i < r.count(); ++i)
+                werte << r.value(i).toString();
+            zeilen << werte.join('|');
+        }
+        return zeilen;
+    };
+    struct Fall {
+        const char *datensatz, *waffe, *von;
+        QStringList erwartet;
+    };
+    const std::vector<Fall> faelle{
+        {"QRYSTARTER", "ALLE WAFFEN", "", {"LG|Luftgewehr|Schützen|2|10", "LP|Luftpistole|Damen|1|6", "ZS|Zimmerstutzen|Jugend|1|3"}},
+        {"qryStarter", "AKTIVE WAFFEN(LG LP )", "", {"LG|Luftgewehr|Schützen|2|10", "LP|Luftpistole|Damen|1|6"}},
+        {"QRYSTARTER", "LP", "", {"LP|Luftpistole|Damen|1|6"}},
+        {"QRYSTARTER", "ALLE WAFFEN", "02.12.2024", {"ZS|Zimmerstutzen|Jugend|1|3"}},
+        {"QUERY1", "ALLE WAFFEN", "", {"3"}},
+        {"QUERY1", "AKTIVE WAFFEN(LG LP )", "", {"2"}},
+        {"QUERY1", "ZS", "", {"1"}},
+        {"QUERY1", "ALLE WAFFEN", "02.12.2024", {"1"}},
+        {"QRYDOPPELST", "LG", "", {"1"}},
+        {"QRYDOPPELST", "ALLE WAFFEN", "02.12.2024", {"1"}},
+        {"TITEL", "ALLE WAFFEN", "", {"-"}},
+    };
+    for (const Fall &fall : faelle) {
+        TTagesstatistik t;
+        t.waffe = fall.waffe;
+        t.vonDatum = fall.von;
+        t.vonZeit = "__.__";
+        EXPECT_EQ(lauf(fall.datensatz, t), fall.erwartet) << fall.datensatz << " " << fall.waffe << " " << fall.von;
+    }
+    TTagesstatistik t;
+    t.waffe = "LG";
+    t.vonDatum = "01.12.2024";
+    t.vonZeit = "10.00";
+    EXPECT_EQ(TagesstatistikMemoZeilen(t), (QStringList{"Waffen:                 LG",
+                                                        "Erfassungszeitraum von: 01.12.2024 10.00",
+                                                        "                   bis:  "}));
+}

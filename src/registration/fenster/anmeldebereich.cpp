@@ -9,6 +9,7 @@
 #include "registration/fenster/starter/anmeldesteuerung.h"
 #include "registration/fenster/starter/formteiln.h"
 #include "registration/fenster/starter/tfselbox1.h"
+#include "registration/fenster/starter/tformtstat.h"
 #include "core/fenster/mainmenu/fhaupt.h"
 #include "core/fenster/reports/tformprintspecs.h"
 #include "core/reports/formprintit.h"
@@ -27,6 +28,7 @@ TAnmeldeBereich::~TAnmeldeBereich()
 {
     // Windows first, then the member source they read.
     m_selBox.reset();
+    m_tstat.reset();
     m_formTeiln.reset();
     m_anmeldung.reset();
     m_formVerein.reset();
@@ -132,6 +134,14 @@ void TAnmeldeBereich::StartdokumenteDrucken(int startnr)
         druck.PrintGauCard(wahl.Vorschau(), parameter);
 }
 
+TFormTstat &TAnmeldeBereich::Tagesstatistik()
+{
+    if (!m_tstat)
+        m_tstat = std::make_unique<TFormTstat>(m_formTeiln ? static_cast<QWidget *>(m_formTeiln.get())
+                                                           : m_k->Hauptfenster());
+    return *m_tstat;
+}
+
 void TAnmeldeBereich::AuswertungDrucken(int designId, const QString &typ)
 {
     TFormTeiln &liste = FormTeiln();
@@ -139,6 +149,31 @@ void TAnmeldeBereich::AuswertungDrucken(int designId, const QString &typ)
         // The start documents of the list's current starter.
         if (const int nr = liste.AktuelleStartnr(); nr > 0)
             StartdokumenteDrucken(nr);
+        return;
+    }
+    if (typ == QLatin1String("TSTAT")) {
+        TFormTstat &dialog = Tagesstatistik();
+        try {
+            dialog.SetWaffen(WaffenfilterEintraege(m_k->Verbindung(), m_k->Setupdat.StartnummernModus));
+        } catch (const db::TDatenbankFehler &f) {
+            m_k->Dialoge.MessageDlg(f.Text(), MsgType::Error, mbOK);
+            return;
+        }
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        const TTagesstatistik t = dialog.Werte();
+        TSanduhr sanduhr;
+        m_k->Druckmodul().PrintDesign(
+            designId, true,
+            [t](report::TReportEngine &engine) {
+                if (report::TReportElement *memo = engine.Report().FindElement(QStringLiteral("FILTERMEMO")))
+                    memo->text = TagesstatistikMemoZeilen(t).join(u'\n');
+            },
+            [t](report::TReportQuery &q) {
+                if (const auto a = TagesstatistikAbfrage(q.Name(), t))
+                    q.ReplaceSql(a->sql, a->parameter);
+            },
+            {});
         return;
     }
     TSanduhr sanduhr;

@@ -16,6 +16,7 @@ class TDamPassZugriff;
 class TFormPass;
 class TFormTeiln;
 class TFSelBox1;
+class TFormTstat;
 class TFormVerein;
 class TVereine;
 
@@ -45,6 +46,8 @@ public:
     void StartdokumenteDrucken(int startnr);
     // An entry of the starter list's menu "Auswertungen".
     void AuswertungDrucken(int designId, const QString &typ);
+    // "Tagesstatistik für" (created when first used).
+    TFormTstat &Tagesstatistik();
 
 private:
     TKestrionKontext *m_k = nullptr;
@@ -56,6 +59,7 @@ private:
     std::unique_ptr<TAnmeldeSteuerung> m_anmeldung;
     std::unique_ptr<TFormTeiln> m_formTeiln;
     std::unique_ptr<TFSelBox1> m_selBox;
+    std::unique_ptr<TFormTstat> m_tstat;
 };
 
 } // namespace orvo

@@ -179,6 +179,60 @@ QStringList FilterMemoZeilen(const TStarterFilter &f)
     return zeilen;
 }
 
+std::optional<TStarterAbfrage> TagesstatistikAbfrage(const QString &datensatz, const TTagesstatistik &t)
+{
+    const QString name = datensatz.trimmed().toUpper();
+    const QString waffe = t.waffe.trimmed();
+    const bool aktiv = waffe.contains(QLatin1String("AKTIV"), Qt::CaseInsensitive);
+    const bool alle = !aktiv && waffe.contains(QLatin1String("ALLE"), Qt::CaseInsensitive);
+    TStarterAbfrage a;
+    QString zeitraum;
+    if (const auto von = FilterZeitpunkt(t.vonDatum, t.vonZeit, QTime(0, 0))) {
+        zeitraum += QStringLiteral(" AND julianday(a.Zeit_neu) >= julianday(:von)");
+        a.parameter.emplace_back(QStringLiteral(":von"), IsoDateTime(*von));
+    }
+    if (const auto bis = FilterZeitpunkt(t.bisDatum, t.bisZeit, QTime(23, 59))) {
+        zeitraum += QStringLiteral(" AND julianday(a.Zeit_neu) < julianday(:bis)");
+        a.parameter.emplace_back(QStringLiteral(":bis"), IsoDateTime(*bis));
+    }
+    QString waffenBedingung;
+    if (aktiv) {
+        waffenBedingung = QStringLiteral(" AND b.Aktiv <> 0");
+    } else if (!alle) {
+        waffenBedingung = QStringLiteral(" AND a.Waffe = :waffe");
+        a.parameter.emplace_back(QStringLiteral(":waffe"), waffe);
+    }
+    if (name == QLatin1String("QRYSTARTER")) {
+        a.sql = QStringLiteral("SELECT a.Waffe AS awaffe, b.Bezeichnung, c.userklbez, count(a.Waffe) AS anz, "
+                               "sum(c.Preis) AS sumpreis FROM Starter a, DISZIP b, bouletten c "
+                               "WHERE b.ABKUERZUNG = a.Waffe AND c.klasse = a.KLasse AND c.waffe = a.Waffe")
+                + waffenBedingung + zeitraum
+                + QStringLiteral(" GROUP BY a.Waffe, b.Bezeichnung, c.userklbez ORDER BY a.Waffe, c.userklbez");
+    } else if (name == QLatin1String("QUERY1")) {
+        a.sql = aktiv ? QStringLiteral("SELECT count(*) FROM Starter a, DISZIP b WHERE a.Erg_Heft <> 0 "
+                                       "AND a.Waffe = b.ABKUERZUNG AND b.Aktiv <> 0")
+                      : QStringLiteral("SELECT count(*) FROM Starter a WHERE a.Erg_Heft <> 0")
+                            + (alle ? QString() : QStringLiteral(" AND a.Waffe = :waffe"));
+        a.sql += zeitraum;
+    } else if (name == QLatin1String("QRYDOPPELST")) {
+        // Independent of the weapon entry.
+        std::erase_if(a.parameter, [](const auto &p) { return p.first == QLatin1String(":waffe"); });
+        a.sql = QStringLiteral("SELECT count(*) AS doppelcnt FROM (SELECT a.Passnr, count(*) FROM Starter a "
+                               "WHERE (a.Waffe = 'FS' OR a.Waffe = 'ZS')")
+                + zeitraum + QStringLiteral(" GROUP BY a.Passnr HAVING count(*) > 1)");
+    } else {
+        return std::nullopt;
+    }
+    return a;
+}
+
+QStringList TagesstatistikMemoZeilen(const TTagesstatistik &t)
+{
+    return {QStringLiteral("Waffen:                 ") + t.waffe,
+            QStringLiteral("Erfassungszeitraum von: ") + t.vonDatum + u' ' + t.vonZeit,
+            QStringLiteral("                   bis: ") + t.bisDatum + u' ' + t.bisZeit};
+}
+
 std::vector<TListenDesign> AnmeldungsAuswertungen(const QSqlDatabase &db)
 {
     std::vector<TListenDesign> liste;
@@ -186,8 +240,7 @@ std::vector<TListenDesign> AnmeldungsAuswertungen(const QSqlDatabase &db)
                                                              "WHERE Gruppe = 'Anmeldung' ORDER BY qrd_id"))) {
         TListenDesign d{r.value(0).toInt(), r.value(1).toString(), r.value(2).toString().trimmed().toUpper(),
                         r.value(3).toString()};
-        if (d.typ != QLatin1String("TSTAT"))
-            liste.push_back(std::move(d));
+        liste.push_back(std::move(d));
     }
     return liste;
 }

@@ -71,8 +71,23 @@ std::vector<int> GefilterteStartnummern(const QSqlDatabase &db, const TStarterFi
 // entry, the inputs given and the registration period as shown.
 QStringList FilterMemoZeilen(const TStarterFilter &filter);
 
+// The day statistics "Tagesstatistik für": a weapon entry of the list's
+// weapon list and a period (dates "TT.MM.JJJJ", times "hh.mm"; times default
+// to 00.00 and 23.59, a date that is no date sets no bound).
+struct TTagesstatistik {
+    QString waffe = AlleWaffen();
+    QString vonDatum, vonZeit, bisDatum, bisZeit;
+};
+// The statement of a dataset of a day-statistics design by its name
+// ("QRYSTARTER": starters and prices per weapon and class, "QUERY1": result
+// booklets wanted, "QRYDOPPELST": shooters registered twice for FS or ZS);
+// nullopt for any other dataset (it stays as designed).
+std::optional<TStarterAbfrage> TagesstatistikAbfrage(const QString &datensatz, const TTagesstatistik &t);
+// The lines of "FILTERMEMO" of the day statistics.
+QStringList TagesstatistikMemoZeilen(const TTagesstatistik &t);
+
 // The designs of group "Anmeldung" the list's menu "Auswertungen" offers,
-// in id order (the day statistics are not offered yet).
+// in id order.
 struct TListenDesign {
     int id = 0;
     QString bez, typ, beschreibung;
