@@ -548,10 +548,8 @@ bool TReportDesigner::Ausrichten(TAusrichtung a)
     return geaendert;
 }
 
-namespace {
-
 // Moves the named elements of each band to its end (front) or start (back).
-bool Ordnen(TReport &r, const QStringList &namen, bool vorne)
+static bool OrdneElemente(TReport &r, const QStringList &namen, bool vorne)
 {
     bool geaendert = false;
     for (TReportBand &b : r.bands) {
@@ -571,14 +569,12 @@ bool Ordnen(TReport &r, const QStringList &namen, bool vorne)
     return geaendert;
 }
 
-} // namespace
-
-bool TReportDesigner::NachVorne()
+bool TReportDesigner::Ordnen(bool vorne)
 {
     if (Auswahl.isEmpty())
         return false;
     VorAenderung();
-    if (!Ordnen(m_report, Auswahl, true)) {
+    if (!OrdneElemente(m_report, Auswahl, vorne)) {
         if (!m_undo.empty() && UndoEnabled)
             m_undo.pop_back();
         return false;
@@ -586,18 +582,8 @@ bool TReportDesigner::NachVorne()
     return true;
 }
 
-bool TReportDesigner::NachHinten()
-{
-    if (Auswahl.isEmpty())
-        return false;
-    VorAenderung();
-    if (!Ordnen(m_report, Auswahl, false)) {
-        if (!m_undo.empty() && UndoEnabled)
-            m_undo.pop_back();
-        return false;
-    }
-    return true;
-}
+bool TReportDesigner::NachVorne() { return Ordnen(true); }
+bool TReportDesigner::NachHinten() { return Ordnen(false); }
 
 bool TReportDesigner::Loeschen()
 {

@@ -179,6 +179,7 @@ public:
 
 private:
     bool LadenAus(const QByteArray &bytes);
+    bool Ordnen(bool vorne);
     bool InDateiSpeichern(const QString &datei);
     std::optional<QString> DateiWaehlen(bool speichern);
     void HistorieAufnehmen(const QString &datei);
