@@ -362,3 +362,34 @@ TEST_F(MenueFixture, DesignerMenusZoomPreviewAndTargetPicture)
     EXPECT_TRUE(vorschau);
     EXPECT_TRUE(hilfe);
 }
+
+TEST_F(MenueFixture, TemplateLibraryEditsATemplateInTheDesignerKeepingItsType)
+{
+    const int id = TVorlagenTabelle(k->Verbindung())
+                       .Importieren(QByteArrayLiteral("<report version=\"1\"><title>Rangliste Einzel</title><description>"
+                                                      "<line>Typ=Blattl</line></description></report>"));
+    QString geladen;
+    QTimer::singleShot(0, [&] {
+        auto *vorlagen = qobject_cast<TFReportvorlagen *>(QApplication::activeModalWidget());
+        ASSERT_TRUE(vorlagen);
+        ASSERT_TRUE(vorlagen->EditReport->isVisible());
+        vorlagen->Grid->setCurrentIndex(vorlagen->Modell()->index(vorlagen->Modell()->ZeileVon(id), 0));
+        QTimer::singleShot(0, [&] {
+            TReportDesignerFormAl *d = OffenerDesigner();
+            ASSERT_TRUE(d);
+            geladen = d->Designer().Report().title;
+            d->Designer().Report().title = QStringLiteral("Rangliste Einzel neu");
+            d->DateiSpeichern->trigger();
+            d->DateiEnde->trigger();
+        });
+        vorlagen->EditReport->trigger();
+        vorlagen->Abbrechen->click();
+    });
+    emit k->Haupt->Tree()->itemClicked(k->Haupt->Item(knoten::Reportvorlagen), 0);
+    EXPECT_EQ(geladen, QStringLiteral("Rangliste Einzel"));
+    const auto v = TVorlagenTabelle(k->Verbindung()).Vorlage(id);
+    ASSERT_TRUE(v);
+    EXPECT_EQ(report::ReportFromXml(TVorlagenTabelle(k->Verbindung()).Report(id))->title, QStringLiteral("Rangliste Einzel neu"));
+    EXPECT_EQ(v->type, QStringLiteral("Blattl")) << "from the main menu a template keeps its type";
+    EXPECT_TRUE(dialoge.texts.isEmpty()) << dialoge.texts.join('|').toStdString();
+}

@@ -35,8 +35,10 @@ TFDesigns &TDruckBereich::Designs()
 
 TFReportvorlagen &TDruckBereich::Vorlagen()
 {
-    if (!m_vorlagen)
+    if (!m_vorlagen) {
         m_vorlagen = std::make_unique<TFReportvorlagen>(m_k->Verbindungsquelle(), m_k->Dialoge, m_k->Hauptfenster());
+        m_vorlagen->SetDesigner([this]() -> TReportDesignerFormAl & { return Designer(); });
+    }
     return *m_vorlagen;
 }
 
