@@ -46,7 +46,8 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     const QByteArray bytes = Design(dialoge);
     int elemente = 0;
-    for (const auto &b : report::ReportFromXml(bytes)->bands)
+    const auto geladen = report::ReportFromXml(bytes);
+    for (const auto &b : geladen->bands)
         elemente += static_cast<int>(b.elements.size());
     std::printf("Design: %lld Bytes, %d Elemente auf 4 Bändern\n", static_cast<long long>(bytes.size()), elemente);
     for (int lauf = 1; lauf <= 3; ++lauf) {
