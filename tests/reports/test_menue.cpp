@@ -393,3 +393,75 @@ TEST_F(MenueFixture, TemplateLibraryEditsATemplateInTheDesignerKeepingItsType)
     EXPECT_EQ(v->type, QStringLiteral("Blattl")) << "from the main menu a template keeps its type";
     EXPECT_TRUE(dialoge.texts.isEmpty()) << dialoge.texts.join('|').toStdString();
 }
+
+TEST_F(MenueFixture, DesignerEditsElementsWithMouseKeysAndPropertyBar)
+{
+    TFDesigns &liste = bereich->Designs();
+    liste.FormActivate();
+    QString status, feldText;
+    QPointF nachZiehen, nachTasten, nachUndo;
+    bool geloescht = true, optionen = false, datenbanken = false, script = false;
+    QTimer::singleShot(0, [&] {
+        TReportDesignerFormAl *d = OffenerDesigner();
+        ASSERT_TRUE(d);
+        d->PaletteKnopf(2)->trigger();
+        d->PaletteKnopf(3)->trigger();   // "Textfeld einfügen"
+        KlickInFlaeche(*d, {10, 10});
+        const QString name = d->Designer().Auswahl.value(0);
+        ASSERT_EQ(name, QStringLiteral("QRLabel1"));
+        status = d->StatusPosition->text();
+
+        // The property bar edits the caption.
+        QTest::keyClicks(d->Elementtext, QStringLiteral("Nr"));
+        feldText = d->Designer().Element(name)->text;
+
+        // Dragging moves on the 4 x 4 grid.
+        const QPoint von = d->Flaeche->ZuWidget({14, 14}).toPoint();
+        QTest::mousePress(d->Flaeche, Qt::LeftButton, Qt::NoModifier, von);
+        QTest::mouseMove(d->Flaeche, von + QPoint(9, 5));
+        QTest::mouseRelease(d->Flaeche, Qt::LeftButton, Qt::NoModifier, von + QPoint(9, 5));
+        nachZiehen = {d->Designer().Element(name)->left, d->Designer().Element(name)->top};
+        // Arrow keys move by one pixel.
+        d->Flaeche->setFocus();
+        QTest::keyClick(d->Flaeche, Qt::Key_Right);
+        QTest::keyClick(d->Flaeche, Qt::Key_Down);
+        nachTasten = {d->Designer().Element(name)->left, d->Designer().Element(name)->top};
+        d->Rueckgaengig->trigger();
+        d->Rueckgaengig->trigger();
+        d->Rueckgaengig->trigger();
+        nachUndo = {d->Designer().Element(name)->left, d->Designer().Element(name)->top};
+
+        // A locked element stays when deleted.
+        SetSperre(*d->Designer().Element(name), TSperre::BlockDelete, true);
+        d->Loeschen->trigger();
+        geloescht = d->Designer().Element(name) == nullptr;
+
+        // The report menu's dialogs open.
+        auto schliessen = [](const char *objekt, bool &gesehen) {
+            QTimer::singleShot(0, [objekt, &gesehen] {
+                QWidget *w = QApplication::activeModalWidget();
+                gesehen = w && w->objectName() == QLatin1String(objekt);
+                if (auto *dlg = qobject_cast<QDialog *>(w))
+                    dlg->reject();
+            });
+        };
+        schliessen("Reportoptionen", optionen);
+        d->Reportoptionen->trigger();
+        schliessen("Datenbanken", datenbanken);
+        d->Datenbanken->trigger();
+        schliessen("ScriptEditor", script);
+        d->Script->trigger();
+        dialoge.Answer(MsgResult::No);
+        d->DateiEnde->trigger();
+    });
+    liste.Reportneu->trigger();
+    EXPECT_EQ(status, QStringLiteral("QRLabel1  12, 12 (3,17 mm, 3,17 mm)"));
+    EXPECT_EQ(feldText, QStringLiteral("QRLabel1Nr"));
+    EXPECT_EQ(nachZiehen, QPointF(20, 16));
+    EXPECT_EQ(nachTasten, QPointF(21, 17));
+    EXPECT_EQ(nachUndo, QPointF(12, 12)) << "keys, drag and text: three steps back";
+    EXPECT_FALSE(geloescht);
+    EXPECT_TRUE(optionen);
+    EXPECT_TRUE(datenbanken);
+    EXPECT_TRUE(script);
+}
