@@ -22,6 +22,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -336,6 +338,8 @@ TEST_F(MenueFixture, DesignerMenusZoomPreviewAndTargetPicture)
             schussbildTitel = dlg->windowTitle();
             EXPECT_EQ(dlg->ZoomBisZuRing->value(), 4) << "shows the current zoom";
             dlg->ZoomBisZuRing->setValue(2);
+            dlg->HilfeKnopf->click();
+            EXPECT_TRUE(dialoge.helpTopics.contains(QStringLiteral("90028")));
             dlg->Abbrechen->click();
         });
         KlickInFlaeche(*d, {320, 20}, true);
@@ -464,4 +468,36 @@ TEST_F(MenueFixture, DesignerEditsElementsWithMouseKeysAndPropertyBar)
     EXPECT_TRUE(optionen);
     EXPECT_TRUE(datenbanken);
     EXPECT_TRUE(script);
+}
+
+TEST_F(MenueFixture, ReportCopyAndPasteGoThroughTheClipboardIntoTheBoundRow)
+{
+    TDesignTabelle tabelle(k->Verbindung());
+    const int quelle = *tabelle.IdMitTitel(QStringLiteral("Startbollette"));
+    const int ziel = tabelle.Speichern(QByteArrayLiteral("<report version=\"1\"><title>Leer</title></report>"));
+    TFDesigns &liste = bereich->Designs();
+    liste.FormActivate();
+
+    QTimer::singleShot(0, [&] {
+        TReportDesignerFormAl *d = OffenerDesigner();
+        ASSERT_TRUE(d);
+        d->ReportKopieren->trigger();
+        d->DateiEnde->trigger();
+    });
+    liste.DesignBearbeiten(quelle);
+    EXPECT_TRUE(QGuiApplication::clipboard()->mimeData()->formats().join(' ').contains(QStringLiteral("report")));
+
+    QString titel;
+    QTimer::singleShot(0, [&] {
+        TReportDesignerFormAl *d = OffenerDesigner();
+        ASSERT_TRUE(d);
+        d->ReportEinfuegen->trigger();
+        titel = d->Designer().Report().title;
+        d->DateiEnde->trigger();
+    });
+    liste.DesignBearbeiten(ziel);
+    EXPECT_EQ(titel, QStringLiteral("Startbollette"));
+    // The pasted design is stored in the row bound now; no file is involved.
+    EXPECT_EQ(tabelle.Design(ziel)->qrd, tabelle.Design(quelle)->qrd);
+    EXPECT_TRUE(dialoge.texts.isEmpty()) << dialoge.texts.join('|').toStdString();
 }
