@@ -12,6 +12,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 using namespace orvo;
@@ -420,4 +422,24 @@ TEST_F(DesignerTest, BothElementsSurviveADesignerRoundTrip)
     EXPECT_EQ(report::ReportToXml(zwei.Report()), feld.inhalt);
     EXPECT_EQ(TBarcodeEigenschaften::Aus(*zwei.Element(QStringLiteral("QRDesignMyBarcode1"))).Typ, TBarcodeType::Code128B);
     EXPECT_TRUE(zwei.Element(QStringLiteral("QRDBDesignSchussbild1")));
+}
+
+TEST_F(DesignerTest, FieldListsOfTheDesignsQueries)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("designer_felder"));
+    db.setDatabaseName(QStringLiteral(":memory:"));
+    ASSERT_TRUE(db.open());
+    QSqlQuery(db).exec(QStringLiteral("CREATE TABLE Starter (Startnr INTEGER, Nachname TEXT)"));
+    TReportDesigner d(Ini(), dialoge);
+    report::TReportQueryDef q;
+    q.name = QStringLiteral("Q1");
+    q.sql = QStringLiteral("SELECT Startnr, Nachname AS Name FROM Starter WHERE Startnr = :STARTNR;");
+    d.Report().queries.push_back(q);
+    q.name = QStringLiteral("Kaputt");
+    q.sql = QStringLiteral("SELECT x FROM fehlt");
+    d.Report().queries.push_back(q);
+    EXPECT_EQ(d.Abfragespalten(db, QStringLiteral("q1")), (QStringList{QStringLiteral("Startnr"), QStringLiteral("Name")}));
+    EXPECT_TRUE(d.Abfragespalten(db, QStringLiteral("Kaputt")).isEmpty());
+    EXPECT_TRUE(d.Abfragespalten(db, QStringLiteral("Fehlt")).isEmpty());
+    db.close();
 }

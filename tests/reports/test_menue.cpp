@@ -221,6 +221,10 @@ TEST_F(MenueFixture, DesignListEditsADesignWithABarcodeAndSavesItIntoItsRow)
             auto *dlg = qobject_cast<TMyBarEditForm *>(QApplication::activeModalWidget());
             ASSERT_TRUE(dlg);
             dialogTitel = dlg->windowTitle();
+            // The field list shows the columns of the chosen query.
+            dlg->Daten->Datensatz->setCurrentText(QStringLiteral("Starter"));
+            EXPECT_GE(dlg->Daten->Feld->findText(QStringLiteral("Startnr")), 0);
+            dlg->Daten->Feld->setCurrentText(QStringLiteral("Startnr"));
             dlg->Vortext->setText(QStringLiteral("ST"));
             dlg->Barcodetyp->setCurrentIndex(static_cast<int>(TBarcodeType::Code128B));
             dlg->OK->click();
@@ -248,6 +252,8 @@ TEST_F(MenueFixture, DesignListEditsADesignWithABarcodeAndSavesItIntoItsRow)
     EXPECT_EQ(bc->addonType, QStringLiteral("TQRDesignMyBarcode"));
     EXPECT_EQ(TBarcodeEigenschaften::Aus(*bc).Text, QStringLiteral("ST"));
     EXPECT_EQ(TBarcodeEigenschaften::Aus(*bc).Typ, TBarcodeType::Code128B);
+    EXPECT_EQ(bc->dataset, QStringLiteral("Starter"));
+    EXPECT_EQ(bc->field, QStringLiteral("Startnr"));
 
     bool wiedergeladen = false;
     QTimer::singleShot(0, [&] {

@@ -7,7 +7,10 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <algorithm>
 #include <cmath>
@@ -340,6 +343,32 @@ void TReportDesigner::Aktiviert(int tag)
         StartWizardOnActivate = false;
         Neu();
     }
+}
+
+// ---------------------------------------------------------------- data
+
+QStringList TReportDesigner::Abfragespalten(const QSqlDatabase &db, const QString &abfrage) const
+{
+    const report::TReportQueryDef *q = m_report.FindQuery(abfrage);
+    if (!q || !db.isOpen())
+        return {};
+    QString sql = q->sql.trimmed();
+    while (sql.endsWith(QLatin1Char(';')))
+        sql.chop(1);
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.prepare(QStringLiteral("SELECT * FROM (%1) LIMIT 0").arg(sql)))
+        return {};
+    static const QRegularExpression parameter(QStringLiteral(":([A-Za-z_][A-Za-z0-9_]*)"));
+    for (auto it = parameter.globalMatch(sql); it.hasNext();)
+        query.bindValue(QLatin1Char(':') + it.next().captured(1), QVariant());
+    if (!query.exec())
+        return {};
+    QStringList spalten;
+    const QSqlRecord r = query.record();
+    for (int i = 0; i < r.count(); ++i)
+        spalten << r.fieldName(i);
+    return spalten;
 }
 
 // ---------------------------------------------------------------- editing

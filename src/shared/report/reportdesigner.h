@@ -13,6 +13,7 @@
 #include <QByteArray>
 #include <QPointF>
 #include <QRectF>
+#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 
@@ -133,6 +134,10 @@ public:
     std::function<bool(TReportDesigner &, const TWizardKontext &)> WizardStarten;
     // On activation of the window (also with Tag 99): runs "Neu" once.
     void Aktiviert(int tag = 0);
+
+    // The columns a query of the design gives on this connection (read
+    // without rows, its parameters bound as NULL); empty when it cannot run.
+    QStringList Abfragespalten(const QSqlDatabase &db, const QString &abfrage) const;
 
     // ---- editing
     static double Raster(double v);

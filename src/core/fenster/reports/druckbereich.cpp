@@ -54,6 +54,7 @@ TReportDesignerFormAl &TDruckBereich::Designer()
     if (!m_designer) {
         TDesignerUmgebung u;
         u.vorbereiten = [this](report::TReportEngine &engine) { engine.SetDatabase(m_k->Verbindung()); };
+        u.datenbank = [this] { return m_k->Verbindung(); };
         u.vorschau = [this](std::shared_ptr<const report::TRenderedDocument> doc, const report::TPrintOptions &druck) {
             Druck().Fenster().Vorschau(std::move(doc), druck);
         };

@@ -534,6 +534,8 @@ QStringList TReportDesignerFormAl::Felder(const QString &datensatz) const
         for (const auto &[name, spalten] : m_umgebung.datenmengen())
             if (name.compare(datensatz, Qt::CaseInsensitive) == 0)
                 return spalten;
+    if (m_umgebung.datenbank && m_logik.Report().FindQuery(datensatz))
+        return m_logik.Abfragespalten(m_umgebung.datenbank(), datensatz);
     return {};
 }
 

@@ -39,6 +39,8 @@ struct TDesignerUmgebung {
     // The names of the program's datasets a design may use, with their
     // columns (offered in "Datenbanken..." and the field lists).
     std::function<std::vector<std::pair<QString, QStringList>>()> datenmengen;
+    // The connection the design's queries run on (their field lists).
+    std::function<QSqlDatabase()> datenbank;
 };
 
 class TReportDesignerFormAl : public QDialog {
