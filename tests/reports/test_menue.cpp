@@ -507,3 +507,34 @@ TEST_F(MenueFixture, ReportCopyAndPasteGoThroughTheClipboardIntoTheBoundRow)
     EXPECT_EQ(tabelle.Design(ziel)->qrd, tabelle.Design(quelle)->qrd);
     EXPECT_TRUE(dialoge.texts.isEmpty()) << dialoge.texts.join('|').toStdString();
 }
+
+TEST_F(MenueFixture, WizardHookRunsOnceWhenTheDesignerShows)
+{
+    TReportDesignerFormAl &designer = bereich->Designer();
+    int laeufe = 0;
+    designer.Designer().WizardStarten = [&](TReportDesigner &d, const TWizardKontext &kontext) {
+        ++laeufe;
+        d.Report().title = kontext.WizardTitle;
+        return true;
+    };
+    designer.Designer().WizardMode = true;
+    designer.Designer().Wizard.WizardTitle = QStringLiteral("Luftgewehr Damen");
+    designer.Designer().StartWizardOnActivate = true;
+    QString titel;
+    std::function<void()> warten = [&] {
+        TReportDesignerFormAl *d = OffenerDesigner();
+        if (!d || d->Designer().Report().title.isEmpty()) {
+            QTimer::singleShot(10, warten);
+            return;
+        }
+        titel = d->Designer().Report().title;
+        dialoge.Answer(MsgResult::No);
+        d->DateiEnde->trigger();
+    };
+    QTimer::singleShot(0, warten);
+    bereich->Designs().DesignBearbeiten(std::nullopt);
+    EXPECT_EQ(laeufe, 1);
+    EXPECT_EQ(titel, QStringLiteral("Luftgewehr Damen"));
+    EXPECT_FALSE(designer.Designer().WizardMode) << "cleared when the window closes";
+    EXPECT_FALSE(designer.Designer().StartWizardOnActivate);
+}
