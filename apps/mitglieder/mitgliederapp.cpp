@@ -2,7 +2,9 @@
 
 #include "maintenance/fenster/mitgliederpflege.h"
 #include "members/fenster/fmg.h"
+#include "members/fenster/programm/importbereich.h"
 #include "members/fenster/programm/mitgliederkern.h"
+#include "members/fenster/programm/stammdatenbereich.h"
 #include "members/programmstart.h"
 #include "shared/fenster/hilfe.h"
 
@@ -16,6 +18,8 @@ TMitgliederApp::TMitgliederApp(IUserDialogs &dialoge) : m_k(std::make_unique<TMi
     // The parts of the program, each registering its rows and menu entries.
     m_bereiche.push_back(std::make_unique<TMitgliederKern>());
     m_bereiche.push_back(std::make_unique<TMitgliederPflege>());
+    m_bereiche.push_back(std::make_unique<TStammdatenBereich>());
+    m_bereiche.push_back(std::make_unique<TImportBereich>());
     for (const auto &bereich : m_bereiche)
         bereich->Registrieren(*m_k);
 }

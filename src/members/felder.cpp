@@ -138,4 +138,21 @@ std::optional<QVariant> SpeicherWert(TFeldArt art, const QVariant &eingabe, int 
     return NullWert(art);
 }
 
+TFeldArt FeldArtAusTyp(const QString &typ)
+{
+    const QString t = typ.trimmed().toUpper();
+    if (t.startsWith(QLatin1String("DATE")))
+        return TFeldArt::Datum;
+    if (t.startsWith(QLatin1String("INT")) || t.startsWith(QLatin1String("SMALLINT")) ||
+        t.startsWith(QLatin1String("TINYINT")) || t.startsWith(QLatin1String("BIGINT")))
+        return TFeldArt::Ganzzahl;
+    if (t.startsWith(QLatin1String("YESNO")) || t.startsWith(QLatin1String("BOOL")))
+        return TFeldArt::JaNein;
+    if (t.startsWith(QLatin1String("DOUBLE")) || t.startsWith(QLatin1String("REAL")) ||
+        t.startsWith(QLatin1String("FLOAT")) || t.startsWith(QLatin1String("DECIMAL")) ||
+        t.startsWith(QLatin1String("NUMERIC")) || t.startsWith(QLatin1String("CURRENCY")))
+        return TFeldArt::Zahl;
+    return TFeldArt::Text;
+}
+
 } // namespace orvo

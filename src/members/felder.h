@@ -26,6 +26,9 @@ QDate DatumAusWert(const QVariant &gespeichert);
 std::optional<QVariant> SpeicherWert(TFeldArt art, const QVariant &eingabe, int breite, const QString &titel,
                                      QString *fehler);
 
+// The kind of a column from its declared SQL type ("TEXT(30)", "DATETIME", ...).
+TFeldArt FeldArtAusTyp(const QString &typ);
+
 // NULL of the right kind for a column.
 QVariant NullWert(TFeldArt art);
 

@@ -5,7 +5,20 @@
 #include <QColor>
 #include <QSqlQuery>
 
+#include <algorithm>
+
 namespace orvo {
+
+QString KontoText(const QString &text)
+{
+    QString t;
+    t.reserve(text.size());
+    for (const QChar c : text)
+        if (!c.isSpace())
+            t += c.toUpper();
+    return t;
+}
+
 
 namespace {
 
@@ -33,22 +46,6 @@ QString ListenAusdruck(const QString &feld)
     return feld;
 }
 
-TFeldArt ArtAusTyp(const QString &typ)
-{
-    const QString t = typ.trimmed().toUpper();
-    if (t.startsWith(QLatin1String("DATE")))
-        return TFeldArt::Datum;
-    if (t.startsWith(QLatin1String("INT")) || t.startsWith(QLatin1String("SMALLINT")) ||
-        t.startsWith(QLatin1String("TINYINT")) || t.startsWith(QLatin1String("BIGINT")))
-        return TFeldArt::Ganzzahl;
-    if (t.startsWith(QLatin1String("YESNO")) || t.startsWith(QLatin1String("BOOL")))
-        return TFeldArt::JaNein;
-    if (t.startsWith(QLatin1String("DOUBLE")) || t.startsWith(QLatin1String("REAL")) ||
-        t.startsWith(QLatin1String("FLOAT")) || t.startsWith(QLatin1String("DECIMAL")) ||
-        t.startsWith(QLatin1String("NUMERIC")) || t.startsWith(QLatin1String("CURRENCY")))
-        return TFeldArt::Zahl;
-    return TFeldArt::Text;
-}
 
 } // namespace
 
@@ -272,9 +269,13 @@ bool TMitglieder::Oeffnen(const QSqlDatabase &db)
             if (IstBildSpalte(name) || typ.trimmed().toUpper().startsWith(QLatin1String("BLOB")))
                 continue;
             m_felder << name;
-            m_arten.push_back(ArtAusTyp(typ));
+            m_arten.push_back(FeldArtAusTyp(typ));
             m_breiten.push_back(m_arten.back() == TFeldArt::Text ? db::TextBreite(m_db, QStringLiteral("Mitglieder"), name)
                                                                  : 0);
+            // A foreign IBAN is kept whole, also in files whose column was
+            // declared for the 22 characters of a German one.
+            if (name.compare(QLatin1String("IBAN"), Qt::CaseInsensitive) == 0 && m_breiten.back() > 0)
+                m_breiten.back() = std::max(m_breiten.back(), kIbanBreite);
         }
         if (m_felder.isEmpty())
             throw db::TDatenbankFehler(QStringLiteral("Die Tabelle Mitglieder fehlt."));
@@ -469,8 +470,14 @@ bool TMitglieder::SetzeFeld(const QString &feld, const QVariant &wert)
     if (m_zustand == TSatzZustand::Anzeigen && m_zeile < 0)
         return Ablehnen(QStringLiteral("Es ist kein Mitglied ausgewählt."));
     QString fehler;
-    const auto gespeichert =
-        SpeicherWert(m_arten[static_cast<size_t>(i)], wert, m_breiten[static_cast<size_t>(i)], m_felder.at(i), &fehler);
+    QVariant eingabe = wert;
+    // IBAN and BIC are kept without blanks, in capitals.
+    if ((feld.compare(QLatin1String("IBAN"), Qt::CaseInsensitive) == 0 ||
+         feld.compare(QLatin1String("BIC"), Qt::CaseInsensitive) == 0) &&
+        wert.typeId() == QMetaType::QString)
+        eingabe = KontoText(wert.toString());
+    const auto gespeichert = SpeicherWert(m_arten[static_cast<size_t>(i)], eingabe, m_breiten[static_cast<size_t>(i)],
+                                          m_felder.at(i), &fehler);
     if (!gespeichert)
         return Ablehnen(fehler);
     // An unchanged value does not start editing.
@@ -627,6 +634,20 @@ bool TMitglieder::Ordnen(const QString &feld, bool absteigend)
     m_zeile = zeile >= 0 ? zeile : (Anzahl() > 0 ? 0 : -1);
     if (zeile < 0)
         SatzLesen();
+    emit NachBewegung();
+    return true;
+}
+
+bool TMitglieder::Neulesen()
+{
+    if (!m_offen || m_zustand != TSatzZustand::Anzeigen)
+        return false;
+    const int bisher = MGNr();
+    if (!ListeLesen(m_ordnung, m_absteigend))
+        return false;
+    const int zeile = m_liste.ZeileVon(bisher);
+    m_zeile = zeile >= 0 ? zeile : (Anzahl() > 0 ? 0 : -1);
+    SatzLesen();
     emit NachBewegung();
     return true;
 }

@@ -19,6 +19,12 @@ namespace orvo {
 
 enum class TSatzZustand { Anzeigen, Bearbeiten, Einfuegen };
 
+// The width of a member's IBAN: the longest IBAN of any country.
+inline constexpr int kIbanBreite = 34;
+
+// An IBAN or BIC as it is stored: without blanks, in capitals.
+QString KontoText(const QString &text);
+
 // The picture columns of a member.
 inline const QString kBildPassbild = QStringLiteral("bild");
 inline const QString kBildPassVorne = QStringLiteral("Passvorne");
@@ -120,6 +126,9 @@ public:
     // member stays current.
     bool Ordnen(const QString &feld, bool absteigend);
     QString OrdnungsFeld() const { return m_ordnung; }
+    // Reads the list and the current member again after a change made beside
+    // the dataset; false while the member is being edited.
+    bool Neulesen();
 
     // Pictures of the current member: the stored file, empty when none.
     QByteArray Bild(const QString &spalte) const;

@@ -27,7 +27,7 @@ struct TSchritt {
 // The upgrade list, in order: each column is added only when missing.
 const TSchritt kSchritte[] = {
     {"Mitglieder.BIC", "Mitglieder", "BIC", "ALTER TABLE Mitglieder ADD COLUMN BIC TEXT(11) COLLATE NOCASE"},
-    {"Mitglieder.IBAN", "Mitglieder", "IBAN", "ALTER TABLE Mitglieder ADD COLUMN IBAN TEXT(22) COLLATE NOCASE"},
+    {"Mitglieder.IBAN", "Mitglieder", "IBAN", "ALTER TABLE Mitglieder ADD COLUMN IBAN TEXT(34) COLLATE NOCASE"},
     {"Mitglieder.KIStrasse", "Mitglieder", "KIStrasse",
      "ALTER TABLE Mitglieder ADD COLUMN KIStrasse TEXT(22) COLLATE NOCASE"},
     {"Mitglieder.KIOrt", "Mitglieder", "KIOrt", "ALTER TABLE Mitglieder ADD COLUMN KIOrt TEXT(22) COLLATE NOCASE"},

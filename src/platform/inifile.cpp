@@ -12,7 +12,13 @@ namespace {
 // The section name of a header line, or nullopt when the line is none.
 std::optional<QString> sectionOf(const QString &line)
 {
-    const QString t = line.trimmed();
+    // Most lines are keys: look at the first character before trimming.
+    if (line.isEmpty() || (line.front() != QLatin1Char('[') && !line.front().isSpace()))
+        return std::nullopt;
+    const QStringView v = QStringView(line).trimmed();
+    if (v.isEmpty() || v.front() != QLatin1Char('['))
+        return std::nullopt;
+    const QString t = v.toString();
     if (!t.startsWith(QLatin1Char('[')))
         return std::nullopt;
     const qsizetype close = t.indexOf(QLatin1Char(']'));
@@ -45,6 +51,22 @@ bool same(const QString &a, const QString &b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+// Whether a line is a key line of that key, without copying it.
+bool isKeyLine(const QString &line, const QString &key)
+{
+    // Most lines fail on their first character.
+    if (line.isEmpty() || key.isEmpty())
+        return false;
+    const QChar first = line.front();
+    if (!first.isSpace() && first.toCaseFolded() != key.front().toCaseFolded())
+        return false;
+    const QStringView t = QStringView(line).trimmed();
+    if (t.isEmpty() || t.front() == QLatin1Char(';') || t.front() == QLatin1Char('['))
+        return false;
+    const qsizetype eq = t.indexOf(QLatin1Char('='));
+    return eq >= 0 && t.left(eq).trimmed().compare(key, Qt::CaseInsensitive) == 0;
+}
+
 // Index range [begin, end) of the body of the first section with that name;
 // begin is -1 when the section does not exist.
 std::pair<qsizetype, qsizetype> sectionRange(const QStringList &lines, const QString &section)
@@ -68,6 +90,8 @@ TIniFile::TIniFile(QString fileName) : m_fileName(std::move(fileName)) {}
 
 QStringList TIniFile::readLines() const
 {
+    if (m_batch)
+        return *m_batch;
     QFile f(m_fileName);
     if (!f.open(QIODevice::ReadOnly))
         return {};
@@ -85,8 +109,42 @@ QStringList TIniFile::readLines() const
     return lines;
 }
 
-bool TIniFile::writeLines(const QStringList &lines) const
+void TIniFile::BeginBatch(bool leer)
 {
+    m_batch.reset();
+    m_batch = leer ? QStringList() : readLines();
+}
+
+bool TIniFile::CommitBatch()
+{
+    if (!m_batch)
+        return true;
+    const QStringList lines = std::move(*m_batch);
+    m_batch.reset();
+    return writeLines(lines);
+}
+
+void TIniFile::DiscardBatch()
+{
+    m_batch.reset();
+}
+
+QStringList &TIniFile::editLines(QStringList &own)
+{
+    // In a batch the lines are changed where they are, without a copy.
+    if (m_batch)
+        return *m_batch;
+    own = readLines();
+    return own;
+}
+
+bool TIniFile::writeLines(const QStringList &lines)
+{
+    if (m_batch) {
+        if (&lines != &*m_batch)
+            *m_batch = lines;
+        return true;
+    }
     QByteArray out;
     for (const QString &l : lines) {
         out.append(ToWindows1252(l));
@@ -152,7 +210,8 @@ double TIniFile::ReadFloat(const QString &section, const QString &key, double de
 
 bool TIniFile::WriteString(const QString &section, const QString &key, const QString &value)
 {
-    QStringList lines = readLines();
+    QStringList own;
+    QStringList &lines = editLines(own);
     const auto [begin, end] = sectionRange(lines, section);
     const QString newLine = key + QLatin1Char('=') + value;
     if (begin < 0) {
@@ -162,8 +221,12 @@ bool TIniFile::WriteString(const QString &section, const QString &key, const QSt
     }
     qsizetype lastContent = begin - 1;
     for (qsizetype i = begin; i < end; ++i) {
-        const auto k = keyOf(lines.at(i));
-        if (k && same(k->key, key)) {
+        if (!isKeyLine(lines.at(i), key)) {
+            if (!QStringView(lines.at(i)).trimmed().isEmpty())
+                lastContent = i;
+            continue;
+        }
+        if (const auto k = keyOf(lines.at(i))) {
             if (lines.at(i) == newLine)
                 return true;
             // Keep the stored spelling of the key.
@@ -246,7 +309,8 @@ QStringList TIniFile::ReadSectionValues(const QString &section) const
 
 bool TIniFile::EraseSection(const QString &section)
 {
-    QStringList lines = readLines();
+    QStringList own;
+    QStringList &lines = editLines(own);
     const auto [begin, end] = sectionRange(lines, section);
     if (begin < 0)
         return true;
@@ -256,7 +320,8 @@ bool TIniFile::EraseSection(const QString &section)
 
 bool TIniFile::DeleteKey(const QString &section, const QString &key)
 {
-    QStringList lines = readLines();
+    QStringList own;
+    QStringList &lines = editLines(own);
     const auto [begin, end] = sectionRange(lines, section);
     if (begin < 0)
         return true;

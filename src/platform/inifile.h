@@ -38,15 +38,29 @@ public:
     bool EraseSection(const QString &section);
     bool DeleteKey(const QString &section, const QString &key);
 
+    // Batch mode: BeginBatch reads the file once; every read and write after it
+    // works on that copy, and CommitBatch writes the result in one step, whole
+    // or not at all (false when it could not be written; the old file then
+    // stays). DiscardBatch drops the changes. While a batch is open the Write
+    // functions return true and touch no file. `leer` starts the batch from an
+    // empty file, so the commit replaces whatever the file held.
+    void BeginBatch(bool leer = false);
+    bool CommitBatch();
+    void DiscardBatch();
+    bool InBatch() const { return m_batch.has_value(); }
+
     // Parses text as the content of a profile file (for files already read).
     static std::optional<QString> ValueIn(const QStringList &lines, const QString &section,
                                           const QString &key);
 
 private:
     QStringList readLines() const;
-    bool writeLines(const QStringList &lines) const;
+    // The lines to change: the batch's own, or `own` filled from the file.
+    QStringList &editLines(QStringList &own);
+    bool writeLines(const QStringList &lines);
 
     QString m_fileName;
+    std::optional<QStringList> m_batch;
 };
 
 } // namespace orvo

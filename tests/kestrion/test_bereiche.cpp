@@ -127,7 +127,8 @@ TEST_F(Bereiche, EveryLeafWithAHandlerIsShownAndOthersStayHidden)
                                   knoten::Vereine, knoten::Passdatenbank, knoten::Disziplinen,
                                   knoten::SchiessartenFestlegung, knoten::SchiessartenSperren,
                                   knoten::RinglesenOhneSpeichern, knoten::Ringlesegeraet, knoten::Passworte,
-                                  knoten::Checklisten})
+                                  knoten::Checklisten, knoten::Sortieren,
+                                  knoten::Teilnehmerverwaltung})
         EXPECT_TRUE(kontext->Menue.HasHandler(knoten)) << knoten.toStdString();
     for (const TMenuNode &n : MenuTable()) {
         if (!kontext->Menue.IsGroup(n.component) && n.component != knoten::Wurzel) {

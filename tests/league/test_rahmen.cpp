@@ -98,6 +98,7 @@ struct Rahmen : ::testing::Test {
     {
         TWettkampfBefehle b;
         b.Email = email;
+        b.Drucken = true;
         b.Neu = [this]() -> TWettkampfFenster * {
             ++neue;
             return NeuesKind(QStringLiteral("Unbenannt%1").arg(neue));

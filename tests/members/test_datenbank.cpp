@@ -25,7 +25,7 @@ TEST(Mitgliederdatenbank, CreatesTheDeliveredDatabaseAndRefusesAnExistingFile)
         for (const char *s : {"MG_Nr", "BIC", "IBAN", "KIStrasse", "KIOrt", "Passnummer", "Geschlecht", "bild"})
             EXPECT_TRUE(db::SpalteVorhanden(d.db(), "Mitglieder", QString::fromLatin1(s))) << s;
         EXPECT_TRUE(db::SpalteVorhanden(d.db(), "blz", "BIC"));
-        EXPECT_EQ(db::TextBreite(d.db(), "Mitglieder", "IBAN"), 22);
+        EXPECT_EQ(db::TextBreite(d.db(), "Mitglieder", "IBAN"), 34);  // a foreign IBAN whole
         EXPECT_EQ(db::Wert(d.db(), "PRAGMA user_version")->toInt(), kMitgliederSchemaVersion);
         // The classes of the competition database, sex in the member
         // program's letters.

@@ -204,3 +204,35 @@ TEST(MitgliederDaten, ListReadsNoPictureData)
     EXPECT_EQ(liste->data(liste->index(0, spalte)).toString(), "");
     EXPECT_FALSE(o.dm.ADMg().HatFeld("Passvorne")) << "the record holds no picture either";
 }
+
+TEST(MitgliederDaten, IbanAndBicWithoutBlanksInCapitalsAndAForeignIbanWhole)
+{
+    const QString pfad = DreiMitglieder();
+    {
+        // A file of the time before foreign IBANs: the column declared for 22.
+        mgtest::TDirekt d(pfad);
+        db::Ausfuehren(d.db(), "ALTER TABLE Mitglieder DROP COLUMN IBAN");
+        db::Ausfuehren(d.db(), "ALTER TABLE Mitglieder ADD COLUMN IBAN TEXT(22) COLLATE NOCASE");
+    }
+    mgtest::TOffen o(pfad);
+    TMitglieder &mg = o.dm.ADMg();
+    struct Fall {
+        const char *feld;
+        const char *eingabe;
+        const char *gespeichert;
+    };
+    const Fall faelle[] = {
+        {"IBAN", "de55 7005 0000 0000 2020 51", "DE55700500000000202051"},
+        {"IBAN", "MT84 MALT 0110 0001 2345 MTLC AST0 01S", "MT84MALT011000012345MTLCAST001S"},
+        {"BIC", " byla demm xxx ", "BYLADEMMXXX"},
+    };
+    for (const Fall &f : faelle) {
+        SCOPED_TRACE(f.eingabe);
+        ASSERT_TRUE(mg.SetzeFeld(f.feld, QString::fromLatin1(f.eingabe)));
+        ASSERT_TRUE(mg.Speichern()) << mg.LetzterFehler().toStdString();
+        mgtest::TDirekt d(pfad);
+        EXPECT_EQ(db::Wert(d.db(), QString("SELECT %1 FROM Mitglieder WHERE MG_Nr = 2").arg(f.feld))->toString(),
+                  QString::fromLatin1(f.gespeichert));
+    }
+    EXPECT_FALSE(mg.SetzeFeld("IBAN", QString(35, 'A')));
+}

@@ -7,6 +7,7 @@
 #include "members/fenster/tfsetup.h"
 #include "members/mitgliederdb.h"
 #include "mgfixture.h"
+#include "mgprogramm.h"
 #include "platform/registrystore.h"
 #include "shared/erststart.h"
 #include "shared/fenster/hilfe.h"
@@ -20,38 +21,10 @@
 #include <QTimer>
 
 using namespace orvo;
+using mgtest::MenueKlicken;
+using mgtest::Programm;
 
 namespace {
-
-struct Programm {
-    Programm()
-    {
-        k.Starter = [this](const QString &programm, const QStringList &) {
-            gestartet << programm;
-            return true;
-        };
-        k.Beenden = [this] { ++beendet; };
-        kern.Registrieren(k);
-    }
-    void Starten() { RunStartupSequence(k.Start.Schritte(), [](const QString &) {}); }
-    // Starts on a fresh delivered database named in the registry; its path.
-    QString MitDatenbankStarten()
-    {
-        mgtest::RegistryLeeren();
-        const QString pfad = mgtest::NeueDatenbank();
-        TRegistryStore reg;
-        EXPECT_TRUE(reg.OpenKey(kProductKey, true));
-        reg.WriteString(kMGPfadDaten, pfad);
-        Starten();
-        EXPECT_TRUE(k.DM->Verbunden());
-        return pfad;
-    }
-    testing_support::ScriptedMessages meldungen;
-    TMitgliederKontext k{meldungen};
-    TMitgliederKern kern;
-    QStringList gestartet;
-    int beendet = 0;
-};
 
 // The title and page of the settings dialog that `ausloesen` opens (also
 // later, from a queued call), closed again.
@@ -74,40 +47,6 @@ std::pair<QString, int> Einstellungen(const std::function<void()> &ausloesen)
     return gesehen;
 }
 
-
-// Clicks a menu entry as a user does: the menu's title in the menu bar, then
-// the entry in the menu that opens. A modal window the entry opens is handed
-// to `modal` (its title) and closed. False when the menu or entry cannot be
-// clicked (hidden, or not there).
-bool MenueKlicken(QMainWindow &fenster, const QString &menue, const QString &eintrag, QString *modal = nullptr)
-{
-    QMenuBar *leiste = fenster.menuBar();
-    auto *m = leiste->findChild<QMenu *>(menue);
-    QAction *a = fenster.findChild<QAction *>(eintrag);
-    if (!m || !a || !m->menuAction()->isVisible() || !a->isVisible())
-        return false;
-    QTest::mouseClick(leiste, Qt::LeftButton, {}, leiste->actionGeometry(m->menuAction()).center());
-    for (int i = 0; i < 100 && !m->isVisible(); ++i)
-        QTest::qWait(10);
-    if (!m->isVisible())
-        return false;
-    QTimer warten;
-    warten.setInterval(10);
-    QObject::connect(&warten, &QTimer::timeout, [&] {
-        if (QWidget *w = QApplication::activeModalWidget()) {
-            if (modal)
-                *modal = w->windowTitle();
-            w->close();
-            warten.stop();
-        }
-    });
-    if (modal)
-        warten.start();
-    QTest::mouseClick(m, Qt::LeftButton, {}, m->actionGeometry(a).center());
-    for (int i = 0; i < 100 && warten.isActive(); ++i)
-        QTest::qWait(10);
-    return !m->isVisible();
-}
 
 } // namespace
 
@@ -204,7 +143,7 @@ TEST(MitgliederProgramm, WiredMenuEntriesClickedInTheWindow)
     EXPECT_EQ(p.meldungen.helpTopics,
               (QStringList{"Mitgliederverwaltung_Willkommen.htm", "Mitgliederverwaltung_allgemein.htm"}));
     // Entries of windows that are not part of the program cannot be reached.
-    EXPECT_FALSE(MenueKlicken(fmg, "MenueAbrechnung", mgmenue::Beitragsstufen));
+    EXPECT_FALSE(MenueKlicken(fmg, "MenueAbrechnung", mgmenue::Abrechnungslauf));
     EXPECT_FALSE(MenueKlicken(fmg, "MenueExtras", mgmenue::Bankleitzahl));
     EXPECT_TRUE(MenueKlicken(fmg, "MenueDatei", mgmenue::ProgrammBeenden));
     EXPECT_FALSE(fmg.isVisible());

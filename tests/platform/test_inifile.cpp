@@ -105,6 +105,48 @@ TEST(IniFile, MissingFileReadsDefaultsAndIsCreatedOnWrite)
     EXPECT_EQ(readAll(path), QByteArray());
 }
 
+TEST(IniFile, BatchReadsOnceAndWritesOnceWholeOrNotAtAll)
+{
+    const QString path = testing_support::FreshFolder("ini") + "/setup.ini";
+    writeAll(path, kHandWritten);
+    TIniFile ini(path);
+    ini.BeginBatch();
+    ASSERT_TRUE(ini.InBatch());
+    ASSERT_TRUE(ini.WriteString("filenames", "DATENPFAD", "/srv/daten/sport.mdb"));
+    ASSERT_TRUE(ini.DeleteKey("DRUCKOPT", "kopien"));
+    ASSERT_TRUE(ini.WriteString("Neu", "a", "1"));
+    // The batch sees its own changes; the file does not, until the commit.
+    EXPECT_EQ(ini.ReadString("FILENAMES", "datenpfad", ""), "/srv/daten/sport.mdb");
+    EXPECT_FALSE(ini.ValueExists("DRUCKOPT", "Kopien"));
+    EXPECT_EQ(readAll(path), kHandWritten);
+    ASSERT_TRUE(ini.CommitBatch());
+    EXPECT_FALSE(ini.InBatch());
+    QByteArray expected = kHandWritten;
+    expected.replace("DatenPfad=C:\\Programme\\Orvo\\daten\\sport.mdb", "DatenPfad=/srv/daten/sport.mdb");
+    expected.replace("  Kopien = 2  \r\n", "");
+    expected += "[Neu]\r\na=1\r\n";
+    EXPECT_EQ(readAll(path), expected);
+
+    // Discarded changes never reach the file.
+    ini.BeginBatch();
+    ASSERT_TRUE(ini.EraseSection("Neu"));
+    ini.DiscardBatch();
+    EXPECT_EQ(readAll(path), expected);
+
+    // A batch from an empty file replaces the file at the commit.
+    ini.BeginBatch(true);
+    EXPECT_FALSE(ini.SectionExists("DRUCKOPT"));
+    ASSERT_TRUE(ini.WriteString("A", "b", "c"));
+    ASSERT_TRUE(ini.CommitBatch());
+    EXPECT_EQ(readAll(path), QByteArray("[A]\r\nb=c\r\n"));
+
+    // A batch that cannot be written reports it.
+    TIniFile gesperrt("/proc/orvo-nicht-schreibbar/setup.ini");
+    gesperrt.BeginBatch();
+    ASSERT_TRUE(gesperrt.WriteString("A", "b", "c"));
+    EXPECT_FALSE(gesperrt.CommitBatch());
+}
+
 TEST(IniFile, WriteToUnwritableFolderReportsFailure)
 {
     TIniFile ini("/proc/orvo-nicht-schreibbar/setup.ini");

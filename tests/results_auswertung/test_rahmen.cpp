@@ -3,6 +3,8 @@
 // complete new ranking ever replaces the old one.
 #include "afixture.h"
 
+#include "core/auflage/auflagesetup.h"
+
 #include "results/auswertung/eingabe.h"
 
 using namespace orvo;
@@ -116,6 +118,26 @@ TEST_F(Rahmen, OptionsAreReadPerCodeAndWithoutRegardToCase)
     EXPECT_EQ(leer.mindestSerien, -1);
     EXPECT_FALSE(leer.auflageAktiv);
     EXPECT_TRUE(leer.klassenFilter.isEmpty());
+}
+
+// The compensation setup of the event writes the rows the evaluation reads:
+// the factor as typed ("1,7") and one row per chosen class.
+TEST_F(Rahmen, TheCompensationSetupFeedsTheEvaluation)
+{
+    const int lg = Schiessart(QStringLiteral("LG"));
+    const int d = Disziplin(QStringLiteral("Auflage"), QStringLiteral("ringe"), {lg});
+    Option(d, QStringLiteral("LGA"));
+    testing_support::ScriptedMessages meldungen;
+    TAuflageSetup setup([this] { return db; }, meldungen);
+    ASSERT_TRUE(setup.Speichern(false, QStringLiteral("1,7"), {QStringLiteral("SK"), QStringLiteral("SEN")}));
+    ASSERT_TRUE(setup.Speichern(true, QStringLiteral("0,9"), {QStringLiteral("AK")}));
+    const auto e = AuswertungVorbereiten(db, d, TAuswertungsCode::Ringe).einstellungen;
+    EXPECT_TRUE(e.auflageAktiv);
+    EXPECT_EQ(e.lgKlassen, (QStringList{"SK", "SEN"}));
+    EXPECT_EQ(e.lgFaktor, (TDezimal{17, 10}));
+    EXPECT_EQ(e.lpKlassen, QStringList{"AK"});
+    EXPECT_EQ(e.lpFaktor, (TDezimal{9, 10}));
+    EXPECT_TRUE(meldungen.texts.isEmpty());
 }
 
 TEST_F(Rahmen, ErrorsAndSelectionMessagesLeaveTheOldRankingWhole)

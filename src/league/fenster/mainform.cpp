@@ -202,11 +202,12 @@ void TMainForm::SetWettkampfBefehle(TWettkampfBefehle befehle)
 void TMainForm::WettkampfBefehlZeigen()
 {
     const bool wettkampf = bool(m_befehle.Neu);
-    for (QAction *a : {FileNew1, Schlieen1, FileSave1, FileSaveAs1, ExportOnlinemelder1, Filedrucken,
-                       Gastmannschaft, Kopfdaten, Sortieren})
+    for (QAction *a : {FileNew1, Schlieen1, FileSave1, FileSaveAs1, ExportOnlinemelder1, Gastmannschaft, Kopfdaten,
+                       Sortieren})
         a->setVisible(wettkampf);
     FileOpen1->setVisible(bool(m_befehle.Oeffnen));
     Senden->setVisible(wettkampf && m_befehle.Email);
+    Filedrucken->setVisible(wettkampf && m_befehle.Drucken);
     Wettkampf1->menuAction()->setVisible(wettkampf);
 }
 

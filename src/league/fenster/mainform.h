@@ -42,6 +42,8 @@ struct TWettkampfBefehle {
     std::function<void(const QString &pfad)> HistorieOeffnen;
     // "E-Mail senden" is offered.
     bool Email = false;
+    // "Drucken" is offered.
+    bool Drucken = false;
 };
 
 class TMainForm : public QMainWindow {

@@ -1,5 +1,6 @@
 #include "members/fenster/datengitter.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -96,6 +97,21 @@ void TDatenGitter::mousePressEvent(QMouseEvent *event)
     if (event->button() == Qt::LeftButton && !indexAt(event->position().toPoint()).isValid() &&
         !m_tabelle.HatNeueZeile())
         NeueZeile();
+}
+
+void TDatenGitter::EingabeUebernehmen()
+{
+    if (state() != QAbstractItemView::EditingState)
+        return;
+    const QModelIndex aktuell = currentIndex();
+    QWidget *editor = indexWidget(aktuell);
+    for (QWidget *w = QApplication::focusWidget(); !editor && w; w = w->parentWidget())
+        if (w->parentWidget() == viewport())
+            editor = w;
+    if (editor) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
 }
 
 int TDatenGitter::AktuelleZeile() const

@@ -34,6 +34,8 @@ public:
     // A new row at the end (saving a new row left first); false when the
     // table takes none now.
     bool NeueZeile();
+    // Hands the text of an open cell editor to the table and closes the editor.
+    void EingabeUebernehmen();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

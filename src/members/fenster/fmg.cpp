@@ -304,6 +304,46 @@ void TFMG::SetzeMenueHandler(const QString &name, std::function<void()> handler)
     MenueSichtbarkeit(menuBar()->actions());
 }
 
+QToolButton *TFMG::Knopf(const QString &name) const
+{
+    const auto it = m_knoepfe.find(name);
+    return it == m_knoepfe.end() ? nullptr : it->second;
+}
+
+void TFMG::SetzeKnopfHandler(const QString &name, std::function<void()> handler)
+{
+    QToolButton *k = Knopf(name);
+    if (!k)
+        return;
+    disconnect(k, &QToolButton::clicked, nullptr, nullptr);
+    connect(k, &QToolButton::clicked, this, [handler] { handler(); });
+    k->setVisible(true);
+}
+
+bool TFMG::EingabenUebernehmen()
+{
+    return EditorenUebernehmen();
+}
+
+bool TFMG::FelderSetzen(const std::vector<std::pair<QString, QVariant>> &werte)
+{
+    if (!EditorenUebernehmen())
+        return false;
+    bool ok = true;
+    for (const auto &[feld, wert] : werte)
+        ok = m_dm.ADMg().SetzeFeld(feld, wert) && ok;
+    EditorenLaden();
+    ZahlungAktualisieren();
+    ZustandGeaendert();
+    return ok;
+}
+
+void TFMG::GefilterteListeZeigen()
+{
+    m_filterTitel->setText(m_dm.ADsuche().Titel());
+    ZeigeSeite(SeiteGefiltert);
+}
+
 // A menu shows when one of its entries does.
 bool TFMG::MenueSichtbarkeit(const QList<QAction *> &eintraege)
 {
@@ -335,6 +375,8 @@ QWidget *TFMG::KopfAufbauen()
     klasseKnopf->setText(QStringLiteral("..."));
     Hinweis(klasseKnopf, QStringLiteral("Klassen ermitteln"));
     klasseKnopf->setVisible(false);
+    klasseKnopf->setFocusPolicy(Qt::NoFocus);
+    m_knoepfe[mgknopf::KlasseErmitteln] = klasseKnopf;
     l->addWidget(Beschriftung(QStringLiteral("&Name"), name), 0, 0);
     l->addWidget(Beschriftung(QStringLiteral("&Vorname"), vorname), 0, 1);
     l->addWidget(Beschriftung(QStringLiteral("Klasse"), klasse), 0, 2);
@@ -504,11 +546,37 @@ QWidget *TFMG::PersonenAufbauen()
         {"BLZ", "BLZ"},           {"KontoNr", "Konto-Nr."},         {"BankBezeichnung", "Bank"},
         {"KIH_Name", "Kontoinhaber"}, {"IBAN", "IBAN"},             {"BIC", "BIC"},
         {"KIStrasse", "Straße Kontoinhaber"}, {"KIOrt", "PLZ, Ort Kontoinhaber"}};
+    // The buttons beside bank code, IBAN and account holder.
+    auto bankknopf = [this](const QString &text, const QString &name, const QString &hinweis) {
+        auto *k = new QToolButton;
+        k->setObjectName(name);
+        k->setText(text);
+        k->setFocusPolicy(Qt::NoFocus);
+        k->setVisible(false);
+        Hinweis(k, hinweis);
+        m_knoepfe[name] = k;
+        return k;
+    };
+    const std::map<QString, QToolButton *> neben{
+        {QStringLiteral("BLZ"), bankknopf(QStringLiteral("?"), mgknopf::BlzWaehlen, QStringLiteral("Bank auswählen"))},
+        {QStringLiteral("IBAN"), bankknopf(QStringLiteral("..."), mgknopf::IbanErgaenzen,
+                                           QStringLiteral("Die berechnete IBAN-Nr muss kontrolliert werden."))},
+        {QStringLiteral("KIH_Name"), bankknopf(QStringLiteral("..."), mgknopf::KontoinhaberUebernehmen,
+                                               QStringLiteral("Kontoinhaber übernehmen"))}};
     int r = 0;
     for (const auto &[feld, text] : bankfelder) {
         QLineEdit *e = Zeile(QString::fromLatin1(feld));
         b->addWidget(Beschriftung(QString::fromUtf8(text), e), r / 2, (r % 2) * 2);
-        b->addWidget(e, r / 2, (r % 2) * 2 + 1);
+        const auto knopf = neben.find(QString::fromLatin1(feld));
+        if (knopf != neben.end()) {
+            auto *zeile = new QHBoxLayout;
+            zeile->setContentsMargins(0, 0, 0, 0);
+            zeile->addWidget(e, 1);
+            zeile->addWidget(knopf->second);
+            b->addLayout(zeile, r / 2, (r % 2) * 2 + 1);
+        } else {
+            b->addWidget(e, r / 2, (r % 2) * 2 + 1);
+        }
         ++r;
     }
 
@@ -572,6 +640,7 @@ QWidget *TFMG::AktivitaetenAufbauen()
     auto *uebersicht = Werkzeug(QStringLiteral("Übersicht"), QStringLiteral("AktivitaetenUebersicht"),
                                 QStringLiteral("Alle Aktivitäten"), QString());
     uebersicht->setVisible(false);
+    m_knoepfe[mgknopf::AktivitaetenUebersicht] = uebersicht;
     auto *filter = Werkzeug(QStringLiteral("Filter"), QStringLiteral("AktivitaetFilter"),
                             QStringLiteral("Alle Mitglieder mit dieser Aktivität"), QString());
     connect(filter, &QToolButton::clicked, this, [this] { FilterZeigen(TFilterArt::Aktivitaet); });
@@ -599,6 +668,7 @@ QWidget *TFMG::EhrungenAufbauen()
     auto *uebersicht = Werkzeug(QStringLiteral("Übersicht"), QStringLiteral("EhrungenUebersicht"),
                                 QStringLiteral("Alle Ehrungen"), QString());
     uebersicht->setVisible(false);
+    m_knoepfe[mgknopf::EhrungenUebersicht] = uebersicht;
     auto *filter = Werkzeug(QStringLiteral("Filter"), QStringLiteral("EhrungFilter"),
                             QStringLiteral("Alle Mitglieder mit dieser Ehrung"), QString());
     connect(filter, &QToolButton::clicked, this, [this] { FilterZeigen(TFilterArt::Ehrung); });
@@ -1025,8 +1095,7 @@ void TFMG::FilterZeigen(TFilterArt art)
         m_dialoge.MessageDlg(m_dm.Fehler(), MsgType::Error, mbOK);
         return;
     }
-    m_filterTitel->setText(m_dm.ADsuche().Titel());
-    ZeigeSeite(SeiteGefiltert);
+    GefilterteListeZeigen();
 }
 
 void TFMG::Loeschen(TDatenGitter *gitter, const QString &frage)
@@ -1180,6 +1249,8 @@ void TFMG::showEvent(QShowEvent *event)
     m_gezeigt = true;
     if (!m_dm.Verbunden() && NichtVerbunden)
         QMetaObject::invokeMethod(this, [this] { NichtVerbunden(); }, Qt::QueuedConnection);
+    else if (m_dm.Verbunden() && Verbunden)
+        QMetaObject::invokeMethod(this, [this] { Verbunden(); }, Qt::QueuedConnection);
 }
 
 bool TFMG::AllesSpeichern()

@@ -56,6 +56,17 @@ inline const QString HilfeMenueleiste = QStringLiteral("HilfeMenueleiste");
 inline const QString Versionsinfo = QStringLiteral("Versionsinfo");
 }  // namespace mgmenue
 
+// Buttons of the main window that other windows serve (object names); each
+// shows once its handler is set.
+namespace mgknopf {
+inline const QString KlasseErmitteln = QStringLiteral("KlasseErmitteln");
+inline const QString AktivitaetenUebersicht = QStringLiteral("AktivitaetenUebersicht");
+inline const QString EhrungenUebersicht = QStringLiteral("EhrungenUebersicht");
+inline const QString IbanErgaenzen = QStringLiteral("IbanErgaenzen");
+inline const QString BlzWaehlen = QStringLiteral("BlzWaehlen");
+inline const QString KontoinhaberUebernehmen = QStringLiteral("KontoinhaberUebernehmen");
+}  // namespace mgknopf
+
 class TFMG : public QMainWindow {
     Q_OBJECT
 public:
@@ -66,10 +77,27 @@ public:
     // version window and "Programm beenden" are the window's own).
     QAction *Menue(const QString &name) const;
     void SetzeMenueHandler(const QString &name, std::function<void()> handler);
+    // A button of `mgknopf`; it shows once a handler is set.
+    QToolButton *Knopf(const QString &name) const;
+    void SetzeKnopfHandler(const QString &name, std::function<void()> handler);
+
+    // Hands what is typed in the member's editors over to the member (it is
+    // then being edited when something changed); false when refused.
+    bool EingabenUebernehmen();
+    // Sets fields of the current member as if typed (the member is then being
+    // edited, not saved) and shows them; false when one is refused.
+    bool FelderSetzen(const std::vector<std::pair<QString, QVariant>> &werte);
+    // Shows the filtered list the data module holds, with its title.
+    void GefilterteListeZeigen();
+    // The fee-level choices read again (after the levels were edited).
+    void BeitragsstufenLaden();
 
     // The first display: when the database is not connected this is called
     // (the program opens the settings on "Verzeichnisse").
     std::function<void()> NichtVerbunden;
+    // The first display on a connected database: this is called once the
+    // window shows (the database's one-time conversions).
+    std::function<void()> Verbunden;
 
     // Outer tabs.
     enum Seite { SeiteEinzeldaten = 0, SeiteListe = 1, SeiteGefiltert = 2 };
@@ -147,7 +175,6 @@ private:
     void ZustandGeaendert();
     void HistorieZeigen();
     void ZahlungAktualisieren();
-    void BeitragsstufenLaden();
     void Loeschen(TDatenGitter *gitter, const QString &frage);
     bool DetailsSpeichern();
     void Melden(const QString &text);
@@ -162,6 +189,7 @@ private:
     TSortZustand m_sortierung;
     std::map<QString, QAction *> m_menue;
     std::map<QString, bool> m_eigene;
+    std::map<QString, QToolButton *> m_knoepfe;
     std::vector<std::unique_ptr<Bindung>> m_bindungen;
     bool m_laedt = false;
     bool m_gezeigt = false;

@@ -7,9 +7,16 @@
 #include "registration/fenster/clubs/formverein.h"
 #include "registration/fenster/formpass.h"
 #include "registration/fenster/starter/anmeldesteuerung.h"
+#include "registration/fenster/starter/formteiln.h"
+#include "registration/fenster/starter/tfselbox1.h"
+#include "core/fenster/mainmenu/fhaupt.h"
+#include "core/reports/formprintit.h"
+#include "platform/sanduhr.h"
 #include "registration/starter/dampasszugriff.h"
 
 #include <QDialog>
+#include <QLineEdit>
+#include <QScreen>
 
 namespace orvo {
 
@@ -18,6 +25,8 @@ TAnmeldeBereich::TAnmeldeBereich() = default;
 TAnmeldeBereich::~TAnmeldeBereich()
 {
     // Windows first, then the member source they read.
+    m_selBox.reset();
+    m_formTeiln.reset();
     m_anmeldung.reset();
     m_formVerein.reset();
     m_vereine.reset();
@@ -36,6 +45,69 @@ TFormVerein &TAnmeldeBereich::FormVerein()
     return *m_formVerein;
 }
 
+TFormTeiln &TAnmeldeBereich::FormTeiln()
+{
+    if (!m_formTeiln) {
+        m_formTeiln = std::make_unique<TFormTeiln>(m_k->Verbindungsquelle(), m_k->Setupdat, m_k->Dialoge,
+                                                   m_k->Hauptfenster());
+        m_formTeiln->SetMitgliedsnummerModus(m_dampass && m_dampass->Quelle().MitgliedsnummerModus);
+        m_formTeiln->RegistrierungsStartnr = [this] {
+            return m_anmeldung ? m_anmeldung->Form().EditStartnr->text() : QString();
+        };
+        // Choosing a starter in the administration: the registration form
+        // edits him.
+        m_formTeiln->StarterBearbeiten = [this](int startnr) {
+            m_formTeiln->hide();
+            TFormStarteredt &f = Anmeldung().Form();
+            f.PrepareRegistration(true, false, QString(), QString::number(startnr), QString());
+            f.show();
+            f.raise();
+            f.activateWindow();
+        };
+    }
+    return *m_formTeiln;
+}
+
+std::optional<int> TAnmeldeBereich::StarterWaehlen(const QString &startnr)
+{
+    TFormTeiln &f = FormTeiln();
+    f.hide();
+    f.PrepareStarterList(2, false, startnr);
+    const bool ok = f.exec() == QDialog::Accepted;
+    f.PrepareStarterList(1, false, QString());
+    if (!ok || f.AktuelleStartnr() <= 0)
+        return std::nullopt;
+    return f.AktuelleStartnr();
+}
+
+TFSelBox1 &TAnmeldeBereich::SelBox()
+{
+    if (!m_selBox) {
+        m_selBox = std::make_unique<TFSelBox1>(m_k->Verbindungsquelle(), m_k->Dialoge, m_k->Hauptfenster());
+        m_selBox->StarterWaehlen = [this](const QString &startnr) { return StarterWaehlen(startnr); };
+    }
+    return *m_selBox;
+}
+
+void TAnmeldeBereich::ErgabfrNodeClick(int designId)
+{
+    const MsgResult vorschau =
+        m_k->Dialoge.MessageDlg(QStringLiteral("Mit Vorschau?"), MsgType::Confirmation, mbYes | mbNo | mbAbort);
+    if (vorschau != MsgResult::Yes && vorschau != MsgResult::No)
+        return;
+    // One parameter holder per print: it asks once and answers every query.
+    TSelBoxParams params([this]() -> std::optional<TStartnrWahl> {
+        TFSelBox1 &box = SelBox();
+        if (box.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return box.Wahl();
+    });
+    m_k->Druckmodul().PrintDesign(designId, vorschau == MsgResult::Yes, {}, {},
+                                  [&params](report::TReportQuery &q, bool &abbruch) {
+                                      params.GiveStartnrParams(q, abbruch);
+                                  });
+}
+
 TAnmeldeSteuerung &TAnmeldeBereich::Anmeldung()
 {
     if (!m_anmeldung) {
@@ -50,6 +122,8 @@ TAnmeldeSteuerung &TAnmeldeBereich::Anmeldung()
                 return std::nullopt;
             return f.SelectedClubNumber();
         });
+        m_anmeldung->Form().SetStarterAuswahl([this](const QString &startnr) { return StarterWaehlen(startnr); });
+        m_anmeldung->Passnr().SetStarterAuswahl([this](const QString &startnr) { return StarterWaehlen(startnr); });
         m_anmeldung->SetMitgliederSuche([this](const QString &nummer) -> std::optional<QString> {
             if (!m_formpass)
                 return std::nullopt;
@@ -81,6 +155,14 @@ void TAnmeldeBereich::Registrieren(TKestrionKontext &k)
         m_dampass->Oeffnen(k.Setupdat.Mitgliederdatei, true);
     });
 
+    // The report nodes that ask for a start number print through the
+    // start-number choice (the main window and the printing module exist by
+    // this row).
+    k.Start.Erzeuger(QStringLiteral("TFSelBoxParams"), [this, &k] {
+        if (k.Haupt && k.Druckmodul)
+            k.Haupt->OnErgabfrNode = [this](int id) { ErgabfrNodeClick(id); };
+    });
+
     // --- Services for other areas ------------------------------------------
     // "F3" of the settings: the club selection searching the club number.
     k.VereinsnummerWaehlen = [this](const QString &aktuell) -> std::optional<QString> {
@@ -98,6 +180,16 @@ void TAnmeldeBereich::Registrieren(TKestrionKontext &k)
         f.PrepareClubSelection(1, QString(), false);
         f.showMaximized();
         f.raise();
+    });
+    k.Menue.SetHandler(knoten::Teilnehmerverwaltung, [this] {
+        TFormTeiln &f = FormTeiln();
+        f.PrepareStarterList(1, false, QString());
+        // Maximised; without a window manager the screen's free area is taken.
+        if (const QScreen *screen = f.screen())
+            f.setGeometry(screen->availableGeometry());
+        f.showMaximized();
+        f.raise();
+        f.activateWindow();
     });
     k.Menue.SetHandler(knoten::Passdatenbank, [this, &k] {
         if (!m_dampass || !m_dampass->Verbunden() || !m_formpass) {

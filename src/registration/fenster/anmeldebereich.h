@@ -3,7 +3,10 @@
 // the registration desk and the clubs.
 #include "core/fenster/programm/kestrionkontext.h"
 
+#include <QString>
+
 #include <memory>
+#include <optional>
 
 namespace orvo {
 
@@ -11,6 +14,8 @@ class TAnmeldeSteuerung;
 class TDamPass;
 class TDamPassZugriff;
 class TFormPass;
+class TFormTeiln;
+class TFSelBox1;
 class TFormVerein;
 class TVereine;
 
@@ -26,6 +31,15 @@ public:
     // The registration desk and the club selection (created when first opened).
     TAnmeldeSteuerung &Anmeldung();
     TFormVerein &FormVerein();
+    // The starter list "Teilnehmerverwaltung" (created when first opened).
+    TFormTeiln &FormTeiln();
+    // "Auswahl" of the start number a report is printed for.
+    TFSelBox1 &SelBox();
+    // The starter list as picker, positioned on `startnr`; the chosen start
+    // number (nullopt: cancelled).
+    std::optional<int> StarterWaehlen(const QString &startnr);
+    // A report node that asks for preview and a start number.
+    void ErgabfrNodeClick(int designId);
 
 private:
     TKestrionKontext *m_k = nullptr;
@@ -35,6 +49,8 @@ private:
     std::unique_ptr<TVereine> m_vereine;
     std::unique_ptr<TFormVerein> m_formVerein;
     std::unique_ptr<TAnmeldeSteuerung> m_anmeldung;
+    std::unique_ptr<TFormTeiln> m_formTeiln;
+    std::unique_ptr<TFSelBox1> m_selBox;
 };
 
 } // namespace orvo

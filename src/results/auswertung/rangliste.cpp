@@ -87,16 +87,15 @@ void Binden(TRohAnweisung &q, int &p, int disziplinId, const TRangZeile &z)
     q.BindenZahl(++p, z.hauptErg);
     q.Binden(++p, z.einheit);
     q.Binden(++p, z.teilErg);
+    // Empty columns stay unbound: a new or reset statement binds NULL.
     for (int k = 1; k <= kRangSpalten; ++k) {
+        ++p;
         if (const auto e = z.E(k))
-            q.BindenZahl(++p, *e);
-        else
-            q.BindenLeer(++p);
+            q.BindenZahl(p, *e);
     }
+    ++p;
     if (z.mid)
-        q.BindenGanz(++p, *z.mid);
-    else
-        q.BindenLeer(++p);
+        q.BindenGanz(p, *z.mid);
     q.BindenGanz(++p, db::JaNeinWert(z.mark));
 }
 

@@ -1,11 +1,14 @@
 #include "results/fenster/ergebnisbereich.h"
 
 #include "core/mainmenu/menuknoten.h"
+#include "results/fenster/auswertung/tfsortieren.h"
 #include "results/fenster/erfassung/tfringles.h"
 #include "results/fenster/erfassung/tfschusseingabe.h"
 #include "shared/fenster/device/formkalvoeinstellung.h"
 #include "shared/fenster/ringlesen/tformringlesen.h"
 #include "shared/rmansteuerung/rmansteuerung.h"
+
+#include <QScreen>
 
 namespace orvo {
 
@@ -41,6 +44,14 @@ TFSchusseingabe &TErgebnisBereich::Schusseingabe()
     return *m_schusseingabe;
 }
 
+TFSortieren &TErgebnisBereich::Sortieren()
+{
+    if (!m_sortieren)
+        m_sortieren = std::make_unique<TFSortieren>(m_k->Verbindungsquelle(), m_k->Setupdat, m_k->Dialoge,
+                                                    m_k->Hauptfenster());
+    return *m_sortieren;
+}
+
 void TErgebnisBereich::Registrieren(TKestrionKontext &k)
 {
     m_k = &k;
@@ -64,6 +75,18 @@ void TErgebnisBereich::Registrieren(TKestrionKontext &k)
         fenster.show();
         fenster.raise();
         fenster.activateWindow();
+    });
+
+    // "Sortieren": the list of disciplines is searched afresh, then the
+    // form is shown modally.
+    k.Menue.SetHandler(knoten::Sortieren, [this] {
+        TFSortieren &f = Sortieren();
+        f.RefreshExecute();
+        // Maximised; without a window manager the screen's free area is taken.
+        if (const QScreen *screen = f.screen())
+            f.setGeometry(screen->availableGeometry());
+        f.setWindowState(f.windowState() | Qt::WindowMaximized);
+        f.exec();
     });
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// Result capture as an area of Kestrion: the ring-reading machine's driver,
-// the ring-reading window, the capture from the machine ("Ringlesegerät"),
-// the reading without saving and the manual result entry.
+// Result capture and evaluation as an area of Kestrion: the ring-reading
+// machine's driver, the ring-reading window, the capture from the machine
+// ("Ringlesegerät"), the reading without saving, the manual result entry and
+// the sorting form ("Sortieren") with its date dialog.
 #include "core/fenster/programm/kestrionkontext.h"
 #include "shared/device/kalvoeinstellung.h"
 #include "shared/device/rmeinstellung.h"
@@ -15,6 +16,7 @@ class TFormRinglesen;
 class TFRingles;
 class TFSchusseingabe;
 class TFRMAnsteuerung;
+class TFSortieren;
 
 class TErgebnisBereich : public TBereich {
 public:
@@ -33,6 +35,9 @@ public:
     // "Ergebniserfassung / manuell", created when first opened and kept with
     // its selection and grid for the program's run.
     TFSchusseingabe &Schusseingabe();
+    // The sorting form (created when first opened; it keeps its check list
+    // and its date filter for the program's life).
+    TFSortieren &Sortieren();
 
 private:
     void ringlesenOhneSpeichern();
@@ -43,6 +48,7 @@ private:
     std::unique_ptr<TFormRinglesen> m_ringlesen;
     std::unique_ptr<TFRingles> m_ringles;
     std::unique_ptr<TFSchusseingabe> m_schusseingabe;
+    std::unique_ptr<TFSortieren> m_sortieren;
     // Block-protocol machines cannot be preset: told once per run.
     TKalvoeinstellungHinweis m_kalvoHinweis;
 };

@@ -6,11 +6,15 @@
 #include "league/fenster/fopenform.h"
 #include "league/fenster/formsetup.h"
 #include "league/fenster/mainform.h"
+#include "league/fenster/mdichild.h"
+#include "league/wettkampf.h"
 #include "shared/fenster/device/formkalvoeinstellung.h"
 #include "shared/fenster/hilfe.h"
 #include "shared/rmansteuerung/rmansteuerung.h"
 #include "shared/dateiversion.h"
 
+#include <QFileInfo>
+#include <QMdiSubWindow>
 #include <QScreen>
 
 namespace orvo::liga {
@@ -140,6 +144,76 @@ void TFalkettProgramm::ErzeugeAnsteuerung()
         return v;
     });
     m_ansteuerung = std::make_unique<TFRMAnsteuerung>(*m_rmEinstellungen, m_dialoge);
+}
+
+void TFalkettProgramm::WettkampfBefehleGeben()
+{
+    TWettkampfBefehle b;
+    b.Neu = [this]() -> TWettkampfFenster * {
+        TMDIChild *k = NeuesWettkampfFenster();
+        k->SetAnzeigeformat(AnzeigeFragen());
+        if (!k->NewCompetition()) {
+            FensterSchliessen(k);
+            return nullptr;
+        }
+        return k;
+    };
+    b.Oeffnen = [this] {
+        FileRequest anfrage;
+        anfrage.caption = QStringLiteral("Öffnen eines RW");
+        anfrage.folder = m_einstellungen.DatenPfad;
+        anfrage.filter = QStringLiteral("Rundenwettkampf (*.RW *.rw)");
+        anfrage.defaultSuffix = QStringLiteral("RW");
+        if (const auto pfad = m_dialoge.OpenFileName(anfrage))
+            WettkampfOeffnen(*pfad);
+    };
+    b.HistorieOeffnen = [this](const QString &pfad) { WettkampfOeffnen(pfad); };
+    m_mainForm->SetWettkampfBefehle(std::move(b));
+}
+
+TMDIChild *TFalkettProgramm::NeuesWettkampfFenster()
+{
+    TWettkampfUmgebung u{m_einstellungen, m_heimmannschaften, m_dialoge, *m_gast, m_exportOrdner,
+                         [this](const QString &pfad) { m_mainForm->HistorieEintragen(pfad); }};
+    auto *k = new TMDIChild(std::move(u));
+    m_mainForm->KindHinzufuegen(k);
+    return k;
+}
+
+QString TFalkettProgramm::AnzeigeFragen()
+{
+    return m_dialoge.MessageDlg(QStringLiteral("Anzeige in Zehntelringe?"), MsgType::Confirmation, mbYes | mbNo) ==
+                   MsgResult::Yes
+               ? kZehntelFormat
+               : kGanzFormat;
+}
+
+void TFalkettProgramm::FensterSchliessen(TMDIChild *fenster)
+{
+    fenster->SetModified(false);
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(fenster->parentWidget()))
+        sub->close();
+}
+
+TMDIChild *TFalkettProgramm::WettkampfOeffnen(const QString &pfad)
+{
+    const auto kanonisch = [](const QString &p) {
+        const QFileInfo info(p);
+        const QString c = info.canonicalFilePath();
+        return c.isEmpty() ? info.absoluteFilePath() : c;
+    };
+    for (TWettkampfFenster *k : m_mainForm->Kinder())
+        if (kanonisch(k->Dateiname()) == kanonisch(pfad)) {
+            m_dialoge.ShowMessage(pfad + QStringLiteral(" ist bereitsgeöffnet!!"));
+            return nullptr;
+        }
+    TMDIChild *k = NeuesWettkampfFenster();
+    k->SetAnzeigeformat(AnzeigeFragen());
+    if (!k->LoadCompetition(pfad)) {
+        FensterSchliessen(k);
+        return nullptr;
+    }
+    return k;
 }
 
 } // namespace orvo::liga

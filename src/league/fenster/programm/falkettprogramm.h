@@ -27,6 +27,7 @@ class TFEinstellung;
 class TFGast;
 class TFormsetupAuswertung;
 class TMainForm;
+class TMDIChild;
 
 // One row of the creation order: the class and what creates it; a row without
 // a creator is a window that this build does not have yet.
@@ -46,6 +47,13 @@ public:
     std::vector<TErzeugung> Erzeugungsreihenfolge();
     // Creates everything in order and shows the frame maximised.
     void Start();
+
+    // A new match window in the frame (not yet holding a match).
+    TMDIChild *NeuesWettkampfFenster();
+    // "Ö&ffnen" and the recent entries: a file open in a window already is
+    // refused with a message (paths compared as the file system resolves
+    // them); otherwise a window asks for its display and loads the file.
+    TMDIChild *WettkampfOeffnen(const QString &pfad);
 
     // Shows a topic of the program's help (the help window is made on first use).
     void HilfeZeigen(const QString &topicId);
@@ -70,6 +78,10 @@ private:
     void ErzeugeEinstellung();
     void ErzeugeKalvo();
     void ErzeugeAnsteuerung();
+    void WettkampfBefehleGeben();
+    // "Anzeige in Zehntelringe?": the display format of a match window.
+    QString AnzeigeFragen();
+    void FensterSchliessen(TMDIChild *fenster);
 
     QString m_ordner;
     IUserDialogs &m_dialoge;
@@ -78,6 +90,7 @@ private:
     TKalvoeinstellungHinweis m_kalvoHinweis;   // the league mode never refuses a machine
     tSetupdaten m_einstellungen;
     THeimmannschaften m_heimmannschaften;
+    QString m_exportOrdner;   // where the last export went
     std::unique_ptr<TMainForm> m_mainForm;
     std::unique_ptr<TFormsetupAuswertung> m_setup;
     std::unique_ptr<TAboutBox> m_about;

@@ -23,6 +23,7 @@ void TMitgliederKern::Registrieren(TMitgliederKontext &k)
             if (k.Fsetup)
                 k.Fsetup->Zeigen(TFsetup::SeiteVerzeichnisse);
         };
+        k.FMG->Verbunden = [&k] { k.ErstesZeigen(); };
         k.MenueAnwenden();
     });
     k.Start.Erzeuger(QStringLiteral("TFHilfe"), [&k] {

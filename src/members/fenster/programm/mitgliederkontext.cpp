@@ -66,12 +66,28 @@ void TMitgliederKontext::SetzeMenueHandler(const QString &eintrag, std::function
         FMG->SetzeMenueHandler(eintrag, std::move(handler));
 }
 
+void TMitgliederKontext::SetzeKnopfHandler(const QString &knopf, std::function<void()> handler)
+{
+    m_knoepfe[knopf] = handler;
+    if (FMG)
+        FMG->SetzeKnopfHandler(knopf, std::move(handler));
+}
+
 void TMitgliederKontext::MenueAnwenden()
 {
     if (!FMG)
         return;
     for (const auto &[eintrag, handler] : m_menue)
         FMG->SetzeMenueHandler(eintrag, handler);
+    for (const auto &[knopf, handler] : m_knoepfe)
+        FMG->SetzeKnopfHandler(knopf, handler);
+}
+
+void TMitgliederKontext::ErstesZeigen()
+{
+    for (const auto &schritt : BeimErstenZeigen)
+        if (schritt && schritt())
+            return;
 }
 
 bool TMitgliederKontext::Neustart()

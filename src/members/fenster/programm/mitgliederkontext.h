@@ -23,6 +23,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 class QWidget;
 
@@ -68,6 +69,9 @@ struct TMitgliederKontext {
     // The handler of a main-menu entry (mgmenue, members/fenster/fmg.h); the
     // entry shows once it has one.
     void SetzeMenueHandler(const QString &eintrag, std::function<void()> handler);
+    // The handler of a main-window button (mgknopf, members/fenster/fmg.h);
+    // the button shows once it has one.
+    void SetzeKnopfHandler(const QString &knopf, std::function<void()> handler);
     // Puts the handlers on the main window (when it is created).
     void MenueAnwenden();
 
@@ -76,12 +80,19 @@ struct TMitgliederKontext {
     std::function<void()> Beenden;
     bool Neustart();
 
+    // Run in order when the main window first shows on a connected database
+    // (one-time conversions of the database); one that returns true has
+    // requested the program's restart and the rest do not run.
+    std::vector<std::function<bool()>> BeimErstenZeigen;
+    void ErstesZeigen();
+
     // Services one part offers the others; empty while it has not registered.
     // "Datenbank verkleinern/reparieren" of the settings.
     std::function<void()> DatenbankVerkleinern;
 
 private:
     std::map<QString, std::function<void()>> m_menue;
+    std::map<QString, std::function<void()>> m_knoepfe;
 };
 
 class TMitgliederBereich {

@@ -46,7 +46,9 @@ TFormPassnr::TFormPassnr(TAnmeldung &anmeldung, QWidget *parent) : QDialog(paren
     BtnF3 = new QPushButton(QStringLiteral("F3"), this);
     BtnF3->setToolTip(QStringLiteral("Mitglied suchen"));
     BtnF3->setVisible(false);
-    for (QPushButton *b : {BtnWeiter, BtnAbbrechen, BtnOhne, BtnF3})
+    BtnF5 = new QPushButton(QStringLiteral("Teilnehmerverw. (F5)"), this);
+    BtnF5->setVisible(false);
+    for (QPushButton *b : {BtnWeiter, BtnAbbrechen, BtnOhne, BtnF3, BtnF5})
         knoepfe->addWidget(b);
     layout->addLayout(knoepfe);
     connect(BtnWeiter, &QPushButton::clicked, this, &QDialog::accept);
@@ -56,6 +58,25 @@ TFormPassnr::TFormPassnr(TAnmeldung &anmeldung, QWidget *parent) : QDialog(paren
     });
     connect(BtnOhne, &QPushButton::clicked, this, &TFormPassnr::ohneAusweis);
     connect(BtnF3, &QPushButton::clicked, this, &TFormPassnr::suchen);
+    connect(BtnF5, &QPushButton::clicked, this, &TFormPassnr::teilnehmerverwaltung);
+}
+
+void TFormPassnr::SetStarterAuswahl(std::function<std::optional<int>(const QString &)> auswahl)
+{
+    m_starterAuswahl = std::move(auswahl);
+    BtnF5->setVisible(static_cast<bool>(m_starterAuswahl));
+}
+
+void TFormPassnr::teilnehmerverwaltung()
+{
+    if (!m_starterAuswahl)
+        return;
+    // A starter picked from the list goes on without the weapon choice.
+    if (const auto nr = m_starterAuswahl(QString())) {
+        WeaponChoice = false;
+        Edit1->setText(QString::number(*nr));
+        BtnWeiter->click();
+    }
 }
 
 void TFormPassnr::SetMitgliederSuche(TMitgliederSuche suche)
@@ -82,6 +103,10 @@ void TFormPassnr::keyPressEvent(QKeyEvent *e)
 {
     if (e->key() == Qt::Key_F3 && BtnF3->isVisible()) {
         BtnF3->click();
+        return;
+    }
+    if (e->key() == Qt::Key_F5 && BtnF5->isVisible()) {
+        BtnF5->click();
         return;
     }
     if (e->key() == Qt::Key_Escape) {

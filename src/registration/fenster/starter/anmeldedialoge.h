@@ -7,6 +7,9 @@
 
 #include <QDialog>
 
+#include <functional>
+#include <optional>
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -24,6 +27,9 @@ public:
     void SetMitgliederZugriff(TMitgliederZugriff *zugriff) { m_zugriff = zugriff; }
     // The member search behind "F3" (the button is hidden without one).
     void SetMitgliederSuche(TMitgliederSuche suche);
+    // "Teilnehmerverw. (F5)": the starter list as picker; the chosen start
+    // number (the button is hidden without one).
+    void SetStarterAuswahl(std::function<std::optional<int>(const QString &startnr)> auswahl);
 
     QString EnteredNumber;
     QString StartNumber;
@@ -36,6 +42,7 @@ public:
     QPushButton *BtnAbbrechen = nullptr;
     QPushButton *BtnOhne = nullptr;
     QPushButton *BtnF3 = nullptr;
+    QPushButton *BtnF5 = nullptr;
 
     void done(int r) override;
 
@@ -46,8 +53,10 @@ protected:
 private:
     void ohneAusweis();
     void suchen();
+    void teilnehmerverwaltung();
 
     TAnmeldung &m_anmeldung;
+    std::function<std::optional<int>(const QString &)> m_starterAuswahl;
     TMitgliederZugriff *m_zugriff = nullptr;
     TMitgliederSuche m_suche;
     QLabel *m_label = nullptr;

@@ -100,6 +100,9 @@ void TFormStarteredt::aufbauen()
     });
     ActDuplizieren = aktion(QStringLiteral("Duplizieren"), QKeySequence(Qt::Key_F4), [this] { Duplizieren(); });
     ActPassNeu = aktion(QStringLiteral("Pass neu lesen"), QKeySequence(), [this] { PassNeuLesen(); });
+    ActTeilnehmer = aktion(QStringLiteral("Teilnehmerverwaltung"), QKeySequence(Qt::Key_F5),
+                           [this] { Teilnehmerverwaltung(); });
+    ActTeilnehmer->setVisible(false);
     ActHilfe = aktion(QStringLiteral("Hilfe aufrufen"), QKeySequence(Qt::Key_F1),
                       [this] { m_dialoge.ShowHelpTopic(HelpId("Neuanmeldung")); });
     QMenu *datei = menuBar()->addMenu(QStringLiteral("&Datei"));
@@ -111,10 +114,12 @@ void TFormStarteredt::aufbauen()
     bearbeiten->addAction(ActVerwerfen);
     bearbeiten->addAction(ActDuplizieren);
     bearbeiten->addAction(ActPassNeu);
+    bearbeiten->addAction(ActTeilnehmer);
     menuBar()->addAction(ActHilfe);
     QToolBar *leiste = addToolBar(QStringLiteral("Werkzeuge"));
     leiste->setObjectName(QStringLiteral("ToolBar1"));
-    for (QAction *a : {ActSchliessen, ActSpeichern, ActVerwerfen, ActNeu, ActDuplizieren, ActPassNeu, ActHilfe})
+    for (QAction *a :
+         {ActSchliessen, ActSpeichern, ActVerwerfen, ActNeu, ActDuplizieren, ActTeilnehmer, ActPassNeu, ActHilfe})
         leiste->addAction(a);
     leiste->setFocusPolicy(Qt::NoFocus);
 
@@ -285,6 +290,9 @@ void TFormStarteredt::aufbauen()
     gross(QStringLiteral("Speichern (F2)"), ActSpeichern);
     gross(QStringLiteral("Neuer Teilnehmer (Einfg)"), ActNeu);
     gross(QStringLiteral("Duplizieren (F4)"), ActDuplizieren)->setObjectName(QStringLiteral("BtnFestDuplizieren"));
+    BtnFestTeilnehmer = gross(QStringLiteral("Teilnehmerverwaltung (F5)"), ActTeilnehmer);
+    BtnFestTeilnehmer->setObjectName(QStringLiteral("BtnFestTeilnehmer"));
+    BtnFestTeilnehmer->setVisible(false);
     fest->addStretch(1);
     haupt->addWidget(PanelFest);
     statusBar();
@@ -656,6 +664,26 @@ void TFormStarteredt::Duplizieren()
     }
 }
 
+void TFormStarteredt::SetStarterAuswahl(std::function<std::optional<int>(const QString &)> auswahl)
+{
+    m_starterAuswahl = std::move(auswahl);
+    ActTeilnehmer->setVisible(bool(m_starterAuswahl));
+    BtnFestTeilnehmer->setVisible(bool(m_starterAuswahl));
+}
+
+void TFormStarteredt::Teilnehmerverwaltung()
+{
+    if (!m_starterAuswahl)
+        return;
+    // Loading the chosen starter would drop what was typed.
+    if (m_modified) {
+        m_dialoge.MessageDlg(QStringLiteral("Bitte Eingaben erst speichern!"), MsgType::Information, mbOK);
+        return;
+    }
+    if (const auto nr = m_starterAuswahl(EditStartnr->text()))
+        PrepareRegistration(true, m_passless, QString(), QString::number(*nr), QString());
+}
+
 void TFormStarteredt::PassNeuLesen()
 {
     if (m_dialoge.MessageDlg(QStringLiteral("Wollen Sie wirklich die persönlichen Daten neu aus der Passverwaltung übernehmen?"),
@@ -992,7 +1020,7 @@ bool TFormStarteredt::eventFilter(QObject *objekt, QEvent *event)
         // The form's keys come before the input's own use of them.
         auto *k = static_cast<QKeyEvent *>(event);
         if ((k->key() == Qt::Key_Delete && (k->modifiers() & Qt::ControlModifier)) || k->key() == Qt::Key_Insert ||
-            k->key() == Qt::Key_F2 || k->key() == Qt::Key_F4)
+            k->key() == Qt::Key_F2 || k->key() == Qt::Key_F4 || k->key() == Qt::Key_F5)
             return true;
     } else if (event->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(event);
@@ -1005,6 +1033,8 @@ bool TFormStarteredt::eventFilter(QObject *objekt, QEvent *event)
             formTaste = ActSpeichern;
         else if (k->key() == Qt::Key_F4)
             formTaste = ActDuplizieren;
+        else if (k->key() == Qt::Key_F5)
+            formTaste = ActTeilnehmer;
         else if (k->key() == Qt::Key_Delete && (k->modifiers() & Qt::ControlModifier))
             formTaste = ActVerwerfen;
         if (formTaste) {

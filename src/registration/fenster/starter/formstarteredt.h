@@ -46,6 +46,10 @@ public:
     std::function<std::optional<QString>(const std::vector<TKandidat> &)> KandidatWaehlen;
     // The action New (the chain of the registration dialogs).
     std::function<void()> OnNeu;
+    // "Teilnehmerverwaltung (F5)": the starter list as picker, positioned on
+    // the shown start number; the chosen start number. The action and its
+    // festival button are shown once it is set.
+    void SetStarterAuswahl(std::function<std::optional<int>(const QString &startnr)> auswahl);
 
     TAnmeldung &Anmeldung() { return m_anmeldung; }
     TVereine &Vereine() { return m_vereine; }
@@ -62,6 +66,7 @@ public:
     // The action Save; true when stored.
     bool SaveStarter();
     void Duplizieren();
+    void Teilnehmerverwaltung();
     void PassNeuLesen();
     void Verwerfen();
     void RevertInputs();
@@ -117,6 +122,8 @@ public:
     QAction *ActNeu = nullptr;
     QAction *ActDuplizieren = nullptr;
     QAction *ActPassNeu = nullptr;
+    QAction *ActTeilnehmer = nullptr;
+    QWidget *BtnFestTeilnehmer = nullptr;
     QAction *ActHilfe = nullptr;
 
 protected:
@@ -149,6 +156,7 @@ private:
     void eintrittMerken();
 
     std::function<QSqlDatabase()> m_verbindung;
+    std::function<std::optional<int>(const QString &)> m_starterAuswahl;
     const TSetupdat &m_setupdat;
     TAnmeldung m_anmeldung;
     TVereine m_vereine;

@@ -363,6 +363,11 @@ void TFSortieren::weiter()
 
 void TFSortieren::laufEnde()
 {
+    // A run that was not stopped by an error says it has ended, also when
+    // its last discipline was left as it was.
+    const auto &ausgaenge = m_lauf->Ausgaenge();
+    if (ausgaenge.empty() || ausgaenge.back().second != TSortierLauf::TAusgang::Fehler)
+        status(sortiertexte::Beendet());
     m_lauf.reset();
     m_sanduhr.reset();
     aktionen(true);

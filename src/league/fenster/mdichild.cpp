@@ -1,0 +1,472 @@
+#include "league/fenster/mdichild.h"
+
+#include "league/fenster/fgast.h"
+#include "league/fenster/fopenform.h"
+#include "league/fenster/formkopfdaten.h"
+#include "league/neuerwettkampf.h"
+#include "league/onlinemelder.h"
+#include "league/wettkampfdatei.h"
+
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace orvo::liga {
+
+namespace {
+
+const QString kUnbenannt1 = QStringLiteral("Unbenannt1");
+const QString kRwFilter = QStringLiteral("Rundenwettkampf (*.rw *.RW)");
+const QString kGsFilter = QStringLiteral("Gastmannschaft (*.GS *.gs)");
+const QColor kLimette(0, 255, 0);
+
+// Draws the totals row on lime and a shooter's cell as two lines: his name
+// (blue beyond the team places) and his series below it in a smaller font.
+class TZellenMaler : public QStyledItemDelegate {
+public:
+    TZellenMaler(const TWettkampf &w, QObject *parent) : QStyledItemDelegate(parent), m_w(w) {}
+
+    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const QString text = index.data().toString();
+        const QRect r = option.rect;
+        const int groesse = std::max(1, option.font.pointSize());
+        if (index.row() == 0 && index.column() > 0) {
+            p->fillRect(r, kLimette);
+            p->setPen(Qt::black);
+            p->setFont(option.font);
+            p->drawText(r.adjusted(3, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
+            return;
+        }
+        if (index.column() == 1 && text.contains(QLatin1Char('\r'))) {
+            const bool markiert = option.state & QStyle::State_Selected;
+            p->fillRect(r, markiert ? option.palette.highlight() : QBrush(Qt::white));
+            const int platz = index.row() - 1;
+            p->setPen(markiert ? option.palette.highlightedText().color()
+                               : (platz > m_w.Mannschaftstaerke ? QColor(Qt::blue) : QColor(Qt::black)));
+            const qsizetype cr = text.indexOf(QLatin1Char('\r'));
+            p->setFont(option.font);
+            p->drawText(r.adjusted(3, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop, text.left(cr));
+            QFont klein = option.font;
+            klein.setPointSize(std::max(1, groesse * 2 / 3));
+            p->setFont(klein);
+            p->drawText(r.adjusted(3, groesse * 3 / 2 + groesse / 2, 0, 0), Qt::AlignLeft | Qt::AlignTop,
+                        text.mid(cr + 1));
+            return;
+        }
+        QStyledItemDelegate::paint(p, option, index);
+    }
+
+private:
+    const TWettkampf &m_w;
+};
+
+QTableWidget *NeuesGrid(QWidget *parent, const QString &name, bool fett)
+{
+    auto *g = new QTableWidget(2, 3, parent);
+    g->setObjectName(name);
+    g->horizontalHeader()->hide();
+    g->verticalHeader()->hide();
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->setSelectionMode(QAbstractItemView::SingleSelection);
+    g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QFont f(QStringLiteral("Arial"));
+    f.setBold(fett);
+    g->setFont(f);
+    return g;
+}
+
+void Setzen(QTableWidget *g, int zeile, int spalte, const QString &text)
+{
+    if (zeile >= g->rowCount())
+        return;
+    QTableWidgetItem *item = g->item(zeile, spalte);
+    if (!item) {
+        item = new QTableWidgetItem;
+        g->setItem(zeile, spalte, item);
+    }
+    item->setText(text);
+}
+
+} // namespace
+
+TMDIChild::TMDIChild(TWettkampfUmgebung umgebung, QWidget *parent)
+    : TWettkampfFenster(parent), m_u(std::move(umgebung)), m_dateiname(kUnbenannt1)
+{
+    setObjectName(QStringLiteral("MDIChild"));
+    setWindowTitle(m_dateiname);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+
+    m_seiten = new QStackedWidget(this);
+    KeinWettkampf = new QLabel(QStringLiteral("Fehler! Keine Rundenwettkampf geöffnet"), m_seiten);
+    KeinWettkampf->setAlignment(Qt::AlignCenter);
+    m_seiten->addWidget(KeinWettkampf);
+    auto *grids = new QWidget(m_seiten);
+    auto *nebeneinander = new QHBoxLayout(grids);
+    nebeneinander->setContentsMargins(0, 0, 0, 0);
+    nebeneinander->setSpacing(2);
+    StringGrid1 = NeuesGrid(grids, QStringLiteral("StringGrid1"), true);
+    StringGrid2 = NeuesGrid(grids, QStringLiteral("StringGrid2"), false);
+    for (QTableWidget *g : {StringGrid1, StringGrid2}) {
+        g->setItemDelegate(new TZellenMaler(m_w, g));
+        g->viewport()->installEventFilter(this);
+        g->viewport()->setMouseTracking(true);
+        g->installEventFilter(this);
+        nebeneinander->addWidget(g, 1);
+    }
+    m_seiten->addWidget(grids);
+
+    StatusBar2 = new QStatusBar(this);
+    StatusBar2->setObjectName(QStringLiteral("StatusBar2"));
+    StatusBar2->setSizeGripEnabled(false);
+    const struct {
+        const char *text;
+        int breite;
+    } panels[kStatusPanels] = {{"Waffe", 50}, {"klasse", 100}, {"Liga", 100}, {"Gruppe", 30}, {"D", 30},
+                               {"Datum", 70},  {"GBNR", 50},    {"HVNR", 50},   {"Ringl", 50}};
+    for (int i = 0; i < kStatusPanels; ++i) {
+        Panel[i] = new QLabel(QString::fromUtf8(panels[i].text), StatusBar2);
+        Panel[i]->setObjectName(QStringLiteral("Panel%1").arg(i));
+        Panel[i]->setMinimumWidth(panels[i].breite);
+        Panel[i]->setFrameShape(QFrame::StyledPanel);
+        Panel[i]->installEventFilter(this);
+        StatusBar2->addWidget(Panel[i]);
+    }
+    StatusBar2->installEventFilter(this);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_seiten, 1);
+    layout->addWidget(StatusBar2);
+    resize(900, 600);
+    SetModified(false);
+}
+
+void TMDIChild::SetAnzeigeformat(const QString &format)
+{
+    m_w.Anzeigeformat = format;
+}
+
+void TMDIChild::SetModified(bool geaendert)
+{
+    const bool anders = geaendert != m_geaendert;
+    m_geaendert = geaendert;
+    if (anders)
+        emit ZustandGeaendert();
+}
+
+void TMDIChild::Beschriften(const QString &pfad)
+{
+    m_dateiname = pfad;
+    setWindowTitle(QFileInfo(pfad).fileName());
+}
+
+bool TMDIChild::NewCompetition()
+{
+    m_dateiname = kUnbenannt1;
+    setWindowTitle(m_dateiname);
+    const QString format = m_w.Anzeigeformat;
+    m_w = TWettkampf{};
+    m_w.Anzeigeformat = format;
+    TFopenform wahl(m_u.Heimmannschaften, true, m_u.Einstellungen.Vereinsname, m_u.Dialoge, this);
+    if (wahl.exec() != QDialog::Accepted || wahl.Sektion().isEmpty()) {
+        SetModified(false);
+        return false;
+    }
+    TNeuerWettkampf neu =
+        NeuenWettkampfAnlegen(m_u.Heimmannschaften.FileName(), wahl.Sektion(), wahl.Wahl().Eintraege(), wahl.Durchgang(),
+                              m_u.Einstellungen.Vereinsname, m_u.Einstellungen.Vereinsnummer, QDate::currentDate());
+    neu.Wettkampf.Anzeigeformat = format;
+    m_w = neu.Wettkampf;
+    for (const QString &meldung : neu.Meldungen)
+        m_u.Dialoge.ShowMessage(meldung);
+    GridsZeigen();
+    SetModified(true);
+    emit ZustandGeaendert();
+    return true;
+}
+
+bool TMDIChild::LoadCompetition(const QString &pfad)
+{
+    const TWettkampfGelesen r = liga::LoadCompetition(pfad, m_w.Anzeigeformat);
+    if (!r.Wettkampf) {
+        m_u.Dialoge.MessageDlg(r.Fehler, MsgType::Error);
+        return false;
+    }
+    m_w = *r.Wettkampf;
+    Beschriften(pfad);
+    GridsZeigen();
+    SetModified(false);
+    emit ZustandGeaendert();
+    return true;
+}
+
+void TMDIChild::GridsZeigen()
+{
+    m_offen = true;
+    for (QTableWidget *g : {StringGrid1, StringGrid2}) {
+        g->clearContents();
+        g->setRowCount(m_w.Plaetze() + 2);
+    }
+    m_seiten->setCurrentIndex(1);
+    KopfZeigen();
+    ShowTeam(true);
+    ShowTeam(false);
+    LayoutGrid(StringGrid1);
+    LayoutGrid(StringGrid2);
+}
+
+void TMDIChild::KopfZeigen()
+{
+    for (int i = 0; i < kKopfTexte; ++i)
+        Panel[i]->setText(m_w.Kopf[size_t(i)]);
+    Panel[8]->setText(m_w.Heim.Mann_ident);
+}
+
+void TMDIChild::ShowTeam(bool heim)
+{
+    const TyMannschaft &m = heim ? m_w.Heim : m_w.Gast;
+    QTableWidget *g = heim ? StringGrid1 : StringGrid2;
+    Setzen(g, 0, 1, m.Name);
+    if (heim) {
+        Panel[8]->setText(m.Mann_ident);
+    } else {
+        m_w.Kopf[KopfGastVnr] = m.Vnr;
+        Panel[6]->setText(m.Vnr);
+    }
+    for (int platz = 1; platz <= kMaxTeilnehmer; ++platz) {
+        const TYTeilnehmer &t = m.Platz(platz);
+        Setzen(g, platz + 1, 1, SchuetzenZelle(t, m_w.Anzeigeformat));
+        Setzen(g, platz + 1, 2, AnzeigeWert(SchuetzenSumme(t), m_w.Anzeigeformat));
+    }
+    Setzen(g, 0, 2, AnzeigeWert(MannschaftsSumme(m, m_w.Mannschaftstaerke), m_w.Anzeigeformat));
+    g->viewport()->update();
+}
+
+void TMDIChild::LayoutGrid(QTableWidget *grid)
+{
+    const int zeilen = grid->rowCount();
+    if (zeilen < 3)
+        return;
+    const int hoehe = grid->viewport()->height() / zeilen;
+    for (int z = 0; z < zeilen; ++z)
+        grid->setRowHeight(z, hoehe);
+    grid->setRowHeight(1, 3);
+    QFont f = grid->font();
+    f.setPointSize(std::max(6, hoehe / 4));
+    grid->setFont(f);
+    const int breite = grid->viewport()->width();
+    grid->setColumnWidth(0, breite * 5 / 100);
+    grid->setColumnWidth(1, breite * 74 / 100);
+    grid->setColumnWidth(2, breite * 20 / 100);
+}
+
+void TMDIChild::resizeEvent(QResizeEvent *event)
+{
+    TWettkampfFenster::resizeEvent(event);
+    if (m_offen) {
+        LayoutGrid(StringGrid1);
+        LayoutGrid(StringGrid2);
+    }
+}
+
+std::optional<QString> TMDIChild::SpeicherPfad(bool ordnerSetzen)
+{
+    FileRequest anfrage;
+    anfrage.caption = QStringLiteral("Speichern unter");
+    anfrage.filter = kRwFilter;
+    anfrage.defaultSuffix = QStringLiteral("RW");
+    if (ordnerSetzen)
+        anfrage.folder = m_u.Einstellungen.DatenPfad;
+    else if (!m_dateiname.startsWith(QLatin1String("Unbe")))
+        anfrage.folder = QFileInfo(m_dateiname).absolutePath();
+    return m_u.Dialoge.SaveFileName(anfrage);
+}
+
+bool TMDIChild::Speichern(const QString &pfad, bool ersetzen)
+{
+    const QString fehler = liga::SaveCompetition(pfad, m_w, ersetzen);
+    if (!fehler.isEmpty()) {
+        m_u.Dialoge.MessageDlg(fehler, MsgType::Error);
+        return false;
+    }
+    Beschriften(pfad);
+    if (m_u.HistorieEintragen)
+        m_u.HistorieEintragen(pfad);
+    SetModified(false);
+    return true;
+}
+
+void TMDIChild::SaveCompetition()
+{
+    if (m_dateiname.startsWith(QLatin1String("Unbe"))) {
+        const auto pfad = SpeicherPfad(true);
+        if (!pfad)
+            return;
+        // A file chosen in the dialog is replaced, never merged.
+        Speichern(*pfad, true);
+        return;
+    }
+    Speichern(m_dateiname, false);
+}
+
+void TMDIChild::SaveCompetitionAs()
+{
+    if (const auto pfad = SpeicherPfad(false))
+        Speichern(*pfad, true);
+}
+
+void TMDIChild::ExportOnlineReport()
+{
+    FileRequest anfrage;
+    anfrage.caption = QStringLiteral("Export Onlinemelder");
+    anfrage.folder = m_u.ExportOrdner;
+    anfrage.fileName = kOnlinemelderDatei;
+    anfrage.filter = QStringLiteral("Rundenwettkampf (*.txt *.TXT)");
+    // A name without extension becomes a text file, never a match file.
+    anfrage.defaultSuffix = QStringLiteral("TXT");
+    const auto pfad = m_u.Dialoge.SaveFileName(anfrage);
+    if (!pfad)
+        return;
+    m_u.ExportOrdner = QFileInfo(*pfad).absolutePath();
+    const TOnlinemeldung meldung = OnlinemelderZeilen(m_w);
+    for (const QString &w : meldung.Warnungen)
+        m_u.Dialoge.ShowMessage(w);
+    const QString fehler = OnlinemelderSchreiben(*pfad, meldung.Zeilen);
+    if (!fehler.isEmpty())
+        m_u.Dialoge.MessageDlg(fehler, MsgType::Error);
+}
+
+void TMDIChild::EditGuestTeam()
+{
+    TFGast &gast = m_u.Gast;
+    gast.SetDateiBefehle(
+        [this](TFGast &dialog) {
+            FileRequest anfrage;
+            anfrage.caption = QStringLiteral("Laden von Gastmannschaften");
+            anfrage.folder = m_u.Einstellungen.DatenPfad;
+            anfrage.filter = kGsFilter;
+            anfrage.defaultSuffix = QStringLiteral("GS");
+            const auto pfad = m_u.Dialoge.OpenFileName(anfrage);
+            if (!pfad)
+                return;
+            const TGastGelesen r = LoadGuestTeam(*pfad);
+            if (!r.Fehler.isEmpty()) {
+                m_u.Dialoge.MessageDlg(r.Fehler, MsgType::Error);
+                return;
+            }
+            dialog.SetZeilen(r.Zeilen);
+        },
+        [this](TFGast &dialog) {
+            FileRequest anfrage;
+            anfrage.caption = QStringLiteral("Speichern der Gastmannschaft");
+            anfrage.folder = m_u.Einstellungen.DatenPfad;
+            anfrage.filter = kGsFilter;
+            anfrage.defaultSuffix = QStringLiteral("GS");
+            const auto pfad = m_u.Dialoge.SaveFileName(anfrage);
+            if (!pfad)
+                return;
+            const QString fehler = SaveGuestTeam(*pfad, dialog.Zeilen());
+            if (!fehler.isEmpty())
+                m_u.Dialoge.MessageDlg(fehler, MsgType::Error);
+        });
+    if (gast.Bearbeiten(m_w.Gast)) {
+        ShowTeam(false);
+        SetModified(true);
+    }
+}
+
+void TMDIChild::EditHeader()
+{
+    const TKopfdaten vorher = m_w.Kopf;
+    TKopfdaten texte = vorher;
+    EditHeaderData(texte, this);
+    if (KopfdatenUebernehmen(vorher, texte, m_w.Gast))
+        SetModified(true);
+    m_w.Kopf = texte;
+    KopfZeigen();
+}
+
+void TMDIChild::SortTeams()
+{
+    SortTeamByTotal(m_w.Heim, m_w.Mannschaftstaerke);
+    SortTeamByTotal(m_w.Gast, m_w.Mannschaftstaerke);
+    ShowTeam(true);
+    ShowTeam(false);
+}
+
+bool TMDIChild::CanCloseChild()
+{
+    m_geschlossen = false;
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        sub->close();
+    else
+        close();
+    return m_geschlossen;
+}
+
+void TMDIChild::closeEvent(QCloseEvent *event)
+{
+    if (m_geaendert) {
+        const MsgResult antwort =
+            m_u.Dialoge.MessageDlg(QStringLiteral("Möchten Sie die Änderrungen In ") + windowTitle() +
+                                       QStringLiteral(" speichern ?"),
+                                   MsgType::Confirmation, mbYes | mbNo | mbCancel);
+        if (antwort == MsgResult::Yes)
+            SaveCompetition();
+        // A save that did not happen (cancelled or failed) keeps the window.
+        if (antwort == MsgResult::Cancel || antwort == MsgResult::None || (antwort == MsgResult::Yes && m_geaendert)) {
+            event->ignore();
+            return;
+        }
+    }
+    m_geschlossen = true;
+    event->accept();
+}
+
+bool TMDIChild::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool grid = watched == StringGrid1 || watched == StringGrid2;
+    const bool zellen = watched == StringGrid1->viewport() || watched == StringGrid2->viewport();
+    if (watched == StringGrid2->viewport() && event->type() == QEvent::MouseMove) {
+        // The guest team's name opens its dialog: a hand over that cell.
+        const QPoint p = static_cast<QMouseEvent *>(event)->position().toPoint();
+        const bool name = StringGrid2->rowAt(p.y()) == 0 && StringGrid2->columnAt(p.x()) == 1;
+        StringGrid2->viewport()->setCursor(name ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        return false;
+    }
+    if (zellen && event->type() == QEvent::MouseButtonPress) {
+        SetModified(true);
+        auto *maus = static_cast<QMouseEvent *>(event);
+        if (watched == StringGrid2->viewport() && StringGrid2->rowAt(int(maus->position().y())) == 0) {
+            EditGuestTeam();
+            return true;
+        }
+        return false;
+    }
+    if (grid && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+        // Keys only mark the match changed.
+        SetModified(true);
+        return true;
+    }
+    const bool status = watched == StatusBar2 || std::find(std::begin(Panel), std::end(Panel), watched) != std::end(Panel);
+    if (status && event->type() == QEvent::MouseButtonPress && m_offen) {
+        EditHeader();
+        return true;
+    }
+    return TWettkampfFenster::eventFilter(watched, event);
+}
+
+} // namespace orvo::liga

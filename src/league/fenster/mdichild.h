@@ -1,0 +1,98 @@
+#pragma once
+// The match window: one league match, home team left and guest team right,
+// each in a grid of its places with their series and totals; the header in
+// the status bar. It starts a match from a home team, loads and saves the
+// match file, exports the file for the online reporting service, edits the
+// guest team and the header and sorts the teams.
+#include "league/fenster/wettkampffenster.h"
+#include "league/heimmannschaften.h"
+#include "league/setupdaten.h"
+#include "league/wettkampf.h"
+#include "platform/dialogs.h"
+
+#include <functional>
+
+class QLabel;
+class QStackedWidget;
+class QStatusBar;
+class QTableWidget;
+
+namespace orvo::liga {
+
+class TFGast;
+
+// What a match window uses of the program.
+struct TWettkampfUmgebung {
+    const tSetupdaten &Einstellungen;
+    const THeimmannschaften &Heimmannschaften;
+    IUserDialogs &Dialoge;
+    TFGast &Gast;
+    // The folder the export dialog used last (shared by every match window).
+    QString &ExportOrdner;
+    // A saved match enters its path in the recent list.
+    std::function<void(const QString &pfad)> HistorieEintragen;
+};
+
+inline constexpr int kStatusPanels = 9;
+
+class TMDIChild : public TWettkampfFenster {
+    Q_OBJECT
+public:
+    explicit TMDIChild(TWettkampfUmgebung umgebung, QWidget *parent = nullptr);
+
+    // "%3.1f" (tenth rings) or "%3.0f".
+    void SetAnzeigeformat(const QString &format);
+    // Chooses the home team and its starters; false when the choice was
+    // cancelled (the window then closes itself).
+    bool NewCompetition();
+    // Reads the match file; false (after the message) when it cannot be read.
+    bool LoadCompetition(const QString &pfad);
+
+    const TWettkampf &Wettkampf() const { return m_w; }
+    bool Geschlossen() const { return m_geschlossen; }
+    void SetModified(bool geaendert);
+    // Fills one grid and its totals.
+    void ShowTeam(bool heim);
+
+    bool Geaendert() const override { return m_geaendert; }
+    bool SortierenErlaubt() const override { return m_w.Sortieren; }
+    QString Dateiname() const override { return m_dateiname; }
+    bool CanCloseChild() override;
+    void SaveCompetition() override;
+    void SaveCompetitionAs() override;
+    void ExportOnlineReport() override;
+    void MailCompetition() override {}
+    void PrintProtocol() override {}
+    void EditGuestTeam() override;
+    void EditHeader() override;
+    void SortTeams() override;
+
+    QTableWidget *StringGrid1 = nullptr;   // home
+    QTableWidget *StringGrid2 = nullptr;   // guest
+    QStatusBar *StatusBar2 = nullptr;
+    QLabel *Panel[kStatusPanels] = {};
+    QLabel *KeinWettkampf = nullptr;       // shown until a match is created or loaded
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void GridsZeigen();
+    void LayoutGrid(QTableWidget *grid);
+    void KopfZeigen();
+    bool Speichern(const QString &pfad, bool ersetzen);
+    std::optional<QString> SpeicherPfad(bool ordnerSetzen);
+    void Beschriften(const QString &pfad);
+
+    TWettkampfUmgebung m_u;
+    TWettkampf m_w;
+    QString m_dateiname;
+    bool m_geaendert = false;
+    bool m_geschlossen = false;
+    bool m_offen = false;   // a match was created or loaded
+    QStackedWidget *m_seiten = nullptr;
+};
+
+} // namespace orvo::liga

@@ -1,0 +1,601 @@
+#include "registration/starter/starterliste.h"
+
+#include "platform/german.h"
+#include "shared/bank/blz.h"
+#include "shared/bank/iban.h"
+
+#include <QFont>
+#include <QHash>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace orvo {
+
+namespace {
+
+const QString kAktiveWaffen = QStringLiteral("AKTIVE WAFFEN(");
+
+// The typed text without the places of an input mask not typed yet.
+QString Getippt(const QString &text)
+{
+    QString t = text;
+    t.remove(u'_');
+    return t.trimmed();
+}
+
+// One text condition: a trailing "*" becomes "%", a value ending in "%" is
+// compared with LIKE.
+void TextBedingung(QStringList &bedingungen, db::TParameter &parameter, const QString &spalte, const QString &name,
+                   const QString &eingabe)
+{
+    QString wert = eingabe.trimmed();
+    if (wert.isEmpty())
+        return;
+    if (wert.endsWith(u'*'))
+        wert.back() = u'%';
+    const bool like = wert.endsWith(u'%');
+    bedingungen << QStringLiteral("%1 %2 %3").arg(spalte, like ? QStringLiteral("LIKE") : QStringLiteral("="), name);
+    parameter.emplace_back(name, wert);
+}
+
+struct TBedingungen {
+    QStringList texte;
+    db::TParameter parameter;
+};
+
+TBedingungen Bedingungen(const TStarterFilter &f)
+{
+    TBedingungen b;
+    b.texte << QStringLiteral("a.Startnr > 0");
+    const QString waffe = f.waffe.trimmed();
+    if (waffe.startsWith(kAktiveWaffen, Qt::CaseInsensitive)) {
+        b.texte << QStringLiteral("EXISTS (SELECT 1 FROM DISZIP c WHERE c.ABKUERZUNG = a.Waffe AND c.Aktiv <> 0)");
+    } else if (!waffe.isEmpty() && waffe.compare(AlleWaffen(), Qt::CaseInsensitive) != 0) {
+        b.texte << QStringLiteral("a.Waffe = :waffe AND EXISTS (SELECT 1 FROM DISZIP c WHERE c.ABKUERZUNG = a.Waffe)");
+        b.parameter.emplace_back(QStringLiteral(":waffe"), waffe);
+    }
+    if (const QString nr = f.startnr.trimmed(); !nr.isEmpty()) {
+        if (const auto zahl = ParseInteger(nr)) {
+            b.texte << QStringLiteral("a.Startnr = :startnr");
+            b.parameter.emplace_back(QStringLiteral(":startnr"), *zahl);
+        } else {
+            b.texte << QStringLiteral("0 = 1");   // no start number: nobody
+        }
+    }
+    TextBedingung(b.texte, b.parameter, QStringLiteral("a.Passnr"), QStringLiteral(":passnr"), f.passnr);
+    TextBedingung(b.texte, b.parameter, QStringLiteral("a.Ort"), QStringLiteral(":ort"), f.ort);
+    TextBedingung(b.texte, b.parameter, QStringLiteral("a.Vereinsnr"), QStringLiteral(":vereinsnr"), f.vereinsnr);
+    TextBedingung(b.texte, b.parameter, QStringLiteral("a.Nachname"), QStringLiteral(":nachname"), f.nachname);
+    TextBedingung(b.texte, b.parameter, QStringLiteral("a.Vorname"), QStringLiteral(":vorname"), f.vorname);
+    if (const auto von = FilterZeitpunkt(f.vonDatum, f.vonZeit, QTime(0, 0))) {
+        b.texte << QStringLiteral("julianday(a.Zeit_neu) >= julianday(:von)");
+        b.parameter.emplace_back(QStringLiteral(":von"), IsoDateTime(*von));
+    }
+    if (const auto bis = FilterZeitpunkt(f.bisDatum, f.bisZeit, QTime(23, 59))) {
+        b.texte << QStringLiteral("julianday(a.Zeit_neu) < julianday(:bis)");
+        b.parameter.emplace_back(QStringLiteral(":bis"), IsoDateTime(*bis));
+    }
+    return b;
+}
+
+QString Reihenfolge(TStarterSortierung s)
+{
+    switch (s) {
+    case TStarterSortierung::Startnr:
+        return QStringLiteral("a.Startnr");
+    case TStarterSortierung::Passnr:
+        return QStringLiteral("a.Passnr, a.Startnr");
+    case TStarterSortierung::Nachname:
+        return QStringLiteral("a.Nachname, a.Vorname, a.Startnr");
+    case TStarterSortierung::Vereinsnr:
+        return QStringLiteral("a.Vereinsnr, a.Nachname, a.Vorname, a.Startnr");
+    case TStarterSortierung::Vereinsname:
+        return QStringLiteral("b.Name, a.Nachname, a.Vorname, a.Startnr");
+    case TStarterSortierung::Klasse:
+        return QStringLiteral("a.KLasse, a.Nachname, a.Vorname, a.Startnr");
+    case TStarterSortierung::Chronologisch:
+        break;
+    }
+    // The order of registration; the start number decides within a second.
+    return QStringLiteral("julianday(a.Zeit_neu), a.Startnr");
+}
+
+} // namespace
+
+QString AlleWaffen()
+{
+    return QStringLiteral("ALLE WAFFEN");
+}
+
+QStringList WaffenfilterEintraege(const QSqlDatabase &db, int startnummernModus)
+{
+    QStringList eintraege;
+    if (startnummernModus == 1) {
+        QString aktive = kAktiveWaffen;
+        for (const QSqlRecord &r : db::Zeilen(db, QStringLiteral("SELECT ABKUERZUNG FROM DISZIP WHERE Aktiv <> 0 "
+                                                                 "ORDER BY rowid")))
+            aktive += r.value(0).toString() + u' ';
+        eintraege << aktive + u')';
+        for (const QSqlRecord &r : db::Zeilen(db, QStringLiteral("SELECT ABKUERZUNG FROM DISZIP ORDER BY rowid")))
+            eintraege << r.value(0).toString();
+    }
+    eintraege << AlleWaffen();
+    return eintraege;
+}
+
+const QStringList &StarterSortierungNamen()
+{
+    static const QStringList namen{QStringLiteral("STARTNR"),     QStringLiteral("PASSNR"),
+                                   QStringLiteral("NACHNAME"),    QStringLiteral("VEREINSNR"),
+                                   QStringLiteral("VEREINSNAME"), QStringLiteral("KLASSE"),
+                                   QStringLiteral("CHRONOLOGISCH")};
+    return namen;
+}
+
+std::optional<TStarterSortierung> StarterSortierungAusName(const QString &name)
+{
+    const qsizetype i = StarterSortierungNamen().indexOf(name.trimmed().toUpper());
+    if (i < 0)
+        return std::nullopt;
+    return static_cast<TStarterSortierung>(i);
+}
+
+QString StarterSortierungSpalte(TStarterSortierung s)
+{
+    switch (s) {
+    case TStarterSortierung::Startnr:
+        return QStringLiteral("Startnr");
+    case TStarterSortierung::Passnr:
+        return QStringLiteral("Passnr");
+    case TStarterSortierung::Nachname:
+        return QStringLiteral("Nachname");
+    case TStarterSortierung::Vereinsnr:
+        return QStringLiteral("Vereinsnr");
+    case TStarterSortierung::Vereinsname:
+        return QStringLiteral("VName");
+    case TStarterSortierung::Klasse:
+        return QStringLiteral("KLasse");
+    case TStarterSortierung::Chronologisch:
+        break;
+    }
+    return QString();
+}
+
+std::optional<QDateTime> FilterZeitpunkt(const QString &datum, const QString &zeit, QTime vorgabe)
+{
+    const QString d = Getippt(datum);
+    if (d.isEmpty())
+        return std::nullopt;
+    QDate tag = QDate::fromString(d, QStringLiteral("dd.MM.yyyy"));
+    if (!tag.isValid())
+        tag = QDate::fromString(d, QStringLiteral("d.M.yyyy"));
+    if (!tag.isValid())
+        return std::nullopt;
+    QString z = Getippt(zeit);
+    z.replace(u':', u'.');
+    QTime uhr = QTime::fromString(z, QStringLiteral("hh.mm"));
+    if (!uhr.isValid())
+        uhr = QTime::fromString(z, QStringLiteral("h.mm"));
+    return QDateTime(tag, uhr.isValid() ? uhr : vorgabe);
+}
+
+const QStringList &StarterSpalten()
+{
+    static const QStringList spalten{
+        QStringLiteral("Startnr"),       QStringLiteral("Passnr"),     QStringLiteral("Waffe"),
+        QStringLiteral("Nachname"),      QStringLiteral("Vorname"),    QStringLiteral("M_W"),
+        QStringLiteral("Geburtsdatum"),  QStringLiteral("Postleitzahl"), QStringLiteral("Ort"),
+        QStringLiteral("Vereinsnr"),     QStringLiteral("VName"),      QStringLiteral("Strasse"),
+        QStringLiteral("KLasse"),        QStringLiteral("IBAN"),       QStringLiteral("BIC"),
+        QStringLiteral("BLZ"),           QStringLiteral("Kontonr"),    QStringLiteral("Erg_Heft"),
+        QStringLiteral("Kl_Geb_Verein"), QStringLiteral("Kl_Geb_Gau"), QStringLiteral("GauMsVnr"),
+        QStringLiteral("VerMsVnr"),      QStringLiteral("Zeit_neu")};
+    return spalten;
+}
+
+std::vector<bool> SichtbareStarterSpalten(const TSetupdat &setupdat, bool ziehen)
+{
+    const bool vereinsMs = setupdat.VereinsMeisterschaft == QLatin1String("J");
+    const bool gauMs = setupdat.GauMeisterschaft == QLatin1String("J");
+    const bool bank = setupdat.BankdatenAusblenden != QLatin1String("J");
+    std::vector<bool> sichtbar;
+    for (const QString &s : StarterSpalten()) {
+        bool an = true;
+        if (s == QLatin1String("Waffe"))
+            an = setupdat.StartnummernModus == 1;
+        else if (s == QLatin1String("Postleitzahl") || s == QLatin1String("Ort"))
+            an = !ziehen;
+        else if (s == QLatin1String("Kl_Geb_Verein") || s == QLatin1String("VerMsVnr"))
+            an = vereinsMs;
+        else if (s == QLatin1String("Kl_Geb_Gau") || s == QLatin1String("GauMsVnr"))
+            an = gauMs;
+        else if (s == QLatin1String("Erg_Heft"))
+            an = setupdat.Kirmofestmodus;
+        else if (s == QLatin1String("IBAN") || s == QLatin1String("BIC") || s == QLatin1String("BLZ")
+                 || s == QLatin1String("Kontonr"))
+            an = bank;
+        sichtbar.push_back(an);
+    }
+    return sichtbar;
+}
+
+TStarterAbfrage StarterAbfrage(const TStarterFilter &filter, TStarterSortierung sortierung)
+{
+    TBedingungen b = Bedingungen(filter);
+    TStarterAbfrage a;
+    QStringList spalten;
+    for (const QString &s : StarterSpalten())
+        spalten << (s == QLatin1String("VName") ? QStringLiteral("b.Name AS VName") : QStringLiteral("a.") + s);
+    a.sql = QStringLiteral("SELECT ") + spalten.join(QStringLiteral(", "))
+            + QStringLiteral(" FROM Starter a JOIN Verein b ON b.Vereinsnr = a.Vereinsnr WHERE ")
+            + b.texte.join(QStringLiteral(" AND ")) + QStringLiteral(" ORDER BY ") + Reihenfolge(sortierung);
+    a.parameter = std::move(b.parameter);
+    return a;
+}
+
+std::vector<int> GefilterteStartnummern(const QSqlDatabase &db, const TStarterFilter &filter)
+{
+    const TBedingungen b = Bedingungen(filter);
+    std::vector<int> nummern;
+    QSqlQuery q = db::Ausfuehren(db,
+                                 QStringLiteral("SELECT a.Startnr FROM Starter a JOIN Verein b ON b.Vereinsnr = "
+                                                "a.Vereinsnr WHERE ")
+                                     + b.texte.join(QStringLiteral(" AND ")) + QStringLiteral(" ORDER BY a.Startnr"),
+                                 b.parameter);
+    while (q.next())
+        nummern.push_back(q.value(0).toInt());
+    return nummern;
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+
+const int kSpalteStartnr = 0;
+
+QString Anzeige(const QString &spalte, const QVariant &wert)
+{
+    if (wert.isNull())
+        return QString();
+    if (spalte == QLatin1String("Geburtsdatum") || spalte == QLatin1String("Zeit_neu")) {
+        const QString text = wert.toString();
+        if (const auto zeit = FromIsoDateTime(text))
+            return spalte == QLatin1String("Zeit_neu") ? GermanDateTime(*zeit) : GermanDate(zeit->date());
+        if (const auto tag = FromIsoDate(text))
+            return GermanDate(*tag);
+        return text;
+    }
+    if (spalte == QLatin1String("Erg_Heft"))
+        return db::JaNein(wert) ? QStringLiteral("Ja") : QStringLiteral("Nein");
+    return wert.toString();
+}
+
+} // namespace
+
+int TStarterModell::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_zeilen.size());
+}
+
+int TStarterModell::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(StarterSpalten().size());
+}
+
+QVariant TStarterModell::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
+        return {};
+    if (role == Qt::DisplayRole)
+        return Anzeige(StarterSpalten().at(index.column()), m_zeilen[index.row()][index.column()]);
+    return {};
+}
+
+QVariant TStarterModell::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= columnCount())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    const QString spalte = StarterSpalten().at(section);
+    if (role == Qt::DisplayRole) {
+        if (m_mitgliedsnummer && spalte == QLatin1String("Passnr"))
+            return QStringLiteral("Mgl.-Nr.");
+        static const QHash<QString, QString> titel{
+            {QStringLiteral("M_W"), QStringLiteral("M/W")},
+            {QStringLiteral("Postleitzahl"), QStringLiteral("PLZ")},
+            {QStringLiteral("VName"), QStringLiteral("Vereinsname")},
+            {QStringLiteral("Strasse"), QStringLiteral("Straße")},
+            {QStringLiteral("KLasse"), QStringLiteral("Klasse")},
+            {QStringLiteral("Erg_Heft"), QStringLiteral("Erg.-Heft")},
+            {QStringLiteral("Kl_Geb_Verein"), QStringLiteral("Klasse VM")},
+            {QStringLiteral("Kl_Geb_Gau"), QStringLiteral("Klasse GM")},
+            {QStringLiteral("GauMsVnr"), QStringLiteral("Vereinsnr. GM")},
+            {QStringLiteral("VerMsVnr"), QStringLiteral("Vereinsnr. VM")},
+            {QStringLiteral("Zeit_neu"), QStringLiteral("Erfasst am")}};
+        return titel.value(spalte, spalte);
+    }
+    if (role == Qt::FontRole) {
+        QFont f;
+        const bool sortiert = m_sortierung && StarterSortierungSpalte(*m_sortierung) == spalte;
+        f.setBold(sortiert);
+        f.setItalic(sortiert);
+        return f;
+    }
+    return {};
+}
+
+void TStarterModell::Setzen(std::vector<std::vector<QVariant>> zeilen)
+{
+    beginResetModel();
+    m_zeilen = std::move(zeilen);
+    endResetModel();
+}
+
+void TStarterModell::SetSortierung(std::optional<TStarterSortierung> s)
+{
+    m_sortierung = s;
+    emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+}
+
+void TStarterModell::SetMitgliedsnummerModus(bool an)
+{
+    m_mitgliedsnummer = an;
+    emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+}
+
+int TStarterModell::Startnr(int zeile) const
+{
+    if (zeile < 0 || zeile >= rowCount())
+        return 0;
+    return m_zeilen[zeile][kSpalteStartnr].toInt();
+}
+
+QVariant TStarterModell::Wert(int zeile, const QString &spalte) const
+{
+    const qsizetype i = StarterSpalten().indexOf(spalte);
+    if (zeile < 0 || zeile >= rowCount() || i < 0)
+        return {};
+    return m_zeilen[zeile][i];
+}
+
+int TStarterModell::Suchen(const QString &spalte, const QVariant &wert) const
+{
+    const qsizetype i = StarterSpalten().indexOf(spalte);
+    if (i < 0)
+        return -1;
+    const QString gesucht = wert.toString();
+    for (int z = 0; z < rowCount(); ++z)
+        if (m_zeilen[z][i].toString().compare(gesucht, Qt::CaseInsensitive) == 0)
+            return z;
+    return -1;
+}
+
+// ---------------------------------------------------------------------------
+
+bool TStarterListe::Oeffnen()
+{
+    m_modell.SetSortierung(Sortierung == TStarterSortierung::Chronologisch ? std::nullopt
+                                                                          : std::optional(Sortierung));
+    std::vector<std::vector<QVariant>> zeilen;
+    try {
+        const TStarterAbfrage a = StarterAbfrage(Filter, Sortierung);
+        QSqlQuery q = db::Ausfuehren(m_verbindung(), a.sql, a.parameter);
+        const int spalten = static_cast<int>(StarterSpalten().size());
+        while (q.next()) {
+            std::vector<QVariant> zeile;
+            zeile.reserve(spalten);
+            for (int i = 0; i < spalten; ++i)
+                zeile.push_back(q.value(i));
+            zeilen.push_back(std::move(zeile));
+        }
+    } catch (const db::TDatenbankFehler &f) {
+        m_modell.Setzen({});
+        m_dialoge.MessageDlg(f.Text(), MsgType::Error, mbOK);
+        return false;
+    }
+    m_modell.Setzen(std::move(zeilen));
+    return true;
+}
+
+std::vector<int> TStarterListe::Startnummern() const
+{
+    std::vector<int> nummern;
+    for (int z = 0; z < m_modell.rowCount(); ++z)
+        nummern.push_back(m_modell.Startnr(z));
+    return nummern;
+}
+
+QString TStarterListe::AnzahlText() const
+{
+    return QStringLiteral("%1 Starter").arg(m_modell.rowCount());
+}
+
+int TStarterListe::Position(int startnr) const
+{
+    if (Sortierung == TStarterSortierung::Vereinsnr) {
+        const int zeile = m_modell.Suchen(QStringLiteral("Startnr"), startnr);
+        if (zeile < 0)
+            return -1;
+        return m_modell.Suchen(QStringLiteral("Vereinsnr"), m_modell.Wert(zeile, QStringLiteral("Vereinsnr")));
+    }
+    return m_modell.Suchen(QStringLiteral("Startnr"), startnr);
+}
+
+QString TStarterListe::FrageIban()
+{
+    return QStringLiteral("Achtung: Es wird versucht, die IBAN+BIC-Nummern zu ermitteln. Diese müssen manuel "
+                          "überprüft werden. Weiter?");
+}
+
+std::optional<std::vector<TIbanPruefung>> TStarterListe::IbanErgaenzen()
+{
+    if (m_dialoge.MessageDlg(FrageIban(), MsgType::Warning, mbOK | mbCancel) != MsgResult::Ok)
+        return std::nullopt;
+    std::vector<TIbanPruefung> pruefen;
+    int ergaenzt = 0;
+    try {
+        const QSqlDatabase db = m_verbindung();
+        db::TTransaktion t(db);
+        const auto zeilen = db::Zeilen(db, QStringLiteral("SELECT Startnr, BLZ, Kontonr FROM Starter "
+                                                          "WHERE IBAN IS NULL OR trim(IBAN) = '' ORDER BY Startnr"));
+        for (const QSqlRecord &r : zeilen) {
+            const QString blz = r.value(1).toString().trimmed();
+            if (blz.isEmpty())
+                continue;
+            const QString bic = BicSuchen(db, blz);
+            if (bic.isEmpty())
+                continue;
+            TIbanVorschlag v;
+            try {
+                v = MakeIbanMitRegel(db, blz, r.value(2).toString().trimmed());
+            } catch (const EIbanFehler &) {
+                continue;   // no account number that makes an IBAN: left as it is
+            }
+            if (v.IBAN.isEmpty())
+                continue;
+            db::Ausfuehren(db, QStringLiteral("UPDATE Starter SET IBAN = :iban, BIC = :bic WHERE Startnr = :nr"),
+                           {{QStringLiteral(":iban"), v.IBAN}, {QStringLiteral(":bic"), bic},
+                            {QStringLiteral(":nr"), r.value(0)}});
+            ++ergaenzt;
+            if (v.PruefungNoetig)
+                pruefen.push_back({r.value(0).toInt(), v.IBAN, v.Hinweis});
+        }
+        t.Commit();
+    } catch (const db::TDatenbankFehler &f) {
+        m_dialoge.MessageDlg(f.Text() + QStringLiteral("\nEs wurde nichts geändert."), MsgType::Error, mbOK);
+        return std::nullopt;
+    }
+    if (!pruefen.empty()) {
+        QString text = QStringLiteral("%1 IBAN ergänzt. Diese IBAN wurden nach einer besonderen Regel der Bank "
+                                      "berechnet und müssen geprüft werden:")
+                           .arg(ergaenzt);
+        for (const TIbanPruefung &p : pruefen)
+            text += QStringLiteral("\nStartnr %1: %2").arg(p.startnr).arg(p.iban);
+        m_dialoge.MessageDlg(text, MsgType::Warning, mbOK);
+    }
+    return pruefen;
+}
+
+QString TStarterListe::FrageLoeschen(int startnr)
+{
+    return QStringLiteral("Schütze Nr. %1 (keine Ergebnisse) wirklich löschen?").arg(startnr);
+}
+
+QString TStarterListe::FrageLoeschenMitErgebnissen(int startnr)
+{
+    return QStringLiteral("Zum Schützen Nr. %1 sind Ergebnisse vorhanden Trotzdem löschen?").arg(startnr);
+}
+
+QString TStarterListe::FrageAlleLoeschen1()
+{
+    return QStringLiteral("Achtung! Sollen wirklich alle angezeigten Starter mit Ergebnissen und Mannschaften "
+                          "gelöscht werden?");
+}
+
+QString TStarterListe::FrageAlleLoeschen2()
+{
+    return QStringLiteral("Wirklich alles löschen?");
+}
+
+QString TStarterListe::StartnrUngueltig(const QString &eingabe)
+{
+    return QStringLiteral("\"%1\" ist keine gültige Startnummer: erlaubt ist eine ganze Zahl größer als 0.")
+        .arg(eingabe);
+}
+
+QString TStarterListe::StartnrVergeben(int startnr)
+{
+    return QStringLiteral("Die Startnummer %1 ist bereits vergeben. Die Startnummer wurde nicht geändert.")
+        .arg(startnr);
+}
+
+TStarterListe::TStarterListe(std::function<QSqlDatabase()> verbindung, IUserDialogs &dialoge)
+    : m_verbindung(std::move(verbindung)), m_dialoge(dialoge)
+{
+}
+
+bool TStarterListe::Loeschen(int startnr)
+{
+    const QSqlDatabase db = m_verbindung();
+    try {
+        const long long ergebnisse =
+            db::Wert(db, QStringLiteral("SELECT count(*) FROM Ergebnis WHERE Startnr = :nr"), {{":nr", startnr}})
+                .value_or(0)
+                .toLongLong();
+        const MsgResult antwort =
+            ergebnisse == 0 ? m_dialoge.MessageDlg(FrageLoeschen(startnr), MsgType::Information, mbYes | mbNo)
+                            : m_dialoge.MessageDlg(FrageLoeschenMitErgebnissen(startnr), MsgType::Warning,
+                                                   mbYes | mbNo);
+        if (antwort != MsgResult::Yes)
+            return false;
+        db::TTransaktion t(db);
+        // Results, their links, options and team memberships go with the starter.
+        const int geloescht =
+            db::Ausfuehren(db, QStringLiteral("DELETE FROM Starter WHERE Startnr = :nr"), {{":nr", startnr}})
+                .numRowsAffected();
+        t.Commit();
+        return geloescht > 0;
+    } catch (const db::TDatenbankFehler &f) {
+        m_dialoge.MessageDlg(f.Text(), MsgType::Error, mbOK);
+        return false;
+    }
+}
+
+std::optional<int> TStarterListe::AlleLoeschen(const std::vector<int> &startnummern)
+{
+    if (m_dialoge.MessageDlg(FrageAlleLoeschen1(), MsgType::Warning, mbYes | mbNo) != MsgResult::Yes)
+        return std::nullopt;
+    if (m_dialoge.MessageDlg(FrageAlleLoeschen2(), MsgType::Warning, mbYes | mbNo) != MsgResult::Yes)
+        return std::nullopt;
+    const QSqlDatabase db = m_verbindung();
+    try {
+        db::TTransaktion t(db);
+        int anzahl = 0;
+        for (int nr : startnummern)
+            anzahl += db::Ausfuehren(db, QStringLiteral("DELETE FROM Starter WHERE Startnr = :nr"), {{":nr", nr}})
+                          .numRowsAffected();
+        t.Commit();
+        return anzahl;
+    } catch (const db::TDatenbankFehler &f) {
+        m_dialoge.MessageDlg(f.Text(), MsgType::Error, mbOK);
+        return std::nullopt;
+    }
+}
+
+std::optional<int> TStarterListe::StartnrAendern(int alt)
+{
+    const QSqlDatabase db = m_verbindung();
+    try {
+        const auto nachname =
+            db::Wert(db, QStringLiteral("SELECT Nachname FROM Starter WHERE Startnr = :nr"), {{":nr", alt}});
+        if (!nachname)
+            return std::nullopt;
+        QString eingabe;
+        if (!m_dialoge.InputQuery(nachname->toString(), QStringLiteral("%1->").arg(alt), eingabe))
+            return std::nullopt;
+        const auto neu = ParseInteger(eingabe.trimmed());
+        if (!neu || *neu <= 0) {
+            m_dialoge.MessageDlg(StartnrUngueltig(eingabe.trimmed()), MsgType::Error, mbOK);
+            return std::nullopt;
+        }
+        if (*neu == alt)
+            return std::nullopt;
+        db::TTransaktion t(db, db::TTransaktion::Schreiben);
+        if (db::Wert(db, QStringLiteral("SELECT 1 FROM Starter WHERE Startnr = :nr"), {{":nr", *neu}})) {
+            m_dialoge.MessageDlg(StartnrVergeben(*neu), MsgType::Error, mbOK);
+            return std::nullopt;
+        }
+        // Results, options and team memberships follow through their keys;
+        // the rankings are moved along so that they name the same starter.
+        db::Ausfuehren(db, QStringLiteral("UPDATE Starter SET Startnr = :neu WHERE Startnr = :alt"),
+                       {{":neu", *neu}, {":alt", alt}});
+        db::Ausfuehren(db, QStringLiteral("UPDATE Raenge SET Startnr = :neu WHERE Startnr = :alt"),
+                       {{":neu", *neu}, {":alt", alt}});
+        t.Commit();
+        return *neu;
+    } catch (const db::TDatenbankFehler &f) {
+        m_dialoge.MessageDlg(f.Text(), MsgType::Error, mbOK);
+        return std::nullopt;
+    }
+}
+
+} // namespace orvo

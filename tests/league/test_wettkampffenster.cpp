@@ -1,0 +1,231 @@
+// The match window in the running frame: a new match from a home team,
+// saving, closing, opening again from the recent entries, the export, the
+// guest dialog and the close questions, driven as a user would.
+#include "fenstertest.h"
+#include "league/fenster/fgast.h"
+#include "league/fenster/fopenform.h"
+#include "league/fenster/mainform.h"
+#include "league/fenster/mdichild.h"
+#include "league/fenster/programm/falkettprogramm.h"
+#include "ligatest.h"
+#include "support/testsupport.h"
+
+#include <QAction>
+#include <QMouseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+using namespace orvo;
+using namespace orvo::liga;
+using liga_test::BeiNaechstemDialog;
+
+namespace {
+
+const QByteArray kHeimmannschaft = "[1]\r\nMann_ident=4711\r\nBezeichnung=Erste\r\nKlasse=A\r\nGruppe=2\r\n"
+                                   "Liga=Kreisliga\r\nMannschaftstaerke=2\r\nOMannschafts=1\r\nSchussanzahl=20\r\n"
+                                   "Schussanzahl_Serie=10\r\nKalvo=SCH=LG10;\r\nSortieren=1\r\n"
+                                   "T1=Meier, Hans;12345678;Jugend\r\nT2=Huber, Eva;23456789;\r\nT3=Kurz, Udo;;\r\n";
+
+struct Wettkampffenster : ::testing::Test {
+    QString ordner = testing_support::FreshFolder("wettkampffenster");
+    testing_support::ScriptedMessages dialoge;
+    std::unique_ptr<TFalkettProgramm> programm;
+
+    void SetUp() override
+    {
+        liga_test::Schreiben(ordner + "/RWSetup.ini", kHeimmannschaft);
+        liga_test::Schreiben(ordner + "/setupRW.ini", "[Verein]\r\nName=SV Tell\r\nVereinsnr=0815\r\n");
+        programm = std::make_unique<TFalkettProgramm>(ordner, dialoge);
+        programm->Start();
+    }
+    TMainForm &form() { return *programm->MainForm(); }
+    TMDIChild *aktiv() { return static_cast<TMDIChild *>(form().AktivesKind()); }
+
+    // "&Neuer Rundenwettkampf" with the chooser's first team and its ticks as stored.
+    TMDIChild *NeuerWettkampf(MsgResult zehntel)
+    {
+        dialoge.Answer(zehntel);
+        BeiNaechstemDialog([](QWidget *w) {
+            auto *wahl = liga_test::Als<TFopenform>(w);
+            ASSERT_NE(wahl, nullptr);
+            QTest::keyClicks(wahl->EditDurchgang, "3");
+            wahl->BitBtnOK->click();
+        });
+        form().FileNew1->trigger();
+        return aktiv();
+    }
+};
+
+} // namespace
+
+TEST_F(Wettkampffenster, NewMatchSaveCloseAndReopenFromTheRecentMenu)
+{
+    EXPECT_TRUE(form().FileNew1->isVisible());
+    EXPECT_FALSE(form().Filedrucken->isVisible()) << "printing comes with the protocols";
+    EXPECT_FALSE(form().Senden->isVisible());
+
+    TMDIChild *k = NeuerWettkampf(MsgResult::Yes);
+    ASSERT_NE(k, nullptr);
+    EXPECT_EQ(dialoge.texts.first(), "Anzeige in Zehntelringe?");
+    EXPECT_EQ(k->windowTitle(), "Unbenannt1");
+    EXPECT_TRUE(k->Geaendert());
+    EXPECT_TRUE(form().FileSave1->isEnabled());
+    EXPECT_TRUE(form().Sortieren->isEnabled());
+    EXPECT_EQ(k->Wettkampf().Anzeigeformat, kZehntelFormat);
+    EXPECT_EQ(k->StringGrid1->rowCount(), 5);
+    EXPECT_EQ(k->StringGrid2->rowCount(), 5);
+    EXPECT_EQ(k->StringGrid1->item(0, 1)->text(), "SV Tell Erste");
+    EXPECT_EQ(k->StringGrid1->item(2, 1)->text(), "Meier, Hans\r");
+    EXPECT_EQ(k->StringGrid1->item(0, 2)->text(), "0,0");
+    EXPECT_EQ(k->Panel[1]->text(), "A");
+    EXPECT_EQ(k->Panel[4]->text(), "3");
+    EXPECT_EQ(k->Panel[7]->text(), "Ringlesegerät");
+    EXPECT_EQ(k->Panel[8]->text(), "4711");
+
+    // Save: the dialog starts in the data folder; the file enters the recent list.
+    const QString pfad = ordner + "/spiel.RW";
+    dialoge.AnswerFile(pfad);
+    form().FileSave1->trigger();
+    ASSERT_FALSE(dialoge.fileRequests.empty());
+    EXPECT_EQ(dialoge.fileRequests.back().defaultSuffix, "RW");
+    EXPECT_EQ(k->windowTitle(), "spiel.RW");
+    EXPECT_FALSE(k->Geaendert());
+    EXPECT_FALSE(form().FileSave1->isEnabled());
+    EXPECT_TRUE(liga_test::Lesen(pfad).contains("Name1=Meier, Hans\r\n"));
+    ASSERT_EQ(form().HistorieAktionen().size(), 1);
+    EXPECT_EQ(form().HistorieAktionen()[0]->data().toString(), pfad);
+
+    // Opening it again while it is open: refused.
+    dialoge.Reset();
+    form().HistorieAktionen()[0]->trigger();
+    EXPECT_EQ(dialoge.texts, QStringList{pfad + " ist bereitsgeöffnet!!"});
+    EXPECT_EQ(form().Kinder().size(), 1);
+
+    form().Schlieen1->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(form().Kinder().isEmpty());
+
+    dialoge.Reset();
+    dialoge.Answer(MsgResult::No);
+    form().HistorieAktionen()[0]->trigger();
+    EXPECT_EQ(dialoge.texts, QStringList{"Anzeige in Zehntelringe?"});
+    TMDIChild *wieder = aktiv();
+    ASSERT_NE(wieder, nullptr);
+    EXPECT_EQ(wieder->windowTitle(), "spiel.RW");
+    EXPECT_EQ(wieder->Wettkampf().Heim.Platz(2).Name, "Huber, Eva");
+    EXPECT_EQ(wieder->Wettkampf().Anzeigeformat, kGanzFormat);
+    EXPECT_FALSE(wieder->Geaendert());
+
+    // A missing file says so and opens no window.
+    dialoge.Reset();
+    dialoge.AnswerFile(ordner + "/fehlt.RW");
+    form().FileOpen1->trigger();
+    EXPECT_EQ(dialoge.texts.last(), "Die Datei \"" + ordner + "/fehlt.RW\" ist nicht vorhanden.");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(form().Kinder().size(), 1);
+}
+
+TEST_F(Wettkampffenster, CancelledChoiceClosesTheWindow)
+{
+    dialoge.Answer(MsgResult::No);
+    BeiNaechstemDialog([](QWidget *w) { static_cast<QDialog *>(w)->reject(); });
+    form().FileNew1->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(form().Kinder().isEmpty());
+}
+
+TEST_F(Wettkampffenster, GuestHeaderSortAndExport)
+{
+    TMDIChild *k = NeuerWettkampf(MsgResult::No);
+    ASSERT_NE(k, nullptr);
+    k->SetModified(false);
+    BeiNaechstemDialog([](QWidget *w) {
+        auto *gast = liga_test::Als<TFGast>(w);
+        ASSERT_NE(gast, nullptr);
+        gast->EditName->setText("SG Nord");
+        gast->EditVnr->setText("111222");
+        gast->StringGrid1->item(0, TFGast::SpalteName)->setText("Lang, Ute");
+        gast->StringGrid1->item(0, TFGast::SpaltePassnr)->setText("1234567");
+        gast->accept();
+    });
+    form().Gastmannschaft->trigger();
+    EXPECT_TRUE(k->Geaendert()) << "OK in the guest dialog changes the match";
+    EXPECT_EQ(k->StringGrid2->item(0, 1)->text(), "SG Nord");
+    EXPECT_EQ(k->StringGrid2->item(2, 1)->text(), "Lang, Ute\r");
+    EXPECT_EQ(k->Panel[6]->text(), "111222");
+
+    // A click on the guest team's name opens its dialog; a hand shows it.
+    const QRect name = k->StringGrid2->visualRect(k->StringGrid2->model()->index(0, 1));
+    ASSERT_FALSE(name.isEmpty());
+    QMouseEvent bewegung(QEvent::MouseMove, QPointF(name.center()), k->StringGrid2->viewport()->mapToGlobal(QPointF(name.center())),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(k->StringGrid2->viewport(), &bewegung);
+    EXPECT_EQ(k->StringGrid2->viewport()->cursor().shape(), Qt::PointingHandCursor);
+    bool gastOffen = false;
+    BeiNaechstemDialog([&gastOffen](QWidget *w) {
+        gastOffen = liga_test::Als<TFGast>(w) != nullptr;
+        static_cast<QDialog *>(w)->reject();
+    });
+    QTest::mouseClick(k->StringGrid2->viewport(), Qt::LeftButton, {}, name.center());
+    EXPECT_TRUE(gastOffen);
+    EXPECT_EQ(k->StringGrid2->item(0, 1)->text(), "SG Nord") << "a cancelled dialog keeps the guests";
+
+    // The export warns about the short pass number and goes on.
+    dialoge.Reset();
+    const QString export_ = ordner + "/RWKO.TXT";
+    dialoge.AnswerFile(export_);
+    form().ExportOnlinemelder1->trigger();
+    ASSERT_FALSE(dialoge.fileRequests.empty());
+    EXPECT_EQ(dialoge.fileRequests.back().fileName, "RWKO.TXT");
+    EXPECT_EQ(dialoge.fileRequests.back().defaultSuffix, "TXT");
+    EXPECT_TRUE(dialoge.texts.contains("Achtung!! Ausweisnr 1234567 ist nicht 8-stellig"));
+    EXPECT_TRUE(liga_test::Lesen(export_).startsWith("12345678\r\n  0\r\n23456789\r\n  0\r\n"));
+
+    // A click on the status bar opens the header dialog.
+    QString titel;
+    BeiNaechstemDialog([&titel](QWidget *w) {
+        titel = w->windowTitle();
+        static_cast<QDialog *>(w)->accept();
+    });
+    QTest::mouseClick(k->Panel[2], Qt::LeftButton);
+    EXPECT_EQ(titel, "Wettkampf-Daten");
+
+    // Sorting does not change the match.
+    k->SetModified(false);
+    form().Sortieren->trigger();
+    EXPECT_FALSE(k->Geaendert());
+}
+
+TEST_F(Wettkampffenster, ClosingTheProgramAsksEachChangedMatchAndCancelKeepsIt)
+{
+    TMDIChild *erster = NeuerWettkampf(MsgResult::No);
+    ASSERT_NE(erster, nullptr);
+    TMDIChild *zweiter = NeuerWettkampf(MsgResult::No);
+    ASSERT_NE(zweiter, nullptr);
+    ASSERT_EQ(form().Kinder().size(), 2);
+    dialoge.Reset();
+    dialoge.Answer(MsgResult::No);       // the active (second) window: not saved, closed
+    dialoge.Answer(MsgResult::Cancel);   // the first: stays
+    EXPECT_FALSE(form().close());
+    EXPECT_EQ(dialoge.texts, QStringList({"Möchten Sie die Änderrungen In Unbenannt1 speichern ?",
+                                          "Möchten Sie die Änderrungen In Unbenannt1 speichern ?"}));
+    EXPECT_EQ(dialoge.requests[0].buttons, mbYes | mbNo | mbCancel);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(form().Kinder().size(), 1);
+    EXPECT_EQ(form().Kinder()[0], erster);
+    EXPECT_TRUE(form().isVisible());
+
+    // Yes with a cancelled save dialog keeps the window and its match.
+    dialoge.Reset();
+    dialoge.Answer(MsgResult::Yes);
+    dialoge.CancelFile();
+    EXPECT_FALSE(erster->CanCloseChild());
+    EXPECT_TRUE(erster->Geaendert());
+}

@@ -1,0 +1,89 @@
+// The import windows, reached from "Extras" / "Daten Import" of the real main
+// window.
+#include "dossatz.h"
+#include "members/dm.h"
+#include "members/fenster/fmg.h"
+#include "members/fenster/tfimport.h"
+#include "members/fenster/tfimportkvrb.h"
+#include "mgfixture.h"
+#include "mgprogramm.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+using namespace orvo;
+using mgtest::MenueKlicken;
+
+TEST(Importe, DosImportFromTheMenuReplacesTheMembersShown)
+{
+    const QString ordner = testing_support::FreshFolder("dosfenster");
+    auto schreiben = [&](const QString &name, const QByteArray &inhalt) {
+        QFile f(ordner + "/" + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(inhalt);
+    };
+    schreiben("mgbeconf.txt", "A 100.00 Aktive\r\n");
+    schreiben("mgKLconf.txt", "SK   Schuetzen            21   45\r\n");
+    schreiben("Mgdaten.dat", QByteArray(509, '\0') + mgtest::DosMitgliedSatz(3, "Bauer, Eva") +
+                                 mgtest::DosMitgliedSatz(5, "Huber, Max"));
+    mgtest::Programm p;
+    ASSERT_TRUE(p.FensterZeigen([](const QSqlDatabase &db) { mgtest::Mitglied(db, 1, "Alt", "Anna"); }));
+    ASSERT_EQ(p.k.DM->ADMg().Anzahl(), 1);
+    QString titel;
+    EXPECT_TRUE(MenueKlicken(*p.k.FMG, "MenueExtras/MenueDatenImport", mgmenue::ImportDos, &titel, [&](QWidget *w) {
+        auto *f = qobject_cast<TFimport *>(w);
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f->Ordner->text(), TFimport::VorgabeOrdner());
+        EXPECT_TRUE(f->Umrechnen->isChecked());
+        f->Hilfe->trigger();
+        f->Ordner->setText(ordner);
+        QTest::mouseClick(f->Start, Qt::LeftButton);
+        EXPECT_TRUE(f->Bemerkungen->toPlainText().endsWith("** Import erfolgreich beendet  **"))
+            << f->Bemerkungen->toPlainText().toStdString();
+        EXPECT_TRUE(f->Start->isEnabled());
+    }));
+    EXPECT_EQ(titel, "Daten-Import");
+    EXPECT_EQ(p.meldungen.helpTopics, QStringList{"Mitgliederverwaltung_allgemein.htm#Extras"});
+    TMitglieder &mg = p.k.DM->ADMg();
+    ASSERT_EQ(mg.Anzahl(), 2);
+    EXPECT_EQ(mg.Text("MName"), "Bauer");
+    EXPECT_EQ(p.k.DM->ADBeitragsst().rowCount(), 1);
+    EXPECT_EQ(p.k.DM->ADKlassen().rowCount(), 1);
+}
+
+TEST(Importe, FederationImportOpensANewWindowAndRefusesAFileWithoutMembers)
+{
+    const QString datei = testing_support::TestDataPath("mdb/DateTestDatabase.mdb");
+    ASSERT_TRUE(QFile::exists(datei)) << "Testdatei fehlt: " << datei.toStdString();
+    mgtest::Programm p;
+    ASSERT_TRUE(p.FensterZeigen([](const QSqlDatabase &db) { mgtest::Mitglied(db, 1, "Alt", "Anna"); }));
+    p.meldungen.AnswerFile(datei);
+    QString titel;
+    EXPECT_TRUE(MenueKlicken(*p.k.FMG, "MenueExtras/MenueDatenImport", mgmenue::ImportKvrb, &titel, [&](QWidget *w) {
+        auto *f = qobject_cast<TFImportKVRB *>(w);
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f->Sportjahr->text(), "Klassenberechnung wird für Sportjahr 2013 durchgeführt");
+        EXPECT_EQ(f->Datei->text(), "KVRBVD.MDB");
+        EXPECT_FALSE(f->Start->isEnabled());
+        QTest::mouseClick(f->DateiWaehlen, Qt::LeftButton);
+        EXPECT_FALSE(f->Start->isEnabled());
+    }));
+    EXPECT_EQ(titel, "Daten Import von KVRB-Win");
+    ASSERT_EQ(p.meldungen.fileRequests.size(), 1u);
+    EXPECT_TRUE(p.meldungen.fileRequests.front().filter.contains("[Kk][Vv][Rr][Bb][Vv][Dd].[Mm][Dd][Bb]"));
+    ASSERT_FALSE(p.meldungen.texts.isEmpty());
+    EXPECT_TRUE(p.meldungen.texts.back().contains("keine Tabelle \"tblMitglieder\""));
+    EXPECT_EQ(p.k.DM->ADMg().Anzahl(), 1);
+    // Each use has a window of its own.
+    QObject *erstes = nullptr;
+    EXPECT_TRUE(MenueKlicken(*p.k.FMG, "MenueExtras/MenueDatenImport", mgmenue::ImportKvrb, nullptr,
+                             [&](QWidget *w) { erstes = w; }));
+    EXPECT_TRUE(p.k.FMG->findChildren<TFImportKVRB *>().isEmpty()) << "freed after use";
+}

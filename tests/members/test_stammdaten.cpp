@@ -1,0 +1,308 @@
+// The windows of fee levels, fee calculation, classes, activity and honour
+// types, reached from the real main window's menu and buttons.
+#include "members/dm.h"
+#include "members/fenster/datengitter.h"
+#include "members/fenster/fmg.h"
+#include "members/fenster/tfbeitrageexcec.h"
+#include "members/fenster/tftabelleneditor.h"
+#include "mgfixture.h"
+#include "mgprogramm.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSqlRecord>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+
+using namespace orvo;
+using mgtest::KnopfKlicken;
+using mgtest::MenueKlicken;
+
+namespace {
+
+void Typen(const QSqlDatabase &db)
+{
+    for (int nr = 1; nr <= 4; ++nr)
+        mgtest::Mitglied(db, nr, "Name" + QString::number(nr), "Vorname" + QString::number(nr));
+    for (const char *sql : {"INSERT INTO Aktivitaetenaw (FU_id, Bezeichnung, Gruppe) VALUES (1, 'Kassier', 'B')",
+                            "INSERT INTO Aktivitaetenaw (FU_id, Bezeichnung, Gruppe) VALUES (2, 'Jugendleiter', 'A')",
+                            "INSERT INTO Aktivitaetenaw (FU_id, Bezeichnung, Gruppe) VALUES (3, 'Fahnenträger', 'C')",
+                            "INSERT INTO EhrungenAW (EH_id, Bezeichnung) VALUES (1, 'Silberne Nadel')",
+                            "INSERT INTO Aktivitaeten (Fu_id, MG_nr) VALUES (1, 1), (1, 2), (1, 3), (2, 1), (2, 3)",
+                            "INSERT INTO Beitragsstufen (Stufe, Bezeichnung, Betrag) VALUES ('A', 'Aktive', 30)"})
+        db::Ausfuehren(db, QString::fromUtf8(sql));
+    db::Ausfuehren(db, "UPDATE Mitglieder SET Beitragsstufe = 'A'");
+}
+
+TFTabellenEditor *Editor(QWidget *w)
+{
+    auto *e = qobject_cast<TFTabellenEditor *>(w);
+    EXPECT_TRUE(e) << (w ? w->objectName().toStdString() : "kein Fenster");
+    return e;
+}
+
+} // namespace
+
+TEST(Stammdaten, MenuEntriesOpenTheirWindows)
+{
+    mgtest::Programm p;
+    ASSERT_TRUE(p.FensterZeigen(Typen));
+    TFMG &fmg = *p.k.FMG;
+    struct Fall {
+        const char *menue;
+        QString eintrag;
+        const char *titel;
+        const char *fenster;
+    };
+    const Fall faelle[] = {
+        {"MenueAbrechnung", mgmenue::Beitragsstufen, "Beitragsstufen", "TFBeitragsstufen"},
+        {"MenueAbrechnung", mgmenue::BeitraegeAusrechnen, "Beiträge errechnen", "TFBeitrageExcec"},
+        {"", mgmenue::Aktivitaeten, "Aktivitäten", "TFAktivitaetenAuswahl"},
+        {"", mgmenue::Ehrungen, "Ehrungen", "TFEhrungenAuswahl"},
+        {"", mgmenue::Klassen, "Klassen", "TFKlassen"},
+    };
+    for (const Fall &f : faelle) {
+        SCOPED_TRACE(f.titel);
+        QString titel;
+        QString name;
+        int zeilen = -1;
+        EXPECT_TRUE(MenueKlicken(fmg, QString::fromLatin1(f.menue), f.eintrag, &titel, [&](QWidget *w) {
+            name = w->objectName();
+            if (auto *e = qobject_cast<TFTabellenEditor *>(w))
+                zeilen = e->Gitter->model()->rowCount();
+        }));
+        EXPECT_EQ(titel, QString::fromUtf8(f.titel));
+        EXPECT_EQ(name, QString::fromLatin1(f.fenster));
+        if (name == "TFKlassen") {
+            EXPECT_EQ(zeilen, 12);
+        }
+        if (name == "TFAktivitaetenAuswahl") {
+            EXPECT_EQ(zeilen, 3);
+        }
+    }
+    // Still unreachable: the rebooking joins with its preview.
+    EXPECT_FALSE(MenueKlicken(fmg, "MenueAbrechnung", mgmenue::Umbuchen));
+    EXPECT_TRUE(p.meldungen.texts.isEmpty()) << p.meldungen.texts.join('\n').toStdString();
+}
+
+TEST(Stammdaten, EditorsHelpAndDeleteQuestions)
+{
+    mgtest::Programm p;
+    ASSERT_TRUE(p.FensterZeigen(Typen));
+    struct Fall {
+        QString eintrag;
+        const char *menue;
+        const char *thema;
+        const char *frage;
+    };
+    const Fall faelle[] = {
+        {mgmenue::Beitragsstufen, "MenueAbrechnung", "Mitgliederverwaltung_allgemein.htm#Abrechnung",
+         "\"Aktive\" wirklich löschen?"},
+        {mgmenue::Klassen, "", "Mitgliederverwaltung_allgemein.htm#Klassen", "\"Damenklasse\" wirklich löschen?"},
+        {mgmenue::Aktivitaeten, "", "Mitgliederverwaltung_allgemein.htm#1",
+         "Achtung! Es werden bei allen Mitgliedern der Eintrag \"Jugendleiter\" gelöscht"},
+        {mgmenue::Ehrungen, "", "Mitgliederverwaltung_allgemein.htm#Ehrungen",
+         "Achtung! Es werden bei allen Mitgliedern der Eintrag \"Silberne Nadel\" gelöscht"},
+    };
+    for (const Fall &f : faelle) {
+        SCOPED_TRACE(f.thema);
+        p.meldungen.Reset();
+        p.meldungen.Answer(MsgResult::Cancel);
+        int vorher = -1;
+        int nachher = -1;
+        EXPECT_TRUE(MenueKlicken(*p.k.FMG, QString::fromLatin1(f.menue), f.eintrag, nullptr, [&](QWidget *w) {
+            TFTabellenEditor *e = Editor(w);
+            ASSERT_TRUE(e);
+            QTest::mouseClick(e->HilfeKnopf, Qt::LeftButton);
+            // The second class row ("DK"), the first row elsewhere.
+            e->Gitter->setCurrentIndex(e->Gitter->model()->index(e->Art().Name == "TFKlassen" ? 1 : 0, 0));
+            vorher = e->Gitter->model()->rowCount();
+            QTest::mouseClick(e->LoeschenKnopf, Qt::LeftButton);
+            nachher = e->Gitter->model()->rowCount();
+        }));
+        EXPECT_EQ(p.meldungen.helpTopics, QStringList{QString::fromLatin1(f.thema)});
+        EXPECT_EQ(p.meldungen.texts, QStringList{QString::fromUtf8(f.frage)});
+        EXPECT_EQ(nachher, vorher) << "cancelled";
+    }
+}
+
+TEST(Stammdaten, DeletingAnActivityTypeKeepsTheMembersOtherActivities)
+{
+    mgtest::Programm p;
+    ASSERT_TRUE(p.FensterZeigen(Typen));
+    EXPECT_TRUE(MenueKlicken(*p.k.FMG, "", mgmenue::Aktivitaeten, nullptr, [&](QWidget *w) {
+        TFTabellenEditor *e = Editor(w);
+        ASSERT_TRUE(e);
+        // Ordered by group: "Jugendleiter" (A), "Kassier" (B), "Fahnenträger" (C).
+        e->Gitter->setCurrentIndex(e->Gitter->model()->index(1, 0));
+        QTest::mouseClick(e->LoeschenKnopf, Qt::LeftButton);
+        EXPECT_EQ(e->Gitter->model()->rowCount(), 2);
+    }));
+    mgtest::TDirekt d(p.k.DM->Pfad());
+    QStringList rest;
+    for (const QSqlRecord &r : db::Zeilen(d.db(), "SELECT MG_nr, Fu_id FROM Aktivitaeten ORDER BY MG_nr, Fu_id"))
+        rest << r.value(0).toString() + ":" + r.value(1).toString();
+    EXPECT_EQ(rest, (QStringList{"1:2", "3:2"}));
+}
+
+TEST(Stammdaten, SearchFillsTheFilteredListOfTheMainWindow)
+{
+    mgtest::Programm p;
+    ASSERT_TRUE(p.FensterZeigen(Typen));
+    TFMG &fmg = *p.k.FMG;
+    auto *seiten = fmg.findChild<QTabWidget *>("Seiten");
+    struct Fall {
+        int zeile;
+        const char *titel;
+        int mitglieder;
+    };
+    // "Jugendleiter" has members 1 and 3, "Fahnenträger" none.
+    const Fall faelle[] = {{0, "Filter:  Jugendleiter", 2}, {2, "Filter:  Fahnenträger", 0}};
+    for (const Fall &f : faelle) {
+        SCOPED_TRACE(f.titel);
+        fmg.ZeigeSeite(TFMG::SeiteEinzeldaten);
+        EXPECT_TRUE(MenueKlicken(fmg, "", mgmenue::Aktivitaeten, nullptr, [&](QWidget *w) {
+            TFTabellenEditor *e = Editor(w);
+            ASSERT_TRUE(e);
+            e->Gitter->setCurrentIndex(e->Gitter->model()->index(f.zeile, 0));
+            QTest::mouseClick(e->SuchenKnopf, Qt::LeftButton);
+            EXPECT_FALSE(e->isVisible());
+        }));
+        EXPECT_EQ(seiten->currentIndex(), TFMG::SeiteGefiltert);
+        EXPECT_EQ(p.k.DM->ADsuche().Titel(), QString::fromUtf8(f.titel));
+        EXPECT_EQ(p.k.DM->ADsuche().rowCount(), f.mitglieder);
+    }
+    // Without a stored type row the search does nothing.
+    fmg.ZeigeSeite(TFMG::SeiteEinzeldaten);
+    EXPECT_TRUE(MenueKlicken(fmg, "", mgmenue::Ehrungen, nullptr, [&](QWidget *w) {
+        TFTabellenEditor *e = Editor(w);
+        ASSERT_TRUE(e);
+        auto &tabelle = p.k.DM->ADEH_AW();
+        e->Gitter->setCurrentIndex(tabelle.index(tabelle.ZeileAnfuegen(), 0));
+        EXPECT_FALSE(e->Suchen());
+        EXPECT_TRUE(e->isVisible());
+        tabelle.NeueZeileVerwerfen();
+    }));
+    EXPECT_EQ(seiten->currentIndex(), TFMG::SeiteEinzeldaten);
+}
+
+TEST(Stammdaten, OverviewButtonReopensTheMembersRows)
+{
+    mgtest::Programm p;
+    ASSERT_TRUE(p.FensterZeigen(Typen));
+    TFMG &fmg = *p.k.FMG;
+    ASSERT_TRUE(p.k.DM->ADMg().Suchen(1));
+    fmg.ZeigeReiter(TFMG::ReiterAktivitaeten);
+    TDatenTabelle &zeilen = p.k.DM->ADAdktivitaet();
+    ASSERT_EQ(zeilen.rowCount(), 2);
+    const int spalte = 0;
+    auto namen = [&] {
+        QStringList l;
+        for (int r = 0; r < zeilen.rowCount(); ++r)
+            l << zeilen.data(zeilen.index(r, spalte)).toString();
+        return l;
+    };
+    EXPECT_EQ(namen(), (QStringList{"Kassier", "Jugendleiter"}));
+    EXPECT_TRUE(KnopfKlicken(fmg.Knopf(mgknopf::AktivitaetenUebersicht), [&](QWidget *w) {
+        TFTabellenEditor *e = Editor(w);
+        ASSERT_TRUE(e);
+        auto &typen = p.k.DM->ADAK_ausw();
+        EXPECT_TRUE(typen.Setzen(typen.ZeileVon(1), "Bezeichnung", "Kassenwart"));
+        QTest::mouseClick(e->ZurueckKnopf, Qt::LeftButton);
+    }));
+    EXPECT_EQ(namen(), (QStringList{"Kassenwart", "Jugendleiter"}));
+    fmg.ZeigeReiter(TFMG::ReiterEhrungen);
+    EXPECT_TRUE(KnopfKlicken(fmg.Knopf(mgknopf::EhrungenUebersicht), [&](QWidget *w) {
+        EXPECT_EQ(w->windowTitle(), "Ehrungen");
+    }));
+}
+
+TEST(Stammdaten, ClosingAnEditorWithARefusedRowSaysWhyAndStaysOpen)
+{
+    mgtest::Programm p;
+    ASSERT_TRUE(p.FensterZeigen(Typen));
+    TDatenTabelle &stufen = p.k.DM->ADBeitragsst();
+    EXPECT_TRUE(MenueKlicken(*p.k.FMG, "MenueAbrechnung", mgmenue::Beitragsstufen, nullptr, [&](QWidget *w) {
+        TFTabellenEditor *e = Editor(w);
+        ASSERT_TRUE(e);
+        // A new level without its letter.
+        const int neu = stufen.ZeileAnfuegen();
+        e->Gitter->setCurrentIndex(stufen.index(neu, 1));
+        ASSERT_TRUE(stufen.Setzen(neu, "Bezeichnung", "Jugend"));
+        QTest::mouseClick(e->ZurueckKnopf, Qt::LeftButton);
+        EXPECT_TRUE(e->isVisible());
+        ASSERT_FALSE(p.meldungen.texts.isEmpty());
+        EXPECT_TRUE(p.meldungen.texts.back().contains("Stufe")) << p.meldungen.texts.back().toStdString();
+        // A letter that is taken.
+        ASSERT_TRUE(stufen.Setzen(neu, "Stufe", "a"));
+        const int meldungen = p.meldungen.texts.size();
+        QTest::mouseClick(e->ZurueckKnopf, Qt::LeftButton);
+        EXPECT_TRUE(e->isVisible());
+        EXPECT_GT(p.meldungen.texts.size(), meldungen);
+        ASSERT_TRUE(stufen.Setzen(neu, "Stufe", "J"));
+        QTest::mouseClick(e->ZurueckKnopf, Qt::LeftButton);
+        EXPECT_FALSE(e->isVisible());
+    }));
+    mgtest::TDirekt d(p.k.DM->Pfad());
+    EXPECT_EQ(db::Wert(d.db(), "SELECT Bezeichnung FROM Beitragsstufen WHERE Stufe = 'J'").value_or(QVariant()),
+              QVariant("Jugend"));
+}
+
+TEST(Stammdaten, FeeCalculationWindowRunsAndTheMembersFeesShow)
+{
+    mgtest::Programm p;
+    ASSERT_TRUE(p.FensterZeigen(Typen));
+    ASSERT_TRUE(p.k.DM->ADMg().Suchen(2));
+    EXPECT_EQ(p.k.DM->ADBetraege().rowCount(), 0);
+    EXPECT_TRUE(MenueKlicken(*p.k.FMG, "MenueAbrechnung", mgmenue::BeitraegeAusrechnen, nullptr, [&](QWidget *w) {
+        auto *f = qobject_cast<TFBeitrageExcec *>(w);
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f->Bemerkung->text(), "SV. MITGLIEDSBEITR.");
+        EXPECT_TRUE(f->Loeschen->isChecked());
+        f->Bemerkung->clear();
+        QTest::keyClicks(f->Bemerkung, "beitrag 2013");
+        EXPECT_EQ(f->Bemerkung->text(), "BEITRAG 2013");
+        QTest::mouseClick(f->Start, Qt::LeftButton);
+        EXPECT_EQ(f->Protokoll->toPlainText(), "Nichtbezahlte Beiträge gelöscht\nBeiträge erfolgreich eingetragen");
+        EXPECT_TRUE(f->Start->isEnabled());
+        f->Hilfe->trigger();
+    }));
+    TDatenTabelle &b = p.k.DM->ADBetraege();
+    ASSERT_EQ(b.rowCount(), 1);
+    EXPECT_EQ(b.Wert(0, "Bezeichnung").toString(), "BEITRAG 2013");
+    EXPECT_EQ(p.meldungen.helpTopics, QStringList{"Mitgliederverwaltung_allgemein.htm#Abrechnung"});
+}
+
+TEST(Stammdaten, ClassButtonSetsTheClassUnsavedAndLeavesAnEqualOneAlone)
+{
+    mgtest::Programm p;
+    ASSERT_TRUE(p.FensterZeigen([](const QSqlDatabase &db) {
+        mgtest::Mitglied(db, 1, "Bauer", "Eva");
+        mgtest::Mitglied(db, 2, "Huber", "Max");
+        db::Ausfuehren(db, "UPDATE Mitglieder SET Geschlecht = 'w', Geburtsdatum = '2001-04-02' WHERE MG_Nr = 1");
+        db::Ausfuehren(db, "UPDATE Mitglieder SET Geschlecht = 'm', Geburtsdatum = '1980-01-01', Klasse = 'SK' "
+                           "WHERE MG_Nr = 2");
+    }));
+    ASSERT_EQ(p.k.Setupdaten.Sportjahr, 2013);
+    TFMG &fmg = *p.k.FMG;
+    TMitglieder &mg = p.k.DM->ADMg();
+    QToolButton *knopf = fmg.Knopf(mgknopf::KlasseErmitteln);
+    ASSERT_TRUE(mg.Suchen(1));
+    ASSERT_TRUE(KnopfKlicken(knopf));
+    EXPECT_EQ(mg.Text("Klasse"), "SCHW");
+    EXPECT_EQ(mg.Zustand(), TSatzZustand::Bearbeiten);
+    auto *klasse = fmg.findChild<QLineEdit *>("Klasse");
+    ASSERT_TRUE(klasse);
+    EXPECT_EQ(klasse->text(), "SCHW");
+    fmg.Abbrechen();
+    mgtest::TDirekt d(p.k.DM->Pfad());
+    EXPECT_TRUE(db::Wert(d.db(), "SELECT Klasse FROM Mitglieder WHERE MG_Nr = 1").value_or(QVariant()).isNull());
+    ASSERT_TRUE(mg.Suchen(2));
+    ASSERT_TRUE(KnopfKlicken(knopf));
+    EXPECT_EQ(mg.Zustand(), TSatzZustand::Anzeigen);
+    EXPECT_TRUE(p.meldungen.texts.isEmpty()) << p.meldungen.texts.join('\n').toStdString();
+}

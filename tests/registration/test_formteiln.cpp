@@ -1,0 +1,383 @@
+// The starter list as the program reaches it: the node
+// "Teilnehmerverwaltung" of the real main window opens the list; its
+// inputs, keys, column titles and actions work on the program's database.
+#include "core/database/competitiondb.h"
+#include "core/fenster/mainmenu/fhaupt.h"
+#include "core/fenster/programm/kernbereich.h"
+#include "core/fenster/reports/druckbereich.h"
+#include "core/fenster/reports/druckumgebung.h"
+#include "shared/fenster/preview/tpreviewform.h"
+#include "core/fenster/startup/aboutbox.h"
+#include "core/mainmenu/menuknoten.h"
+#include "platform/paths.h"
+#include "platform/sql.h"
+#include "registration/fenster/anmeldebereich.h"
+#include "registration/fenster/starter/anmeldedialoge.h"
+#include "registration/fenster/starter/anmeldesteuerung.h"
+#include "registration/fenster/starter/formstarteredt.h"
+#include "registration/fenster/starter/formteiln.h"
+#include "registration/fenster/starter/tfselbox1.h"
+#include "support/testsupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QComboBox>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace orvo;
+
+namespace {
+
+class Teilnehmerliste : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QFile::remove(SetupIniPath());
+        QFile::remove(DefaultCompetitionDatabasePath());
+        QString fehler;
+        ASSERT_TRUE(CreateCompetitionDatabase(DefaultCompetitionDatabasePath(), &fehler)) << fehler.toStdString();
+        kontext = std::make_unique<TKestrionKontext>(meldungen);
+        bereiche.push_back(std::make_unique<TKernBereich>(splash));
+        auto anmeldung = std::make_unique<TAnmeldeBereich>();
+        anmelde = anmeldung.get();
+        bereiche.push_back(std::move(anmeldung));
+        auto druck = std::make_unique<TDruckBereich>();
+        drucken = druck.get();
+        bereiche.push_back(std::move(druck));
+        for (const auto &b : bereiche)
+            b->Registrieren(*kontext);
+        RunStartupSequence(kontext->Start.Schritte(), [](const QString &) {});
+        ASSERT_TRUE(kontext->Haupt);
+        const QSqlDatabase db = kontext->Verbindung();
+        db::Ausfuehren(db, "INSERT INTO Verein (Vereinsnr, Name) VALUES ('000001', 'SV Alpha'), ('000002', 'SG Beta')");
+        const auto starter = [&db](int nr, const QString &name, const QString &verein, const QString &zeit) {
+            db::Ausfuehren(db,
+                           "INSERT INTO Starter (Startnr, Nachname, Vorname, Vereinsnr, Zeit_neu) "
+                           "VALUES (:nr, :n, 'Vorname', :v, :z)",
+                           {{":nr", nr}, {":n", name}, {":v", verein}, {":z", zeit}});
+        };
+        starter(1, "Zeller", "000002", "2024-12-01T12:00:00");
+        starter(2, "Huber", "000001", "2024-12-01T08:00:00");
+        starter(3, "Hubert", "000002", "2024-12-01T09:00:00");
+        meldungen.Reset();
+    }
+    void TearDown() override
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("TPreviewForm"))
+                w->deleteLater();
+        QApplication::processEvents();
+        bereiche.clear();
+        kontext.reset();
+        QFile::remove(DefaultCompetitionDatabasePath());
+    }
+    TFormTeiln *Oeffnen()
+    {
+        TFHaupt &haupt = *kontext->Haupt;
+        haupt.MenueAufbauen();
+        haupt.show();
+        EXPECT_TRUE(kontext->Menue.IsShown(knoten::Teilnehmerverwaltung));
+        haupt.ClickNode(knoten::Teilnehmerverwaltung);
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *f = qobject_cast<TFormTeiln *>(w); f && f->isVisible()) {
+                QApplication::setActiveWindow(f);
+                return f;
+            }
+        return nullptr;
+    }
+    static std::vector<int> Gezeigt(TFormTeiln *f)
+    {
+        std::vector<int> nr;
+        for (int z = 0; z < f->Grid->model()->rowCount(); ++z)
+            nr.push_back(f->Liste().Modell().Startnr(z));
+        return nr;
+    }
+
+    testing_support::ScriptedMessages meldungen;
+    TAboutBox splash;
+    std::unique_ptr<TKestrionKontext> kontext;
+    std::vector<std::unique_ptr<TBereich>> bereiche;
+    TAnmeldeBereich *anmelde = nullptr;
+    TDruckBereich *drucken = nullptr;
+};
+
+} // namespace
+
+TEST_F(Teilnehmerliste, TheNodeOpensTheListWhoseInputsKeysAndTitlesWork)
+{
+    TFormTeiln *f = Oeffnen();
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->windowTitle(), "Teilnehmerverwaltung");
+    EXPECT_TRUE(f->windowState() & Qt::WindowMaximized);
+    EXPECT_FALSE(f->BtnOk->isVisible()) << "OK and Cancel only when picking";
+    EXPECT_EQ(Gezeigt(f), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(f->LabelAnzahl->text(), "3 Starter");
+    EXPECT_FALSE(f->ComboWaffe->isVisible()) << "one start number for all weapons";
+    EXPECT_TRUE(f->Grid->isColumnHidden(static_cast<int>(StarterSpalten().indexOf("Waffe"))));
+
+    // A surname with a star, Enter: the list is filtered and the grid has the focus.
+    QTest::keyClicks(f->EditNachname, "Hub*");
+    QTest::keyClick(f->EditNachname, Qt::Key_Return);
+    EXPECT_EQ(Gezeigt(f), (std::vector<int>{2, 3}));
+    EXPECT_EQ(f->LabelAnzahl->text(), "2 Starter");
+    EXPECT_TRUE(f->Grid->hasFocus());
+    // F3 in the grid: back to the start-number input.
+    QTest::keyClick(f->Grid, Qt::Key_F3);
+    EXPECT_TRUE(f->EditStartnr->hasFocus());
+    f->EditNachname->clear();
+    QTest::keyClick(f->EditStartnr, Qt::Key_F3);
+    EXPECT_EQ(Gezeigt(f), (std::vector<int>{1, 2, 3})) << "F3 in an input filters";
+
+    // A click on the column title "Nachname" sorts by name, its title bold.
+    const int nachname = static_cast<int>(StarterSpalten().indexOf("Nachname"));
+    QHeaderView *kopf = f->Grid->horizontalHeader();
+    QTest::mouseClick(kopf->viewport(), Qt::LeftButton, {},
+                      QPoint(kopf->sectionViewportPosition(nachname) + 5, kopf->height() / 2));
+    EXPECT_EQ(Gezeigt(f), (std::vector<int>{2, 3, 1}));
+    EXPECT_EQ(f->ComboSortierung->currentText(), "NACHNAME");
+    EXPECT_TRUE(f->Grid->model()->headerData(nachname, Qt::Horizontal, Qt::FontRole).value<QFont>().bold());
+    // The sort list: CHRONOLOGISCH is the order of registration.
+    f->ComboSortierung->setCurrentText("CHRONOLOGISCH");
+    EXPECT_EQ(Gezeigt(f), (std::vector<int>{2, 3, 1}));
+    f->ComboSortierung->setCurrentText("STARTNR");
+    EXPECT_EQ(Gezeigt(f), (std::vector<int>{1, 2, 3}));
+    // Ctrl+Tab in the grid moves to the sort list.
+    f->Grid->setFocus();
+    QTest::keyClick(f->Grid, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_TRUE(f->ComboSortierung->hasFocus());
+
+    // "Löschen" asks; the list and its count follow.
+    f->Grid->selectRow(1);
+    meldungen.Answer(MsgResult::Yes);
+    f->ActLoeschen->trigger();
+    EXPECT_EQ(meldungen.texts, QStringList{"Schütze Nr. 2 (keine Ergebnisse) wirklich löschen?"});
+    EXPECT_EQ(Gezeigt(f), (std::vector<int>{1, 3}));
+    EXPECT_EQ(f->LabelAnzahl->text(), "2 Starter");
+
+    // Enter in the grid: the registration form edits the starter.
+    f->Grid->selectRow(1);
+    f->Grid->setFocus();
+    QTest::keyClick(f->Grid, Qt::Key_Return);
+    TFormStarteredt &reg = anmelde->Anmeldung().Form();
+    EXPECT_TRUE(reg.isVisible());
+    EXPECT_EQ(reg.EditStartnr->text(), "3");
+    EXPECT_EQ(reg.EditName->text(), "Hubert");
+    EXPECT_FALSE(f->isVisible()) << "the list closes when the registration prepares";
+    reg.hide();
+    f->hide();
+}
+
+TEST_F(Teilnehmerliste, DeletingAllShownStartersTakesOnlyThoseOfTheFilter)
+{
+    TFormTeiln *f = Oeffnen();
+    ASSERT_TRUE(f);
+    QTest::keyClicks(f->EditVereinsnr, "000002");
+    QTest::keyClick(f->EditVereinsnr, Qt::Key_Return);
+    ASSERT_EQ(Gezeigt(f), (std::vector<int>{1, 3}));
+    meldungen.Answer(MsgResult::Yes);
+    meldungen.Answer(MsgResult::Yes);
+    f->ActAlleLoeschen->trigger();
+    EXPECT_EQ(meldungen.texts.size(), 2);
+    EXPECT_TRUE(Gezeigt(f).empty());
+    f->EditVereinsnr->clear();
+    f->FilterAnwenden();
+    EXPECT_EQ(Gezeigt(f), (std::vector<int>{2}));
+    f->hide();
+}
+
+TEST_F(Teilnehmerliste, AStartNumberChangeThroughTheMenuPositionsOnTheNewNumber)
+{
+    TFormTeiln *f = Oeffnen();
+    ASSERT_TRUE(f);
+    f->Grid->selectRow(0);
+    meldungen.AnswerInput("40");
+    f->ActStartnrAendern->trigger();
+    EXPECT_EQ(meldungen.prompts, QStringList{"Zeller|1->"});
+    EXPECT_EQ(Gezeigt(f), (std::vector<int>{2, 3, 40}));
+    EXPECT_EQ(f->AktuelleStartnr(), 40);
+    f->hide();
+}
+
+// "Ergebnisse je Starter": preview asked, the start number chosen in
+// "Auswahl" through the starter list, the preview shows that starter only.
+TEST_F(Teilnehmerliste, AReportNodeAsksForTheStartNumberThroughTheChoiceAndTheList)
+{
+    const QSqlDatabase db = kontext->Verbindung();
+    const int dp = db::Ausfuehren(db, "INSERT INTO Wettk (Bezeichnung) VALUES ('LG 30')").lastInsertId().toInt();
+    for (int nr : {1, 3})
+        db::Ausfuehren(db, "INSERT INTO Ergebnis (Startnr, DP_Id) VALUES (:nr, :dp)", {{":nr", nr}, {":dp", dp}});
+    TFHaupt &haupt = *kontext->Haupt;
+    haupt.MenueAufbauen();
+    haupt.show();
+    QTreeWidgetItem *gruppe = haupt.Item(knoten::ErgebnisseJeStarter);
+    ASSERT_TRUE(gruppe && gruppe->childCount() > 0);
+    QTreeWidgetItem *knoten = gruppe->child(0);
+
+    // Abort at the preview question prints nothing and asks nothing more.
+    meldungen.Answer(MsgResult::Abort);
+    emit haupt.Tree()->itemClicked(knoten, 0);
+    EXPECT_EQ(meldungen.texts, QStringList{"Mit Vorschau?"});
+    EXPECT_FALSE(drucken->Druck().Fenster().LetzteVorschau());
+
+    // Abort in "Auswahl" cancels the print.
+    meldungen.Reset();
+    bool gesehen = false;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<TFSelBox1 *>(QApplication::activeModalWidget());
+        gesehen = box != nullptr;
+        if (box)
+            box->BtnAbbruch->click();
+        else if (QWidget *w = QApplication::activeModalWidget())
+            w->close();
+    });
+    emit haupt.Tree()->itemClicked(knoten, 0);
+    EXPECT_TRUE(gesehen);
+    EXPECT_FALSE(drucken->Druck().Fenster().LetzteVorschau());
+
+    // Text in the field keeps "Auswahl" open with a message; then
+    // "Teilnehmerverwaltung" picks starter 3 from the list and OK prints.
+    meldungen.Reset();
+    gesehen = false;
+    bool gewaehlt = false;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<TFSelBox1 *>(QApplication::activeModalWidget());
+        gesehen = box != nullptr;
+        if (!box) {
+            if (QWidget *w = QApplication::activeModalWidget())
+                w->close();
+            return;
+        }
+        EXPECT_EQ(box->windowTitle(), "Auswahl");
+        box->Edit1->setText("drei");
+        box->BtnOk->click();
+        EXPECT_TRUE(box->isVisible()) << "stays open";
+        EXPECT_EQ(meldungen.texts.value(1), "Startnr ist keine Zahl!");
+        QTimer::singleShot(0, [&] {
+            auto *liste = qobject_cast<TFormTeiln *>(QApplication::activeModalWidget());
+            gewaehlt = liste != nullptr;
+            if (!liste) {
+                if (QWidget *w = QApplication::activeModalWidget())
+                    w->close();
+                return;
+            }
+            EXPECT_EQ(liste->Modus(), 2);
+            EXPECT_TRUE(liste->BtnOk->isVisible());
+            EXPECT_FALSE(liste->ActLoeschen->isEnabled()) << "no deleting while picking";
+            liste->Grid->selectRow(2);
+            liste->BtnOk->click();
+        });
+        box->BtnTeilnehmer->click();
+        EXPECT_EQ(box->Edit1->text(), "3");
+        box->BtnOk->click();
+    });
+    meldungen.Answer(MsgResult::Yes);
+    emit haupt.Tree()->itemClicked(knoten, 0);
+    EXPECT_TRUE(gesehen);
+    EXPECT_TRUE(gewaehlt);
+    TPreviewForm *vorschau = drucken->Druck().Fenster().LetzteVorschau();
+    ASSERT_TRUE(vorschau);
+    const QString text = vorschau->Model().Document()->TextLines().join('\n');
+    EXPECT_TRUE(text.contains("Hubert")) << text.toStdString();
+    EXPECT_FALSE(text.contains("Zeller")) << "only the chosen starter";
+}
+
+// F5 in the registration form: the list as picker on the shown number, OK
+// loads the chosen starter; with unsaved input it refuses first.
+TEST_F(Teilnehmerliste, F5InTheRegistrationPicksAStarterFromTheList)
+{
+    TFormStarteredt &reg = anmelde->Anmeldung().Form();
+    reg.PrepareRegistration(true, false, QString(), "2", QString());
+    reg.show();
+    QApplication::setActiveWindow(&reg);
+    ASSERT_EQ(reg.EditName->text(), "Huber");
+    EXPECT_TRUE(reg.ActTeilnehmer->isVisible());
+
+    bool gesehen = false;
+    QTimer::singleShot(0, [&] {
+        auto *liste = qobject_cast<TFormTeiln *>(QApplication::activeModalWidget());
+        gesehen = liste != nullptr;
+        if (!liste) {
+            if (QWidget *w = QApplication::activeModalWidget())
+                w->close();
+            return;
+        }
+        EXPECT_EQ(liste->Modus(), 2);
+        EXPECT_EQ(liste->AktuelleStartnr(), 2) << "positioned on the registration's starter";
+        liste->Grid->selectRow(2);
+        QTest::keyClick(liste->Grid, Qt::Key_Return);
+    });
+    QTest::keyClick(reg.EditName, Qt::Key_F5);
+    EXPECT_TRUE(gesehen);
+    EXPECT_EQ(reg.EditStartnr->text(), "3");
+    EXPECT_EQ(reg.EditName->text(), "Hubert");
+    EXPECT_TRUE(meldungen.texts.isEmpty()) << meldungen.texts.join('|').toStdString();
+
+    // Typed but not saved: nothing opens, the input stays.
+    QTest::keyClicks(reg.EditName, "x");   // the change question is answered Yes
+    ASSERT_TRUE(reg.Modified());
+    meldungen.Reset();
+    gesehen = false;
+    QTimer::singleShot(0, [&] {
+        if (QWidget *w = QApplication::activeModalWidget()) {
+            gesehen = true;
+            w->close();
+        }
+    });
+    QTest::keyClick(reg.EditName, Qt::Key_F5);
+    QApplication::processEvents();
+    EXPECT_FALSE(gesehen);
+    EXPECT_EQ(meldungen.texts, QStringList{"Bitte Eingaben erst speichern!"});
+    EXPECT_EQ(reg.EditName->text(), "Hubertx");
+    reg.SetModified(false);
+    reg.hide();
+}
+
+// "Teilnehmerverw. (F5)" of the pass-number dialog: the starter picked in
+// the list is registered straight away, without the weapon choice.
+TEST_F(Teilnehmerliste, F5InThePassNumberDialogGoesOnWithThePickedStarter)
+{
+    bool passnr = false, liste = false;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<TFormPassnr *>(QApplication::activeModalWidget());
+        passnr = dialog != nullptr;
+        if (!dialog) {
+            if (QWidget *w = QApplication::activeModalWidget())
+                w->close();
+            return;
+        }
+        EXPECT_TRUE(dialog->BtnF5->isVisible());
+        QTimer::singleShot(0, [&] {
+            auto *f = qobject_cast<TFormTeiln *>(QApplication::activeModalWidget());
+            liste = f != nullptr;
+            if (!f) {
+                if (QWidget *w = QApplication::activeModalWidget())
+                    w->close();
+                return;
+            }
+            f->Grid->selectRow(2);
+            f->BtnOk->click();
+        });
+        QTest::keyClick(dialog->Edit1, Qt::Key_F5);
+    });
+    kontext->Haupt->MenueAufbauen();
+    kontext->Haupt->ClickNode(knoten::Neuanmeldung);
+    EXPECT_TRUE(passnr);
+    EXPECT_TRUE(liste);
+    TFormStarteredt &reg = anmelde->Anmeldung().Form();
+    EXPECT_TRUE(reg.isVisible());
+    EXPECT_EQ(reg.EditStartnr->text(), "3");
+    EXPECT_EQ(reg.EditName->text(), "Hubert");
+    reg.SetModified(false);
+    reg.hide();
+}

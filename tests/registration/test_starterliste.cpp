@@ -1,0 +1,419 @@
+// The starter list's filter, orders and changes over a small fixture.
+#include "platform/report/reportmodel.h"
+#include "registration/starter/starterliste.h"
+#include "registration/starter/startnrauswahl.h"
+#include "support/wettkfixture.h"
+
+#include <QFont>
+#include <QSqlRecord>
+
+using namespace orvo;
+
+namespace {
+
+class Starterliste : public WettkFixture {
+protected:
+    void SetUp() override
+    {
+        WettkFixture::SetUp();
+        Einfuegen("INSERT INTO Verein (Vereinsnr, Name) VALUES ('000001', 'SV Alpha'), ('000002', 'SG Beta')");
+        db::Ausfuehren(db(), "DELETE FROM DISZIP");   // the delivered weapons
+        Einfuegen("INSERT INTO DISZIP (ABKUERZUNG, Bezeichnung, Aktiv) VALUES ('LG', 'Luftgewehr', -1), "
+                  "('LP', 'Luftpistole', -1), ('ZS', 'Zimmerstutzen', 0)");
+        // 1 and 2 on the 1st of December (2 earlier), 3 and 4 on the 2nd; 5's
+        // club is missing.
+        Starter(1, "12345678", "LG", "Huber", "Anna", "Au", "000001", "SK", "2024-12-01T12:00:00");
+        Starter(2, "12300000", "LP", "Hubert", "Bernd", "Bach", "000002", "DK", "2024-12-01T08:00:00");
+        Starter(3, "F0100001", "ZS", "O'Brien", "Carl", "Au", "000001", "JUG", "2024-12-02T09:30:00");
+        Starter(4, QVariant(), "XX", "Maier", "Dora", "Dorf", "000002", "SK", "2024-12-02T23:59:30");
+        Starter(5, "55555555", "LG", "Geist", "Egon", "Au", "999999", "SK", "2024-12-01T09:00:00");
+    }
+    void Starter(int nr, const QVariant &pass, const QString &waffe, const QString &name, const QString &vorname,
+                 const QString &ort, const QString &verein, const QString &klasse, const QString &zeit)
+    {
+        // The club of 5 does not exist: stored with the key checks off, as
+        // an old database may hold it.
+        db::Ausfuehren(db(), "PRAGMA foreign_keys = OFF");
+        Einfuegen("INSERT INTO Starter (Startnr, Passnr, Waffe, Nachname, Vorname, Ort, Vereinsnr, KLasse, Zeit_neu) "
+                  "VALUES (:nr, :p, :w, :n, :v, :o, :vn, :k, :z)",
+                  {{":nr", nr}, {":p", pass}, {":w", waffe}, {":n", name}, {":v", vorname}, {":o", ort},
+                   {":vn", verein}, {":k", klasse}, {":z", zeit}});
+        db::Ausfuehren(db(), "PRAGMA foreign_keys = ON");
+    }
+    std::vector<int> Liste(const TStarterFilter &f, TStarterSortierung s = TStarterSortierung::Startnr)
+    {
+        const TStarterAbfrage a = StarterAbfrage(f, s);
+        std::vector<int> nr;
+        for (const QSqlRecord &r : db::Zeilen(db(), a.sql, a.parameter))
+            nr.push_back(r.value("Startnr").toInt());
+        return nr;
+    }
+    // A result with one series row and a team membership for the starter.
+    void ErgebnisUndMannschaft(int startnr)
+    {
+        const int dp = NeueSchiessart(QStringLiteral("LG %1").arg(startnr));
+        const int erg = Einfuegen("INSERT INTO Ergebnis (Startnr, DP_Id) VALUES (:nr, :dp)", {{":nr", startnr}, {":dp", dp}});
+        const int sch = Einfuegen("INSERT INTO Scheiben (Summe) VALUES (95)");
+        Einfuegen("INSERT INTO Zuordnung (Erg_id, Pos, Scheiben_id) VALUES (:e, 1, :s)", {{":e", erg}, {":s", sch}});
+        const int mann = Einfuegen("INSERT INTO Mannschaft (Vereinsnr) VALUES ('000001')");
+        Einfuegen("INSERT INTO Mann_Teiln (Mann_id, Startnr) VALUES (:m, :nr)", {{":m", mann}, {":nr", startnr}});
+        Einfuegen("INSERT INTO Raenge (ErgListID, Startnr, Rang) VALUES (NULL, :nr, 1)", {{":nr", startnr}});
+    }
+    long long Von(const QString &tabelle, int startnr)
+    {
+        return Anzahl(QStringLiteral("SELECT count(*) FROM %1 WHERE Startnr = :nr").arg(tabelle), {{":nr", startnr}});
+    }
+};
+
+} // namespace
+
+TEST_F(Starterliste, FilterFindsWhatTheInputsSay)
+{
+    struct Fall {
+        const char *name;
+        std::function<void(TStarterFilter &)> setzen;
+        std::vector<int> erwartet;
+    };
+    const std::vector<Fall> faelle{
+        {"all weapons: every starter whose club exists", [](TStarterFilter &) {}, {1, 2, 3, 4}},
+        {"active weapons", [](TStarterFilter &f) { f.waffe = "AKTIVE WAFFEN(LG LP )"; }, {1, 2}},
+        {"one weapon", [](TStarterFilter &f) { f.waffe = "LG"; }, {1}},
+        {"an inactive weapon by name", [](TStarterFilter &f) { f.waffe = "ZS"; }, {3}},
+        {"a weapon not in DISZIP only under all weapons", [](TStarterFilter &f) { f.waffe = "XX"; }, {}},
+        {"surname exact", [](TStarterFilter &f) { f.nachname = "Huber"; }, {1}},
+        {"surname without regard to case", [](TStarterFilter &f) { f.nachname = "huber"; }, {1}},
+        {"surname with a star", [](TStarterFilter &f) { f.nachname = "Hub*"; }, {1, 2}},
+        {"surname with an apostrophe", [](TStarterFilter &f) { f.nachname = "O'Brien"; }, {3}},
+        {"first name", [](TStarterFilter &f) { f.vorname = "Bernd"; }, {2}},
+        {"start number", [](TStarterFilter &f) { f.startnr = "3"; }, {3}},
+        {"a start number that is no number finds nobody", [](TStarterFilter &f) { f.startnr = "3'x"; }, {}},
+        {"pass number with a star", [](TStarterFilter &f) { f.passnr = "123*"; }, {1, 2}},
+        {"place", [](TStarterFilter &f) { f.ort = "Au"; }, {1, 3}},
+        {"club number", [](TStarterFilter &f) { f.vereinsnr = "000002"; }, {2, 4}},
+        {"place and weapon together", [](TStarterFilter &f) { f.ort = "Au"; f.waffe = "LG"; }, {1}},
+        {"from a day without time: from 00.00", [](TStarterFilter &f) { f.vonDatum = "02.12.2024"; }, {3, 4}},
+        {"one day without times: before 23.59", [](TStarterFilter &f) { f.vonDatum = "02.12.2024"; f.bisDatum = "02.12.2024"; }, {3}},
+        {"period with times", [](TStarterFilter &f) {
+             f.vonDatum = "01.12.2024"; f.vonZeit = "10.00"; f.bisDatum = "02.12.2024"; f.bisZeit = "09.30"; }, {1}},
+        {"a period end alone", [](TStarterFilter &f) { f.bisDatum = "01.12.2024"; f.bisZeit = "__.__"; }, {1, 2}},
+        {"a date not typed to the end is no period", [](TStarterFilter &f) { f.vonDatum = "02.12.____"; }, {1, 2, 3, 4}},
+    };
+    for (const Fall &fall : faelle) {
+        TStarterFilter f;
+        fall.setzen(f);
+        EXPECT_EQ(Liste(f), fall.erwartet) << fall.name;
+        EXPECT_EQ(GefilterteStartnummern(db(), f), fall.erwartet) << fall.name;
+    }
+}
+
+TEST_F(Starterliste, EveryOrderOfTheSortList)
+{
+    const std::vector<std::pair<QString, std::vector<int>>> faelle{
+        {"STARTNR", {1, 2, 3, 4}},     {"PASSNR", {4, 2, 1, 3}}, {"NACHNAME", {1, 2, 4, 3}},
+        {"VEREINSNR", {1, 3, 2, 4}},   {"VEREINSNAME", {2, 4, 1, 3}}, {"KLASSE", {2, 3, 1, 4}},
+        {"CHRONOLOGISCH", {2, 1, 3, 4}},
+    };
+    ASSERT_EQ(StarterSortierungNamen().size(), static_cast<qsizetype>(faelle.size()));
+    for (const auto &[name, erwartet] : faelle) {
+        const auto s = StarterSortierungAusName(name);
+        ASSERT_TRUE(s) << name.toStdString();
+        EXPECT_EQ(Liste({}, *s), erwartet) << name.toStdString();
+    }
+    EXPECT_EQ(StarterSortierungSpalte(TStarterSortierung::Vereinsname), "VName");
+    EXPECT_FALSE(StarterSortierungAusName("GEWICHT"));
+}
+
+TEST_F(Starterliste, WeaponEntries)
+{
+    EXPECT_EQ(WaffenfilterEintraege(db(), 1),
+              (QStringList{"AKTIVE WAFFEN(LG LP )", "LG", "LP", "ZS", "ALLE WAFFEN"}));
+    EXPECT_EQ(WaffenfilterEintraege(db(), 0), QStringList{"ALLE WAFFEN"});
+}
+
+TEST_F(Starterliste, DeletingOneAsksAndTakesResultsAndTeamsAlong)
+{
+    ErgebnisUndMannschaft(1);
+    TStarterListe liste([this] { return db(); }, *meldungen);
+
+    meldungen->Answer(MsgResult::No);
+    EXPECT_FALSE(liste.Loeschen(1));
+    ASSERT_EQ(meldungen->requests.size(), 1u);
+    EXPECT_EQ(meldungen->requests[0].text, "Zum Schützen Nr. 1 sind Ergebnisse vorhanden Trotzdem löschen?");
+    EXPECT_EQ(meldungen->requests[0].type, MsgType::Warning);
+    EXPECT_EQ(Von("Starter", 1), 1);
+
+    meldungen->Reset();
+    meldungen->Answer(MsgResult::Yes);
+    EXPECT_TRUE(liste.Loeschen(1));
+    EXPECT_EQ(Von("Starter", 1), 0);
+    EXPECT_EQ(Von("Ergebnis", 1), 0);
+    EXPECT_EQ(Von("Mann_Teiln", 1), 0);
+    EXPECT_EQ(Anzahl("SELECT count(*) FROM Zuordnung"), 0);
+
+    meldungen->Reset();
+    meldungen->Answer(MsgResult::Yes);
+    EXPECT_TRUE(liste.Loeschen(2));
+    ASSERT_EQ(meldungen->requests.size(), 1u);
+    EXPECT_EQ(meldungen->requests[0].text, "Schütze Nr. 2 (keine Ergebnisse) wirklich löschen?");
+    EXPECT_EQ(meldungen->requests[0].type, MsgType::Information);
+}
+
+TEST_F(Starterliste, DeletingAllShownTakesExactlyTheShownStarters)
+{
+    ErgebnisUndMannschaft(1);
+    ErgebnisUndMannschaft(3);
+    TStarterListe liste([this] { return db(); }, *meldungen);
+    TStarterFilter f;
+    f.nachname = "Hub*";
+    const std::vector<int> gezeigt = GefilterteStartnummern(db(), f);
+    ASSERT_EQ(gezeigt, (std::vector<int>{1, 2}));
+
+    // Declined at the second question: nothing.
+    meldungen->Answer(MsgResult::Yes);
+    meldungen->Answer(MsgResult::No);
+    EXPECT_FALSE(liste.AlleLoeschen(gezeigt));
+    EXPECT_EQ(meldungen->texts, (QStringList{TStarterListe::FrageAlleLoeschen1(), TStarterListe::FrageAlleLoeschen2()}));
+    EXPECT_EQ(Anzahl("SELECT count(*) FROM Starter"), 5);
+
+    meldungen->Reset();
+    meldungen->Answer(MsgResult::Yes);
+    meldungen->Answer(MsgResult::Yes);
+    EXPECT_EQ(liste.AlleLoeschen(gezeigt), 2);
+    QStringList uebrig;
+    for (const QSqlRecord &r : db::Zeilen(db(), "SELECT Startnr FROM Starter ORDER BY Startnr"))
+        uebrig << r.value(0).toString();
+    EXPECT_EQ(uebrig, (QStringList{"3", "4", "5"}));
+    EXPECT_EQ(Von("Ergebnis", 3), 1) << "the results of a starter not shown stay";
+    EXPECT_EQ(Von("Mann_Teiln", 3), 1);
+    EXPECT_EQ(Von("Ergebnis", 1), 0);
+    EXPECT_EQ(Von("Mann_Teiln", 1), 0);
+}
+
+TEST_F(Starterliste, ChangingAStartNumber)
+{
+    ErgebnisUndMannschaft(1);
+    TStarterListe liste([this] { return db(); }, *meldungen);
+    struct Fall {
+        const char *eingabe;
+        QString meldung;
+    };
+    const std::vector<Fall> abgelehnt{
+        {"2", TStarterListe::StartnrVergeben(2)},
+        {"zwei", TStarterListe::StartnrUngueltig("zwei")},
+        {"0", TStarterListe::StartnrUngueltig("0")},
+        {"-7", TStarterListe::StartnrUngueltig("-7")},
+        {"1,5", TStarterListe::StartnrUngueltig("1,5")},
+    };
+    for (const Fall &fall : abgelehnt) {
+        meldungen->Reset();
+        meldungen->AnswerInput(fall.eingabe);
+        EXPECT_FALSE(liste.StartnrAendern(1)) << fall.eingabe;
+        EXPECT_EQ(meldungen->texts, QStringList{fall.meldung}) << fall.eingabe;
+        EXPECT_EQ(Von("Starter", 1), 1) << fall.eingabe;
+        EXPECT_EQ(Von("Ergebnis", 1), 1) << fall.eingabe;
+    }
+    meldungen->Reset();
+    meldungen->CancelInput();
+    EXPECT_FALSE(liste.StartnrAendern(1));
+    EXPECT_TRUE(meldungen->texts.isEmpty());
+
+    meldungen->Reset();
+    meldungen->AnswerInput(" 17 ");
+    EXPECT_EQ(liste.StartnrAendern(1), 17);
+    EXPECT_EQ(meldungen->prompts, QStringList{"Huber|1->"});
+    EXPECT_EQ(Von("Starter", 1), 0);
+    EXPECT_EQ(Von("Starter", 17), 1);
+    EXPECT_EQ(Von("Ergebnis", 17), 1) << "the results follow";
+    EXPECT_EQ(Von("Mann_Teiln", 17), 1) << "the team membership follows";
+    EXPECT_EQ(Von("Raenge", 17), 1) << "the ranking names the same starter";
+}
+
+TEST_F(Starterliste, StartNumberChangeKeepsTheTeamsTogetherAndRefusesAUsedNumberWithoutChange)
+{
+    // A used number inside the write transaction: nothing moves, also not
+    // the rankings.
+    ErgebnisUndMannschaft(2);
+    TStarterListe liste([this] { return db(); }, *meldungen);
+    meldungen->AnswerInput("1");
+    EXPECT_FALSE(liste.StartnrAendern(2));
+    EXPECT_EQ(Von("Raenge", 2), 1);
+    EXPECT_EQ(Von("Mann_Teiln", 2), 1);
+    EXPECT_EQ(Von("Starter", 1), 1);
+}
+
+TEST_F(Starterliste, TheListReadsTheFilterAndPositions)
+{
+    TStarterListe liste([this] { return db(); }, *meldungen);
+    liste.Filter.ort = "Au";
+    ASSERT_TRUE(liste.Oeffnen());
+    EXPECT_EQ(liste.Startnummern(), (std::vector<int>{1, 3}));
+    EXPECT_EQ(liste.AnzahlText(), "2 Starter");
+    EXPECT_EQ(liste.Modell().Wert(0, "VName").toString(), "SV Alpha");
+    EXPECT_EQ(liste.Modell().data(liste.Modell().index(0, StarterSpalten().indexOf("Zeit_neu"))).toString(),
+              "01.12.2024 12:00:00");
+    EXPECT_EQ(liste.Position(3), 1);
+    EXPECT_EQ(liste.Position(2), -1) << "not shown";
+
+    // Sorted by club number the list positions on the first starter of the
+    // starter's club.
+    liste.Filter = {};
+    liste.Sortierung = TStarterSortierung::Vereinsnr;
+    ASSERT_TRUE(liste.Oeffnen());
+    EXPECT_EQ(liste.Startnummern(), (std::vector<int>{1, 3, 2, 4}));
+    EXPECT_EQ(liste.Position(4), 2);
+    const int spalte = static_cast<int>(StarterSpalten().indexOf("Vereinsnr"));
+    EXPECT_TRUE(liste.Modell().headerData(spalte, Qt::Horizontal, Qt::FontRole).value<QFont>().bold());
+    EXPECT_TRUE(liste.Modell().headerData(spalte, Qt::Horizontal, Qt::FontRole).value<QFont>().italic());
+    EXPECT_FALSE(liste.Modell().headerData(0, Qt::Horizontal, Qt::FontRole).value<QFont>().bold());
+
+    liste.Modell().SetMitgliedsnummerModus(true);
+    EXPECT_EQ(liste.Modell().headerData(1, Qt::Horizontal).toString(), "Mgl.-Nr.");
+}
+
+TEST_F(Starterliste, VisibleColumnsFollowTheSettings)
+{
+    auto sichtbar = [](const TSetupdat &s, bool ziehen) {
+        QStringList namen;
+        const std::vector<bool> v = SichtbareStarterSpalten(s, ziehen);
+        for (std::size_t i = 0; i < v.size(); ++i)
+            if (!v[i])
+                namen << StarterSpalten().at(static_cast<qsizetype>(i));
+        return namen;
+    };
+    TSetupdat s;
+    EXPECT_EQ(sichtbar(s, false),
+              (QStringList{"Waffe", "Erg_Heft", "Kl_Geb_Verein", "Kl_Geb_Gau", "GauMsVnr", "VerMsVnr"}));
+    s.StartnummernModus = 1;
+    s.VereinsMeisterschaft = "J";
+    s.Kirmofestmodus = true;
+    s.BankdatenAusblenden = "J";
+    EXPECT_EQ(sichtbar(s, true),
+              (QStringList{"Postleitzahl", "Ort", "IBAN", "BIC", "BLZ", "Kontonr", "Kl_Geb_Gau", "GauMsVnr"}));
+}
+
+TEST_F(Starterliste, IbanCompletionTakesEmptyAndMissingIbansAndListsThoseToCheck)
+{
+    db::Ausfuehren(db(), "INSERT INTO BLZ (BLZ, eb, Name, BIC) VALUES (37040044, 1, 'Bank', 'COBADEFFXXX'), "
+                         "(50010517, 1, 'Andere', 'INGDDEFFXXX')");
+    db::Ausfuehren(db(), "CREATE TABLE BLZ_IbanRegel (BLZ INTEGER PRIMARY KEY, Regel TEXT COLLATE NOCASE)");
+    db::Ausfuehren(db(), "INSERT INTO BLZ_IbanRegel VALUES (37040044, '000000'), (50010517, '000503')");
+    const auto bank = [this](int nr, const QVariant &iban, const QVariant &blz, const QString &konto) {
+        db::Ausfuehren(db(), "UPDATE Starter SET IBAN = :i, BLZ = :b, Kontonr = :k WHERE Startnr = :nr",
+                       {{":i", iban}, {":b", blz}, {":k", konto}, {":nr", nr}});
+    };
+    bank(1, QVariant(), 37040044, "532013000");          // missing IBAN
+    bank(2, "", 50010517, "5555555555");                 // empty IBAN, the bank has a rule of its own
+    bank(3, "DE02120300000000202051", 37040044, "1");     // has one: untouched
+    bank(4, "", 99999999, "123");                        // bank code unknown: no BIC, untouched
+    TStarterListe liste([this] { return db(); }, *meldungen);
+
+    meldungen->Answer(MsgResult::Cancel);
+    EXPECT_FALSE(liste.IbanErgaenzen());
+    EXPECT_EQ(meldungen->texts, QStringList{TStarterListe::FrageIban()});
+    EXPECT_TRUE(db::Wert(db(), "SELECT IBAN FROM Starter WHERE Startnr = 1")->isNull());
+
+    meldungen->Reset();
+    meldungen->Answer(MsgResult::Ok);
+    const auto pruefen = liste.IbanErgaenzen();
+    ASSERT_TRUE(pruefen);
+    ASSERT_EQ(pruefen->size(), 1u);
+    EXPECT_EQ(pruefen->front().startnr, 2);
+    ASSERT_EQ(meldungen->texts.size(), 2);
+    EXPECT_TRUE(meldungen->texts[1].contains("Startnr 2: " + pruefen->front().iban)) << meldungen->texts[1].toStdString();
+    const auto wert = [this](int nr) {
+        const auto r = db::Zeilen(db(), "SELECT IBAN, BIC FROM Starter WHERE Startnr = :nr", {{":nr", nr}});
+        return r.front().value(0).toString() + "|" + r.front().value(1).toString();
+    };
+    EXPECT_EQ(wert(1), "DE89370400440532013000|COBADEFFXXX");
+    EXPECT_TRUE(wert(2).startsWith("DE")) << wert(2).toStdString();
+    EXPECT_TRUE(wert(2).endsWith("|INGDDEFFXXX"));
+    EXPECT_EQ(wert(3), "DE02120300000000202051|");
+    EXPECT_EQ(wert(4), "|");
+}
+
+namespace {
+
+report::TReportQuery Abfrage(const QString &sql, const QStringList &parameter)
+{
+    report::TReportQueryDef def;
+    def.name = QStringLiteral("Q");
+    def.sql = sql;
+    for (const QString &p : parameter)
+        def.params.push_back({p, QStringLiteral("text")});
+    return report::TReportQuery(def);
+}
+
+} // namespace
+
+TEST_F(Starterliste, TheStartNumberOfAPrintIsAskedOnceAndGivenToEveryQuery)
+{
+    struct Fall {
+        const char *name;
+        std::optional<TStartnrWahl> antwort;   // nullopt: aborted
+        bool abgebrochen;
+        QVariant startnr, passnr, vereinsnr;
+    };
+    const std::vector<Fall> faelle{
+        {"one starter", TStartnrWahl{1, "12345678", "000001"}, false, 1, "12345678", "000001"},
+        {"all starters", TStartnrWahl{}, false, 0, "0", ""},
+        {"aborted", std::nullopt, true, QVariant(), QVariant(), QVariant()},
+    };
+    for (const Fall &fall : faelle) {
+        int gefragt = 0;
+        TSelBoxParams params([&] {
+            ++gefragt;
+            return fall.antwort;
+        });
+        auto erste = Abfrage("SELECT * FROM Starter WHERE Startnr = :STARTNR AND Passnr = :parpassnr", {"STARTNR", "parpassnr"});
+        auto zweite = Abfrage("SELECT :Startnr, :VEREINSNR, :VerMsVnr, :VGRUPPE, :ANDERES",
+                              {"Startnr", "VEREINSNR", "VerMsVnr", "VGRUPPE", "ANDERES"});
+        bool abbruch = false;
+        params.GiveStartnrParams(erste, abbruch);
+        EXPECT_EQ(abbruch, fall.abgebrochen) << fall.name;
+        abbruch = false;
+        params.GiveStartnrParams(zweite, abbruch);
+        EXPECT_EQ(abbruch, fall.abgebrochen) << fall.name;
+        EXPECT_EQ(gefragt, 1) << fall.name << ": asked once per print";
+        if (fall.abgebrochen)
+            continue;
+        EXPECT_EQ(erste.Param("STARTNR"), fall.startnr) << fall.name;
+        EXPECT_EQ(erste.Param("PARPASSNR"), fall.passnr) << fall.name;
+        EXPECT_EQ(zweite.Param("STARTNR"), fall.startnr) << fall.name;
+        EXPECT_EQ(zweite.Param("VEREINSNR"), fall.vereinsnr) << fall.name;
+        EXPECT_EQ(zweite.Param("VERMSVNR"), "XX") << fall.name;
+        EXPECT_EQ(zweite.Param("VGRUPPE"), "V") << fall.name;
+        EXPECT_FALSE(zweite.Param("ANDERES").isValid()) << fall.name << ": other parameters are left alone";
+    }
+}
+
+TEST_F(Starterliste, TheChoiceDialogReadsTheStartNumber)
+{
+    struct Fall {
+        const char *feld;
+        bool alle;
+        std::optional<int> startnr;
+        QString passnr, vereinsnr;
+    };
+    const std::vector<Fall> faelle{
+        {"1", false, 1, "12345678", "000001"},
+        {" 4 ", false, 4, "0", "000002"},           // a starter without pass number
+        {"77", false, 77, "0", ""},                 // no such starter
+        {"0", false, 0, "0", ""},
+        {"abc", true, 0, "0", ""},                  // "Alle Starter" does not read the field
+        {"abc", false, std::nullopt, {}, {}},
+        {"", false, std::nullopt, {}, {}},
+    };
+    for (const Fall &fall : faelle) {
+        meldungen->Reset();
+        const auto w = StartnrWahlLesen(db(), fall.feld, fall.alle, *meldungen);
+        ASSERT_EQ(w.has_value(), fall.startnr.has_value()) << fall.feld;
+        if (!w) {
+            EXPECT_EQ(meldungen->texts, QStringList{StartnrKeineZahl()}) << fall.feld;
+            continue;
+        }
+        EXPECT_TRUE(meldungen->texts.isEmpty()) << fall.feld;
+        EXPECT_EQ(w->startnr, *fall.startnr) << fall.feld;
+        EXPECT_EQ(w->passnr, fall.passnr) << fall.feld;
+        EXPECT_EQ(w->vereinsnr, fall.vereinsnr) << fall.feld;
+    }
+}
