@@ -2,6 +2,7 @@
 
 #include "maintenance/fenster/mitgliederpflege.h"
 #include "members/fenster/fmg.h"
+#include "members/fenster/programm/bankbereich.h"
 #include "members/fenster/programm/importbereich.h"
 #include "members/fenster/programm/mitgliederkern.h"
 #include "members/fenster/programm/stammdatenbereich.h"
@@ -20,6 +21,7 @@ TMitgliederApp::TMitgliederApp(IUserDialogs &dialoge) : m_k(std::make_unique<TMi
     m_bereiche.push_back(std::make_unique<TMitgliederPflege>());
     m_bereiche.push_back(std::make_unique<TStammdatenBereich>());
     m_bereiche.push_back(std::make_unique<TImportBereich>());
+    m_bereiche.push_back(std::make_unique<TBankBereich>());
     for (const auto &bereich : m_bereiche)
         bereich->Registrieren(*m_k);
 }

@@ -29,6 +29,19 @@ void Mitglied(const QSqlDatabase &db, int nr, const QString &name, const QString
                          {{":nr", nr}, {":n", name}, {":v", vorname}, {":o", ort.isEmpty() ? QVariant() : QVariant(ort)}});
 }
 
+QByteArray BlzZeile(const char *blz, char eb, const QString &ort, const QString &bic, const QString &name)
+{
+    QString z = QString::fromLatin1(blz) + QLatin1Char(eb);
+    z += QStringLiteral("Bank").leftJustified(58, u' ');
+    z += QStringLiteral("80331");
+    z += ort.leftJustified(35, u' ', true);
+    z += name.leftJustified(27, u' ', true);
+    z += QStringLiteral("00000");
+    z += bic.leftJustified(11, u' ', true);
+    z += QStringLiteral("09000001U000000000000000");
+    return z.toLatin1() + "\r\n";
+}
+
 QString RegistryDatei()
 {
     return orvo::TRegistryStore::DefaultFileName();

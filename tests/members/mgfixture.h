@@ -33,6 +33,10 @@ struct TOffen {
 void Mitglied(const QSqlDatabase &db, int nr, const QString &name, const QString &vorname,
               const QString &ort = QString());
 
+// A line of the central bank's bank-code file.
+QByteArray BlzZeile(const char *blz, char eb, const QString &ort, const QString &bic,
+                    const QString &name = QStringLiteral("Kurz"));
+
 // The product key of the test's registry, created when missing.
 void Produktschluessel(const QString &wert, const QString &name);
 

@@ -29,6 +29,7 @@ Programm::Programm()
     kern.Registrieren(k);
     stammdaten.Registrieren(k);
     importe.Registrieren(k);
+    bank.Registrieren(k);
 }
 
 void Programm::Starten()

@@ -2,6 +2,7 @@
 // The member program put together as apps/mitglieder does (its parts
 // registered on a context with scripted dialogs), and clicks into its windows
 // as a user makes them.
+#include "members/fenster/programm/bankbereich.h"
 #include "members/fenster/programm/importbereich.h"
 #include "members/fenster/programm/mitgliederkern.h"
 #include "members/fenster/programm/stammdatenbereich.h"
@@ -31,6 +32,7 @@ struct Programm {
     orvo::TMitgliederKern kern;
     orvo::TStammdatenBereich stammdaten;
     orvo::TImportBereich importe;
+    orvo::TBankBereich bank;
     QStringList gestartet;
     int beendet = 0;
 };

@@ -144,7 +144,7 @@ TEST(MitgliederProgramm, WiredMenuEntriesClickedInTheWindow)
               (QStringList{"Mitgliederverwaltung_Willkommen.htm", "Mitgliederverwaltung_allgemein.htm"}));
     // Entries of windows that are not part of the program cannot be reached.
     EXPECT_FALSE(MenueKlicken(fmg, "MenueAbrechnung", mgmenue::Abrechnungslauf));
-    EXPECT_FALSE(MenueKlicken(fmg, "MenueExtras", mgmenue::Bankleitzahl));
+    EXPECT_FALSE(MenueKlicken(fmg, "MenueExtras", mgmenue::Reports));
     EXPECT_TRUE(MenueKlicken(fmg, "MenueDatei", mgmenue::ProgrammBeenden));
     EXPECT_FALSE(fmg.isVisible());
     EXPECT_TRUE(p.meldungen.texts.isEmpty()) << p.meldungen.texts.join('\n').toStdString();

@@ -55,7 +55,7 @@ std::optional<TBlzSatz> ParseBlzZeile(const QString &zeile)
 }
 
 TBlzImportErgebnis ImportBlzFile(QSqlDatabase db, const QString &dateiname, const QString &plzFilter,
-                                 const TBlzFortschritt &fortschritt)
+                                 const TBlzFortschritt &fortschritt, const TBlzImportOptionen &optionen)
 {
     TBlzImportErgebnis erg;
     QFile datei(dateiname);
@@ -101,10 +101,15 @@ TBlzImportErgebnis ImportBlzFile(QSqlDatabase db, const QString &dateiname, cons
         }
         // A branch without BIC takes its bank's BIC from the record before
         // it; records outside the filter still pass their BIC on.
-        if (satz->BIC.trimmed().isEmpty() && satz->Blz == vorigeBlz)
+        if (optionen.OrtBreite != 17)
+            satz->Ort = zeile.mid(72, 35).left(optionen.OrtBreite);
+        const bool ohneBic = satz->BIC.trimmed().isEmpty();
+        if (ohneBic && satz->Blz == vorigeBlz)
             satz->BIC = vorigeBic;
-        vorigeBlz = satz->Blz;
-        vorigeBic = satz->BIC;
+        if (!ohneBic || optionen.Uebertrag == TBicUebertrag::VorigeZeile) {
+            vorigeBlz = satz->Blz;
+            vorigeBic = satz->BIC;
+        }
         if (!plzFilter.isEmpty() && !zeile.mid(67).startsWith(plzFilter))
             continue;
         saetze.push_back(std::move(*satz));

@@ -49,9 +49,21 @@ using TBlzFortschritt = std::function<bool(int zeilen)>;
 // a cancel leave the table as it was. With a postal-code filter only records
 // whose postal code begins with it are imported. A record without BIC takes
 // the BIC of the record before it when both have the same bank code.
+// Where a record without BIC takes the BIC of its bank from: the record just
+// before it (when it has the same bank code), or the last record that had a
+// BIC (when that one has the same bank code).
+enum class TBicUebertrag { VorigeZeile, LetzteZeileMitBic };
+
+struct TBlzImportOptionen {
+    TBicUebertrag Uebertrag = TBicUebertrag::VorigeZeile;
+    // The characters of the file's 35-character place that are kept.
+    int OrtBreite = 17;
+};
+
 TBlzImportErgebnis ImportBlzFile(QSqlDatabase db, const QString &dateiname,
                                  const QString &plzFilter = QString(),
-                                 const TBlzFortschritt &fortschritt = {});
+                                 const TBlzFortschritt &fortschritt = {},
+                                 const TBlzImportOptionen &optionen = {});
 
 // Empties the table "blz" (and the IBAN rules) in one transaction; false and
 // a message on a database error.

@@ -28,6 +28,7 @@ namespace {
 // Columns of BlzSpalten(): RowNr, PLZ, Ort, BLZ, Name, BIC, eb.
 constexpr int kSpalteRowNr = 0;
 constexpr int kSpalteBlz = 3;
+constexpr int kSpalteName = 4;
 constexpr int kSpalteEb = 6;
 
 } // namespace
@@ -44,8 +45,8 @@ QVariant TBlzModell::data(const QModelIndex &index, int role) const
     return QSqlQueryModel::data(index, role);
 }
 
-TFBLZ::TFBLZ(QSqlDatabase db, IUserDialogs &dialoge, QWidget *parent)
-    : QDialog(parent), m_dialoge(dialoge), m_db(std::move(db)), m_modell(new TBlzModell(this))
+TFBLZ::TFBLZ(QSqlDatabase db, IUserDialogs &dialoge, QWidget *parent, TBlzFensterArt art)
+    : QDialog(parent), m_dialoge(dialoge), m_art(std::move(art)), m_db(std::move(db)), m_modell(new TBlzModell(this))
 {
     setObjectName(QStringLiteral("TFBLZ"));
     setWindowTitle(QStringLiteral("Bankverbindungen"));
@@ -60,7 +61,7 @@ TFBLZ::TFBLZ(QSqlDatabase db, IUserDialogs &dialoge, QWidget *parent)
     auto *suchenAktion = werkzeuge->addAction(QStringLiteral("Suchen"));
     LoeschenAktion = werkzeuge->addAction(QStringLiteral("Löschen"));
     QAction *hilfeAktion = werkzeuge->addAction(QStringLiteral("Hilfe"));
-    connect(hilfeAktion, &QAction::triggered, this, [this] { m_dialoge.ShowHelpTopic(HelpId("Mitgliederverwaltung_BLZ_Import")); });
+    connect(hilfeAktion, &QAction::triggered, this, [this] { m_dialoge.ShowHelpTopic(m_art.HilfeThemaLeiste); });
     layout->addWidget(werkzeuge);
 
     auto *suche = new QHBoxLayout;
@@ -211,7 +212,7 @@ void TFBLZ::Importieren()
     const QString datei = DateiWaehlen();
     if (datei.isEmpty())
         return;
-    ImportBlzFile(datei, false, filter.trimmed());
+    ImportBlzFile(datei, m_art.NachImportSchliessen, filter.trimmed());
 }
 
 bool TFBLZ::ImportBlzFile(const QString &dateiname, bool schliessen, const QString &plzFilter)
@@ -227,7 +228,7 @@ bool TFBLZ::ImportBlzFile(const QString &dateiname, bool schliessen, const QStri
             if (zeilen % 500 == 0)
                 Panel->repaint();
             return true;
-        });
+        }, m_art.Import);
         Panel->setText(QString::number(erg.Zeilen) + QStringLiteral(" geladen"));
         Grid->setModel(m_modell);
         FormActivate();
@@ -251,6 +252,14 @@ qint64 TFBLZ::AktuelleBlz() const
     if (!aktuell.isValid())
         return 0;
     return m_modell->data(m_modell->index(aktuell.row(), kSpalteBlz)).toLongLong();
+}
+
+QString TFBLZ::AktuellerName() const
+{
+    const QModelIndex aktuell = Grid->currentIndex();
+    if (!aktuell.isValid())
+        return QString();
+    return m_modell->data(m_modell->index(aktuell.row(), kSpalteName)).toString();
 }
 
 } // namespace orvo

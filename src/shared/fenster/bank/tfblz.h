@@ -2,6 +2,7 @@
 // The bank-code window "Bankverbindungen": search by postal code, place or
 // bank code, delete rows, import the central bank's bank-code file.
 #include "platform/dialogs.h"
+#include "shared/bank/blz.h"
 #include <QDialog>
 #include <QSqlDatabase>
 #include <QSqlQueryModel>
@@ -24,10 +25,18 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 };
 
+// How a program uses the window: the import's options, whether the window
+// closes after every import from its menu, the help topic of its tool bar.
+struct TBlzFensterArt {
+    TBlzImportOptionen Import;
+    bool NachImportSchliessen = false;
+    QString HilfeThemaLeiste = QStringLiteral("Mitgliederverwaltung_BLZ_Import");
+};
+
 class TFBLZ : public QDialog {
     Q_OBJECT
 public:
-    TFBLZ(QSqlDatabase db, IUserDialogs &dialoge, QWidget *parent = nullptr);
+    TFBLZ(QSqlDatabase db, IUserDialogs &dialoge, QWidget *parent = nullptr, TBlzFensterArt art = {});
 
     // Opens the dataset when it is closed (also done when the window shows).
     void FormActivate();
@@ -47,6 +56,8 @@ public:
     QString BicSuchen(const QString &blz);
     // The bank code of the current row, 0 when there is none.
     qint64 AktuelleBlz() const;
+    // The bank's short name of the current row, empty when there is none.
+    QString AktuellerName() const;
 
     QLineEdit *Edit1 = nullptr;   // Ort
     QLineEdit *Edit2 = nullptr;   // PLZ
@@ -63,6 +74,7 @@ protected:
 
 private:
     IUserDialogs &m_dialoge;
+    TBlzFensterArt m_art;
     void Oeffnen(const QString &sql, const QVariantList &werte);
     void FeldBearbeitet(QLineEdit *feld);
     QString DateiWaehlen();
