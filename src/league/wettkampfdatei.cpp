@@ -44,21 +44,33 @@ QString SerienSchluessel(int platz, int k)
     return QStringLiteral("Serie%1_%2").arg(platz).arg(k);
 }
 
-// Fixed decimals after rounding to a number of significant digits.
+// Fixed decimals after rounding to a number of significant digits (and to
+// the decimals), halves away from zero: 1234.567 with 5 and 2 gives 1234,60.
 QString Signifikant(double wert, int stellen, int dezimalen)
 {
-    if (wert == 0)
+    if (wert == 0 || !std::isfinite(wert))
         return GermanNumber(0, dezimalen);
     const int groesse = int(std::floor(std::log10(std::fabs(wert)))) + 1;
     const int nachkomma = std::min(dezimalen, stellen - groesse);
-    double gerundet = wert;
+    QString text;
     if (nachkomma >= 0) {
-        gerundet = FormatFixedC(wert, 0, nachkomma).toDouble();
+        text = FormatFixedC(wert, 0, nachkomma);
     } else {
         const double teil = std::pow(10.0, -nachkomma);
-        gerundet = double(DelphiRound(wert / teil)) * teil;
+        text = QString::number(DelphiRound(wert / teil) * int64_t(teil));
     }
-    return GermanNumber(gerundet, dezimalen);
+    // The missing decimals are zeros; the separator is a comma.
+    qsizetype punkt = text.indexOf(QLatin1Char('.'));
+    if (punkt < 0) {
+        punkt = text.size();
+        if (dezimalen > 0)
+            text += QLatin1Char('.');
+    }
+    text += QString(dezimalen - (text.size() - punkt - 1), QLatin1Char('0'));
+    text.replace(QLatin1Char('.'), QLatin1Char(','));
+    if (text.startsWith(QLatin1Char('-')) && text.count(QLatin1Char('0')) == text.size() - 2)
+        text.remove(0, 1);   // no "-0,00"
+    return text;
 }
 
 // The keys of a section, upper-cased, with their values.
@@ -141,24 +153,28 @@ void WriteTeamSection(TIniFile &ini, const QString &sektion, const TyMannschaft 
                 ini.DeleteKey(sektion, schluessel);
         }
     }
-    ini.WriteString(sektion, QStringLiteral("Name"), Zeile(m.Name));
-    ini.WriteString(sektion, QStringLiteral("Mann_ident"), Zeile(m.Mann_ident));
-    ini.WriteString(sektion, QStringLiteral("Vnr"), Zeile(m.Vnr));
+    TIniFile::TWerte werte;
+    werte.reserve(3 + kMaxTeilnehmer * (11 + kGespeicherteSchuesse));
+    auto schreiben = [&werte](const QString &schluessel, const QString &wert) { werte.append({schluessel, wert}); };
+    schreiben(QStringLiteral("Name"), Zeile(m.Name));
+    schreiben(QStringLiteral("Mann_ident"), Zeile(m.Mann_ident));
+    schreiben(QStringLiteral("Vnr"), Zeile(m.Vnr));
     for (int i = 1; i <= kMaxTeilnehmer; ++i) {
         const TYTeilnehmer &t = m.Platz(i);
         const QString nr = QString::number(i);
-        ini.WriteString(sektion, QStringLiteral("Name") + nr, Zeile(t.Name));
+        schreiben(QStringLiteral("Name") + nr, Zeile(t.Name));
         if (!t.Bemerk.trimmed().isEmpty())
-            ini.WriteString(sektion, QStringLiteral("Bemerk") + nr, Zeile(t.Bemerk));
-        ini.WriteString(sektion, QStringLiteral("Passnr") + nr, Zeile(t.Passnr));
-        ini.WriteString(sektion, QStringLiteral("Stammschuetze") + nr, JaNein(t.Stammschuetze));
-        ini.WriteString(sektion, QStringLiteral("NurEinzel") + nr, JaNein(i > w.Mannschaftstaerke));
+            schreiben(QStringLiteral("Bemerk") + nr, Zeile(t.Bemerk));
+        schreiben(QStringLiteral("Passnr") + nr, Zeile(t.Passnr));
+        schreiben(QStringLiteral("Stammschuetze") + nr, JaNein(t.Stammschuetze));
+        schreiben(QStringLiteral("NurEinzel") + nr, JaNein(i > w.Mannschaftstaerke));
         for (int k = 1; k <= kMaxSerien; ++k)
-            ini.WriteString(sektion, SerienSchluessel(i, k), FloatToStr(t.Serie[size_t(k - 1)]));
+            schreiben(SerienSchluessel(i, k), FloatToStr(t.Serie[size_t(k - 1)]));
         for (int n = 1; n <= kGespeicherteSchuesse; ++n)
             if (t.Schuesse[n].Flags & kSchussErkannt)
-                ini.WriteString(sektion, SchussSchluessel(i, n), SchussText(t.Schuesse[n], w.Anzeigeformat));
+                schreiben(SchussSchluessel(i, n), SchussText(t.Schuesse[n], w.Anzeigeformat));
     }
+    ini.WriteStrings(sektion, werte);
 }
 
 } // namespace
@@ -268,19 +284,22 @@ QString SaveCompetition(const QString &pfad, const TWettkampf &w, bool ersetzen)
 {
     TIniFile ini(pfad);
     ini.BeginBatch(ersetzen);
-    ini.WriteString(kHeader, QStringLiteral("Klasse"), Zeile(w.Kopf[KopfKlasse]));
-    ini.WriteString(kHeader, QStringLiteral("Gruppe"), Zeile(w.Kopf[KopfGruppe]));
-    ini.WriteString(kHeader, QStringLiteral("Waffe"), Zeile(w.Kopf[KopfWaffe]));
-    ini.WriteString(kHeader, QStringLiteral("Sortieren"), w.Sortieren ? QStringLiteral("1") : QStringLiteral("0"));
-    ini.WriteString(kHeader, QStringLiteral("Liga"), Zeile(w.Kopf[KopfLiga]));
-    ini.WriteString(kHeader, QStringLiteral("Datum"), Zeile(w.Kopf[KopfDatum]));
-    ini.WriteString(kHeader, QStringLiteral("Durchgang"), Zeile(w.Kopf[KopfDurchgang]));
-    ini.WriteInteger(kHeader, QStringLiteral("Mannschaftstaerke"), w.Mannschaftstaerke);
-    ini.WriteInteger(kHeader, QStringLiteral("OMannschafts"), w.OMannschafts);
-    ini.WriteString(kHeader, QStringLiteral("Kalvo"), Zeile(w.Einstellkommando));
-    ini.WriteInteger(kHeader, QStringLiteral("Schussanzahl"), w.Schussanzahl);
-    ini.WriteInteger(kHeader, QStringLiteral("Schussanzahl_Serie"), w.Schussanzahl_Serie);
-    ini.WriteString(kHeader, QStringLiteral("Ringlesegeraet"), Zeile(w.Kopf[KopfErfassung]));
+    const TIniFile::TWerte kopf = {
+        {QStringLiteral("Klasse"), Zeile(w.Kopf[KopfKlasse])},
+        {QStringLiteral("Gruppe"), Zeile(w.Kopf[KopfGruppe])},
+        {QStringLiteral("Waffe"), Zeile(w.Kopf[KopfWaffe])},
+        {QStringLiteral("Sortieren"), w.Sortieren ? QStringLiteral("1") : QStringLiteral("0")},
+        {QStringLiteral("Liga"), Zeile(w.Kopf[KopfLiga])},
+        {QStringLiteral("Datum"), Zeile(w.Kopf[KopfDatum])},
+        {QStringLiteral("Durchgang"), Zeile(w.Kopf[KopfDurchgang])},
+        {QStringLiteral("Mannschaftstaerke"), QString::number(w.Mannschaftstaerke)},
+        {QStringLiteral("OMannschafts"), QString::number(w.OMannschafts)},
+        {QStringLiteral("Kalvo"), Zeile(w.Einstellkommando)},
+        {QStringLiteral("Schussanzahl"), QString::number(w.Schussanzahl)},
+        {QStringLiteral("Schussanzahl_Serie"), QString::number(w.Schussanzahl_Serie)},
+        {QStringLiteral("Ringlesegeraet"), Zeile(w.Kopf[KopfErfassung])},
+    };
+    ini.WriteStrings(kHeader, kopf);
     WriteTeamSection(ini, kHeim, w.Heim, w);
     WriteTeamSection(ini, kGast, w.Gast, w);
     if (!ini.CommitBatch())

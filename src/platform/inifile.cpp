@@ -3,6 +3,7 @@
 #include "platform/legacytext.h"
 
 #include <QFile>
+#include <QHash>
 #include <QSaveFile>
 
 #include <sys/stat.h>
@@ -260,6 +261,50 @@ bool TIniFile::WriteString(const QString &section, const QString &key, const QSt
             lastContent = i;
     }
     lines.insert(lastContent + 1, newLine);
+    return writeLines(lines);
+}
+
+bool TIniFile::WriteStrings(const QString &section, const TWerte &values)
+{
+    QStringList own;
+    QStringList &lines = editLines(own);
+    auto [begin, end] = sectionRange(lines, section);
+    if (begin < 0) {
+        lines.append(QLatin1Char('[') + section + QLatin1Char(']'));
+        begin = end = lines.size();
+    }
+    // Where each key stands now: a line of the section, or a new line.
+    QHash<QString, qsizetype> vorhanden;
+    qsizetype lastContent = begin - 1;
+    for (qsizetype i = begin; i < end; ++i) {
+        if (QStringView(lines.at(i)).trimmed().isEmpty())
+            continue;
+        lastContent = i;
+        if (const auto k = keyOf(lines.at(i))) {
+            const QString name = k->key.toCaseFolded();
+            if (!vorhanden.contains(name))
+                vorhanden.insert(name, i);
+        }
+    }
+    QStringList neu;
+    QHash<QString, qsizetype> neuIndex;
+    for (const auto &[key, value] : values) {
+        const QString name = key.toCaseFolded();
+        if (const auto it = vorhanden.constFind(name); it != vorhanden.constEnd()) {
+            lines[*it] = keyOf(lines.at(*it))->key + QLatin1Char('=') + value;
+        } else if (const auto n = neuIndex.constFind(name); n != neuIndex.constEnd()) {
+            neu[*n] = key + QLatin1Char('=') + value;
+        } else {
+            neuIndex.insert(name, neu.size());
+            neu.append(key + QLatin1Char('=') + value);
+        }
+    }
+    if (!neu.isEmpty()) {
+        QStringList alle;
+        alle.reserve(lines.size() + neu.size());
+        alle << lines.mid(0, lastContent + 1) << neu << lines.mid(lastContent + 1);
+        lines = std::move(alle);
+    }
     return writeLines(lines);
 }
 

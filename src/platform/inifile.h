@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 
 namespace orvo {
 
@@ -29,6 +30,11 @@ public:
     bool WriteInteger(const QString &section, const QString &key, int value);
     bool WriteBool(const QString &section, const QString &key, bool value);
     bool WriteFloat(const QString &section, const QString &key, double value);
+    // Many keys of one section in one pass, with the same result as one
+    // WriteString after the other (existing keys change in place, new ones
+    // follow the section's last line in the order given).
+    using TWerte = QList<std::pair<QString, QString>>;
+    bool WriteStrings(const QString &section, const TWerte &values);
 
     bool SectionExists(const QString &section) const;
     bool ValueExists(const QString &section, const QString &key) const;

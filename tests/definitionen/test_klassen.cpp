@@ -1,13 +1,10 @@
 // The class editor "Klassen - Definition": opened from the main menu, rows
 // added, changed and deleted in the grid, the question when closing.
-#include "core/database/dmwk.h"
-#include "core/fenster/extras/extrasbereich.h"
 #include "core/fenster/klassen/tfklassen.h"
-#include "core/fenster/mainmenu/fhaupt.h"
 #include "core/klassen/klassentabelle.h"
 #include "core/mainmenu/menuknoten.h"
 
-#include "../database/dbfixture.h"
+#include "hauptmenuefixture.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -68,42 +65,23 @@ protected:
 
 } // namespace
 
-TEST(KlassenImHauptmenue, KnotenOeffnetDenEditorMitSeinenSpalten)
+TEST_F(HauptmenueFixture, KlassenKnotenOeffnetDenEditorMitSeinenSpalten)
 {
-    testing_support::ScriptedMessages dialoge;
-    TKestrionKontext k{dialoge};
-    const QString pfad = dbtest::NeueDatenbank(QStringLiteral("klassen_knoten"));
-    k.DMWK = std::make_unique<TDMWK>(dialoge);
-    ASSERT_TRUE(k.DMWK->DatenbankOeffnen(pfad, true));
-    k.Haupt = std::make_unique<TFHaupt>(k.Menue, dialoge);
-    TExtrasBereich bereich;
-    bereich.Registrieren(k);
-    k.Haupt->RebuildTree();
-    k.Haupt->show();
-
     QString titel;
     QStringList spalten;
     int zeilen = 0;
-    QTimer::singleShot(0, [&] {
-        auto *f = qobject_cast<TFKlassen *>(QApplication::activeModalWidget());
-        ASSERT_TRUE(f) << "kein Klasseneditor offen";
+    ASSERT_TRUE(KnotenKlicken<TFKlassen>(knoten::Klassen, [&](TFKlassen *f) {
         titel = f->windowTitle();
-        const QHeaderView *kopf = f->DBGrid1->horizontalHeader();
-        for (int v = 0; v < kopf->count(); ++v)
-            if (!kopf->isSectionHidden(kopf->logicalIndex(v)))
-                spalten << f->DBGrid1->model()->headerData(kopf->logicalIndex(v), Qt::Horizontal).toString();
+        spalten = Spalten(f->DBGrid1);
         zeilen = f->DBGrid1->model()->rowCount();
         f->AktionHilfe->trigger();
         f->AktionSchliessen->trigger();
-    });
-    k.Haupt->ClickNode(knoten::Klassen);
+    })) << "kein Klasseneditor offen";
     EXPECT_EQ(titel, QStringLiteral("Klassen - Definition"));
     EXPECT_EQ(spalten, (QStringList{"Kennzahl", "Kurzb", "Bezeichnung", "Geschlecht", "Alter von", "Alter bis"}));
     EXPECT_GT(zeilen, 0);
     EXPECT_EQ(dialoge.helpTopics, QStringList{QStringLiteral("Klassendefinition")});
     EXPECT_FALSE(k.Haupt->CloseAction()->isEnabled()) << "the node is guarded";
-    k.Haupt.reset();
-    k.DMWK.reset();
 }
 
 TEST_F(Klassen, NeueZeileHatKennzahlNullUndJaSpeichertBeimSchliessen)

@@ -127,8 +127,7 @@ TEST_F(Rahmen, CaptionMenusAndCommands)
     for (QAction *a : form().menuBar()->actions())
         if (a->isVisible())
             menues << a->text();
-    EXPECT_EQ(menues, QStringList({"&Datei", "Einstellungen", "&Fenster", "&Hilfe"}))
-        << "the match menu comes with the match window";
+    EXPECT_EQ(menues, QStringList({"&Datei", "Wettkampf", "Einstellungen", "&Fenster", "&Hilfe"}));
 
     const struct {
         QAction *aktion;
@@ -136,18 +135,19 @@ TEST_F(Rahmen, CaptionMenusAndCommands)
         const char *kurz;
         bool sichtbar;
     } befehle[] = {
-        {form().FileNew1, "&Neuer Rundenwettkampf", "Ctrl+N", false},
-        {form().FileOpen1, "Ö&ffnen", "Ctrl+O", false},
-        {form().Schlieen1, "S&chließen", "", false},
-        {form().FileSave1, "&Speichern", "Ctrl+S", false},
-        {form().FileSaveAs1, "Speichern &unter...", "", false},
-        {form().ExportOnlinemelder1, "Export Onlinemelder", "", false},
+        {form().FileNew1, "&Neuer Rundenwettkampf", "Ctrl+N", true},
+        {form().FileOpen1, "Ö&ffnen", "Ctrl+O", true},
+        {form().Schlieen1, "S&chließen", "", true},
+        {form().FileSave1, "&Speichern", "Ctrl+S", true},
+        {form().FileSaveAs1, "Speichern &unter...", "", true},
+        {form().ExportOnlinemelder1, "Export Onlinemelder", "", true},
+        // E-mail comes with sending.
         {form().Senden, "E-Mail senden", "", false},
-        {form().Filedrucken, "Drucken", "Ctrl+P", false},
+        {form().Filedrucken, "Drucken", "Ctrl+P", true},
         {form().FileExit1, "&Beenden", "", true},
-        {form().Gastmannschaft, "Gastmannschaft", "", false},
-        {form().Kopfdaten, "Kopfdaten", "", false},
-        {form().Sortieren, "Sortieren", "", false},
+        {form().Gastmannschaft, "Gastmannschaft", "", true},
+        {form().Kopfdaten, "Kopfdaten", "", true},
+        {form().Sortieren, "Sortieren", "", true},
         {form().Heimmannschaften, "Heimmannschaften", "", true},
         {form().Optionen1, "Optionen", "", true},
         {form().WindowCascade1, "Ü&berlappend", "", true},
@@ -167,7 +167,7 @@ TEST_F(Rahmen, CaptionMenusAndCommands)
     EXPECT_EQ(form().Senden->iconText(), "Email");
     EXPECT_TRUE(form().ToolBar1->actions().contains(form().Heimmannschaften));
 
-    // With the match window's commands: all but e-mail, which comes with sending.
+    // With every match command: all but e-mail, which comes with sending.
     BefehleGeben();
     for (const auto &b : befehle)
         EXPECT_EQ(b.aktion->isVisible(), b.aktion != form().Senden) << b.text;
@@ -245,7 +245,7 @@ TEST_F(Rahmen, HeaderAndGuestStartAMatchWhenNoneIsActive)
 TEST_F(Rahmen, RecentFilesKeepTheirPathWhateverItHolds)
 {
     form().RebuildRecentMenu();
-    EXPECT_TRUE(form().HistorieAktionen().isEmpty()) << "entries come with the match window";
+    EXPECT_TRUE(form().HistorieAktionen().isEmpty()) << "an empty list shows no entries";
     programm.Einstellungen().Historie = {"/daten/Tom & Jerry.RW", "", "/daten/b.RW", "", "/daten/c.RW"};
     BefehleGeben();
     const QList<QAction *> eintraege = form().HistorieAktionen();

@@ -2,6 +2,8 @@
 // the guest-team file and the export for the online reporting service.
 #include "league/neuerwettkampf.h"
 #include "league/onlinemelder.h"
+#include "league/protokoll.h"
+#include "league/protokolldruck.h"
 #include "league/wettkampf.h"
 #include "league/wettkampfdatei.h"
 #include "ligatest.h"
@@ -407,6 +409,10 @@ TEST(Onlinemelder, GoldenFilesOfTheFourCases)
     // The pass number is written as stored.
     EXPECT_EQ(m.Zeilen.at(0), " 1234567 ");
     EXPECT_EQ(m.Zeilen.size(), 42);
+
+    // A file that cannot be written is reported; an old one stays whole.
+    EXPECT_EQ(OnlinemelderSchreiben("/proc/orvo-nicht-schreibbar/RWKO.TXT", m.Zeilen),
+              "Die Datei \"/proc/orvo-nicht-schreibbar/RWKO.TXT\" konnte nicht geschrieben werden.");
 }
 
 TEST(NeuerWettkampf, FilledFromTheTeamAndTheChoosersTicks)
@@ -471,4 +477,89 @@ TEST(NeuerWettkampf, FilledFromTheTeamAndTheChoosersTicks)
         EXPECT_EQ(besetzt, f.plaetze) << f.sektion << " " << f.an << "+" << f.grau;
         EXPECT_EQ(n.Meldungen, f.meldungen) << f.sektion << " " << f.an << "+" << f.grau;
     }
+}
+
+TEST(Protokoll, ColumnsOfATeamOfThreeWithTwoFurtherPlaces)
+{
+    TWettkampf w;
+    w.Mannschaftstaerke = 3;
+    w.OMannschafts = 2;
+    w.Anzeigeformat = kZehntelFormat;
+    const char *namen[] = {"A", "B", "C", "D", "E"};
+    for (int p = 1; p <= 5; ++p) {
+        w.Heim.Platz(p) = Schuetze(namen[p - 1], {90.0 + p, p == 2 ? 0.0 : 95.5, 0, 0, 0, 0});
+        w.Heim.Platz(p).Passnr = QStringLiteral("P%1").arg(p);
+    }
+    w.Heim.Platz(1).Bemerk = "Jugend";
+    w.Heim.Platz(5).Bemerk = "Gast";
+    w.Gast.Platz(1) = Schuetze("X", {80, 0, 0, 0, 0, 0});
+    w.Heim.Platz(6).Name = "nicht gezeigt";
+
+    const TProtokollSpalten p = ProtokollSpalten(w);
+    EXPECT_EQ(p.Heim.Namen, (QStringList{"A", "B", "C", "-------------", "D", "E"}));
+    EXPECT_EQ(p.Gast.Namen, (QStringList{"X", "", "", "-------------", "", ""}));
+    EXPECT_EQ(p.Heim.Passnummern, (QStringList{"P1", "P2", "P3", "", "P4", "P5"}));
+    EXPECT_EQ(p.Heim.Bemerkungen, (QStringList{"Jugend", "", "", "", "", "Gast"}));
+    EXPECT_EQ(p.Heim.Serien[0], (QStringList{"91,0", "92,0", "93,0", "", "94,0", "95,0"}));
+    EXPECT_EQ(p.Heim.Serien[1], (QStringList{"95,5", "", "95,5", "", "95,5", "95,5"}));
+    EXPECT_EQ(p.Heim.Serien[5], (QStringList{"", "", "", "", "", ""}));
+    EXPECT_EQ(p.Heim.Summen, (QStringList{"186,5", "92,0", "188,5", "", "189,5", "190,5"}));
+    EXPECT_EQ(p.Gast.Summen, (QStringList{"80,0", "0,0", "0,0", "", "0,0", "0,0"}));
+
+    // Without further places there is no separator.
+    w.OMannschafts = 0;
+    EXPECT_EQ(ProtokollSpalten(w).Heim.Namen, (QStringList{"A", "B", "C"}));
+}
+
+TEST(Protokoll, SingleShotLines)
+{
+    TWettkampf w;
+    w.Mannschaftstaerke = 2;
+    w.Schussanzahl = 6;
+    w.Schussanzahl_Serie = 3;
+    TyMannschaft &m = w.Heim;
+    m.Platz(1).Name = "Meier, Hans";
+    const float ringe[] = {9.8f, 10.0f, 8.0f, 10.4f, 9.0f, 7.5f};
+    for (int n = 1; n <= 6; ++n)
+        m.Platz(1).Schuesse[n] = Schuss(ringe[n - 1], 1, 1);
+    SerienBerechnen(m.Platz(1), w.Schussanzahl, w.Schussanzahl_Serie);
+    m.Platz(2).Name = "Huber, Eva";   // no series: her name only
+
+    w.Anzeigeformat = kZehntelFormat;
+    EXPECT_EQ(EinzelschussZeilen(m, w), (QStringList{"Meier, Hans", "     9,8 10,0  8,0    27,8",
+                                                     "     10,4  9,0  7,5    26,9", "Huber, Eva"}));
+    w.Anzeigeformat = kGanzFormat;
+    EXPECT_EQ(EinzelschussZeilen(m, w), (QStringList{"Meier, Hans", "      10  10    8     28",
+                                                     "      10    9    8     27", "Huber, Eva"}));
+}
+
+TEST(Protokoll, BothProtocolsRenderOnePageEach)
+{
+    TWettkampf w = KleinerWettkampf();
+    w.Heim.Platz(1).Schuesse[3] = Schuss(8.0f, 1, 1);
+    report::TReportEngine engine;
+    engine.SetNow(QDateTime(QDate(2004, 10, 24), QTime(20, 0)));
+    QString fehler;
+    ASSERT_TRUE(ProtokollRendern(engine, kProtokollDesign, ProtokollDaten(w, "0815"), &fehler))
+        << fehler.toStdString();
+    ASSERT_EQ(engine.Document().pages.size(), 1u);
+    const QString text = engine.Document().TextLines().join('\n');
+    for (const char *erwartet : {"Rundenwettkampf", "Gauliga Süd", "Kreisklasse", "24.10.2004",
+                                 "Heimmannschaft: SV Tell Erste", "383,3", "0815", "Gastmannschaft: SG Nord",
+                                 "360,0", "111222", "Paß-Nr:", "Meier, Hans", "12345678", "Jugend", "95,3",
+                                 "192,3", "-------------", "Öztürk, Ali", "Unterschriften", "Ausgedruckt"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(erwartet))) << erwartet << "\n" << text.toStdString();
+    const QString pdf = testing_support::FreshFolder("liga-protokoll") + "/p.pdf";
+    ASSERT_TRUE(engine.Document().WritePdf(pdf, &fehler)) << fehler.toStdString();
+    EXPECT_TRUE(Lesen(pdf).startsWith("%PDF"));
+
+    ASSERT_TRUE(ProtokollRendern(engine, kEinzelschussDesign, EinzelschussDaten(w), &fehler)) << fehler.toStdString();
+    ASSERT_EQ(engine.Document().pages.size(), 1u);
+    const QString einzel = engine.Document().TextLines().join('\n');
+    EXPECT_TRUE(einzel.contains("Meier, Hans")) << einzel.toStdString();
+    EXPECT_TRUE(einzel.contains("Kurz, Udo")) << einzel.toStdString();
+    EXPECT_TRUE(einzel.contains("9,8 10,0  8,0")) << einzel.toStdString();
+
+    EXPECT_FALSE(ProtokollRendern(engine, ":/ligareports/fehlt.QR2", {}, &fehler));
+    EXPECT_FALSE(fehler.isEmpty());
 }

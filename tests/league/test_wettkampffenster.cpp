@@ -7,10 +7,12 @@
 #include "league/fenster/mainform.h"
 #include "league/fenster/mdichild.h"
 #include "league/fenster/programm/falkettprogramm.h"
+#include "shared/fenster/preview/tpreviewform.h"
 #include "ligatest.h"
 #include "support/testsupport.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,6 +35,23 @@ const QByteArray kHeimmannschaft = "[1]\r\nMann_ident=4711\r\nBezeichnung=Erste\
                                    "Schussanzahl_Serie=10\r\nKalvo=SCH=LG10;\r\nSortieren=1\r\n"
                                    "T1=Meier, Hans;12345678;Jugend\r\nT2=Huber, Eva;23456789;\r\nT3=Kurz, Udo;;\r\n";
 
+// Printers for the test: one installed printer; jobs are only counted.
+class TTestDrucker : public report::TPrinterAccess {
+public:
+    QStringList PrinterNames() const override { return {"Vereinsdrucker"}; }
+    QString DefaultPrinter() const override { return "Vereinsdrucker"; }
+    bool Print(const report::TRenderedDocument &, const report::TPrintOptions &, QString *) override { return true; }
+};
+
+QList<TPreviewForm *> Vorschauen()
+{
+    QList<TPreviewForm *> liste;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *v = qobject_cast<TPreviewForm *>(w); v && v->isVisible())
+            liste << v;
+    return liste;
+}
+
 struct Wettkampffenster : ::testing::Test {
     QString ordner = testing_support::FreshFolder("wettkampffenster");
     testing_support::ScriptedMessages dialoge;
@@ -43,6 +62,7 @@ struct Wettkampffenster : ::testing::Test {
         liga_test::Schreiben(ordner + "/RWSetup.ini", kHeimmannschaft);
         liga_test::Schreiben(ordner + "/setupRW.ini", "[Verein]\r\nName=SV Tell\r\nVereinsnr=0815\r\n");
         programm = std::make_unique<TFalkettProgramm>(ordner, dialoge);
+        programm->SetDrucker(std::make_unique<TTestDrucker>());
         programm->Start();
     }
     TMainForm &form() { return *programm->MainForm(); }
@@ -68,7 +88,7 @@ struct Wettkampffenster : ::testing::Test {
 TEST_F(Wettkampffenster, NewMatchSaveCloseAndReopenFromTheRecentMenu)
 {
     EXPECT_TRUE(form().FileNew1->isVisible());
-    EXPECT_FALSE(form().Filedrucken->isVisible()) << "printing comes with the protocols";
+    EXPECT_TRUE(form().Filedrucken->isVisible());
     EXPECT_FALSE(form().Senden->isVisible());
 
     TMDIChild *k = NeuerWettkampf(MsgResult::Yes);
@@ -106,6 +126,13 @@ TEST_F(Wettkampffenster, NewMatchSaveCloseAndReopenFromTheRecentMenu)
     dialoge.Reset();
     form().HistorieAktionen()[0]->trigger();
     EXPECT_EQ(dialoge.texts, QStringList{pfad + " ist bereitsgeöffnet!!"});
+    EXPECT_EQ(form().Kinder().size(), 1);
+    // Another spelling of the same file is the same file.
+    const QString umweg = ordner + "/../" + QFileInfo(ordner).fileName() + "/./spiel.RW";
+    dialoge.Reset();
+    dialoge.AnswerFile(umweg);
+    form().FileOpen1->trigger();
+    EXPECT_EQ(dialoge.texts, QStringList{umweg + " ist bereitsgeöffnet!!"});
     EXPECT_EQ(form().Kinder().size(), 1);
 
     form().Schlieen1->trigger();
@@ -201,6 +228,76 @@ TEST_F(Wettkampffenster, GuestHeaderSortAndExport)
     k->SetModified(false);
     form().Sortieren->trigger();
     EXPECT_FALSE(k->Geaendert());
+}
+
+TEST_F(Wettkampffenster, GuestFileButtonsSaveAndLoadTheGrid)
+{
+    TMDIChild *k = NeuerWettkampf(MsgResult::No);
+    ASSERT_NE(k, nullptr);
+    const QString datei = ordner + "/gast.GS";
+    liga_test::Schreiben(ordner + "/alt.GS", "11111111\r\nAlt, Anna\r\nX\r\n\r\nvorher\r\n");
+    dialoge.Reset();
+    dialoge.AnswerFile(datei);              // "Speichern der Gastmannschaft"
+    dialoge.AnswerFile(ordner + "/alt.GS");  // "Laden von Gastmannschaften"
+    QStringList nachLaden;
+    BeiNaechstemDialog([&nachLaden](QWidget *w) {
+        auto *gast = liga_test::Als<TFGast>(w);
+        ASSERT_NE(gast, nullptr);
+        ASSERT_TRUE(gast->GastSpeichern->isVisible());
+        gast->StringGrid1->item(0, TFGast::SpalteName)->setText("Kurz, Udo");
+        gast->StringGrid1->item(1, TFGast::SpalteName)->setText("Lang, Ute");
+        gast->GastSpeichern->trigger();
+        gast->GastLaden->trigger();
+        for (int r = 0; r < 2; ++r)
+            nachLaden << gast->StringGrid1->item(r, TFGast::SpalteName)->text();
+        gast->reject();
+    });
+    form().Gastmannschaft->trigger();
+    ASSERT_EQ(dialoge.fileRequests.size(), 2u);
+    for (const FileRequest &r : dialoge.fileRequests) {
+        EXPECT_EQ(r.folder, programm->Einstellungen().DatenPfad);
+        EXPECT_EQ(r.defaultSuffix, "GS");
+    }
+    const QByteArray gespeichert = liga_test::Lesen(datei);
+    EXPECT_EQ(gespeichert.count("\r\n"), 50);
+    EXPECT_TRUE(gespeichert.startsWith("\r\nKurz, Udo\r\n\r\n\r\n\r\n\r\nLang, Ute\r\n"));
+    EXPECT_EQ(nachLaden, (QStringList{"Alt, Anna", ""}));
+}
+
+TEST_F(Wettkampffenster, PrintShowsTheProtocolAndOnRequestTheSingleShotProtocol)
+{
+    TMDIChild *k = NeuerWettkampf(MsgResult::Yes);
+    ASSERT_NE(k, nullptr);
+    ASSERT_TRUE(form().Filedrucken->isEnabled());
+    struct Fall {
+        MsgResult antwort;
+        int vorschauen;
+    };
+    for (const Fall &f : {Fall{MsgResult::Cancel, 1}, Fall{MsgResult::Ok, 2}}) {
+        for (TPreviewForm *v : Vorschauen())
+            v->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        dialoge.Reset();
+        dialoge.Answer(f.antwort);
+        form().Filedrucken->trigger();
+        EXPECT_EQ(dialoge.texts, QStringList{"Einzelschussprotokoll?"});
+        ASSERT_EQ(dialoge.requests.size(), 1u);
+        EXPECT_EQ(dialoge.requests[0].buttons, mbOK | mbCancel);
+        const QList<TPreviewForm *> v = Vorschauen();
+        ASSERT_EQ(v.size(), f.vorschauen);
+        QStringList titel;
+        for (TPreviewForm *p : v) {
+            ASSERT_NE(p->Model().Document(), nullptr);
+            EXPECT_EQ(p->Model().PageCount(), 1);
+            const QString text = p->Model().Document()->TextLines().join('\n');
+            EXPECT_TRUE(text.contains("Meier, Hans")) << text.toStdString();
+            titel << (text.contains("Heimmannschaft: SV Tell Erste") ? "Protokoll" : "Einzelschuss");
+        }
+        titel.sort();
+        EXPECT_EQ(titel, f.vorschauen == 1 ? QStringList{"Protokoll"} : QStringList({"Einzelschuss", "Protokoll"}));
+    }
+    for (TPreviewForm *v : Vorschauen())
+        v->close();
 }
 
 TEST_F(Wettkampffenster, ClosingTheProgramAsksEachChangedMatchAndCancelKeepsIt)

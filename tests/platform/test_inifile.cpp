@@ -168,6 +168,37 @@ TEST(IniFile, BatchReadsOnceAndWritesOnceWholeOrNotAtAll)
     EXPECT_FALSE(gesperrt.CommitBatch());
 }
 
+TEST(IniFile, ManyKeysAtOnceWriteAsOneAfterTheOther)
+{
+    // Existing keys in another case, a key given twice, new keys before the
+    // section's trailing blank line, a comment line, a section that is new.
+    const TIniFile::TWerte werte = {{"kopien", "3"},     {"Neu1", "a"},     {"DRUCKER1", "Laser"},
+                                    {"Neu2", "b"},       {"Neu1", "c"},     {"Schacht", " 2 "}};
+    const TIniFile::TWerte anderer = {{"x", "1"}, {"y", "2"}};
+    const QString ordner = testing_support::FreshFolder("ini");
+    for (const bool batch : {false, true}) {
+        const QString einzeln = ordner + "/einzeln.ini";
+        const QString gesammelt = ordner + "/gesammelt.ini";
+        writeAll(einzeln, kHandWritten);
+        writeAll(gesammelt, kHandWritten);
+        TIniFile a(einzeln);
+        for (const auto &[key, value] : werte)
+            ASSERT_TRUE(a.WriteString("Druckopt", key, value));
+        for (const auto &[key, value] : anderer)
+            ASSERT_TRUE(a.WriteString("Neu", key, value));
+        TIniFile b(gesammelt);
+        if (batch)
+            b.BeginBatch();
+        ASSERT_TRUE(b.WriteStrings("Druckopt", werte));
+        ASSERT_TRUE(b.WriteStrings("Neu", anderer));
+        if (batch) {
+            ASSERT_TRUE(b.CommitBatch());
+        }
+        EXPECT_EQ(readAll(gesammelt), readAll(einzeln)) << "batch " << batch;
+        EXPECT_EQ(b.ReadString("DRUCKOPT", "neu1", ""), "c");
+    }
+}
+
 TEST(IniFile, WriteToUnwritableFolderReportsFailure)
 {
     TIniFile ini("/proc/orvo-nicht-schreibbar/setup.ini");

@@ -6,6 +6,8 @@
 #include "core/fenster/programm/kernbereich.h"
 #include "core/fenster/reports/druckbereich.h"
 #include "core/fenster/reports/druckumgebung.h"
+#include "core/fenster/reports/tformprintspecs.h"
+#include "core/reports/designstore.h"
 #include "shared/fenster/preview/tpreviewform.h"
 #include "core/fenster/startup/aboutbox.h"
 #include "core/mainmenu/menuknoten.h"
@@ -17,7 +19,9 @@
 #include "registration/fenster/starter/formstarteredt.h"
 #include "registration/fenster/starter/formteiln.h"
 #include "registration/fenster/starter/tfselbox1.h"
+#include "registration/fenster/starter/tformtstat.h"
 #include "support/testsupport.h"
+#include "mitgliederfake.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,6 +33,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -63,8 +68,8 @@ protected:
         db::Ausfuehren(db, "INSERT INTO Verein (Vereinsnr, Name) VALUES ('000001', 'SV Alpha'), ('000002', 'SG Beta')");
         const auto starter = [&db](int nr, const QString &name, const QString &verein, const QString &zeit) {
             db::Ausfuehren(db,
-                           "INSERT INTO Starter (Startnr, Nachname, Vorname, Vereinsnr, Zeit_neu) "
-                           "VALUES (:nr, :n, 'Vorname', :v, :z)",
+                           "INSERT INTO Starter (Startnr, Nachname, Vorname, M_W, Geburtsdatum, Vereinsnr, Zeit_neu) "
+                           "VALUES (:nr, :n, 'Vorname', 'm', '1980-03-04', :v, :z)",
                            {{":nr", nr}, {":n", name}, {":v", verein}, {":z", zeit}});
         };
         starter(1, "Zeller", "000002", "2024-12-01T12:00:00");
@@ -380,4 +385,205 @@ TEST_F(Teilnehmerliste, F5InThePassNumberDialogGoesOnWithThePickedStarter)
     EXPECT_EQ(reg.EditName->text(), "Hubert");
     reg.SetModified(false);
     reg.hide();
+}
+
+// "speichern und sofort drucken": a successful save opens the print choice
+// and prints the chosen ticket of the stored starter; "Drucken" with unsaved
+// input refuses.
+TEST_F(Teilnehmerliste, ASaveWithImmediatePrintingPrintsTheTicketOfTheStarter)
+{
+    TFormStarteredt &reg = anmelde->Anmeldung().Form();
+    reg.PrepareRegistration(true, false, QString(), "2", QString());
+    reg.show();
+    QApplication::setActiveWindow(&reg);
+    ASSERT_TRUE(reg.ActDrucken->isVisible());
+    ASSERT_TRUE(reg.ActSofortDrucken->isChecked()) << "checked at start";
+    QTest::keyClicks(reg.EditVorn, "a");   // the change question is answered Yes
+    meldungen.Reset();
+    reg.ActDrucken->trigger();
+    EXPECT_EQ(meldungen.texts, QStringList{"Bitte Eingaben erst speichern!"});
+    EXPECT_FALSE(drucken->Druck().Fenster().LetzteVorschau());
+
+    bool gesehen = false;
+    QTimer::singleShot(0, [&] {
+        auto *wahl = qobject_cast<TFormPrintspecs *>(QApplication::activeModalWidget());
+        gesehen = wahl != nullptr;
+        if (!wahl) {
+            if (QWidget *w = QApplication::activeModalWidget())
+                w->close();
+            return;
+        }
+        EXPECT_TRUE(wahl->CheckBox1->isChecked()) << "the ticket is chosen";
+        wahl->CheckBox4->setChecked(true);   // "Vorschau auf Bildschirm"
+        wahl->Ok->click();
+    });
+    meldungen.Reset();
+    QTest::keyClick(reg.EditName, Qt::Key_F2);
+    EXPECT_FALSE(reg.Modified()) << meldungen.texts.join('|').toStdString();
+    EXPECT_TRUE(gesehen);
+    TPreviewForm *vorschau = drucken->Druck().Fenster().LetzteVorschau();
+    ASSERT_TRUE(vorschau);
+    const QString text = vorschau->Model().Document()->TextLines().join('\n');
+    EXPECT_TRUE(text.contains("Huber")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Vornamea")) << text.toStdString();
+
+    // Unticked: a save prints nothing.
+    reg.ActSofortDrucken->trigger();
+    EXPECT_FALSE(reg.ActSofortDrucken->isChecked());
+    QTest::keyClicks(reg.EditVorn, "b");
+    gesehen = false;
+    QTimer::singleShot(0, [&] {
+        if (QWidget *w = QApplication::activeModalWidget()) {
+            gesehen = true;
+            w->close();
+        }
+    });
+    QTest::keyClick(reg.EditName, Qt::Key_F2);
+    QApplication::processEvents();
+    EXPECT_FALSE(reg.Modified());
+    EXPECT_FALSE(gesehen);
+    reg.hide();
+}
+
+// In member-number mode the list titles the pass column "Mgl.-Nr." and
+// "Mitgliederdatenbank übernehmen" replaces the starters by the members.
+TEST_F(Teilnehmerliste, TheMemberTakeOverInMemberNumberMode)
+{
+    TFormTeiln *f = Oeffnen();
+    ASSERT_TRUE(f);
+    EXPECT_FALSE(f->ActMitglieder->isVisible()) << "no member program's database";
+    MitgliederprogrammFake quelle;
+    TMitglied m;
+    m.Passnr = QStringLiteral("44");
+    m.Nachname = QStringLiteral("Mitglied");
+    quelle.mitglieder = {m};
+    f->SetMitglieder(&quelle, {});
+    EXPECT_TRUE(f->ActMitglieder->isVisible());
+    EXPECT_EQ(f->Grid->model()->headerData(1, Qt::Horizontal).toString(), "Mgl.-Nr.");
+    kontext->Setupdat.EigeneVereinsnr = "000001";
+    meldungen.Answer(MsgResult::Yes);
+    meldungen.Answer(MsgResult::Yes);
+    meldungen.Answer(MsgResult::No);
+    f->ActMitglieder->trigger();
+    EXPECT_EQ(meldungen.texts.size(), 3) << meldungen.texts.join('|').toStdString();
+    EXPECT_EQ(Gezeigt(f), std::vector<int>{44});
+    // Not while picking.
+    f->PrepareStarterList(2, false, QString());
+    EXPECT_FALSE(f->ActMitglieder->isEnabled());
+    f->SetMitglieder(nullptr, {});
+    f->hide();
+}
+
+// The menu "Auswertungen" lists the designs of group "Anmeldung"; a starter
+// list prints the rows the list shows, with the filter in "FILTERMEMO".
+TEST_F(Teilnehmerliste, AuswertungenPrintsTheStarterListAsFiltered)
+{
+    const QByteArray design = R"(<?xml version="1.0" encoding="UTF-8"?>
+<report version="1" name="QuickReport" dataset="Liste">
+ <title>Starterliste</title>
+ <description>
+  <line>Gruppe=Anmeldung</line>
+  <line>Typ=Starter</line>
+  <line>Beschreibung=Die angezeigten Starter</line>
+ </description>
+ <queries><query name="Liste"><sql>SELECT Startnr, Nachname FROM Starter ORDER BY Startnr</sql></query></queries>
+ <bands>
+  <band type="pageheader" name="Kopf" height="80">
+   <element kind="memo" name="FILTERMEMO" left="0" top="0" width="600" height="78"><text>Filter</text></element>
+  </band>
+  <band type="detail" name="Detailband" height="24">
+   <element kind="datafield" name="QRDBText1" left="0" top="2" width="150" height="20" dataset="Liste" field="Startnr"/>
+   <element kind="datafield" name="QRDBText2" left="160" top="2" width="150" height="20" dataset="Liste" field="Nachname"/>
+  </band>
+ </bands>
+</report>
+)";
+    TDesignTabelle(kontext->Verbindung()).Speichern(design);
+    TFormTeiln *f = Oeffnen();
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(f->MenuAuswertungen->menuAction()->isVisible());
+    QAction *eintrag = nullptr;
+    for (QAction *a : f->MenuAuswertungen->actions())
+        if (a->text() == "Starterliste")
+            eintrag = a;
+    ASSERT_TRUE(eintrag) << "the design is offered by its name";
+    EXPECT_EQ(eintrag->statusTip(), "Die angezeigten Starter");
+
+    QTest::keyClicks(f->EditNachname, "Hub*");
+    QTest::keyClick(f->EditNachname, Qt::Key_Return);
+    ASSERT_EQ(Gezeigt(f), (std::vector<int>{2, 3}));
+    eintrag->trigger();
+    TPreviewForm *vorschau = drucken->Druck().Fenster().LetzteVorschau();
+    ASSERT_TRUE(vorschau) << meldungen.texts.join('|').toStdString();
+    const QString text = vorschau->Model().Document()->TextLines().join('\n');
+    EXPECT_TRUE(text.contains("Hubert")) << text.toStdString();
+    EXPECT_FALSE(text.contains("Zeller")) << "only the starters the list shows";
+    EXPECT_TRUE(text.contains("Name = Hub*")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Waffen: ALLE WAFFEN")) << text.toStdString();
+
+    // While picking there is no menu "Auswertungen".
+    f->hide();
+    f->PrepareStarterList(2, false, QString());
+    QTimer::singleShot(0, [f] { f->reject(); });
+    f->exec();
+    EXPECT_FALSE(f->MenuAuswertungen->menuAction()->isVisible());
+}
+
+// A day-statistics design: "Tagesstatistik für" asks the weapon and the
+// period, the design's datasets run the statistics of that choice.
+TEST_F(Teilnehmerliste, AuswertungenAsksForTheDayStatisticsAndRunsThem)
+{
+    db::Ausfuehren(kontext->Verbindung(), "UPDATE Starter SET Waffe = 'LG', KLasse = 'SK', Erg_Heft = -1");
+    db::Ausfuehren(kontext->Verbindung(), "DELETE FROM bouletten");
+    db::Ausfuehren(kontext->Verbindung(),
+                   "INSERT INTO bouletten (waffe, klasse, Preis, userklbez) VALUES ('LG', 'SK', 7, 'Schützenklasse')");
+    const QByteArray design = R"(<?xml version="1.0" encoding="UTF-8"?>
+<report version="1" name="QuickReport" dataset="QRYSTARTER">
+ <title>Tagesstatistik</title>
+ <description>
+  <line>Gruppe=Anmeldung</line>
+  <line>Typ=TSTAT</line>
+ </description>
+ <queries><query name="QRYSTARTER"><sql>SELECT 1 AS awaffe, 2 AS userklbez, 3 AS anz</sql></query></queries>
+ <bands>
+  <band type="pageheader" name="Kopf" height="80">
+   <element kind="memo" name="FILTERMEMO" left="0" top="0" width="600" height="78"><text>Filter</text></element>
+  </band>
+  <band type="detail" name="Detailband" height="24">
+   <element kind="datafield" name="QRDBText1" left="0" top="2" width="150" height="20" dataset="QRYSTARTER" field="userklbez"/>
+   <element kind="datafield" name="QRDBText2" left="160" top="2" width="150" height="20" dataset="QRYSTARTER" field="anz"/>
+  </band>
+ </bands>
+</report>
+)";
+    TDesignTabelle(kontext->Verbindung()).Speichern(design);
+    TFormTeiln *f = Oeffnen();
+    ASSERT_TRUE(f);
+    QAction *eintrag = nullptr;
+    for (QAction *a : f->MenuAuswertungen->actions())
+        if (a->text() == "Tagesstatistik")
+            eintrag = a;
+    ASSERT_TRUE(eintrag);
+    bool gesehen = false;
+    QTimer::singleShot(0, [&] {
+        auto *d = qobject_cast<TFormTstat *>(QApplication::activeModalWidget());
+        gesehen = d != nullptr;
+        if (!d) {
+            if (QWidget *w = QApplication::activeModalWidget())
+                w->close();
+            return;
+        }
+        EXPECT_EQ(d->windowTitle(), "Tagesstatistik für");
+        EXPECT_EQ(d->ComboWaffe->currentText(), "ALLE WAFFEN");
+        QTest::keyClicks(d->EditVonDatum, "01122024");
+        d->BtnOk->click();
+    });
+    eintrag->trigger();
+    EXPECT_TRUE(gesehen);
+    TPreviewForm *vorschau = drucken->Druck().Fenster().LetzteVorschau();
+    ASSERT_TRUE(vorschau) << meldungen.texts.join('|').toStdString();
+    const QString text = vorschau->Model().Document()->TextLines().join('\n');
+    EXPECT_TRUE(text.contains("Schützenklasse")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Erfassungszeitraum von: 01.12.2024")) << text.toStdString();
+    f->hide();
 }

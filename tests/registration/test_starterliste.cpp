@@ -3,6 +3,7 @@
 #include "registration/starter/starterliste.h"
 #include "registration/starter/startnrauswahl.h"
 #include "support/wettkfixture.h"
+#include "mitgliederfake.h"
 
 #include <QFont>
 #include <QSqlRecord>
@@ -416,4 +417,189 @@ TEST_F(Starterliste, TheChoiceDialogReadsTheStartNumber)
         EXPECT_EQ(w->passnr, fall.passnr) << fall.feld;
         EXPECT_EQ(w->vereinsnr, fall.vereinsnr) << fall.feld;
     }
+}
+
+TEST_F(Starterliste, StartDocumentsGetTheStarterAndTheGroupParameters)
+{
+    auto q = Abfrage("SELECT :STARTNR, :vereinsnr, :VERMSVNR, :GauMsVnr, :VGRUPPE, :GGRUPPE, :ANDERES",
+                     {"STARTNR", "vereinsnr", "VERMSVNR", "GauMsVnr", "VGRUPPE", "GGRUPPE", "ANDERES"});
+    bool abbruch = false;
+    StartdokumentParameter(17)(q, abbruch);
+    EXPECT_FALSE(abbruch);
+    const std::vector<std::pair<QString, QVariant>> erwartet{
+        {"STARTNR", 17}, {"VEREINSNR", "XX"}, {"VERMSVNR", "XX"}, {"GAUMSVNR", "XX"},
+        {"VGRUPPE", "V"}, {"GGRUPPE", "G"}, {"ANDERES", QVariant()}};
+    for (const auto &[name, wert] : erwartet)
+        EXPECT_EQ(q.Param(name), wert) << name.toStdString();
+
+    const auto daten = StartdokumentDaten(db(), 1, *meldungen);
+    ASSERT_TRUE(daten);
+    EXPECT_EQ(daten->waffe, "LG");
+    EXPECT_EQ(daten->klasse, "SK");
+    EXPECT_FALSE(StartdokumentDaten(db(), 99, *meldungen));
+}
+
+namespace {
+
+TMitglied Mitglied(const QString &nr, const QString &name, int geschlecht)
+{
+    TMitglied m;
+    m.Passnr = nr;
+    m.Nachname = name;
+    m.Vorname = QStringLiteral("Vor");
+    m.Blz = QStringLiteral("37040044");
+    m.Kontonr = QStringLiteral("532013000");
+    m.Geburtsdatum = QDate(1990, 5, 1);
+    m.Geschlecht = geschlecht;
+    return m;
+}
+
+} // namespace
+
+TEST_F(Starterliste, MemberTakeOverStoresEveryMemberUnderTheOwnClubInOneStep)
+{
+    MitgliederprogrammFake quelle;
+    quelle.mitglieder = {Mitglied("7", "Alt", 1), Mitglied("3", "Berg", 0), Mitglied("3", "Doppelt", 1),
+                         Mitglied("x9", "Ohne Nummer", 2), Mitglied("12", "Kaputt", 1)};
+    // A member the database refuses under every number.
+    db::Ausfuehren(db(), "CREATE TRIGGER kein_kaputt BEFORE INSERT ON Starter WHEN NEW.Nachname = 'Kaputt' "
+                         "BEGIN SELECT RAISE(ABORT, 'nein'); END");
+    TSetupdat setup;
+    TStarterListe liste([this] { return db(); }, *meldungen);
+    const TKlassenBestimmung klasse = [](const QDate &, const QString &g) { return g == "M" ? "HK" : "DK"; };
+
+    // No own club number: told once, nothing deleted.
+    EXPECT_FALSE(liste.MitgliederUebernehmen(quelle, setup, klasse));
+    EXPECT_EQ(meldungen->texts, QStringList{TStarterListe::KeineEigeneVereinsnr()});
+    EXPECT_EQ(Anzahl("SELECT count(*) FROM Starter"), 5);
+    // An own club that is not in the club table: nothing deleted.
+    meldungen->Reset();
+    setup.EigeneVereinsnr = "000009";
+    EXPECT_FALSE(liste.MitgliederUebernehmen(quelle, setup, klasse));
+    EXPECT_EQ(meldungen->texts, QStringList{TStarterListe::EigenerVereinFehlt("000009")});
+    EXPECT_EQ(Anzahl("SELECT count(*) FROM Starter"), 5);
+    // Starters present: the second question declined keeps them.
+    meldungen->Reset();
+    setup.EigeneVereinsnr = "000001";
+    meldungen->Answer(MsgResult::Yes);
+    meldungen->Answer(MsgResult::No);
+    EXPECT_FALSE(liste.MitgliederUebernehmen(quelle, setup, klasse));
+    EXPECT_EQ(meldungen->texts, (QStringList{TStarterListe::FrageMitglieder1(), TStarterListe::FrageMitglieder2()}));
+    EXPECT_EQ(Anzahl("SELECT count(*) FROM Starter"), 5);
+
+    meldungen->Reset();
+    meldungen->Answer(MsgResult::Yes);
+    meldungen->Answer(MsgResult::Yes);
+    meldungen->Answer(MsgResult::Yes);   // bank data along
+    const auto e = liste.MitgliederUebernehmen(quelle, setup, klasse);
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->gespeichert, 4);
+    EXPECT_EQ(e->nichtGespeichert, QStringList{"12 Kaputt, Vor"});
+    ASSERT_EQ(meldungen->texts.size(), 4);
+    EXPECT_TRUE(meldungen->texts[3].contains("12 Kaputt, Vor")) << "the member not stored is named";
+    QStringList zeilen;
+    for (const QSqlRecord &r : db::Zeilen(db(), "SELECT Startnr, Passnr, Nachname, Vereinsnr, M_W, KLasse, BLZ, lkz, "
+                                                "Kl_Geb_Gau FROM Starter ORDER BY Startnr"))
+        zeilen << QStringList{r.value(0).toString(), r.value(1).toString(), r.value(2).toString(),
+                              r.value(3).toString(), r.value(4).toString(), r.value(5).toString(),
+                              r.value(6).toString(), r.value(7).toString(), r.value(8).toString()}
+                      .join('|');
+    EXPECT_EQ(zeilen, (QStringList{"3|3|Berg|000001|w|DK|37040044|D| ", "7|7|Alt|000001|m|HK|37040044|D| ",
+                                   "8|3|Doppelt|000001|m|HK|37040044|D| ", "9|x9|Ohne Nummer|000001|||37040044|D| "}));
+}
+
+TEST_F(Starterliste, MemberTakeOverIntoAnEmptyTableAsksOnlyForTheBankData)
+{
+    db::Ausfuehren(db(), "PRAGMA foreign_keys = OFF");
+    db::Ausfuehren(db(), "DELETE FROM Starter");
+    db::Ausfuehren(db(), "PRAGMA foreign_keys = ON");
+    MitgliederprogrammFake quelle;
+    quelle.mitglieder = {Mitglied("21", "Eins", 1), Mitglied("5", "Zwei", 0)};
+    TSetupdat setup;
+    setup.EigeneVereinsnr = "000002";
+    TStarterListe liste([this] { return db(); }, *meldungen);
+    meldungen->Answer(MsgResult::No);
+    const auto e = liste.MitgliederUebernehmen(quelle, setup, {});
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->gespeichert, 2);
+    EXPECT_EQ(meldungen->texts, QStringList{TStarterListe::FrageBank()});
+    EXPECT_EQ(Anzahl("SELECT count(*) FROM Starter WHERE Startnr IN (5, 21) AND BLZ IS NULL AND Kontonr IS NULL"), 2);
+}
+
+TEST_F(Starterliste, TheFilterMemoNamesTheInputsGiven)
+{
+    struct Fall {
+        const char *name;
+        std::function<void(TStarterFilter &)> setzen;
+        QStringList mitte;   // between the weapon line and the period lines
+    };
+    const std::vector<Fall> faelle{
+        {"nothing given", [](TStarterFilter &) {}, {}},
+        {"surname and first name", [](TStarterFilter &f) { f.nachname = "Hub*"; f.vorname = "Anna"; }, {"Name = Hub* Anna"}},
+        {"first name alone", [](TStarterFilter &f) { f.vorname = "Anna"; }, {"Vorname = Anna"}},
+        {"numbers and place", [](TStarterFilter &f) { f.startnr = "7"; f.passnr = "123*"; f.ort = "Au"; },
+         {"Teilnehmernr = 7", "Ausweisnr = 123*", "Wohnort = Au"}},
+    };
+    for (const Fall &fall : faelle) {
+        TStarterFilter f;
+        f.vonDatum = "01.12.2024";
+        f.vonZeit = "__.__";
+        fall.setzen(f);
+        QStringList erwartet{"Waffen: ALLE WAFFEN"};
+        erwartet << fall.mitte << "Erfassungszeitraum von 01.12.2024 __.__" << "                   bis  ";
+        EXPECT_EQ(FilterMemoZeilen(f), erwartet) << fall.name;
+    }
+}
+
+TEST_F(Starterliste, DayStatisticsPerDatasetAndWeaponEntry)
+{
+    db::Ausfuehren(db(), "DELETE FROM bouletten");   // the delivered tickets
+    Einfuegen("INSERT INTO bouletten (waffe, klasse, Preis, userklbez) VALUES ('LG', 'SK', 5, 'Schützen'), "
+              "('LP', 'DK', 6, 'Damen'), ('ZS', 'JUG', 3, 'Jugend')");
+    db::Ausfuehren(db(), "UPDATE Starter SET Erg_Heft = -1 WHERE Startnr IN (1, 2, 3)");
+    Starter(6, "F0100001", "FS", "O'Brien", "Carl", "Au", "000001", "JUG", "2024-12-02T10:00:00");
+    const auto lauf = [this](const QString &datensatz, const TTagesstatistik &t) {
+        const auto a = TagesstatistikAbfrage(datensatz, t);
+        if (!a)
+            return QStringList{"-"};
+        QStringList zeilen;
+        for (const QSqlRecord &r : db::Zeilen(db(), a->sql, a->parameter)) {
+            QStringList werte;
+            for (int i = 0; i < r.count(); ++i)
+                werte << r.value(i).toString();
+            zeilen << werte.join('|');
+        }
+        return zeilen;
+    };
+    struct Fall {
+        const char *datensatz, *waffe, *von;
+        QStringList erwartet;
+    };
+    const std::vector<Fall> faelle{
+        {"QRYSTARTER", "ALLE WAFFEN", "", {"LG|Luftgewehr|Schützen|2|10", "LP|Luftpistole|Damen|1|6", "ZS|Zimmerstutzen|Jugend|1|3"}},
+        {"qryStarter", "AKTIVE WAFFEN(LG LP )", "", {"LG|Luftgewehr|Schützen|2|10", "LP|Luftpistole|Damen|1|6"}},
+        {"QRYSTARTER", "LP", "", {"LP|Luftpistole|Damen|1|6"}},
+        {"QRYSTARTER", "ALLE WAFFEN", "02.12.2024", {"ZS|Zimmerstutzen|Jugend|1|3"}},
+        {"QUERY1", "ALLE WAFFEN", "", {"3"}},
+        {"QUERY1", "AKTIVE WAFFEN(LG LP )", "", {"2"}},
+        {"QUERY1", "ZS", "", {"1"}},
+        {"QUERY1", "ALLE WAFFEN", "02.12.2024", {"1"}},
+        {"QRYDOPPELST", "LG", "", {"1"}},
+        {"QRYDOPPELST", "ALLE WAFFEN", "02.12.2024", {"1"}},
+        {"TITEL", "ALLE WAFFEN", "", {"-"}},
+    };
+    for (const Fall &fall : faelle) {
+        TTagesstatistik t;
+        t.waffe = fall.waffe;
+        t.vonDatum = fall.von;
+        t.vonZeit = "__.__";
+        EXPECT_EQ(lauf(fall.datensatz, t), fall.erwartet) << fall.datensatz << " " << fall.waffe << " " << fall.von;
+    }
+    TTagesstatistik t;
+    t.waffe = "LG";
+    t.vonDatum = "01.12.2024";
+    t.vonZeit = "10.00";
+    EXPECT_EQ(TagesstatistikMemoZeilen(t), (QStringList{"Waffen:                 LG",
+                                                        "Erfassungszeitraum von: 01.12.2024 10.00",
+                                                        "                   bis:  "}));
 }

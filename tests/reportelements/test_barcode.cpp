@@ -2,6 +2,7 @@
 // and barcodes drawn at every module width, also turned, read back by a
 // scanner program (zbarimg).
 #include "platform/report/reportaddon.h"
+#include "platform/report/reportdocument.h"
 #include "platform/report/reportengine.h"
 #include "platform/report/reportxml.h"
 #include "shared/report/barcode.h"
@@ -300,4 +301,34 @@ TEST(BarcodeLesen, ElementInADesignPrintsTheFieldAndNamesBadCharacters)
     ASSERT_EQ(r.messages.size(), 1);
     EXPECT_TRUE(r.messages.first().startsWith(QStringLiteral("Element QRDesignMyBarcode1: ")));
     EXPECT_TRUE(r.messages.first().contains(QStringLiteral("\"nr\""))) << r.messages.first().toStdString();
+}
+
+TEST(BarcodeLesen, InTheDesignerTheElementShowsBarsWithoutData)
+{
+    // Without data the designer draws the element's name, or digits where
+    // the symbology takes digits only; a scanner reads them.
+    RegisterReportElements();
+    for (const TBarcodeType typ : {TBarcodeType::Code_2_5_interleaved, TBarcodeType::Code128B}) {
+        report::TReport rep;
+        report::TReportBand band;
+        band.height = 120;
+        rep.bands.push_back(band);
+        report::TReportElement *el = report::AddAddonElement(rep, rep.bands.back(), 103, 30, 10);
+        ASSERT_NE(el, nullptr);
+        TBarcodeEigenschaften e = TBarcodeEigenschaften::Aus(*el);
+        e.Typ = typ;
+        e.Modul = 2;
+        e.In(*el);
+        el->width = 600;
+        QImage bild(1000, 140, QImage::Format_RGB32);
+        bild.fill(Qt::white);
+        {
+            QPainter p(&bild);
+            report::PaintItems(p, {report::DesignItem(rep, *el)}, true);
+        }
+        QTemporaryDir dir;
+        EXPECT_EQ(Zbar(bild, dir.filePath(QStringLiteral("entwurf.png"))),
+                  typ == TBarcodeType::Code128B ? QStringLiteral("QRDesignMyBarcode1") : QStringLiteral("0123456789"))
+            << BarcodeTypName(typ).toStdString();
+    }
 }

@@ -12,12 +12,22 @@
 #include "core/fenster/reports/tfreportvorlagen.h"
 #include "core/mainmenu/menuknoten.h"
 #include "core/reports/designstore.h"
+#include "platform/report/reportxml.h"
 #include "platform/sql.h"
+#include "shared/fenster/report/tfelementdialoge.h"
+#include "shared/fenster/report/tfreportdesigner.h"
+#include "shared/report/reportelemente.h"
 #include "support/testsupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTableView>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPointer>
@@ -35,6 +45,7 @@ class MenueFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        RegisterReportElements();   // as every program does at start
         const QString pfad = testing_support::FreshFolder(QStringLiteral("druckmenue")) + QStringLiteral("/sport.mdb");
         QString fehler;
         ASSERT_TRUE(CreateCompetitionDatabase(pfad, &fehler)) << fehler.toStdString();
@@ -154,4 +165,376 @@ TEST_F(MenueFixture, ReportvorlagenShowsEveryTemplateWithTheFilterLocked)
     EXPECT_TRUE(alle);
     EXPECT_TRUE(bereich->Vorlagen().RadioGroup1->isEnabled()) << "enabled again afterwards";
     EXPECT_FALSE(bereich->Vorlagen().AusHauptmenue);
+}
+
+// ---------------------------------------------------------------- the report designer
+
+namespace {
+
+TReportDesignerFormAl *OffenerDesigner()
+{
+    return qobject_cast<TReportDesignerFormAl *>(QApplication::activeModalWidget());
+}
+
+// Clicks at a position of the designer's band display (design pixels).
+void KlickInFlaeche(TReportDesignerFormAl &d, QPointF reportPos, bool doppelt = false)
+{
+    const QPoint w = d.Flaeche->ZuWidget(reportPos).toPoint();
+    if (doppelt)
+        QTest::mouseDClick(d.Flaeche, Qt::LeftButton, Qt::NoModifier, w);
+    else
+        QTest::mouseClick(d.Flaeche, Qt::LeftButton, Qt::NoModifier, w);
+}
+
+} // namespace
+
+TEST_F(MenueFixture, DesignListEditsADesignWithABarcodeAndSavesItIntoItsRow)
+{
+    const int id = *TDesignTabelle(k->Verbindung()).IdMitTitel(QStringLiteral("Startbollette"));
+    const QByteArray vorher = TDesignTabelle(k->Verbindung()).Design(id)->qrd;
+    TFDesigns &liste = bereich->Designs();
+    liste.FormActivate();
+    liste.Grid->setCurrentIndex(liste.Modell()->index(liste.Modell()->ZeileVon(id), 0));
+    ASSERT_TRUE(liste.Bearbeiten->isVisible());
+
+    QString titel, dialogTitel;
+    int elementeVorher = -1;
+    QTimer::singleShot(0, [&] {
+        TReportDesignerFormAl *d = OffenerDesigner();
+        ASSERT_TRUE(d);
+        titel = d->windowTitle();
+        elementeVorher = static_cast<int>(d->Designer().Report().bands.front().elements.size());
+        // Palette "Neues Barode-Datenfeld einfügen", then a click into the first band.
+        ASSERT_TRUE(d->PaletteKnopf(103));
+        EXPECT_EQ(d->PaletteKnopf(103)->toolTip(), QStringLiteral("Neues Barode-Datenfeld einfügen"));
+        EXPECT_FALSE(d->PaletteKnopf(102));
+        EXPECT_FALSE(d->PaletteKnopf(16));
+        d->PaletteKnopf(103)->trigger();
+        KlickInFlaeche(*d, {201, 3});
+        EXPECT_EQ(d->Einfuegeart(), 0) << "without Shift the insert mode ends";
+        const report::TReportElement *bc = d->Designer().Element(QStringLiteral("QRDesignMyBarcode1"));
+        ASSERT_TRUE(bc);
+        EXPECT_EQ(bc->left, 200);
+        EXPECT_EQ(d->Elementliste->currentText(), QStringLiteral("QRDesignMyBarcode1"));
+        // A double click opens "Code-39-Barcode"; the values are set and taken.
+        QTimer::singleShot(0, [&] {
+            auto *dlg = qobject_cast<TMyBarEditForm *>(QApplication::activeModalWidget());
+            ASSERT_TRUE(dlg);
+            dialogTitel = dlg->windowTitle();
+            // The field list shows the columns of the chosen query.
+            dlg->Daten->Datensatz->setCurrentText(QStringLiteral("Starter"));
+            EXPECT_GE(dlg->Daten->Feld->findText(QStringLiteral("Startnr")), 0);
+            dlg->Daten->Feld->setCurrentText(QStringLiteral("Startnr"));
+            dlg->Vortext->setText(QStringLiteral("ST"));
+            dlg->Barcodetyp->setCurrentIndex(static_cast<int>(TBarcodeType::Code128B));
+            dlg->OK->click();
+        });
+        KlickInFlaeche(*d, {210, 20}, true);
+        d->DateiSpeichern->trigger();
+        d->DateiEnde->trigger();
+    });
+    liste.Bearbeiten->trigger();
+    EXPECT_EQ(titel, QStringLiteral("Report"));
+    EXPECT_TRUE(dialogTitel.startsWith(QStringLiteral("Code-39-Barcode"))) << dialogTitel.toStdString();
+    EXPECT_TRUE(dialoge.texts.isEmpty()) << dialoge.texts.join('|').toStdString();
+
+    // The row holds the design with the barcode; opened again it is there.
+    const QByteArray nachher = TDesignTabelle(k->Verbindung()).Design(id)->qrd;
+    EXPECT_NE(nachher, vorher);
+    const auto r = report::ReportFromXml(nachher);
+    ASSERT_TRUE(r);
+    const report::TReportElement *bc = nullptr;
+    for (const auto &e : r->bands.front().elements)
+        if (e.name == QStringLiteral("QRDesignMyBarcode1"))
+            bc = &e;
+    ASSERT_TRUE(bc);
+    EXPECT_EQ(static_cast<int>(r->bands.front().elements.size()), elementeVorher + 1);
+    EXPECT_EQ(bc->addonType, QStringLiteral("TQRDesignMyBarcode"));
+    EXPECT_EQ(TBarcodeEigenschaften::Aus(*bc).Text, QStringLiteral("ST"));
+    EXPECT_EQ(TBarcodeEigenschaften::Aus(*bc).Typ, TBarcodeType::Code128B);
+    EXPECT_EQ(bc->dataset, QStringLiteral("Starter"));
+    EXPECT_EQ(bc->field, QStringLiteral("Startnr"));
+
+    bool wiedergeladen = false;
+    QTimer::singleShot(0, [&] {
+        TReportDesignerFormAl *d = OffenerDesigner();
+        ASSERT_TRUE(d);
+        wiedergeladen = d->Designer().Element(QStringLiteral("QRDesignMyBarcode1")) != nullptr;
+        EXPECT_FALSE(d->Designer().Geaendert());
+        d->DateiEnde->trigger();
+    });
+    liste.Bearbeiten->trigger();
+    EXPECT_TRUE(wiedergeladen);
+}
+
+TEST_F(MenueFixture, NewReportAsksAtCloseAndGetsItsRowWhenSaved)
+{
+    TFDesigns &liste = bereich->Designs();
+    liste.FormActivate();
+    const int zeilen = liste.Modell()->rowCount();
+    ASSERT_TRUE(liste.Reportneu->isVisible());
+
+    // First: closed without saving (No): no row.
+    bool leer = false;
+    QTimer::singleShot(0, [&] {
+        TReportDesignerFormAl *d = OffenerDesigner();
+        ASSERT_TRUE(d);
+        leer = d->Designer().Report().bands.empty() && d->Designer().Report().title.isEmpty();
+        d->PaletteKnopf(2)->trigger();   // "Band einfügen"
+        dialoge.Answer(MsgResult::No);
+        d->DateiEnde->trigger();
+    });
+    liste.Reportneu->trigger();
+    EXPECT_TRUE(leer) << "a new design starts empty, not with the design shown before";
+    EXPECT_EQ(dialoge.texts, QStringList{QStringLiteral("Report  speichern?")});
+    EXPECT_EQ(liste.Modell()->rowCount(), zeilen);
+
+    // Then: Yes at closing stores it as a new row; the list selects it.
+    dialoge.Reset();
+    QTimer::singleShot(0, [&] {
+        TReportDesignerFormAl *d = OffenerDesigner();
+        ASSERT_TRUE(d);
+        d->PaletteKnopf(2)->trigger();
+        d->Designer().Report().title = QStringLiteral("Startliste Luftgewehr");
+        dialoge.Answer(MsgResult::Yes);
+        d->DateiEnde->trigger();
+    });
+    liste.Reportneu->trigger();
+    EXPECT_EQ(liste.Modell()->rowCount(), zeilen + 1);
+    EXPECT_TRUE(TDesignTabelle(k->Verbindung()).IdMitTitel(QStringLiteral("Startliste Luftgewehr")));
+}
+
+TEST_F(MenueFixture, DesignerMenusZoomPreviewAndTargetPicture)
+{
+    bool vorschau = false, hilfe = false;
+    int zoomGroesser = 0, zoomKleiner = 0, breite100 = 0, breite200 = 0;
+    QString schussbildTitel, designTyp;
+    bool listeGesehen = false;
+    std::function<void()> listeSchliessen = [&] {
+        if (auto *liste = qobject_cast<TFDesigns *>(QApplication::activeModalWidget())) {
+            listeGesehen = true;
+            liste->WindowClose1->trigger();
+        } else {
+            QTimer::singleShot(10, listeSchliessen);
+        }
+    };
+    QTimer::singleShot(0, [&] {
+        TReportDesignerFormAl *d = OffenerDesigner();
+        ASSERT_TRUE(d);
+        designTyp = d->Designer().Report().DescriptionValue(QStringLiteral("Typ"));
+        EXPECT_LE(d->width(), 1366);
+        EXPECT_LE(d->height(), 768);
+        breite100 = d->Flaeche->width();
+        d->Vergroessern->trigger();
+        zoomGroesser = d->Designer().Zoom();
+        breite200 = d->Flaeche->width();
+        d->Verkleinern->trigger();
+        d->Verkleinern->trigger();
+        zoomKleiner = d->Designer().Zoom();
+        d->Normalgroesse->trigger();
+
+        // A target picture from the palette (with Shift the mode stays).
+        d->SetEinfuegeart(104, true);
+        KlickInFlaeche(*d, {300, 2});
+        EXPECT_EQ(d->Einfuegeart(), 104);
+        d->SetEinfuegeart(0, false);
+        QTimer::singleShot(0, [&] {
+            auto *dlg = qobject_cast<TSchussbildEditForm *>(QApplication::activeModalWidget());
+            ASSERT_TRUE(dlg);
+            schussbildTitel = dlg->windowTitle();
+            EXPECT_EQ(dlg->ZoomBisZuRing->value(), 4) << "shows the current zoom";
+            dlg->ZoomBisZuRing->setValue(2);
+            dlg->HilfeKnopf->click();
+            EXPECT_TRUE(dialoge.helpTopics.contains(QStringLiteral("90028")));
+            dlg->Abbrechen->click();
+        });
+        KlickInFlaeche(*d, {320, 20}, true);
+        EXPECT_EQ(TSchussbildEigenschaften::Aus(*d->Designer().Element(QStringLiteral("QRDBDesignSchussbild1"))).Zoom, 7)
+            << "Abbrechen changes nothing";
+
+        d->DateiVorschau->trigger();
+        vorschau = bereich->Druck().Fenster().LetzteVorschau() != nullptr;
+        drucktest::VorschauenSchliessen();
+        d->Hilfe->trigger();
+        hilfe = dialoge.helpTopics.contains(QStringLiteral("Reportdesigner"));
+        dialoge.Answer(MsgResult::No);
+        // After the designer the design list shows; it is closed then.
+        QTimer::singleShot(0, listeSchliessen);
+        d->DateiEnde->trigger();
+    });
+    emit k->Haupt->Tree()->itemClicked(k->Haupt->Item(knoten::AnmeldungsBollette), 0);
+    EXPECT_TRUE(listeGesehen);
+    EXPECT_EQ(designTyp, QStringLiteral("Bolette")) << "the node opens the ticket design";
+    EXPECT_EQ(zoomGroesser, 200);
+    EXPECT_GT(breite200, breite100 * 3 / 2);
+    EXPECT_EQ(zoomKleiner, 50);
+    EXPECT_TRUE(schussbildTitel.startsWith(QStringLiteral("Schussbild-Einstellungen")));
+    EXPECT_TRUE(vorschau);
+    EXPECT_TRUE(hilfe);
+}
+
+TEST_F(MenueFixture, TemplateLibraryEditsATemplateInTheDesignerKeepingItsType)
+{
+    const int id = TVorlagenTabelle(k->Verbindung())
+                       .Importieren(QByteArrayLiteral("<report version=\"1\"><title>Rangliste Einzel</title><description>"
+                                                      "<line>Typ=Blattl</line></description></report>"));
+    QString geladen;
+    QTimer::singleShot(0, [&] {
+        auto *vorlagen = qobject_cast<TFReportvorlagen *>(QApplication::activeModalWidget());
+        ASSERT_TRUE(vorlagen);
+        ASSERT_TRUE(vorlagen->EditReport->isVisible());
+        vorlagen->Grid->setCurrentIndex(vorlagen->Modell()->index(vorlagen->Modell()->ZeileVon(id), 0));
+        QTimer::singleShot(0, [&] {
+            TReportDesignerFormAl *d = OffenerDesigner();
+            ASSERT_TRUE(d);
+            geladen = d->Designer().Report().title;
+            d->Designer().Report().title = QStringLiteral("Rangliste Einzel neu");
+            d->DateiSpeichern->trigger();
+            d->DateiEnde->trigger();
+        });
+        vorlagen->EditReport->trigger();
+        vorlagen->Abbrechen->click();
+    });
+    emit k->Haupt->Tree()->itemClicked(k->Haupt->Item(knoten::Reportvorlagen), 0);
+    EXPECT_EQ(geladen, QStringLiteral("Rangliste Einzel"));
+    const auto v = TVorlagenTabelle(k->Verbindung()).Vorlage(id);
+    ASSERT_TRUE(v);
+    EXPECT_EQ(report::ReportFromXml(TVorlagenTabelle(k->Verbindung()).Report(id))->title, QStringLiteral("Rangliste Einzel neu"));
+    EXPECT_EQ(v->type, QStringLiteral("Blattl")) << "from the main menu a template keeps its type";
+    EXPECT_TRUE(dialoge.texts.isEmpty()) << dialoge.texts.join('|').toStdString();
+}
+
+TEST_F(MenueFixture, DesignerEditsElementsWithMouseKeysAndPropertyBar)
+{
+    TFDesigns &liste = bereich->Designs();
+    liste.FormActivate();
+    QString status, feldText;
+    QPointF nachZiehen, nachTasten, nachUndo;
+    bool geloescht = true, optionen = false, datenbanken = false, script = false;
+    QTimer::singleShot(0, [&] {
+        TReportDesignerFormAl *d = OffenerDesigner();
+        ASSERT_TRUE(d);
+        d->PaletteKnopf(2)->trigger();
+        d->PaletteKnopf(3)->trigger();   // "Textfeld einfügen"
+        KlickInFlaeche(*d, {10, 10});
+        const QString name = d->Designer().Auswahl.value(0);
+        ASSERT_EQ(name, QStringLiteral("QRLabel1"));
+        status = d->StatusPosition->text();
+
+        // The property bar edits the caption.
+        QTest::keyClicks(d->Elementtext, QStringLiteral("Nr"));
+        feldText = d->Designer().Element(name)->text;
+
+        // Dragging moves on the 4 x 4 grid.
+        const QPoint von = d->Flaeche->ZuWidget({14, 14}).toPoint();
+        QTest::mousePress(d->Flaeche, Qt::LeftButton, Qt::NoModifier, von);
+        QTest::mouseMove(d->Flaeche, von + QPoint(9, 5));
+        QTest::mouseRelease(d->Flaeche, Qt::LeftButton, Qt::NoModifier, von + QPoint(9, 5));
+        nachZiehen = {d->Designer().Element(name)->left, d->Designer().Element(name)->top};
+        // Arrow keys move by one pixel.
+        d->Flaeche->setFocus();
+        QTest::keyClick(d->Flaeche, Qt::Key_Right);
+        QTest::keyClick(d->Flaeche, Qt::Key_Down);
+        nachTasten = {d->Designer().Element(name)->left, d->Designer().Element(name)->top};
+        d->Rueckgaengig->trigger();
+        d->Rueckgaengig->trigger();
+        d->Rueckgaengig->trigger();
+        nachUndo = {d->Designer().Element(name)->left, d->Designer().Element(name)->top};
+
+        // A locked element stays when deleted.
+        SetSperre(*d->Designer().Element(name), TSperre::BlockDelete, true);
+        d->Loeschen->trigger();
+        geloescht = d->Designer().Element(name) == nullptr;
+
+        // The report menu's dialogs open.
+        auto schliessen = [](const char *objekt, bool &gesehen) {
+            QTimer::singleShot(0, [objekt, &gesehen] {
+                QWidget *w = QApplication::activeModalWidget();
+                gesehen = w && w->objectName() == QLatin1String(objekt);
+                if (auto *dlg = qobject_cast<QDialog *>(w))
+                    dlg->reject();
+            });
+        };
+        schliessen("Reportoptionen", optionen);
+        d->Reportoptionen->trigger();
+        schliessen("Datenbanken", datenbanken);
+        d->Datenbanken->trigger();
+        schliessen("ScriptEditor", script);
+        d->Script->trigger();
+        dialoge.Answer(MsgResult::No);
+        d->DateiEnde->trigger();
+    });
+    liste.Reportneu->trigger();
+    EXPECT_EQ(status, QStringLiteral("QRLabel1  12, 12 (3,17 mm, 3,17 mm)"));
+    EXPECT_EQ(feldText, QStringLiteral("QRLabel1Nr"));
+    EXPECT_EQ(nachZiehen, QPointF(20, 16));
+    EXPECT_EQ(nachTasten, QPointF(21, 17));
+    EXPECT_EQ(nachUndo, QPointF(12, 12)) << "keys, drag and text: three steps back";
+    EXPECT_FALSE(geloescht);
+    EXPECT_TRUE(optionen);
+    EXPECT_TRUE(datenbanken);
+    EXPECT_TRUE(script);
+}
+
+TEST_F(MenueFixture, ReportCopyAndPasteGoThroughTheClipboardIntoTheBoundRow)
+{
+    TDesignTabelle tabelle(k->Verbindung());
+    const int quelle = *tabelle.IdMitTitel(QStringLiteral("Startbollette"));
+    const int ziel = tabelle.Speichern(QByteArrayLiteral("<report version=\"1\"><title>Leer</title></report>"));
+    TFDesigns &liste = bereich->Designs();
+    liste.FormActivate();
+
+    QTimer::singleShot(0, [&] {
+        TReportDesignerFormAl *d = OffenerDesigner();
+        ASSERT_TRUE(d);
+        d->ReportKopieren->trigger();
+        d->DateiEnde->trigger();
+    });
+    liste.DesignBearbeiten(quelle);
+    EXPECT_TRUE(QGuiApplication::clipboard()->mimeData()->formats().join(' ').contains(QStringLiteral("report")));
+
+    QString titel;
+    QTimer::singleShot(0, [&] {
+        TReportDesignerFormAl *d = OffenerDesigner();
+        ASSERT_TRUE(d);
+        d->ReportEinfuegen->trigger();
+        titel = d->Designer().Report().title;
+        d->DateiEnde->trigger();
+    });
+    liste.DesignBearbeiten(ziel);
+    EXPECT_EQ(titel, QStringLiteral("Startbollette"));
+    // The pasted design is stored in the row bound now; no file is involved.
+    EXPECT_EQ(tabelle.Design(ziel)->qrd, tabelle.Design(quelle)->qrd);
+    EXPECT_TRUE(dialoge.texts.isEmpty()) << dialoge.texts.join('|').toStdString();
+}
+
+TEST_F(MenueFixture, WizardHookRunsOnceWhenTheDesignerShows)
+{
+    TReportDesignerFormAl &designer = bereich->Designer();
+    int laeufe = 0;
+    designer.Designer().WizardStarten = [&](TReportDesigner &d, const TWizardKontext &kontext) {
+        ++laeufe;
+        d.Report().title = kontext.WizardTitle;
+        return true;
+    };
+    designer.Designer().WizardMode = true;
+    designer.Designer().Wizard.WizardTitle = QStringLiteral("Luftgewehr Damen");
+    designer.Designer().StartWizardOnActivate = true;
+    QString titel;
+    std::function<void()> warten = [&] {
+        TReportDesignerFormAl *d = OffenerDesigner();
+        if (!d || d->Designer().Report().title.isEmpty()) {
+            QTimer::singleShot(10, warten);
+            return;
+        }
+        titel = d->Designer().Report().title;
+        dialoge.Answer(MsgResult::No);
+        d->DateiEnde->trigger();
+    };
+    QTimer::singleShot(0, warten);
+    bereich->Designs().DesignBearbeiten(std::nullopt);
+    EXPECT_EQ(laeufe, 1);
+    EXPECT_EQ(titel, QStringLiteral("Luftgewehr Damen"));
+    EXPECT_FALSE(designer.Designer().WizardMode) << "cleared when the window closes";
+    EXPECT_FALSE(designer.Designer().StartWizardOnActivate);
 }

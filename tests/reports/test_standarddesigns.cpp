@@ -2,10 +2,16 @@
 // database, and what each prints over a small competition.
 #include "druckfixture.h"
 
+#include "core/database/dmwk.h"
 #include "core/reports/defaultdesigns.h"
+#include "shared/report/reportelemente.h"
+#include "shared/targets/scheibenmasse.h"
 #include "platform/report/reportengine.h"
 
 #include <QDir>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QFile>
 #include <QFileInfo>
 
@@ -24,6 +30,7 @@ class StandardFixture : public DruckFixture {
 protected:
     void SetUp() override
     {
+        orvo::RegisterReportElements();   // as every program does at start
         DruckFixture::SetUp();
         using orvo::db::Ausfuehren;
         auto sql = [&](const char *s) { Ausfuehren(db(), QString::fromUtf8(s)); };
@@ -100,6 +107,8 @@ TEST_F(StandardFixture, DefaultDesignsAreStoredAndLinked)
     titel.sort();
     EXPECT_EQ(titel, (QStringList{QStringLiteral("Gaumeisterkarte|Vorbereitung|Karte"),
                                   QStringLiteral("Preisgelder|Auszahlung|Ergebnis"),
+                                  QStringLiteral("Scheibenbarcode||Scheibenbarcode"),
+                                  QStringLiteral("Schussbilder|Schussbilder|Schussbild"),
                                   QStringLiteral("Startbollette|Anmeldung|Bolette"),
                                   QStringLiteral("Starterergebnisse|Ergebnisabfrage|Ergebnis"),
                                   QStringLiteral("Vereinsmeisterkarte|Vorbereitung|Karte")}));
@@ -120,7 +129,7 @@ TEST_F(StandardFixture, DefaultDesignsAreStoredAndLinked)
                   1)
             << option;
     }
-    EXPECT_EQ(orvo::StandardDesignDateien().size(), 5);
+    EXPECT_EQ(orvo::StandardDesignDateien().size(), 7);
 }
 
 TEST_F(StandardFixture, EachDefaultDesignPrintsAsItsGoldenFile)
@@ -148,4 +157,68 @@ TEST_F(StandardFixture, TheModulePrintsTheDefaultTicketAndCards)
     EXPECT_TRUE(drucker->jobs[2].text.join('\n').contains(QStringLiteral("Schützengau Obertal (101000)")));
     EXPECT_TRUE(Fehler().isEmpty()) << Fehler().join('|').toStdString();
     EXPECT_TRUE(Informationen().isEmpty()) << Informationen().join('|').toStdString();
+}
+
+namespace {
+
+// The codes a scanner reads from an image (zbarimg), one per line.
+QStringList Gescannt(const QImage &bild, const QString &datei)
+{
+    const QString programm = QStandardPaths::findExecutable(QStringLiteral("zbarimg"));
+    if (programm.isEmpty()) {
+        ADD_FAILURE() << "zbarimg fehlt (Debian-Paket zbar-tools)";
+        return {};
+    }
+    bild.save(datei);
+    QProcess p;
+    p.start(programm, {QStringLiteral("-q"), QStringLiteral("--raw"), QStringLiteral("--nodbus"), datei});
+    p.waitForFinished(30000);
+    QStringList codes = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    codes.sort();
+    return codes;
+}
+
+} // namespace
+
+TEST_F(StandardFixture, TargetBarcodesAreReadBackToTheStarter)
+{
+    // One barcode per shooting type of the starter: start number and sheet letters.
+    orvo::report::TReportEngine e;
+    ASSERT_TRUE(e.LoadFromBytes(DesignBytes(QStringLiteral("Scheibenbarcode"))));
+    e.SetDatabase(db());
+    e.SetParameter(QStringLiteral("STARTNR"), 2);
+    const auto r = e.Render();
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_TRUE(r.messages.isEmpty()) << r.messages.join('\n').toStdString();
+    const QStringList codes = Gescannt(e.Document().PageImage(0, 300), ordner + QStringLiteral("/barcodes.png"));
+    ASSERT_EQ(codes, (QStringList{QStringLiteral("2A"), QStringLiteral("2B")}));
+    orvo::TDMWK dmwk(dialoge);
+    ASSERT_TRUE(dmwk.DatenbankOeffnen(pfad, true)) << dmwk.LetzterFehler().toStdString();
+    for (QString code : codes) {
+        QString nachname;
+        int startnr = 0;
+        EXPECT_TRUE(dmwk.StartnummerSuchen(code, nachname, startnr)) << code.toStdString();
+        EXPECT_EQ(startnr, 2);
+        EXPECT_EQ(nachname, QStringLiteral("Maier"));
+    }
+}
+
+TEST_F(StandardFixture, ShotPicturesOfAStarterShowEachStoredSeries)
+{
+    using orvo::db::Ausfuehren;
+    Ausfuehren(db(), QStringLiteral("UPDATE Wettk SET Scheibentyp = :t"), {{QStringLiteral(":t"), orvo::Scheibenname(orvo::Sch_LG10)}});
+    Ausfuehren(db(), QStringLiteral("UPDATE Scheiben SET F1 = 1, R1 = 104, T1 = 20000, W1 = 0"));
+    orvo::report::TReportEngine e;
+    ASSERT_TRUE(e.LoadFromBytes(DesignBytes(QStringLiteral("Schussbilder"))));
+    e.SetDatabase(db());
+    e.SetParameter(QStringLiteral("STARTNR"), 2);
+    const auto r = e.Render();
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_TRUE(r.messages.isEmpty()) << r.messages.join('\n').toStdString();
+    // Starter 2 has four series: four pictures.
+    int bilder = 0;
+    for (const auto &it : e.Document().pages.front().items)
+        bilder += it.kind == orvo::report::TRenderItem::Addon;
+    EXPECT_EQ(bilder, 4);
+    EXPECT_TRUE(e.Document().TextLines().join('\n').contains(QStringLiteral("Maier, Hans")));
 }

@@ -11,6 +11,7 @@ namespace orvo::knoten {
 inline const QString Wurzel = QStringLiteral("TNSMain");                                     // root: the event title
 inline const QString Vorbereitung = QStringLiteral("TreeNodeShape5");                        // "Vorbereitung"
 inline const QString Klassen = QStringLiteral("TreeNodeShape13");                            // "Klassen"
+inline const QString Waffen = QStringLiteral("TNSWaffen");                                   // "Waffen"
 inline const QString AnmeldungsBollette = QStringLiteral("TNSBolette");                      // "Anmeldungs Bollette"
 inline const QString SchiessartenFestlegung = QStringLiteral("TreeNodeShape8");              // "Schießarten-Festlegung"
 inline const QString SchiessartenSperren = QStringLiteral("TreeNodeShape65");                // "Schießarten sperren"

@@ -18,6 +18,7 @@ const std::vector<TMenuNode> &MenuTable()
         add(knoten::Wurzel, QString(), "DemoTitel");
         add(knoten::Vorbereitung, knoten::Wurzel, "Vorbereitung", true);
         add(knoten::Klassen, knoten::Vorbereitung, "Klassen", false, true);
+        add(knoten::Waffen, knoten::Vorbereitung, "Waffen");
         add(knoten::AnmeldungsBollette, knoten::Vorbereitung, "Anmeldungs Bollette");
         add(knoten::SchiessartenFestlegung, knoten::Vorbereitung, "Schießarten-Festlegung");
         add(knoten::SchiessartenSperren, knoten::SchiessartenFestlegung, "Schießarten sperren");

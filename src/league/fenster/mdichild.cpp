@@ -5,6 +5,9 @@
 #include "league/fenster/formkopfdaten.h"
 #include "league/neuerwettkampf.h"
 #include "league/onlinemelder.h"
+#include "league/protokolldruck.h"
+#include "shared/fenster/preview/tpreviewform.h"
+#include "shared/preview/druckerwahl.h"
 #include "league/wettkampfdatei.h"
 
 #include <QCloseEvent>
@@ -15,6 +18,7 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPainter>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QStyledItemDelegate>
@@ -349,17 +353,58 @@ void TMDIChild::ExportOnlineReport()
         m_u.Dialoge.MessageDlg(fehler, MsgType::Error);
 }
 
+bool TMDIChild::ProtokollZeigen(const QString &design, const QString &titel, bool einzelschuss)
+{
+    report::TReportEngine engine;
+    QString fehler;
+    const TDatensaetze daten =
+        einzelschuss ? EinzelschussDaten(m_w) : ProtokollDaten(m_w, m_u.Einstellungen.Vereinsnummer);
+    if (!ProtokollRendern(engine, design, daten, &fehler)) {
+        m_u.Dialoge.MessageDlg(fehler, MsgType::Error);
+        return false;
+    }
+    TVorschauUmgebung &vorschau = m_u.Vorschau();
+    // A window of its own, freed with the frame at the latest.
+    auto *form = new TPreviewForm(vorschau, window());
+    form->setWindowFlag(Qt::Window);
+    if (const QScreen *screen = this->screen())
+        form->setGeometry(screen->availableGeometry());
+    form->showMaximized();
+    report::TPrintOptions druck;
+    druck.printerName = vorschau.drucker ? vorschau.drucker->Aktuell() : QString();
+    druck.documentName = titel;
+    form->SetDocument(std::make_shared<const report::TRenderedDocument>(engine.TakeDocument()), druck);
+    form->raise();
+    return true;
+}
+
+void TMDIChild::PrintProtocol()
+{
+    if (!m_u.Vorschau || !m_offen)
+        return;
+    if (!ProtokollZeigen(kProtokollDesign, QStringLiteral("Rundenwettkampf"), false))
+        return;
+    if (m_u.Dialoge.MessageDlg(QStringLiteral("Einzelschussprotokoll?"), MsgType::Confirmation, mbOK | mbCancel)
+        != MsgResult::Ok)
+        return;
+    ProtokollZeigen(kEinzelschussDesign, QStringLiteral("Einzelschussprotokoll"), true);
+}
+
 void TMDIChild::EditGuestTeam()
 {
     TFGast &gast = m_u.Gast;
+    // Both ".GS" buttons start in the data folder.
+    auto gsAnfrage = [this](const QString &caption) {
+        FileRequest anfrage;
+        anfrage.caption = caption;
+        anfrage.folder = m_u.Einstellungen.DatenPfad;
+        anfrage.filter = kGsFilter;
+        anfrage.defaultSuffix = QStringLiteral("GS");
+        return anfrage;
+    };
     gast.SetDateiBefehle(
-        [this](TFGast &dialog) {
-            FileRequest anfrage;
-            anfrage.caption = QStringLiteral("Laden von Gastmannschaften");
-            anfrage.folder = m_u.Einstellungen.DatenPfad;
-            anfrage.filter = kGsFilter;
-            anfrage.defaultSuffix = QStringLiteral("GS");
-            const auto pfad = m_u.Dialoge.OpenFileName(anfrage);
+        [this, gsAnfrage](TFGast &dialog) {
+            const auto pfad = m_u.Dialoge.OpenFileName(gsAnfrage(QStringLiteral("Laden von Gastmannschaften")));
             if (!pfad)
                 return;
             const TGastGelesen r = LoadGuestTeam(*pfad);
@@ -369,13 +414,8 @@ void TMDIChild::EditGuestTeam()
             }
             dialog.SetZeilen(r.Zeilen);
         },
-        [this](TFGast &dialog) {
-            FileRequest anfrage;
-            anfrage.caption = QStringLiteral("Speichern der Gastmannschaft");
-            anfrage.folder = m_u.Einstellungen.DatenPfad;
-            anfrage.filter = kGsFilter;
-            anfrage.defaultSuffix = QStringLiteral("GS");
-            const auto pfad = m_u.Dialoge.SaveFileName(anfrage);
+        [this, gsAnfrage](TFGast &dialog) {
+            const auto pfad = m_u.Dialoge.SaveFileName(gsAnfrage(QStringLiteral("Speichern der Gastmannschaft")));
             if (!pfad)
                 return;
             const QString fehler = SaveGuestTeam(*pfad, dialog.Zeilen());

@@ -13,9 +13,14 @@
 #include <functional>
 
 class QLabel;
+class QTimer;
 class QStackedWidget;
 class QStatusBar;
 class QTableWidget;
+
+namespace orvo {
+struct TVorschauUmgebung;
+}
 
 namespace orvo::liga {
 
@@ -31,6 +36,8 @@ struct TWettkampfUmgebung {
     QString &ExportOrdner;
     // A saved match enters its path in the recent list.
     std::function<void(const QString &pfad)> HistorieEintragen;
+    // What the protocol previews receive (printers made on first use).
+    std::function<TVorschauUmgebung &()> Vorschau;
 };
 
 inline constexpr int kStatusPanels = 9;
@@ -62,7 +69,7 @@ public:
     void SaveCompetitionAs() override;
     void ExportOnlineReport() override;
     void MailCompetition() override {}
-    void PrintProtocol() override {}
+    void PrintProtocol() override;
     void EditGuestTeam() override;
     void EditHeader() override;
     void SortTeams() override;
@@ -85,6 +92,8 @@ private:
     bool Speichern(const QString &pfad, bool ersetzen);
     std::optional<QString> SpeicherPfad(bool ordnerSetzen);
     void Beschriften(const QString &pfad);
+    // Lays out a protocol and shows its preview; false after a message.
+    bool ProtokollZeigen(const QString &design, const QString &titel, bool einzelschuss);
 
     TWettkampfUmgebung m_u;
     TWettkampf m_w;

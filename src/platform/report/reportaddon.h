@@ -26,6 +26,7 @@ struct TAddonData {
     QVector<QVariant> values;
     QVariant fieldValue;          // the element's `field`, null without one
     QString fieldText;            // its display text (with the element's mask)
+    bool design = false;          // drawn in the designer: there are no data
     QVariant Value(const QString &column) const;   // without regard to case
 };
 

@@ -126,8 +126,18 @@ QString PositionalSql(const QString &sql, QStringList *occurrences)
 }
 
 TReportQuery::TReportQuery(const TReportQueryDef &def)
-    : m_name(def.name), m_sql(def.sql), m_master(def.master)
+    : m_name(def.name), m_master(def.master)
 {
+    setSql(def.sql);
+    for (const TReportParam &p : def.params)
+        m_types.insert(p.name.toLower(), p.dataType.toLower());
+}
+
+void TReportQuery::setSql(const QString &sql)
+{
+    m_sql = sql;
+    m_occurrences.clear();
+    m_paramNames.clear();
     QStringList occ;
     m_positionalSql = PositionalSql(m_sql, &occ);
     for (const QString &name : occ) {
@@ -138,8 +148,14 @@ TReportQuery::TReportQuery(const TReportQueryDef &def)
         if (!known)
             m_paramNames.append(name);
     }
-    for (const TReportParam &p : def.params)
-        m_types.insert(p.name.toLower(), p.dataType.toLower());
+}
+
+void TReportQuery::ReplaceSql(const QString &sql, const std::vector<std::pair<QString, QVariant>> &values)
+{
+    setSql(sql);
+    m_values.clear();
+    for (const auto &[name, value] : values)
+        SetParam(name.startsWith(QLatin1Char(':')) ? name.mid(1) : name, value);
 }
 
 bool TReportQuery::HasParam(const QString &name) const

@@ -76,12 +76,18 @@ public:
     // Sets a parameter; false when the query has none of that name.
     bool SetParam(const QString &name, const QVariant &value);
     QVariant Param(const QString &name) const;
+    // Replaces the SQL before the query opens (a caller that prints its own
+    // list): the parameters are those of the new text, with these values;
+    // values of names the text lacks are dropped.
+    void ReplaceSql(const QString &sql, const std::vector<std::pair<QString, QVariant>> &values);
 
     // Runs the query on the database with its parameters bound and fills
     // the dataset. False with a German message in *error on failure.
     bool Open(const QSqlDatabase &db, TReportDataset &out, QString *error) const;
 
 private:
+    void setSql(const QString &sql);
+
     QString m_name, m_sql, m_master;
     QString m_positionalSql;           // the SQL with '?' in place of each :name
     QStringList m_paramNames;

@@ -333,7 +333,9 @@ TRenderItem DesignItem(const TReport &report, const TReportElement &e)
     case TElementKind::Addon:
         it.kind = TRenderItem::Addon;
         it.element = std::make_shared<TReportElement>(e);
-        it.data = std::make_shared<TAddonData>();
+        auto data = std::make_shared<TAddonData>();
+        data->design = true;
+        it.data = std::move(data);
         break;
     }
     return it;

@@ -9,7 +9,9 @@
 #include "registration/fenster/starter/anmeldesteuerung.h"
 #include "registration/fenster/starter/formteiln.h"
 #include "registration/fenster/starter/tfselbox1.h"
+#include "registration/fenster/starter/tformtstat.h"
 #include "core/fenster/mainmenu/fhaupt.h"
+#include "core/fenster/reports/tformprintspecs.h"
 #include "core/reports/formprintit.h"
 #include "platform/sanduhr.h"
 #include "registration/starter/dampasszugriff.h"
@@ -26,6 +28,7 @@ TAnmeldeBereich::~TAnmeldeBereich()
 {
     // Windows first, then the member source they read.
     m_selBox.reset();
+    m_tstat.reset();
     m_formTeiln.reset();
     m_anmeldung.reset();
     m_formVerein.reset();
@@ -57,10 +60,13 @@ TFormTeiln &TAnmeldeBereich::FormTeiln()
     if (!m_formTeiln) {
         m_formTeiln = std::make_unique<TFormTeiln>(m_k->Verbindungsquelle(), m_k->Setupdat, m_k->Dialoge,
                                                    m_k->Hauptfenster());
-        m_formTeiln->SetMitgliedsnummerModus(m_dampass && m_dampass->Quelle().MitgliedsnummerModus);
+        m_formTeiln->SetMitglieder(m_passZugriff.get(),
+                                   KlassenBestimmungWettkampf(m_k->Verbindungsquelle(), m_k->Setupdat));
         m_formTeiln->RegistrierungsStartnr = [this] {
             return m_anmeldung ? m_anmeldung->Form().EditStartnr->text() : QString();
         };
+        if (m_k->Druckmodul && m_k->StartkartenDrucken)
+            m_formTeiln->AuswertungDrucken = [this](const TListenDesign &d) { AuswertungDrucken(d.id, d.typ); };
         // Choosing a starter in the administration: the registration form
         // edits him.
         m_formTeiln->StarterBearbeiten = [this](int startnr) {
@@ -115,6 +121,93 @@ void TAnmeldeBereich::ErgabfrNodeClick(int designId)
                                   });
 }
 
+void TAnmeldeBereich::StartdokumenteDrucken(int startnr)
+{
+    const auto daten = StartdokumentDaten(m_k->Verbindung(), startnr, m_k->Dialoge);
+    if (!daten)
+        return;
+    TFormPrintspecs &wahl = m_k->StartkartenDrucken();
+    wahl.SetupPrintChoices(daten->verMsVnr, daten->gauMsVnr);
+    if (wahl.exec() != QDialog::Accepted)
+        return;
+    TSanduhr sanduhr;
+    TFormPrintIt &druck = m_k->Druckmodul();
+    const auto parameter = StartdokumentParameter(startnr);
+    if (wahl.BoletteChecked())
+        druck.PrintBolette(daten->waffe, daten->klasse, parameter, wahl.Vorschau());
+    if (wahl.ClubCardChecked())
+        druck.PrintClubCard(wahl.Vorschau(), parameter);
+    if (wahl.GauCardChecked())
+        druck.PrintGauCard(wahl.Vorschau(), parameter);
+}
+
+TFormTstat &TAnmeldeBereich::Tagesstatistik()
+{
+    if (!m_tstat)
+        m_tstat = std::make_unique<TFormTstat>(m_formTeiln ? static_cast<QWidget *>(m_formTeiln.get())
+                                                           : m_k->Hauptfenster());
+    return *m_tstat;
+}
+
+void TAnmeldeBereich::AuswertungDrucken(int designId, const QString &typ)
+{
+    TFormTeiln &liste = FormTeiln();
+    if (typ == QLatin1String("BOLETTE")) {
+        // The start documents of the list's current starter.
+        if (const int nr = liste.AktuelleStartnr(); nr > 0)
+            StartdokumenteDrucken(nr);
+        return;
+    }
+    if (typ == QLatin1String("TSTAT")) {
+        TFormTstat &dialog = Tagesstatistik();
+        try {
+            dialog.SetWaffen(WaffenfilterEintraege(m_k->Verbindung(), m_k->Setupdat.StartnummernModus));
+        } catch (const db::TDatenbankFehler &f) {
+            m_k->Dialoge.MessageDlg(f.Text(), MsgType::Error, mbOK);
+            return;
+        }
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        const TTagesstatistik t = dialog.Werte();
+        TSanduhr sanduhr;
+        m_k->Druckmodul().PrintDesign(
+            designId, true,
+            [t](report::TReportEngine &engine) {
+                if (report::TReportElement *memo = engine.Report().FindElement(QStringLiteral("FILTERMEMO")))
+                    memo->text = TagesstatistikMemoZeilen(t).join(u'\n');
+            },
+            [t](report::TReportQuery &q) {
+                if (const auto a = TagesstatistikAbfrage(q.Name(), t))
+                    q.ReplaceSql(a->sql, a->parameter);
+            },
+            {});
+        return;
+    }
+    TSanduhr sanduhr;
+    TFormPrintIt &druck = m_k->Druckmodul();
+    if (typ != QLatin1String("STARTER")) {
+        druck.PrintDesign(designId, true, {}, {}, {});
+        return;
+    }
+    // The starter list: the design's main query runs the list's statement
+    // with its values; "FILTERMEMO" names the filter.
+    const TStarterAbfrage abfrage = liste.Liste().Abfrage();
+    const QStringList zeilen = FilterMemoZeilen(liste.Liste().Filter);
+    auto hauptabfrage = std::make_shared<QString>();
+    druck.PrintDesign(
+        designId, true,
+        [zeilen, hauptabfrage](report::TReportEngine &engine) {
+            *hauptabfrage = engine.Report().dataset;
+            if (report::TReportElement *memo = engine.Report().FindElement(QStringLiteral("FILTERMEMO")))
+                memo->text = zeilen.join(u'\n');
+        },
+        [abfrage, hauptabfrage](report::TReportQuery &q) {
+            if (q.Name().compare(*hauptabfrage, Qt::CaseInsensitive) == 0)
+                q.ReplaceSql(abfrage.sql, abfrage.parameter);
+        },
+        {});
+}
+
 TAnmeldeSteuerung &TAnmeldeBereich::Anmeldung()
 {
     if (!m_anmeldung) {
@@ -130,6 +223,8 @@ TAnmeldeSteuerung &TAnmeldeBereich::Anmeldung()
             return f.SelectedClubNumber();
         });
         m_anmeldung->Form().SetStarterAuswahl([this](const QString &startnr) { return StarterWaehlen(startnr); });
+        if (m_k->Druckmodul && m_k->StartkartenDrucken)
+            m_anmeldung->Form().SetDrucken([this](int startnr) { StartdokumenteDrucken(startnr); });
         m_anmeldung->Passnr().SetStarterAuswahl([this](const QString &startnr) { return StarterWaehlen(startnr); });
         m_anmeldung->SetMitgliederSuche([this](const QString &nummer) -> std::optional<QString> {
             TFormPass &suche = FormPass();

@@ -16,6 +16,7 @@ class TDamPassZugriff;
 class TFormPass;
 class TFormTeiln;
 class TFSelBox1;
+class TFormTstat;
 class TFormVerein;
 class TVereine;
 
@@ -41,6 +42,13 @@ public:
     std::optional<int> StarterWaehlen(const QString &startnr);
     // A report node that asks for preview and a start number.
     void ErgabfrNodeClick(int designId);
+    // "Drucken" of the registration: the print choice, then the chosen
+    // start documents of the starter.
+    void StartdokumenteDrucken(int startnr);
+    // An entry of the starter list's menu "Auswertungen".
+    void AuswertungDrucken(int designId, const QString &typ);
+    // "Tagesstatistik für" (created when first used).
+    TFormTstat &Tagesstatistik();
 
 private:
     TKestrionKontext *m_k = nullptr;
@@ -52,6 +60,7 @@ private:
     std::unique_ptr<TAnmeldeSteuerung> m_anmeldung;
     std::unique_ptr<TFormTeiln> m_formTeiln;
     std::unique_ptr<TFSelBox1> m_selBox;
+    std::unique_ptr<TFormTstat> m_tstat;
 };
 
 } // namespace orvo

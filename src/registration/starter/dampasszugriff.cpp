@@ -30,14 +30,13 @@ TMitgliederQuelle TDamPassZugriff::Quelle() const
     return m_pass.Quelle();
 }
 
-std::optional<TMitglied> TDamPassZugriff::MitgliedSuchen(const QString &nummer, const QString &vereinsnr)
+namespace {
+
+// The member of the source's current row.
+TMitglied AktuellesMitglied(TDamPass *pass, const QString &nummer)
 {
-    TDamPass *pass = &m_pass;
-    const QString gefunden = pass->LookupMember(nummer, vereinsnr);
-    if (gefunden.isEmpty())
-        return std::nullopt;
     TMitglied m;
-    m.Passnr = gefunden;
+    m.Passnr = nummer;
     m.Nachname = pass->MemberText(QStringLiteral("NAME"));
     m.Vorname = pass->MemberText(QStringLiteral("VORNAME"));
     m.Plz = pass->MemberText(QStringLiteral("PLZ"));
@@ -49,6 +48,28 @@ std::optional<TMitglied> TDamPassZugriff::MitgliedSuchen(const QString &nummer, 
     m.Geburtsdatum = pass->MemberBirthDate();
     m.Geschlecht = pass->MemberInteger(QStringLiteral("GESCHLECHT"));
     return m;
+}
+
+} // namespace
+
+std::optional<TMitglied> TDamPassZugriff::MitgliedSuchen(const QString &nummer, const QString &vereinsnr)
+{
+    const QString gefunden = m_pass.LookupMember(nummer, vereinsnr);
+    if (gefunden.isEmpty())
+        return std::nullopt;
+    return AktuellesMitglied(&m_pass, gefunden);
+}
+
+std::vector<TMitglied> TDamPassZugriff::AlleMitglieder()
+{
+    std::vector<TMitglied> alle;
+    if (!m_pass.Verbunden() || !m_pass.Suchen(TSuchkriterien{}, true))
+        return alle;
+    for (int i = 0; i < static_cast<int>(m_pass.Treffer().size()); ++i) {
+        m_pass.SetAktuelleZeile(i);
+        alle.push_back(AktuellesMitglied(&m_pass, m_pass.SelectedPassNumber()));
+    }
+    return alle;
 }
 
 std::optional<TMitgliederVerein> TDamPassZugriff::VereinSuchen(int verein)

@@ -22,6 +22,7 @@ public:
     std::optional<TMitglied> MitgliedSuchen(const QString &nummer, const QString &vereinsnr) override;
     std::optional<TMitgliederVerein> VereinSuchen(int verein) override;
     std::vector<TMitgliederVerein> AlleVereine() override;
+    std::vector<TMitglied> AlleMitglieder() override;
 
 private:
     TDamPass &m_pass;

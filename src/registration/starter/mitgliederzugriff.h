@@ -54,6 +54,8 @@ public:
     virtual std::optional<TMitgliederVerein> VereinSuchen(int verein) = 0;
     // Every club of the member database's club table.
     virtual std::vector<TMitgliederVerein> AlleVereine() = 0;
+    // Every member of the member database (none without one).
+    virtual std::vector<TMitglied> AlleMitglieder() { return {}; }
 };
 
 // The short class name for birth date, sex ("M"/"W") and the sport year of

@@ -161,6 +161,90 @@ QString StarterSortierungSpalte(TStarterSortierung s)
     return QString();
 }
 
+QStringList FilterMemoZeilen(const TStarterFilter &f)
+{
+    QStringList zeilen{QStringLiteral("Waffen: ") + f.waffe};
+    if (!f.startnr.trimmed().isEmpty())
+        zeilen << QStringLiteral("Teilnehmernr = ") + f.startnr.trimmed();
+    if (!f.passnr.trimmed().isEmpty())
+        zeilen << QStringLiteral("Ausweisnr = ") + f.passnr.trimmed();
+    if (!f.nachname.trimmed().isEmpty())
+        zeilen << QStringLiteral("Name = ") + f.nachname.trimmed() + u' ' + f.vorname.trimmed();
+    else if (!f.vorname.trimmed().isEmpty())
+        zeilen << QStringLiteral("Vorname = ") + f.vorname.trimmed();
+    if (!f.ort.trimmed().isEmpty())
+        zeilen << QStringLiteral("Wohnort = ") + f.ort.trimmed();
+    zeilen << QStringLiteral("Erfassungszeitraum von ") + f.vonDatum + u' ' + f.vonZeit;
+    zeilen << QStringLiteral("                   bis ") + f.bisDatum + u' ' + f.bisZeit;
+    return zeilen;
+}
+
+std::optional<TStarterAbfrage> TagesstatistikAbfrage(const QString &datensatz, const TTagesstatistik &t)
+{
+    const QString name = datensatz.trimmed().toUpper();
+    const QString waffe = t.waffe.trimmed();
+    const bool aktiv = waffe.contains(QLatin1String("AKTIV"), Qt::CaseInsensitive);
+    const bool alle = !aktiv && waffe.contains(QLatin1String("ALLE"), Qt::CaseInsensitive);
+    TStarterAbfrage a;
+    QString zeitraum;
+    if (const auto von = FilterZeitpunkt(t.vonDatum, t.vonZeit, QTime(0, 0))) {
+        zeitraum += QStringLiteral(" AND julianday(a.Zeit_neu) >= julianday(:von)");
+        a.parameter.emplace_back(QStringLiteral(":von"), IsoDateTime(*von));
+    }
+    if (const auto bis = FilterZeitpunkt(t.bisDatum, t.bisZeit, QTime(23, 59))) {
+        zeitraum += QStringLiteral(" AND julianday(a.Zeit_neu) < julianday(:bis)");
+        a.parameter.emplace_back(QStringLiteral(":bis"), IsoDateTime(*bis));
+    }
+    QString waffenBedingung;
+    if (aktiv) {
+        waffenBedingung = QStringLiteral(" AND b.Aktiv <> 0");
+    } else if (!alle) {
+        waffenBedingung = QStringLiteral(" AND a.Waffe = :waffe");
+        a.parameter.emplace_back(QStringLiteral(":waffe"), waffe);
+    }
+    if (name == QLatin1String("QRYSTARTER")) {
+        a.sql = QStringLiteral("SELECT a.Waffe AS awaffe, b.Bezeichnung, c.userklbez, count(a.Waffe) AS anz, "
+                               "sum(c.Preis) AS sumpreis FROM Starter a, DISZIP b, bouletten c "
+                               "WHERE b.ABKUERZUNG = a.Waffe AND c.klasse = a.KLasse AND c.waffe = a.Waffe")
+                + waffenBedingung + zeitraum
+                + QStringLiteral(" GROUP BY a.Waffe, b.Bezeichnung, c.userklbez ORDER BY a.Waffe, c.userklbez");
+    } else if (name == QLatin1String("QUERY1")) {
+        a.sql = aktiv ? QStringLiteral("SELECT count(*) FROM Starter a, DISZIP b WHERE a.Erg_Heft <> 0 "
+                                       "AND a.Waffe = b.ABKUERZUNG AND b.Aktiv <> 0")
+                      : QStringLiteral("SELECT count(*) FROM Starter a WHERE a.Erg_Heft <> 0")
+                            + (alle ? QString() : QStringLiteral(" AND a.Waffe = :waffe"));
+        a.sql += zeitraum;
+    } else if (name == QLatin1String("QRYDOPPELST")) {
+        // Independent of the weapon entry.
+        std::erase_if(a.parameter, [](const auto &p) { return p.first == QLatin1String(":waffe"); });
+        a.sql = QStringLiteral("SELECT count(*) AS doppelcnt FROM (SELECT a.Passnr, count(*) FROM Starter a "
+                               "WHERE (a.Waffe = 'FS' OR a.Waffe = 'ZS')")
+                + zeitraum + QStringLiteral(" GROUP BY a.Passnr HAVING count(*) > 1)");
+    } else {
+        return std::nullopt;
+    }
+    return a;
+}
+
+QStringList TagesstatistikMemoZeilen(const TTagesstatistik &t)
+{
+    return {QStringLiteral("Waffen:                 ") + t.waffe,
+            QStringLiteral("Erfassungszeitraum von: ") + t.vonDatum + u' ' + t.vonZeit,
+            QStringLiteral("                   bis: ") + t.bisDatum + u' ' + t.bisZeit};
+}
+
+std::vector<TListenDesign> AnmeldungsAuswertungen(const QSqlDatabase &db)
+{
+    std::vector<TListenDesign> liste;
+    for (const QSqlRecord &r : db::Zeilen(db, QStringLiteral("SELECT qrd_id, Bez, typ, Beschreibung FROM qrdesigns "
+                                                             "WHERE Gruppe = 'Anmeldung' ORDER BY qrd_id"))) {
+        TListenDesign d{r.value(0).toInt(), r.value(1).toString(), r.value(2).toString().trimmed().toUpper(),
+                        r.value(3).toString()};
+        liste.push_back(std::move(d));
+    }
+    return liste;
+}
+
 std::optional<QDateTime> FilterZeitpunkt(const QString &datum, const QString &zeit, QTime vorgabe)
 {
     const QString d = Getippt(datum);
@@ -473,6 +557,128 @@ std::optional<std::vector<TIbanPruefung>> TStarterListe::IbanErgaenzen()
         m_dialoge.MessageDlg(text, MsgType::Warning, mbOK);
     }
     return pruefen;
+}
+
+QString TStarterListe::KeineEigeneVereinsnr()
+{
+    return QStringLiteral("Sie haben keine Vorgabewert für die Vereinsnummer hinterlegt. Sie können die im "
+                          "Anmeldungs-Setup tun!");
+}
+
+QString TStarterListe::EigenerVereinFehlt(const QString &vereinsnr)
+{
+    return QStringLiteral("Der eigene Verein %1 ist nicht in der Vereinstabelle. Bitte den Verein zuerst anlegen.\n"
+                          "Es wurde nichts geändert.")
+        .arg(vereinsnr);
+}
+
+QString TStarterListe::FrageMitglieder1()
+{
+    return QStringLiteral("Achtung! Sie wollen alle Mitglieder aus der Mitgliederdatenbank in die "
+                          "Teilnehmerdatenbank übernehmen?");
+}
+
+QString TStarterListe::FrageMitglieder2()
+{
+    return QStringLiteral("Es sind bereits Teilnehmer angelegt. Trotzdem alle Mitglieder übernehemn?");
+}
+
+QString TStarterListe::FrageBank()
+{
+    return QStringLiteral("Bankverbindung mitübernehmen?");
+}
+
+std::optional<TMitgliederUebernahme> TStarterListe::MitgliederUebernehmen(TMitgliederZugriff &zugriff,
+                                                                         const TSetupdat &setupdat,
+                                                                         const TKlassenBestimmung &klasse)
+{
+    const QString verein = setupdat.EigeneVereinsnr.trimmed();
+    if (verein.isEmpty()) {
+        // Told once, before anything is deleted.
+        m_dialoge.MessageDlg(KeineEigeneVereinsnr(), MsgType::Information, mbOK);
+        return std::nullopt;
+    }
+    TMitgliederUebernahme ergebnis;
+    try {
+        const QSqlDatabase db = m_verbindung();
+        if (!db::Wert(db, QStringLiteral("SELECT 1 FROM Verein WHERE Vereinsnr = :v"), {{QStringLiteral(":v"), verein}})) {
+            m_dialoge.MessageDlg(EigenerVereinFehlt(verein), MsgType::Error, mbOK);
+            return std::nullopt;
+        }
+        if (db::Wert(db, QStringLiteral("SELECT 1 FROM Starter LIMIT 1"))) {
+            if (m_dialoge.MessageDlg(FrageMitglieder1(), MsgType::Warning, mbYes | mbNo) != MsgResult::Yes)
+                return std::nullopt;
+            if (m_dialoge.MessageDlg(FrageMitglieder2(), MsgType::Warning, mbYes | mbNo) != MsgResult::Yes)
+                return std::nullopt;
+        }
+        const std::vector<TMitglied> mitglieder = zugriff.AlleMitglieder();
+        const bool bank = m_dialoge.MessageDlg(FrageBank(), MsgType::Confirmation, mbYes | mbNo) == MsgResult::Yes;
+        const QString jetzt = IsoDateTime(QDateTime::currentDateTime());
+
+        db::TTransaktion t(db, db::TTransaktion::Schreiben);
+        db::Ausfuehren(db, QStringLiteral("DELETE FROM Starter"));
+        const QString einfuegen = QStringLiteral(
+            "INSERT INTO Starter (Startnr, Passnr, Nachname, Vorname, Postleitzahl, Ort, Strasse, BLZ, Kontonr, lkz, "
+            "Vereinsnr, Geburtsdatum, M_W, KLasse, Zeit_neu, Kl_Geb_Gau) "
+            "VALUES (:nr, :pass, :name, :vorname, :plz, :ort, :strasse, :blz, :konto, :lkz, :verein, :geb, :mw, "
+            ":klasse, :zeit, ' ')");
+        for (const TMitglied &m : mitglieder) {
+            QString mw, kl;
+            if (m.Geschlecht == 1 || m.Geschlecht == 0) {
+                mw = m.Geschlecht == 1 ? QStringLiteral("m") : QStringLiteral("w");
+                if (klasse)
+                    kl = klasse(m.Geburtsdatum, m.Geschlecht == 1 ? QStringLiteral("M") : QStringLiteral("W"));
+            }
+            db::TParameter p{{QStringLiteral(":pass"), m.Passnr},
+                             {QStringLiteral(":name"), m.Nachname},
+                             {QStringLiteral(":vorname"), m.Vorname},
+                             {QStringLiteral(":plz"), m.Plz},
+                             {QStringLiteral(":ort"), m.Ort},
+                             {QStringLiteral(":strasse"), m.Strasse},
+                             {QStringLiteral(":blz"), bank && !m.Blz.trimmed().isEmpty() ? QVariant(m.Blz) : QVariant()},
+                             {QStringLiteral(":konto"), bank ? QVariant(m.Kontonr) : QVariant()},
+                             {QStringLiteral(":lkz"), setupdat.LaenderkennzeichenVorgabe},
+                             {QStringLiteral(":verein"), verein},
+                             {QStringLiteral(":geb"), m.Geburtsdatum.isValid() ? QVariant(IsoDate(m.Geburtsdatum)) : QVariant()},
+                             {QStringLiteral(":mw"), mw},
+                             {QStringLiteral(":klasse"), kl},
+                             {QStringLiteral(":zeit"), jetzt},
+                             {QStringLiteral(":nr"), QVariant()}};
+            // The member number, else the next free numbers after the last one.
+            const std::optional<int> eigene = ParseInteger(m.Passnr.trimmed());
+            int nr = eigene && *eigene > 0 ? *eigene : 0;
+            bool gespeichert = false;
+            for (int versuch = 0; versuch < 50 && !gespeichert; ++versuch) {
+                if (nr <= 0 || versuch > 0)
+                    nr = db::Wert(db, QStringLiteral("SELECT coalesce(max(Startnr), 0) + 1 FROM Starter"))
+                             .value_or(1)
+                             .toInt();
+                p.back().second = nr;
+                try {
+                    db::TTransaktion einzeln(db);   // a savepoint: a failed row leaves the others
+                    db::Ausfuehren(db, einfuegen, p);
+                    einzeln.Commit();
+                    gespeichert = true;
+                } catch (const db::TDatenbankFehler &) {
+                }
+            }
+            if (gespeichert)
+                ++ergebnis.gespeichert;
+            else
+                ergebnis.nichtGespeichert << QStringLiteral("%1 %2, %3").arg(m.Passnr, m.Nachname, m.Vorname);
+        }
+        t.Commit();
+    } catch (const db::TDatenbankFehler &f) {
+        m_dialoge.MessageDlg(f.Text() + QStringLiteral("\nEs wurde nichts geändert."), MsgType::Error, mbOK);
+        return std::nullopt;
+    }
+    if (!ergebnis.nichtGespeichert.isEmpty())
+        m_dialoge.MessageDlg(QStringLiteral("%1 Mitglieder übernommen. Diese Mitglieder konnten nicht gespeichert "
+                                            "werden:\n%2")
+                                 .arg(ergebnis.gespeichert)
+                                 .arg(ergebnis.nichtGespeichert.join(QStringLiteral("\n"))),
+                             MsgType::Warning, mbOK);
+    return ergebnis;
 }
 
 QString TStarterListe::FrageLoeschen(int startnr)

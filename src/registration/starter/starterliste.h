@@ -11,6 +11,7 @@
 // case). A start number that is no whole number finds nobody.
 #include "core/settings/setupdat.h"
 #include "platform/dialogs.h"
+#include "registration/starter/mitgliederzugriff.h"
 #include "platform/sql.h"
 
 #include <QAbstractTableModel>
@@ -66,6 +67,33 @@ TStarterAbfrage StarterAbfrage(const TStarterFilter &filter, TStarterSortierung 
 // The start numbers the same filter shows.
 std::vector<int> GefilterteStartnummern(const QSqlDatabase &db, const TStarterFilter &filter);
 
+// The lines of the memo "FILTERMEMO" of a printed starter list: the weapon
+// entry, the inputs given and the registration period as shown.
+QStringList FilterMemoZeilen(const TStarterFilter &filter);
+
+// The day statistics "Tagesstatistik für": a weapon entry of the list's
+// weapon list and a period (dates "TT.MM.JJJJ", times "hh.mm"; times default
+// to 00.00 and 23.59, a date that is no date sets no bound).
+struct TTagesstatistik {
+    QString waffe = AlleWaffen();
+    QString vonDatum, vonZeit, bisDatum, bisZeit;
+};
+// The statement of a dataset of a day-statistics design by its name
+// ("QRYSTARTER": starters and prices per weapon and class, "QUERY1": result
+// booklets wanted, "QRYDOPPELST": shooters registered twice for FS or ZS);
+// nullopt for any other dataset (it stays as designed).
+std::optional<TStarterAbfrage> TagesstatistikAbfrage(const QString &datensatz, const TTagesstatistik &t);
+// The lines of "FILTERMEMO" of the day statistics.
+QStringList TagesstatistikMemoZeilen(const TTagesstatistik &t);
+
+// The designs of group "Anmeldung" the list's menu "Auswertungen" offers,
+// in id order.
+struct TListenDesign {
+    int id = 0;
+    QString bez, typ, beschreibung;
+};
+std::vector<TListenDesign> AnmeldungsAuswertungen(const QSqlDatabase &db);
+
 // The registration period as the filter reads it; nullopt for a date that
 // is not a date.
 std::optional<QDateTime> FilterZeitpunkt(const QString &datum, const QString &zeit, QTime vorgabe);
@@ -108,6 +136,12 @@ private:
     bool m_mitgliedsnummer = false;
 };
 
+// What a take-over of the member database stored.
+struct TMitgliederUebernahme {
+    int gespeichert = 0;
+    QStringList nichtGespeichert;   // "<number> <surname>, <first name>"
+};
+
 // A computed IBAN that must be checked by hand.
 struct TIbanPruefung {
     int startnr = 0;
@@ -127,6 +161,9 @@ public:
     // Reads the rows of the filter and order. A database error is shown and
     // leaves the list empty; false then.
     bool Oeffnen();
+    // The statement and values of the list as shown (a printed starter
+    // list runs it).
+    TStarterAbfrage Abfrage() const { return StarterAbfrage(Filter, Sortierung); }
     // The start numbers the list shows, in its order.
     std::vector<int> Startnummern() const;
     // "<n> Starter".
@@ -142,6 +179,23 @@ public:
     // listed in a message and returned; nullopt when declined or on error.
     std::optional<std::vector<TIbanPruefung>> IbanErgaenzen();
     static QString FrageIban();
+
+    // "Mitgliederdatenbank übernehmen": every member of the member database
+    // becomes a starter (start number = member number, the own club, the
+    // class of birth date and sex), replacing all starters. Without an own
+    // club number (or one missing from the clubs) nothing is deleted; with
+    // starters it asks twice; it asks whether bank data come along. The
+    // delete and every insert run in one transaction; a member that cannot
+    // be stored under his number takes the next free one (at most 50 tries)
+    // and is named when he still cannot be stored. nullopt when nothing was
+    // changed.
+    std::optional<TMitgliederUebernahme> MitgliederUebernehmen(TMitgliederZugriff &zugriff, const TSetupdat &setupdat,
+                                                               const TKlassenBestimmung &klasse);
+    static QString KeineEigeneVereinsnr();
+    static QString EigenerVereinFehlt(const QString &vereinsnr);
+    static QString FrageMitglieder1();
+    static QString FrageMitglieder2();
+    static QString FrageBank();
 
     // "Löschen": asks (with results as a warning) and deletes the starter
     // with his results and team memberships. True when deleted.

@@ -42,6 +42,40 @@ std::optional<TStartnrWahl> StartnrWahlLesen(const QSqlDatabase &db, const QStri
     return w;
 }
 
+report::TGiveParamsEvent StartdokumentParameter(int startnr)
+{
+    return [startnr](report::TReportQuery &query, bool &) {
+        for (const QString &name : query.ParamNames()) {
+            const QString n = name.toUpper();
+            if (n == QLatin1String("STARTNR"))
+                query.SetParam(name, startnr);
+            else if (n == QLatin1String("VEREINSNR") || n == QLatin1String("VERMSVNR") || n == QLatin1String("GAUMSVNR"))
+                query.SetParam(name, QStringLiteral("XX"));
+            else if (n == QLatin1String("VGRUPPE"))
+                query.SetParam(name, QStringLiteral("V"));
+            else if (n == QLatin1String("GGRUPPE"))
+                query.SetParam(name, QStringLiteral("G"));
+        }
+    };
+}
+
+std::optional<TStartdokumentDaten> StartdokumentDaten(const QSqlDatabase &db, int startnr, IUserDialogs &dialoge)
+{
+    try {
+        const auto zeilen = db::Zeilen(
+            db, QStringLiteral("SELECT Waffe, KLasse, VerMsVnr, GauMsVnr FROM Starter WHERE Startnr = :nr"),
+            {{QStringLiteral(":nr"), startnr}});
+        if (zeilen.empty())
+            return std::nullopt;
+        const QSqlRecord &r = zeilen.front();
+        return TStartdokumentDaten{r.value(0).toString(), r.value(1).toString(), r.value(2).toString(),
+                                   r.value(3).toString()};
+    } catch (const db::TDatenbankFehler &f) {
+        dialoge.MessageDlg(f.Text(), MsgType::Error, mbOK);
+        return std::nullopt;
+    }
+}
+
 TSelBoxParams::TSelBoxParams(std::function<std::optional<TStartnrWahl>()> fragen) : m_fragen(std::move(fragen)) {}
 
 void TSelBoxParams::GiveStartnrParams(report::TReportQuery &query, bool &cancel)

@@ -33,6 +33,19 @@ QString StartnrKeineZahl();   // "Startnr ist keine Zahl!"
 // through `fragen` (nullopt: the user aborted, the print is cancelled); every
 // query of the print gets the same values: "STARTNR", "PARPASSNR",
 // "VEREINSNR", "VERMSVNR" ("XX") and "VGRUPPE" ("V").
+// The parameter method of a starter's start documents (ticket, club and Gau
+// championship cards) printed from the registration or the starter list:
+// "STARTNR" the start number, "VEREINSNR", "VERMSVNR" and "GAUMSVNR" "XX",
+// "VGRUPPE" "V", "GGRUPPE" "G"; other parameters are left alone.
+report::TGiveParamsEvent StartdokumentParameter(int startnr);
+
+// What the start documents of a stored starter are chosen by.
+struct TStartdokumentDaten {
+    QString waffe, klasse, verMsVnr, gauMsVnr;
+};
+// nullopt when the starter is not stored (a database error is shown).
+std::optional<TStartdokumentDaten> StartdokumentDaten(const QSqlDatabase &db, int startnr, IUserDialogs &dialoge);
+
 class TSelBoxParams {
 public:
     explicit TSelBoxParams(std::function<std::optional<TStartnrWahl>()> fragen);

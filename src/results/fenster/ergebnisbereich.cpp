@@ -4,13 +4,27 @@
 #include "results/fenster/auswertung/tfsortieren.h"
 #include "results/fenster/erfassung/tfringles.h"
 #include "results/fenster/erfassung/tfschusseingabe.h"
+#include "results/fenster/korrektur/tfdatenkorr.h"
 #include "shared/fenster/device/formkalvoeinstellung.h"
 #include "shared/fenster/ringlesen/tformringlesen.h"
+#include "shared/fenster/targets/scheibe.h"
 #include "shared/rmansteuerung/rmansteuerung.h"
 
 #include <QScreen>
 
 namespace orvo {
+
+namespace {
+
+// Maximised; without a window manager the screen's free area is taken.
+void maximiert(QDialog &fenster)
+{
+    if (const QScreen *schirm = fenster.screen())
+        fenster.setGeometry(schirm->availableGeometry());
+    fenster.setWindowState(fenster.windowState() | Qt::WindowMaximized);
+}
+
+} // namespace
 
 TErgebnisBereich::TErgebnisBereich() = default;
 
@@ -42,6 +56,46 @@ TFSchusseingabe &TErgebnisBereich::Schusseingabe()
     if (!m_schusseingabe)
         m_schusseingabe = std::make_unique<TFSchusseingabe>(m_k->Verbindungsquelle(), m_k->Dialoge, m_k->Hauptfenster());
     return *m_schusseingabe;
+}
+
+TFDatenkorr &TErgebnisBereich::Datenkorrektur()
+{
+    if (!m_datenkorrektur) {
+        m_datenkorrektur = std::make_unique<TFDatenkorr>(m_k->Verbindungsquelle(), m_k->Dialoge, m_k->Hauptfenster());
+        m_datenkorrektur->GrafischBearbeiten = [this](const TKorrekturScheibe &scheibe, TSerienSchuesse &schuesse) {
+            return grafischBearbeiten(scheibe, schuesse);
+        };
+    }
+    return *m_datenkorrektur;
+}
+
+bool TErgebnisBereich::grafischBearbeiten(const TKorrekturScheibe &scheibe, TSerienSchuesse &schuesse)
+{
+    // The series is shown on the result's target in the one reading window,
+    // without a save procedure; a reading that is going on keeps the window.
+    TFormRinglesen &fenster = Ringlesen();
+    TRinglesen &logik = fenster.Logik();
+    if (logik.Laeuft()) {
+        m_k->Dialoge.MessageDlg(kTextLiestNoch, MsgType::Information, mbOK);
+        return false;
+    }
+    logik.SetOnSpeichern({});
+    logik.Punktemodus = false;
+    logik.Fortsetzen = false;
+    logik.Geraeteeinstellung.Ringauswertung = scheibe.Zehntel ? 1 : 0;
+    logik.Geraeteeinstellung.Gesamtschuss = 10;
+    logik.Geraeteeinstellung.Zwischensumme = 10;
+    logik.Geraeteeinstellung.Scheibe = static_cast<uint8_t>(scheibe.Scheibentyp);
+    logik.SetNamenszeile(QStringLiteral("Ergebnis-Korrektur"));
+    fenster.SitzungZuruecksetzen();
+    logik.EinstellungUebernehmen();
+    for (int n = 1; n <= kSchuesseProSerie; ++n)
+        fenster.Scheibe1->Ziel().SetSchuss(n, schuesse[static_cast<std::size_t>(n - 1)]);
+    fenster.exec();
+    // However the window was closed, its shots are what is written back.
+    for (int n = 1; n <= kSchuesseProSerie; ++n)
+        schuesse[static_cast<std::size_t>(n - 1)] = fenster.Scheibe1->Ziel().GetSchuss(n);
+    return true;
 }
 
 TFSortieren &TErgebnisBereich::Sortieren()
@@ -76,16 +130,18 @@ void TErgebnisBereich::Registrieren(TKestrionKontext &k)
         fenster.raise();
         fenster.activateWindow();
     });
+    k.Menue.SetHandler(knoten::ErgebnisKorrektur, [this] {
+        TFDatenkorr &fenster = Datenkorrektur();
+        maximiert(fenster);
+        fenster.exec();
+    });
 
     // "Sortieren": the list of disciplines is searched afresh, then the
     // form is shown modally.
     k.Menue.SetHandler(knoten::Sortieren, [this] {
         TFSortieren &f = Sortieren();
         f.RefreshExecute();
-        // Maximised; without a window manager the screen's free area is taken.
-        if (const QScreen *screen = f.screen())
-            f.setGeometry(screen->availableGeometry());
-        f.setWindowState(f.windowState() | Qt::WindowMaximized);
+        maximiert(f);
         f.exec();
     });
 }

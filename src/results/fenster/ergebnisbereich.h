@@ -1,9 +1,11 @@
 #pragma once
 // Result capture and evaluation as an area of Kestrion: the ring-reading
 // machine's driver, the ring-reading window, the capture from the machine
-// ("Ringlesegerät"), the reading without saving, the manual result entry and
-// the sorting form ("Sortieren") with its date dialog.
+// ("Ringlesegerät"), the reading without saving, the manual result entry,
+// the result correction and the sorting form ("Sortieren") with its date
+// dialog.
 #include "core/fenster/programm/kestrionkontext.h"
+#include "results/korrektur/datenkorrektur.h"
 #include "shared/device/kalvoeinstellung.h"
 #include "shared/device/rmeinstellung.h"
 
@@ -12,6 +14,7 @@
 namespace orvo {
 
 class IRMEinstellungen;
+class TFDatenkorr;
 class TFormRinglesen;
 class TFRingles;
 class TFSchusseingabe;
@@ -35,12 +38,17 @@ public:
     // "Ergebniserfassung / manuell", created when first opened and kept with
     // its selection and grid for the program's run.
     TFSchusseingabe &Schusseingabe();
+    // "Ergebnis-Korrektur", created when first opened, shown maximised.
+    TFDatenkorr &Datenkorrektur();
     // The sorting form (created when first opened; it keeps its check list
     // and its date filter for the program's life).
     TFSortieren &Sortieren();
 
 private:
     void ringlesenOhneSpeichern();
+    // "Ändern" of the result correction: the series on the reading window's
+    // target, shown modally; the shots are read back however it was closed.
+    bool grafischBearbeiten(const TKorrekturScheibe &scheibe, TSerienSchuesse &schuesse);
 
     TKestrionKontext *m_k = nullptr;
     std::unique_ptr<IRMEinstellungen> m_rmEinstellungen;
@@ -48,6 +56,7 @@ private:
     std::unique_ptr<TFormRinglesen> m_ringlesen;
     std::unique_ptr<TFRingles> m_ringles;
     std::unique_ptr<TFSchusseingabe> m_schusseingabe;
+    std::unique_ptr<TFDatenkorr> m_datenkorrektur;
     std::unique_ptr<TFSortieren> m_sortieren;
     // Block-protocol machines cannot be preset: told once per run.
     TKalvoeinstellungHinweis m_kalvoHinweis;

@@ -684,8 +684,16 @@ public:
     QString Paint(QPainter &painter, const QRectF &rect, const report::TReportElement &element, const report::TAddonData &data,
                   const report::TAddonPaintInfo &info) const override
     {
-        const TBarcodeZeichnung z =
-            BarcodeZeichnen(painter, rect.topLeft(), rect.height(), TBarcodeEigenschaften::Aus(element), data.fieldText, info.deviceScale);
+        const TBarcodeEigenschaften e = TBarcodeEigenschaften::Aus(element);
+        QString feld = data.fieldText;
+        if (data.design) {
+            // In the designer there are no data: the element shows its name,
+            // or digits where the symbology takes digits only.
+            feld = element.name;
+            if (!BarcodeKodieren(e.Typ, e.Text + feld + e.NachText, e.Checksum).probleme.isEmpty())
+                feld = QStringLiteral("0123456789");
+        }
+        const TBarcodeZeichnung z = BarcodeZeichnen(painter, rect.topLeft(), rect.height(), e, feld, info.deviceScale);
         return z.probleme.join(QLatin1Char(' '));
     }
     QString ExportText(const report::TReportElement &element, const report::TAddonData &data) const override

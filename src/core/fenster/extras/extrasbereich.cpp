@@ -2,9 +2,11 @@
 
 #include "core/fenster/klassen/tfklassen.h"
 #include "core/fenster/sqlkonsole/tformsql.h"
+#include "core/fenster/waffen/tformwaffen.h"
 #include "core/klassen/klassentabelle.h"
 #include "core/mainmenu/menuknoten.h"
 #include "core/sqlkonsole/sqlkonsole.h"
+#include "core/waffen/waffentabelle.h"
 #include "platform/paths.h"
 
 namespace orvo {
@@ -14,6 +16,7 @@ void TExtrasBereich::Registrieren(TKestrionKontext &k)
     m_k = &k;
     k.Menue.SetHandler(knoten::SqlEingabe, [this] { SqlEingabe(); });
     k.Menue.SetHandler(knoten::Klassen, [this] { Klassen(); });
+    k.Menue.SetHandler(knoten::Waffen, [this] { Waffen(); });
 }
 
 void TExtrasBereich::SqlEingabe()
@@ -34,6 +37,19 @@ void TExtrasBereich::Klassen()
     if (!tabelle.Oeffnen())
         return;
     TFKlassen fenster(tabelle, m_k->Dialoge, m_k->Hauptfenster());
+    fenster.exec();
+}
+
+} // namespace orvo
+
+namespace orvo {
+
+void TExtrasBereich::Waffen()
+{
+    TWaffenTabelle tabelle(m_k->Verbindung(), m_k->Dialoge);
+    if (!tabelle.Oeffnen())
+        return;
+    TFormWaffen fenster(tabelle, m_k->Dialoge, m_k->Hauptfenster());
     fenster.exec();
 }
 

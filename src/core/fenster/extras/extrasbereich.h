@@ -1,6 +1,6 @@
 #pragma once
 // The SQL console and the small definition tables as an area of the
-// competition program: the nodes "SQL-Eingabe" and "Klassen".
+// competition program: the nodes "SQL-Eingabe", "Klassen" and "Waffen".
 #include "core/fenster/programm/kestrionkontext.h"
 
 namespace orvo {
@@ -13,6 +13,8 @@ public:
     void SqlEingabe();
     // "Klassen": the class editor for each use, modal.
     void Klassen();
+    // "Waffen": the weapons grid for each use, modal.
+    void Waffen();
 
 private:
     TKestrionKontext *m_k = nullptr;

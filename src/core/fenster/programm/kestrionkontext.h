@@ -41,6 +41,7 @@ class TFHaupt;
 class TFormPrintIt;
 class TFormPrintspecs;
 class TFReportvorlagen;
+class TReportDesignerFormAl;
 
 struct TKestrionKontext {
     explicit TKestrionKontext(IUserDialogs &dialoge);
@@ -90,6 +91,9 @@ struct TKestrionKontext {
     // "Reportvorlagen": the template library a print definition takes its
     // design from (printing area).
     std::function<TFReportvorlagen &()> ReportvorlagenWaehlen;
+    // The program's one report designer ("Report"); each caller binds it to
+    // its own field before it shows it (printing area).
+    std::function<TReportDesignerFormAl &()> ReportDesigner;
 };
 
 // An area of the program: registers its start-up rows and menu handlers and

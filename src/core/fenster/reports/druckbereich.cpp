@@ -6,7 +6,9 @@
 #include "core/fenster/reports/tformprintspecs.h"
 #include "core/fenster/reports/tfreportvorlagen.h"
 #include "core/mainmenu/menuknoten.h"
+#include "platform/paths.h"
 #include "platform/sanduhr.h"
+#include "shared/fenster/report/tfreportdesigner.h"
 
 #include <QGroupBox>
 
@@ -24,15 +26,19 @@ TDruckumgebung &TDruckBereich::Druck()
 
 TFDesigns &TDruckBereich::Designs()
 {
-    if (!m_designs)
+    if (!m_designs) {
         m_designs = std::make_unique<TFDesigns>(m_k->Verbindungsquelle(), Druck().PrintIt(), m_k->Dialoge, m_k->Hauptfenster());
+        m_designs->SetDesigner([this]() -> TReportDesignerFormAl & { return Designer(); });
+    }
     return *m_designs;
 }
 
 TFReportvorlagen &TDruckBereich::Vorlagen()
 {
-    if (!m_vorlagen)
+    if (!m_vorlagen) {
         m_vorlagen = std::make_unique<TFReportvorlagen>(m_k->Verbindungsquelle(), m_k->Dialoge, m_k->Hauptfenster());
+        m_vorlagen->SetDesigner([this]() -> TReportDesignerFormAl & { return Designer(); });
+    }
     return *m_vorlagen;
 }
 
@@ -41,6 +47,30 @@ TFormPrintspecs &TDruckBereich::Startkarten()
     if (!m_startkarten)
         m_startkarten = std::make_unique<TFormPrintspecs>(m_k->Hauptfenster());
     return *m_startkarten;
+}
+
+TReportDesignerFormAl &TDruckBereich::Designer()
+{
+    if (!m_designer) {
+        TDesignerUmgebung u;
+        u.vorbereiten = [this](report::TReportEngine &engine) { engine.SetDatabase(m_k->Verbindung()); };
+        u.datenbank = [this] { return m_k->Verbindung(); };
+        u.vorschau = [this](std::shared_ptr<const report::TRenderedDocument> doc, const report::TPrintOptions &druck) {
+            Druck().Fenster().Vorschau(std::move(doc), druck);
+        };
+        m_designer = std::make_unique<TReportDesignerFormAl>(SuiteFile(QStringLiteral("QRDESIGN.INI")), std::move(u), m_k->Dialoge,
+                                                             m_k->Hauptfenster());
+    }
+    return *m_designer;
+}
+
+void TDruckBereich::Bollette()
+{
+    TFDesigns &d = Designs();
+    d.FormActivate();
+    const int id = d.DesignMitTyp(QStringLiteral("Bolette"));
+    d.DesignBearbeiten(id ? std::optional<int>(id) : std::nullopt);
+    EigeneListen();
 }
 
 void TDruckBereich::EigeneListen()
@@ -81,9 +111,11 @@ void TDruckBereich::Registrieren(TKestrionKontext &k)
     k.Druckmodul = [this]() -> TFormPrintIt & { return Druck().PrintIt(); };
     k.StartkartenDrucken = [this]() -> TFormPrintspecs & { return Startkarten(); };
     k.ReportvorlagenWaehlen = [this]() -> TFReportvorlagen & { return Vorlagen(); };
+    k.ReportDesigner = [this]() -> TReportDesignerFormAl & { return Designer(); };
 
     k.Menue.SetHandler(knoten::EigeneListen, [this] { EigeneListen(); });
     k.Menue.SetHandler(knoten::Reportvorlagen, [this] { ReportvorlagenAusMenue(); });
+    k.Menue.SetHandler(knoten::AnmeldungsBollette, [this] { Bollette(); });
 }
 
 } // namespace orvo

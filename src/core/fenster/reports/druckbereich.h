@@ -14,6 +14,7 @@ class TDruckumgebung;
 class TFDesigns;
 class TFormPrintspecs;
 class TFReportvorlagen;
+class TReportDesignerFormAl;
 
 class TDruckBereich : public TBereich {
 public:
@@ -28,6 +29,11 @@ public:
     TFDesigns &Designs();
     TFReportvorlagen &Vorlagen();
     TFormPrintspecs &Startkarten();
+    // The program's report designer, created when first used.
+    TReportDesignerFormAl &Designer();
+    // "Anmeldungs Bollette": edits the design of type "Bolette" (a new one
+    // when there is none), then shows the design list.
+    void Bollette();
 
     // "Eigene Listen": the design list, modal; the report nodes of the menu
     // are read again afterwards.
@@ -44,6 +50,7 @@ private:
     std::unique_ptr<TFDesigns> m_designs;
     std::unique_ptr<TFReportvorlagen> m_vorlagen;
     std::unique_ptr<TFormPrintspecs> m_startkarten;
+    std::unique_ptr<TReportDesignerFormAl> m_designer;
 };
 
 } // namespace orvo

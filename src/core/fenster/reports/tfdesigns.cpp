@@ -4,6 +4,7 @@
 #include "core/fenster/reports/tfreportvorlagen.h"
 #include "core/reports/designstore.h"
 #include "core/reports/formprintit.h"
+#include "shared/fenster/report/tfreportdesigner.h"
 #include "platform/dialogs.h"
 #include "platform/sanduhr.h"
 #include "shared/help.h"
@@ -42,7 +43,8 @@ TFDesigns::TFDesigns(std::function<QSqlDatabase()> db, TFormPrintIt &printIt, IU
     DelReport = aktion(QStringLiteral("Report löschen"), QString(), QStringLiteral("DelReport"));
     Auffrischen = aktion(QStringLiteral("Daten Auffrischen"), QString(), QStringLiteral("Auffrischen"));
     Hilfe = aktion(QStringLiteral("Online Hilfe"), QString(), QStringLiteral("ToolButton10"));
-    // The designer and the design browser open from here once they exist.
+    // The designer opens from here once the program hands it in; the
+    // design browser does not exist yet.
     Reportneu->setVisible(false);
     Bearbeiten->setVisible(false);
     Internetimport->setVisible(false);
@@ -68,10 +70,68 @@ TFDesigns::TFDesigns(std::function<QSqlDatabase()> db, TFormPrintIt &printIt, IU
     connect(WindowClose1, &QAction::triggered, this, &QDialog::accept);
     connect(Ausdrucken, &QAction::triggered, this, &TFDesigns::AusdruckenExecute);
     connect(Grid, &QTableView::doubleClicked, this, &TFDesigns::AusdruckenExecute);
+    connect(Reportneu, &QAction::triggered, this, &TFDesigns::ReportneuExecute);
+    connect(Bearbeiten, &QAction::triggered, this, &TFDesigns::BearbeitenExecute);
     connect(Importreport, &QAction::triggered, this, &TFDesigns::ImportreportExecute);
     connect(DelReport, &QAction::triggered, this, &TFDesigns::DelReportExecute);
     connect(Auffrischen, &QAction::triggered, this, [this] { Neuladen(AktuelleId()); });
     connect(Hilfe, &QAction::triggered, this, [this] { m_dialoge.ShowHelpTopic(HelpId("Vorbereitung_EigenListen")); });
+}
+
+void TFDesigns::SetDesigner(std::function<TReportDesignerFormAl &()> designer)
+{
+    m_designer = std::move(designer);
+    Reportneu->setVisible(static_cast<bool>(m_designer));
+    Bearbeiten->setVisible(static_cast<bool>(m_designer));
+}
+
+void TFDesigns::ReportneuExecute()
+{
+    DesignBearbeiten(std::nullopt);
+}
+
+void TFDesigns::BearbeitenExecute()
+{
+    if (const int id = AktuelleId())
+        DesignBearbeiten(id);
+}
+
+void TFDesigns::DesignBearbeiten(std::optional<int> id)
+{
+    if (!m_designer)
+        return;
+    TReportDesignerFormAl &designer = m_designer();
+    // The binding holds for this one editing: "Speichern" writes this row
+    // (a new design gets its row when it is first saved), and nothing of an
+    // earlier caller is written.
+    auto ziel = std::make_shared<std::optional<int>>(id);
+    TDesignFeld feld;
+    feld.laden = [this, ziel]() -> QByteArray {
+        if (!*ziel)
+            return {};
+        const auto d = TDesignTabelle(m_db()).Design(**ziel);
+        return d ? d->qrd : QByteArray();
+    };
+    feld.speichern = [this, ziel](const QByteArray &bytes, QString *fehler) {
+        try {
+            *ziel = TDesignTabelle(m_db()).Speichern(bytes, *ziel);
+            return true;
+        } catch (const db::TDatenbankFehler &f) {
+            *fehler = f.Text();
+            return false;
+        }
+    };
+    designer.Designer().FeldBinden(std::move(feld));
+    designer.exec();
+    Neuladen(ziel->value_or(AktuelleId()));
+}
+
+int TFDesigns::DesignMitTyp(const QString &typ) const
+{
+    for (int i = 0; i < m_modell->rowCount(); ++i)
+        if (m_modell->Design(i).typ.compare(typ, Qt::CaseInsensitive) == 0)
+            return m_modell->Design(i).id;
+    return 0;
 }
 
 void TFDesigns::showEvent(QShowEvent *event)

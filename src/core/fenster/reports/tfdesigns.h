@@ -9,6 +9,7 @@
 #include <QSqlDatabase>
 
 #include <functional>
+#include <optional>
 
 class QAction;
 class QTableView;
@@ -17,6 +18,7 @@ namespace orvo {
 
 class IUserDialogs;
 class TFormPrintIt;
+class TReportDesignerFormAl;
 
 class TFDesigns : public QDialog {
     Q_OBJECT
@@ -28,7 +30,17 @@ public:
     QTableView *Grid;
     TDesignModell *Modell() const { return m_modell; }
 
+    // The designer that "Neuer Report" and "Report bearbeiten" open; the
+    // two buttons show once it is set.
+    void SetDesigner(std::function<TReportDesignerFormAl &()> designer);
+
     void FormActivate();
+    void ReportneuExecute();
+    void BearbeitenExecute();
+    // Edits the design with this id (nullopt: a new design) in the designer.
+    void DesignBearbeiten(std::optional<int> id);
+    // The id of the first design of a type ("Bolette"); 0 when none.
+    int DesignMitTyp(const QString &typ) const;
     void AusdruckenExecute();
     void ImportreportExecute();
     void DelReportExecute();
@@ -44,6 +56,7 @@ private:
     TFormPrintIt &m_printIt;
     IUserDialogs &m_dialoge;
     TDesignModell *m_modell;
+    std::function<TReportDesignerFormAl &()> m_designer;
 };
 
 } // namespace orvo

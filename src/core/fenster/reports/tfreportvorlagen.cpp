@@ -2,6 +2,7 @@
 
 #include "platform/sql.h"
 #include "core/reports/designstore.h"
+#include "shared/fenster/report/tfreportdesigner.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
 #include "platform/sanduhr.h"
@@ -71,7 +72,8 @@ TFReportvorlagen::TFReportvorlagen(std::function<QSqlDatabase()> db, IUserDialog
     Internetimport = aktion(QStringLiteral("Internetimport"), QStringLiteral("ToolButton6"));
     DelReport = aktion(QStringLiteral("Report löschen"), QStringLiteral("DelReport"));
     Hilfe = aktion(QStringLiteral("Hilfe"), QStringLiteral("ToolButton7"));
-    // The designer and the design browser open from here once they exist.
+    // The designer opens from here once the program hands it in; the
+    // design browser does not exist yet.
     EditReport->setVisible(false);
     Internetimport->setVisible(false);
 
@@ -113,6 +115,7 @@ TFReportvorlagen::TFReportvorlagen(std::function<QSqlDatabase()> db, IUserDialog
     resize(640, 480);
 
     connect(NewReport, &QAction::triggered, this, &TFReportvorlagen::NewReportExecute);
+    connect(EditReport, &QAction::triggered, this, &TFReportvorlagen::EditReportExecute);
     connect(ReleaseReport, &QAction::triggered, this, &TFReportvorlagen::ReleaseReportExecute);
     connect(Importreport, &QAction::triggered, this, &TFReportvorlagen::ImportreportExecute);
     connect(DelReport, &QAction::triggered, this, &TFReportvorlagen::DelReportExecute);
@@ -224,6 +227,39 @@ void TFReportvorlagen::NewReportExecute()
         SetRadioIndex(0);
         Neuladen(id);
     }
+}
+
+void TFReportvorlagen::SetDesigner(std::function<TReportDesignerFormAl &()> designer)
+{
+    m_designer = std::move(designer);
+    EditReport->setVisible(static_cast<bool>(m_designer));
+}
+
+void TFReportvorlagen::EditReportExecute()
+{
+    const int id = AktuelleId();
+    if (!m_designer || id == 0)
+        return;
+    Freigeben(true);
+    // "Speichern" in the designer writes this template; serving a
+    // discipline it takes the discipline's sort type, from the main menu it
+    // keeps its own.
+    const QString typ = AusHauptmenue ? QString() : SortTypeFilter;
+    TDesignFeld feld;
+    feld.laden = [this, id] { return TVorlagenTabelle(m_db()).Report(id); };
+    feld.speichern = [this, id, typ](const QByteArray &bytes, QString *fehler) {
+        try {
+            TVorlagenTabelle(m_db()).BearbeitetSpeichern(id, bytes, typ);
+            return true;
+        } catch (const db::TDatenbankFehler &f) {
+            *fehler = f.Text();
+            return false;
+        }
+    };
+    TReportDesignerFormAl &designer = m_designer();
+    designer.Designer().FeldBinden(std::move(feld));
+    designer.exec();
+    Neuladen(id);
 }
 
 void TFReportvorlagen::ReleaseReportExecute()

@@ -27,6 +27,8 @@ class QTableView;
 
 namespace orvo {
 
+class TReportDesignerFormAl;
+
 class TFReportvorlagen : public QDialog {
     Q_OBJECT
 public:
@@ -50,8 +52,13 @@ public:
     QPushButton *Ok, *Abbrechen;
     TVorlagenModell *Modell() const { return m_modell; }
 
+    // The designer that "Report bearbeiten" opens; the button shows once it
+    // is set.
+    void SetDesigner(std::function<TReportDesignerFormAl &()> designer);
+
     // The actions as the buttons run them.
     void FormActivate();
+    void EditReportExecute();
     void NewReportExecute();
     void ReleaseReportExecute();
     void ImportreportExecute();
@@ -74,6 +81,7 @@ private:
     TVorlagenModell *m_modell;
     int m_memoId = 0;
     bool m_memoGeaendert = false;
+    std::function<TReportDesignerFormAl &()> m_designer;
 };
 
 // An import run of the design list or the template library from a window:

@@ -8,7 +8,9 @@
 #include "league/fenster/mainform.h"
 #include "league/fenster/mdichild.h"
 #include "league/wettkampf.h"
+#include "platform/report/fenster/reportdrucker.h"
 #include "shared/fenster/device/formkalvoeinstellung.h"
+#include "shared/preview/druckerwahl.h"
 #include "shared/fenster/hilfe.h"
 #include "shared/rmansteuerung/rmansteuerung.h"
 #include "shared/dateiversion.h"
@@ -78,6 +80,7 @@ void TFalkettProgramm::Start()
     for (const TErzeugung &e : Erzeugungsreihenfolge())
         if (e.Erzeugen)
             e.Erzeugen();
+    WettkampfBefehleGeben();
     // Maximised; without a window manager the screen's free area is taken.
     if (const QScreen *screen = m_mainForm->screen())
         m_mainForm->setGeometry(screen->availableGeometry());
@@ -168,16 +171,41 @@ void TFalkettProgramm::WettkampfBefehleGeben()
             WettkampfOeffnen(*pfad);
     };
     b.HistorieOeffnen = [this](const QString &pfad) { WettkampfOeffnen(pfad); };
+    b.Drucken = true;
     m_mainForm->SetWettkampfBefehle(std::move(b));
 }
 
 TMDIChild *TFalkettProgramm::NeuesWettkampfFenster()
 {
     TWettkampfUmgebung u{m_einstellungen, m_heimmannschaften, m_dialoge, *m_gast, m_exportOrdner,
-                         [this](const QString &pfad) { m_mainForm->HistorieEintragen(pfad); }};
+                         [this](const QString &pfad) { m_mainForm->HistorieEintragen(pfad); },
+                         [this]() -> TVorschauUmgebung & { return Vorschau(); }};
     auto *k = new TMDIChild(std::move(u));
     m_mainForm->KindHinzufuegen(k);
     return k;
+}
+
+void TFalkettProgramm::SetDrucker(std::unique_ptr<report::TPrinterAccess> drucker)
+{
+    m_druckerwahl.reset();
+    m_drucker = std::move(drucker);
+}
+
+TVorschauUmgebung &TFalkettProgramm::Vorschau()
+{
+    if (!m_drucker)
+        m_drucker = report::SystemPrinters();
+    if (!m_druckerwahl) {
+        m_druckerwahl = std::make_unique<TDruckerwahl>(
+            *m_drucker, [this](const QString &text) { m_dialoge.MessageDlg(text, MsgType::Information); });
+        m_vorschau.drucker = m_druckerwahl.get();
+        m_vorschau.dialoge = &m_dialoge;
+        m_vorschau.exportOeffnen = &m_exportOeffnen;
+        m_vorschau.exportVorgabe = &m_exportVorgabe;
+        m_vorschau.letzterExport = [this] { return m_letzterExport; };
+        m_vorschau.letzterExportSetzen = [this](const QString &name) { m_letzterExport = name; };
+    }
+    return m_vorschau;
 }
 
 QString TFalkettProgramm::AnzeigeFragen()

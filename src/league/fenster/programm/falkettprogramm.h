@@ -5,6 +5,8 @@
 #include "league/setupdaten.h"
 #include "platform/dialogs.h"
 #include "shared/device/kalvoeinstellung.h"
+#include "platform/report/reportprinter.h"
+#include "shared/fenster/preview/tpreviewform.h"
 #include "shared/kirmoconsts.h"
 
 #include <QString>
@@ -15,6 +17,7 @@
 
 namespace orvo {
 class IRMEinstellungen;
+class TDruckerwahl;
 class TFHilfe;
 class TFRMAnsteuerung;
 class TFormKalvoeinstellung;
@@ -48,6 +51,10 @@ public:
     // Creates everything in order and shows the frame maximised.
     void Start();
 
+    // The printers of the protocols (tests hand in their own before the
+    // first print; otherwise the system's).
+    void SetDrucker(std::unique_ptr<report::TPrinterAccess> drucker);
+
     // A new match window in the frame (not yet holding a match).
     TMDIChild *NeuesWettkampfFenster();
     // "Ö&ffnen" and the recent entries: a file open in a window already is
@@ -79,6 +86,7 @@ private:
     void ErzeugeKalvo();
     void ErzeugeAnsteuerung();
     void WettkampfBefehleGeben();
+    TVorschauUmgebung &Vorschau();
     // "Anzeige in Zehntelringe?": the display format of a match window.
     QString AnzeigeFragen();
     void FensterSchliessen(TMDIChild *fenster);
@@ -91,6 +99,14 @@ private:
     tSetupdaten m_einstellungen;
     THeimmannschaften m_heimmannschaften;
     QString m_exportOrdner;   // where the last export went
+    // Printing of the protocols: the printers (made on first use) and what
+    // every preview receives.
+    std::unique_ptr<report::TPrinterAccess> m_drucker;
+    std::unique_ptr<TDruckerwahl> m_druckerwahl;
+    TVorschauUmgebung m_vorschau;
+    QString m_exportOeffnen = QStringLiteral("0");
+    QString m_exportVorgabe;
+    QString m_letzterExport;
     std::unique_ptr<TMainForm> m_mainForm;
     std::unique_ptr<TFormsetupAuswertung> m_setup;
     std::unique_ptr<TAboutBox> m_about;

@@ -20,6 +20,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
@@ -103,6 +104,11 @@ void TFormStarteredt::aufbauen()
     ActTeilnehmer = aktion(QStringLiteral("Teilnehmerverwaltung"), QKeySequence(Qt::Key_F5),
                            [this] { Teilnehmerverwaltung(); });
     ActTeilnehmer->setVisible(false);
+    ActDrucken = aktion(QStringLiteral("Drucken"), QKeySequence(Qt::Key_Print), [this] { Drucken(); });
+    ActDrucken->setVisible(false);
+    ActSofortDrucken = new QAction(QStringLiteral("speichern und sofort drucken"), this);
+    ActSofortDrucken->setCheckable(true);
+    ActSofortDrucken->setChecked(true);
     ActHilfe = aktion(QStringLiteral("Hilfe aufrufen"), QKeySequence(Qt::Key_F1),
                       [this] { m_dialoge.ShowHelpTopic(HelpId("Neuanmeldung")); });
     QMenu *datei = menuBar()->addMenu(QStringLiteral("&Datei"));
@@ -115,11 +121,16 @@ void TFormStarteredt::aufbauen()
     bearbeiten->addAction(ActDuplizieren);
     bearbeiten->addAction(ActPassNeu);
     bearbeiten->addAction(ActTeilnehmer);
+    datei->insertAction(ActSchliessen, ActDrucken);
+    m_optionen = menuBar()->addMenu(QStringLiteral("&Optionen"));
+    m_optionen->addAction(ActSofortDrucken);
+    m_optionen->menuAction()->setVisible(false);
     menuBar()->addAction(ActHilfe);
     QToolBar *leiste = addToolBar(QStringLiteral("Werkzeuge"));
     leiste->setObjectName(QStringLiteral("ToolBar1"));
     for (QAction *a :
-         {ActSchliessen, ActSpeichern, ActVerwerfen, ActNeu, ActDuplizieren, ActTeilnehmer, ActPassNeu, ActHilfe})
+         {ActSchliessen, ActSpeichern, ActVerwerfen, ActNeu, ActDuplizieren, ActTeilnehmer, ActDrucken, ActPassNeu,
+          ActHilfe})
         leiste->addAction(a);
     leiste->setFocusPolicy(Qt::NoFocus);
 
@@ -291,6 +302,9 @@ void TFormStarteredt::aufbauen()
     gross(QStringLiteral("Speichern (F2)"), ActSpeichern);
     gross(QStringLiteral("Neuer Teilnehmer (Einfg)"), ActNeu);
     gross(QStringLiteral("Duplizieren (F4)"), ActDuplizieren)->setObjectName(QStringLiteral("BtnFestDuplizieren"));
+    BtnFestDrucken = gross(QStringLiteral("Drucken (Druck)"), ActDrucken);
+    BtnFestDrucken->setObjectName(QStringLiteral("BtnFestDrucken"));
+    BtnFestDrucken->setVisible(false);
     BtnFestTeilnehmer = gross(QStringLiteral("Teilnehmerverwaltung (F5)"), ActTeilnehmer);
     BtnFestTeilnehmer->setObjectName(QStringLiteral("BtnFestTeilnehmer"));
     BtnFestTeilnehmer->setVisible(false);
@@ -636,6 +650,8 @@ bool TFormStarteredt::SaveStarter()
     m_saved = true;
     m_gespeichert = m_anmeldung.Laden(d.Startnr);
     SetModified(false);
+    if (m_drucken && ActSofortDrucken->isChecked())
+        Drucken();
     return true;
 }
 
@@ -670,6 +686,28 @@ void TFormStarteredt::SetStarterAuswahl(std::function<std::optional<int>(const Q
     m_starterAuswahl = std::move(auswahl);
     ActTeilnehmer->setVisible(bool(m_starterAuswahl));
     BtnFestTeilnehmer->setVisible(bool(m_starterAuswahl));
+}
+
+void TFormStarteredt::SetDrucken(std::function<void(int)> drucken)
+{
+    m_drucken = std::move(drucken);
+    const bool an = static_cast<bool>(m_drucken);
+    ActDrucken->setVisible(an);
+    BtnFestDrucken->setVisible(an);
+    m_optionen->menuAction()->setVisible(an);
+}
+
+void TFormStarteredt::Drucken()
+{
+    if (!m_drucken)
+        return;
+    if (m_modified) {
+        m_dialoge.MessageDlg(QStringLiteral("Bitte Eingaben erst speichern!"), MsgType::Information, mbOK);
+        return;
+    }
+    // Only a stored starter has documents to print.
+    if (const auto nr = ParseInteger(EditStartnr->text().trimmed()); nr && *nr > 0)
+        m_drucken(*nr);
 }
 
 void TFormStarteredt::Teilnehmerverwaltung()
@@ -1045,7 +1083,7 @@ bool TFormStarteredt::eventFilter(QObject *objekt, QEvent *event)
         // The form's keys come before the input's own use of them.
         auto *k = static_cast<QKeyEvent *>(event);
         if ((k->key() == Qt::Key_Delete && (k->modifiers() & Qt::ControlModifier)) || k->key() == Qt::Key_Insert ||
-            k->key() == Qt::Key_F2 || k->key() == Qt::Key_F4 || k->key() == Qt::Key_F5)
+            k->key() == Qt::Key_F2 || k->key() == Qt::Key_F4 || k->key() == Qt::Key_F5 || k->key() == Qt::Key_Print)
             return true;
     } else if (event->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(event);
@@ -1060,6 +1098,8 @@ bool TFormStarteredt::eventFilter(QObject *objekt, QEvent *event)
             formTaste = ActDuplizieren;
         else if (k->key() == Qt::Key_F5)
             formTaste = ActTeilnehmer;
+        else if (k->key() == Qt::Key_Print)
+            formTaste = ActDrucken;
         else if (k->key() == Qt::Key_Delete && (k->modifiers() & Qt::ControlModifier))
             formTaste = ActVerwerfen;
         if (formTaste) {

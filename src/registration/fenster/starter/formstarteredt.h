@@ -21,6 +21,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QWidget;
 
@@ -50,6 +51,10 @@ public:
     // the shown start number; the chosen start number. The action and its
     // festival button are shown once it is set.
     void SetStarterAuswahl(std::function<std::optional<int>(const QString &startnr)> auswahl);
+    // "Drucken": the start documents of the stored starter (the print-choice
+    // dialog and the prints). The action, its festival button and the option
+    // "speichern und sofort drucken" are shown once it is set.
+    void SetDrucken(std::function<void(int startnr)> drucken);
 
     TAnmeldung &Anmeldung() { return m_anmeldung; }
     TVereine &Vereine() { return m_vereine; }
@@ -67,6 +72,7 @@ public:
     bool SaveStarter();
     void Duplizieren();
     void Teilnehmerverwaltung();
+    void Drucken();
     void PassNeuLesen();
     void Verwerfen();
     void RevertInputs();
@@ -124,6 +130,9 @@ public:
     QAction *ActDuplizieren = nullptr;
     QAction *ActPassNeu = nullptr;
     QAction *ActTeilnehmer = nullptr;
+    QAction *ActDrucken = nullptr;
+    QAction *ActSofortDrucken = nullptr;   // "speichern und sofort drucken"
+    QWidget *BtnFestDrucken = nullptr;
     QWidget *BtnFestTeilnehmer = nullptr;
     QAction *ActHilfe = nullptr;
 
@@ -158,6 +167,8 @@ private:
 
     std::function<QSqlDatabase()> m_verbindung;
     std::function<std::optional<int>(const QString &)> m_starterAuswahl;
+    std::function<void(int)> m_drucken;
+    QMenu *m_optionen = nullptr;
     const TSetupdat &m_setupdat;
     TAnmeldung m_anmeldung;
     TVereine m_vereine;

@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
@@ -64,12 +65,17 @@ void TFormTeiln::aufbauen()
                                QStringLiteral("Dem markierten Starter eine andere Startnummer geben"));
     ActIbanErgaenzen = aktion(QStringLiteral("IBAN-Ergänzen"),
                               QStringLiteral("IBAN und BIC aus Bankleitzahl und Kontonummer ermitteln"));
+    ActMitglieder = aktion(QStringLiteral("Mitgliederdatenbank übernehmen"),
+                           QStringLiteral("Alle Mitglieder der Mitgliederdatenbank als Starter übernehmen"));
+    ActMitglieder->setVisible(false);
     menue->addAction(ActStartnrAendern);
     menue->addAction(ActIbanErgaenzen);
+    MenuAuswertungen = menue->addMenu(QStringLiteral("Auswertungen"));
+    MenuAuswertungen->menuAction()->setVisible(false);
 
     auto *werkzeuge = new QToolBar(this);
     werkzeuge->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    for (QAction *a : {ActSchliessen, ActFiltern, ActLoeschen, ActAlleLoeschen})
+    for (QAction *a : {ActSchliessen, ActFiltern, ActLoeschen, ActAlleLoeschen, ActMitglieder})
         werkzeuge->addAction(a);
     layout->addWidget(werkzeuge);
 
@@ -84,6 +90,7 @@ void TFormTeiln::aufbauen()
     connect(ActAlleLoeschen, &QAction::triggered, this, &TFormTeiln::AlleLoeschen);
     connect(ActStartnrAendern, &QAction::triggered, this, &TFormTeiln::StartnrAendern);
     connect(ActIbanErgaenzen, &QAction::triggered, this, &TFormTeiln::IbanErgaenzen);
+    connect(ActMitglieder, &QAction::triggered, this, &TFormTeiln::MitgliederUebernehmen);
 
     LabelTitel = new QLabel(QStringLiteral("Vuzezivuzovuvivodo 2000 Starterverwaltung"), this);
     QFont titel = LabelTitel->font();
@@ -238,6 +245,7 @@ void TFormTeiln::PrepareStarterList(int modus, bool ziehen, const QString &start
         e->clear();
     ActLoeschen->setEnabled(m_modus != 2);
     ActAlleLoeschen->setEnabled(m_modus != 2);
+    mitgliedsmodus();
     const bool waffen = m_setupdat.StartnummernModus == 1;
     ComboWaffe->setVisible(waffen);
     LabelWaffe->setVisible(waffen);
@@ -248,9 +256,51 @@ void TFormTeiln::PrepareStarterList(int modus, bool ziehen, const QString &start
     spaltenZeigen();
 }
 
-void TFormTeiln::SetMitgliedsnummerModus(bool an)
+void TFormTeiln::SetMitglieder(TMitgliederZugriff *zugriff, TKlassenBestimmung klasse)
 {
-    m_liste.Modell().SetMitgliedsnummerModus(an);
+    m_zugriff = zugriff;
+    m_klasse = std::move(klasse);
+    mitgliedsmodus();
+}
+
+void TFormTeiln::mitgliedsmodus()
+{
+    const bool modus = m_zugriff && QuelleVon(m_zugriff).MitgliedsnummerModus;
+    m_liste.Modell().SetMitgliedsnummerModus(modus);
+    ActMitglieder->setVisible(modus);
+    ActMitglieder->setEnabled(modus && m_modus != 2);
+}
+
+void TFormTeiln::auswertungenFuellen()
+{
+    MenuAuswertungen->clear();
+    const bool an = AuswertungDrucken && m_modus == 1 && !m_ziehen;
+    std::vector<TListenDesign> designs;
+    if (an) {
+        try {
+            designs = AnmeldungsAuswertungen(m_verbindung());
+        } catch (const db::TDatenbankFehler &f) {
+            m_dialoge.MessageDlg(f.Text(), MsgType::Error, mbOK);
+        }
+    }
+    for (const TListenDesign &d : designs) {
+        QAction *a = MenuAuswertungen->addAction(d.bez);
+        if (!d.beschreibung.trimmed().isEmpty())
+            a->setStatusTip(d.beschreibung);
+        connect(a, &QAction::triggered, this, [this, d] { AuswertungDrucken(d); });
+    }
+    MenuAuswertungen->menuAction()->setVisible(an && !designs.empty());
+}
+
+void TFormTeiln::MitgliederUebernehmen()
+{
+    if (!m_zugriff || !ActMitglieder->isEnabled())
+        return;
+    {
+        TSanduhr sanduhr;
+        m_liste.MitgliederUebernehmen(*m_zugriff, m_setupdat, m_klasse);
+    }
+    FilterAnwenden();
 }
 
 void TFormTeiln::spaltenZeigen()
@@ -281,6 +331,8 @@ void TFormTeiln::waffenFuellen()
 void TFormTeiln::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
+    mitgliedsmodus();
+    auswertungenFuellen();
     waffenFuellen();
     FilterAnwenden();
     QString nr = m_startnr;

@@ -15,6 +15,7 @@ class QAction;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QStatusBar;
 class QTableView;
@@ -34,8 +35,10 @@ public:
     void PrepareStarterList(int modus, bool ziehen, const QString &startnr);
     int Modus() const { return m_modus; }
 
-    // Member-number mode: the pass-number column is titled "Mgl.-Nr.".
-    void SetMitgliedsnummerModus(bool an);
+    // The member database: in its member-number mode the pass-number
+    // column is titled "Mgl.-Nr." and "Mitgliederdatenbank übernehmen"
+    // takes its members over (classes by `klasse`).
+    void SetMitglieder(TMitgliederZugriff *zugriff, TKlassenBestimmung klasse);
     // The start number the registration form shows at activation (empty or
     // "NEU": none); the list is positioned on it.
     std::function<QString()> RegistrierungsStartnr;
@@ -43,6 +46,11 @@ public:
     // edits him. In the picker mode the list closes with OK and the caller
     // reads AktuelleStartnr().
     std::function<void(int startnr)> StarterBearbeiten;
+
+    // An entry of the menu "Auswertungen" (designs of group "Anmeldung"):
+    // prints the design; the menu is built at activation in the
+    // administration without dragging, when this is set.
+    std::function<void(const TListenDesign &design)> AuswertungDrucken;
 
     // The start number of the current row (0: none).
     int AktuelleStartnr() const;
@@ -55,6 +63,7 @@ public:
     void AlleLoeschen();
     void StartnrAendern();
     void IbanErgaenzen();
+    void MitgliederUebernehmen();
 
     TStarterListe &Liste() { return m_liste; }
 
@@ -84,6 +93,8 @@ public:
     QAction *ActAlleLoeschen = nullptr;
     QAction *ActStartnrAendern = nullptr;
     QAction *ActIbanErgaenzen = nullptr;
+    QAction *ActMitglieder = nullptr;   // "Mitgliederdatenbank übernehmen"
+    QMenu *MenuAuswertungen = nullptr;
 
 protected:
     void showEvent(QShowEvent *e) override;
@@ -96,6 +107,8 @@ private:
     void anzeigen(int startnr);
     void filterAusEingaben();
     void spaltenZeigen();
+    void mitgliedsmodus();
+    void auswertungenFuellen();
 
     IUserDialogs &m_dialoge;
     const TSetupdat &m_setupdat;
@@ -105,6 +118,8 @@ private:
     bool m_ziehen = false;
     QString m_startnr;
     bool m_fuellen = false;
+    TMitgliederZugriff *m_zugriff = nullptr;
+    TKlassenBestimmung m_klasse;
 };
 
 } // namespace orvo

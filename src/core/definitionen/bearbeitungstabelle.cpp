@@ -1,0 +1,73 @@
+#include "core/definitionen/bearbeitungstabelle.h"
+
+#include "platform/sql.h"
+
+#include <QSqlError>
+
+namespace orvo {
+
+TBearbeitungsTabelle::TBearbeitungsTabelle(QSqlDatabase db, IUserDialogs &dialoge,
+                                           std::unique_ptr<QSqlTableModel> modell, const QString &mehrzahl)
+    : m_db(db), m_dialoge(dialoge), m_modell(std::move(modell)), m_mehrzahl(mehrzahl)
+{
+    m_modell->setEditStrategy(QSqlTableModel::OnManualSubmit);
+}
+
+TBearbeitungsTabelle::~TBearbeitungsTabelle() = default;
+
+bool TBearbeitungsTabelle::Oeffnen()
+{
+    if (m_modell->select()) {
+        while (m_modell->canFetchMore())
+            m_modell->fetchMore();
+        return true;
+    }
+    m_dialoge.MessageDlg(QStringLiteral("Die %1 können nicht gelesen werden: %2").arg(m_mehrzahl, m_modell->lastError().text()),
+                         MsgType::Error, mbOK);
+    return false;
+}
+
+bool TBearbeitungsTabelle::Uebernehmen()
+{
+    if (!Geaendert())
+        return true;
+    QString fehler = pruefen().value_or(QString());
+    if (fehler.isEmpty()) {
+        try {
+            db::TTransaktion t(m_db);
+            if (m_modell->submitAll())
+                t.Commit();
+            else
+                fehler = m_modell->lastError().text();
+        } catch (const db::TDatenbankFehler &e) {
+            fehler = e.Text();
+        }
+    }
+    if (fehler.isEmpty()) {
+        Oeffnen();
+        return true;
+    }
+    m_dialoge.MessageDlg(QStringLiteral("Die Änderungen der %1 konnten nicht gespeichert werden: %2\n"
+                                        "Es wurde nichts gespeichert.")
+                             .arg(m_mehrzahl, fehler),
+                         MsgType::Error, mbOK);
+    return false;
+}
+
+void TBearbeitungsTabelle::Verwerfen()
+{
+    m_modell->revertAll();
+}
+
+bool TBearbeitungsTabelle::Schliessen()
+{
+    if (!Geaendert())
+        return true;
+    if (m_dialoge.MessageDlg(QStringLiteral("Änderungen speichern ?"), MsgType::Confirmation, mbYes | mbNo)
+        == MsgResult::Yes)
+        return Uebernehmen();
+    Verwerfen();
+    return true;
+}
+
+} // namespace orvo
