@@ -8,6 +8,7 @@
 #include "core/fenster/disciplines/tfdiszidef.h"
 #include "core/fenster/mainmenu/fhaupt.h"
 #include "core/fenster/programm/kernbereich.h"
+#include "core/fenster/reports/druckbereich.h"
 #include "core/fenster/settings/formsetupauswertung.h"
 #include "core/fenster/startup/aboutbox.h"
 #include "core/mainmenu/menuknoten.h"
@@ -18,6 +19,9 @@
 #include "results/fenster/erfassung/tfringles.h"
 #include "results/fenster/ergebnisbereich.h"
 #include "shared/fenster/device/formkalvoeinstellung.h"
+#include "shared/fenster/diagramm/tfdiagramm.h"
+#include "shared/fenster/preview/tpreviewform.h"
+#include "shared/fenster/targets/scheibe.h"
 #include "shared/fenster/ringlesen/tformringlesen.h"
 #include "shared/rmansteuerung/rmansteuerung.h"
 #include "support/testsupport.h"
@@ -247,6 +251,56 @@ TEST_F(Bereiche, ReadingWithoutSavingOpensTheReadingWindowAfterTheSettings)
     haupt.ClickNode(knoten::RinglesenOhneSpeichern);
     EXPECT_EQ(serie, QStringLiteral("20"));
     EXPECT_EQ(haupt.findChildren<TFormRinglesen *>().size(), 1) << "the program keeps one reading window";
+}
+
+// The reading window's "Schußbild" shows the shot sheet in the program's
+// preview (modal, 80 %), its "Statistik" the diagram window.
+TEST_F(Bereiche, ReadingWindowPrintsTheSheetAndShowsTheDiagram)
+{
+    bereiche.push_back(std::make_unique<TDruckBereich>());
+    bereiche.back()->Registrieren(*kontext);
+    Starten();
+    TFHaupt &haupt = *kontext->Haupt;
+    haupt.show();
+    QTimer::singleShot(0, [&] {
+        if (auto *dialog = qobject_cast<TFormKalvoeinstellung *>(QApplication::activeModalWidget()))
+            dialog->accept();
+    });
+    haupt.ClickNode(knoten::RinglesenOhneSpeichern);
+    TFormRinglesen *fenster = haupt.findChild<TFormRinglesen *>();
+    ASSERT_NE(fenster, nullptr);
+    ASSERT_TRUE(fenster->ToolButton3->isVisible());
+    ASSERT_TRUE(fenster->ToolButton1->isVisible());
+    for (int n = 1; n <= 20; ++n)
+        fenster->Scheibe1->Ziel().SetSchuss(n, TSchuss{300.0f + 20.0f * static_cast<float>(n), 18.0f * static_cast<float>(n),
+                                                       9.6f, kFlagsErkannt});
+
+    int zoom = 0;
+    double ringe = 0;
+    QString titel;
+    QTimer::singleShot(0, [&] {
+        if (auto *vorschau = qobject_cast<TPreviewForm *>(QApplication::activeModalWidget())) {
+            zoom = vorschau->Model().Zoom();
+            titel = vorschau->Model().Document()->title;
+            vorschau->close();
+        }
+    });
+    fenster->ToolButton3->click();
+    EXPECT_EQ(zoom, 80);
+    EXPECT_TRUE(titel.contains(QStringLiteral("Ringlesen ohne speichern")));
+
+    titel.clear();
+    QTimer::singleShot(0, [&] {
+        if (auto *diagramm = qobject_cast<TFDiagramm *>(QApplication::activeModalWidget())) {
+            titel = diagramm->windowTitle() + QStringLiteral(" / ") + diagramm->Daten().titel;
+            ringe = diagramm->Daten().schuesse.size();
+            diagramm->Schliessen1->trigger();
+        }
+    });
+    fenster->ToolButton1->click();
+    EXPECT_EQ(titel, QStringLiteral("Schußdiagramme / Ringlesen ohne speichern"));
+    EXPECT_EQ(ringe, 20);
+    fenster->close();
 }
 
 TEST_F(Bereiche, RinglesegeraetOpensTheCaptureWindowModeless)

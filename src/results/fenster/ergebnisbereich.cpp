@@ -6,6 +6,10 @@
 #include "results/fenster/erfassung/tfschusseingabe.h"
 #include "results/fenster/korrektur/tfdatenkorr.h"
 #include "shared/fenster/device/formkalvoeinstellung.h"
+#include "shared/fenster/diagramm/tfdiagramm.h"
+#include "shared/fenster/schussblatt/schussblattvorschau.h"
+#include "shared/fenster/preview/tpreviewform.h"
+#include "shared/preview/druckerwahl.h"
 #include "shared/fenster/ringlesen/tformringlesen.h"
 #include "shared/fenster/targets/scheibe.h"
 #include "shared/rmansteuerung/rmansteuerung.h"
@@ -30,7 +34,9 @@ TErgebnisBereich::TErgebnisBereich() = default;
 
 TErgebnisBereich::~TErgebnisBereich()
 {
-    // The windows before the driver they talk through.
+    // The windows before the driver they talk through (the diagram is a
+    // child of the reading window).
+    m_diagramm.reset();
     m_ringles.reset();
     m_ringlesen.reset();
     m_rmAnsteuerung.reset();
@@ -38,8 +44,14 @@ TErgebnisBereich::~TErgebnisBereich()
 
 TFormRinglesen &TErgebnisBereich::Ringlesen()
 {
-    if (!m_ringlesen)
+    if (!m_ringlesen) {
         m_ringlesen = std::make_unique<TFormRinglesen>(*m_rmAnsteuerung, m_k->Dialoge, m_k->Hauptfenster());
+        m_ringlesen->SetSchussbildAktionen(
+            [this](const TSchussArray &schuesse, const QString &name, int typ) { schussblatt(schuesse, name, typ); },
+            [this](const TSchussArray &schuesse, const QString &name, const TZielscheibe &ziel, bool mittelpunkt) {
+                statistik(schuesse, name, ziel, mittelpunkt);
+            });
+    }
     return *m_ringlesen;
 }
 
@@ -96,6 +108,43 @@ bool TErgebnisBereich::grafischBearbeiten(const TKorrekturScheibe &scheibe, TSer
     for (int n = 1; n <= kSchuesseProSerie; ++n)
         schuesse[static_cast<std::size_t>(n - 1)] = fenster.Scheibe1->Ziel().GetSchuss(n);
     return true;
+}
+
+TFDiagramm &TErgebnisBereich::Diagramm()
+{
+    if (!m_diagramm) {
+        m_diagramm = std::make_unique<TFDiagramm>(m_k->Dialoge, &Ringlesen());
+        m_diagramm->setWindowFlag(Qt::Window);
+        m_diagramm->AktuellerDrucker = [this] {
+            return m_k->Vorschauumgebung && m_k->Vorschauumgebung().drucker ? m_k->Vorschauumgebung().drucker->Aktuell()
+                                                                             : QString();
+        };
+    }
+    return *m_diagramm;
+}
+
+void TErgebnisBereich::schussblatt(const TSchussArray &schuesse, const QString &namenszeile, int scheibentyp)
+{
+    if (!m_k->Vorschauumgebung)
+        return;
+    TFormQR3x20 blatt;
+    blatt.QRLabelName = namenszeile;
+    blatt.Zielscheibentyp = scheibentyp;
+    blatt.FarbeSchuss = ToQColor(m_k->Setupdatausw.FarbeSchuss);
+    blatt.FarbeSpiegel = ToQColor(m_k->Setupdatausw.FarbeSpiegel);
+    PrintShotPictures(blatt, schuesse, kSchussblattZeilen, m_k->Vorschauumgebung(), m_ringlesen.get());
+}
+
+void TErgebnisBereich::statistik(const TSchussArray &schuesse, const QString &namenszeile, const TZielscheibe &ziel,
+                                 bool mittelpunkt)
+{
+    TFDiagramm &fenster = Diagramm();
+    const tSetupdatausw &s = m_k->Setupdatausw;
+    fenster.SetFarben(TDiagrammFarben{ToQColor(s.FarbeBalken), ToQColor(s.FarbeBalken10), s.SchusswerteZeigen});
+    fenster.Diagrammschuesse = schuesse;
+    fenster.Diagrammtitel = namenszeile;
+    fenster.DiagrammVorbereiten(ziel, mittelpunkt);
+    fenster.exec();
 }
 
 TFSortieren &TErgebnisBereich::Sortieren()

@@ -15,6 +15,8 @@ namespace orvo {
 
 class IRMEinstellungen;
 class TFDatenkorr;
+class TFDiagramm;
+class TZielscheibe;
 class TFormRinglesen;
 class TFRingles;
 class TFSchusseingabe;
@@ -43,12 +45,17 @@ public:
     // The sorting form (created when first opened; it keeps its check list
     // and its date filter for the program's life).
     TFSortieren &Sortieren();
+    // "Schußdiagramme" of the reading window, created when first opened.
+    TFDiagramm &Diagramm();
 
 private:
     void ringlesenOhneSpeichern();
     // "Ändern" of the result correction: the series on the reading window's
     // target, shown modally; the shots are read back however it was closed.
     bool grafischBearbeiten(const TKorrekturScheibe &scheibe, TSerienSchuesse &schuesse);
+    // "Schußbild" and "Statistik" of the reading window, with the program's colours.
+    void schussblatt(const TSchussArray &schuesse, const QString &namenszeile, int scheibentyp);
+    void statistik(const TSchussArray &schuesse, const QString &namenszeile, const TZielscheibe &ziel, bool mittelpunkt);
 
     TKestrionKontext *m_k = nullptr;
     std::unique_ptr<IRMEinstellungen> m_rmEinstellungen;
@@ -58,6 +65,7 @@ private:
     std::unique_ptr<TFSchusseingabe> m_schusseingabe;
     std::unique_ptr<TFDatenkorr> m_datenkorrektur;
     std::unique_ptr<TFSortieren> m_sortieren;
+    std::unique_ptr<TFDiagramm> m_diagramm;
     // Block-protocol machines cannot be preset: told once per run.
     TKalvoeinstellungHinweis m_kalvoHinweis;
 };
