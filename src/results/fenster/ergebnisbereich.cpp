@@ -5,6 +5,7 @@
 #include "results/fenster/erfassung/tfringles.h"
 #include "results/fenster/erfassung/tfschusseingabe.h"
 #include "results/fenster/korrektur/tfdatenkorr.h"
+#include "results/fenster/listen/tfranglisten.h"
 #include "shared/fenster/device/formkalvoeinstellung.h"
 #include "shared/fenster/diagramm/tfdiagramm.h"
 #include "shared/fenster/schussblatt/schussblattvorschau.h"
@@ -14,6 +15,8 @@
 #include "shared/fenster/targets/scheibe.h"
 #include "shared/rmansteuerung/rmansteuerung.h"
 
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QScreen>
 
 namespace orvo {
@@ -36,6 +39,7 @@ TErgebnisBereich::~TErgebnisBereich()
 {
     // The windows before the driver they talk through (the diagram is a
     // child of the reading window).
+    m_ranglisten.reset();
     m_diagramm.reset();
     m_ringles.reset();
     m_ringlesen.reset();
@@ -108,6 +112,37 @@ bool TErgebnisBereich::grafischBearbeiten(const TKorrekturScheibe &scheibe, TSer
     for (int n = 1; n <= kSchuesseProSerie; ++n)
         schuesse[static_cast<std::size_t>(n - 1)] = fenster.Scheibe1->Ziel().GetSchuss(n);
     return true;
+}
+
+TFRanglisten &TErgebnisBereich::Ranglisten()
+{
+    if (!m_ranglisten) {
+        m_ranglistenLogik = std::make_unique<TRanglisten>(
+            m_k->Verbindungsquelle(), m_k->Setupdat, m_k->Konstanten, [this]() -> TFormPrintIt & { return m_k->Druckmodul(); },
+            m_k->Dialoge);
+        m_ranglisten = std::make_unique<TFRanglisten>(*m_ranglistenLogik, m_k->Dialoge, m_k->Hauptfenster());
+        // The printer the lists print on: the program's current printer.
+        m_ranglisten->Druckereinstellung = [this](QWidget *parent) {
+            if (!m_k->Vorschauumgebung || !m_k->Vorschauumgebung().drucker)
+                return;
+            TDruckerwahl &wahl = *m_k->Vorschauumgebung().drucker;
+            QPrinter printer;
+            if (!wahl.Aktuell().isEmpty())
+                printer.setPrinterName(wahl.Aktuell());
+            QPrintDialog dialog(&printer, parent);
+            dialog.setWindowTitle(QStringLiteral("Druckereinstellung"));
+            if (dialog.exec() == QDialog::Accepted)
+                wahl.SetAktuell(printer.printerName());
+        };
+    }
+    return *m_ranglisten;
+}
+
+void TErgebnisBereich::RanglistenZeigen(int listenart)
+{
+    TFRanglisten &f = Ranglisten();
+    f.SetListenart(listenart);
+    f.exec();
 }
 
 TFDiagramm &TErgebnisBereich::Diagramm()
@@ -184,6 +219,10 @@ void TErgebnisBereich::Registrieren(TKestrionKontext &k)
         maximiert(fenster);
         fenster.exec();
     });
+
+    k.Menue.SetHandler(knoten::Ergebnislisten, [this] { RanglistenZeigen(ListenartErgebnis); });
+    k.Menue.SetHandler(knoten::Urkunden, [this] { RanglistenZeigen(ListenartUrkunde); });
+    k.Menue.SetHandler(knoten::SonderListen, [this] { RanglistenZeigen(ListenartSonder); });
 
     // "Sortieren": the list of disciplines is searched afresh, then the
     // form is shown modally.

@@ -16,6 +16,8 @@ namespace orvo {
 class IRMEinstellungen;
 class TFDatenkorr;
 class TFDiagramm;
+class TFRanglisten;
+class TRanglisten;
 class TZielscheibe;
 class TFormRinglesen;
 class TFRingles;
@@ -45,6 +47,10 @@ public:
     // The sorting form (created when first opened; it keeps its check list
     // and its date filter for the program's life).
     TFSortieren &Sortieren();
+    // "Ergebnislisten", "Urkunden", "Sonder-Listen": one form with the kind
+    // preset, created when first opened.
+    TFRanglisten &Ranglisten();
+    void RanglistenZeigen(int listenart);
     // "Schußdiagramme" of the reading window, created when first opened.
     TFDiagramm &Diagramm();
 
@@ -66,6 +72,8 @@ private:
     std::unique_ptr<TFDatenkorr> m_datenkorrektur;
     std::unique_ptr<TFSortieren> m_sortieren;
     std::unique_ptr<TFDiagramm> m_diagramm;
+    std::unique_ptr<TRanglisten> m_ranglistenLogik;
+    std::unique_ptr<TFRanglisten> m_ranglisten;
     // Block-protocol machines cannot be preset: told once per run.
     TKalvoeinstellungHinweis m_kalvoHinweis;
 };
