@@ -14,10 +14,13 @@
 #include "core/mainmenu/menuknoten.h"
 #include "core/mainmenu/menutable.h"
 #include "platform/paths.h"
+#include "platform/sql.h"
 #include "registration/fenster/anmeldebereich.h"
 #include "registration/fenster/clubs/formverein.h"
 #include "results/fenster/erfassung/tfringles.h"
+#include "results/fenster/auswertung/tfsortieren.h"
 #include "results/fenster/ergebnisbereich.h"
+#include "results/fenster/listen/tfranglisten.h"
 #include "shared/fenster/device/formkalvoeinstellung.h"
 #include "shared/fenster/diagramm/tfdiagramm.h"
 #include "shared/fenster/preview/tpreviewform.h"
@@ -35,6 +38,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -301,6 +305,43 @@ TEST_F(Bereiche, ReadingWindowPrintsTheSheetAndShowsTheDiagram)
     EXPECT_EQ(titel, QStringLiteral("Schußdiagramme / Ringlesen ohne speichern"));
     EXPECT_EQ(ringe, 20);
     fenster->close();
+}
+
+// The sorting form's "Ausdrucke" / "Ergebnisliste" opens the result lists
+// with the lists of the checked disciplines ticked.
+TEST_F(Bereiche, SortingFormOpensTheResultLists)
+{
+    Starten();
+    db::Ausfuehren(kontext->Verbindung(), QStringLiteral("INSERT INTO Wettb_def (ID, Titel, Sortierung) VALUES (901, 'LG Test', 'ringe')"));
+    db::Ausfuehren(kontext->Verbindung(),
+                   QStringLiteral("INSERT INTO Wettb_Druck_def (WB_id, Titel, Typ) VALUES (901, 'Liste', 'L'), (901, 'Urkunde', 'U')"));
+    TFHaupt &haupt = *kontext->Haupt;
+    haupt.show();
+    QString panel;
+    QStringList markiert;
+    QTimer::singleShot(0, [&] {
+        auto *sortieren = qobject_cast<TFSortieren *>(QApplication::activeModalWidget());
+        if (!sortieren)
+            return;
+        sortieren->Alle(false);
+        for (int i = 0; i < sortieren->ListView1->topLevelItemCount(); ++i)
+            if (sortieren->ListView1->topLevelItem(i)->text(0) == QLatin1String("LG Test"))
+                sortieren->ListView1->topLevelItem(i)->setCheckState(0, Qt::Checked);
+        QTimer::singleShot(0, [&] {
+            if (auto *listen = qobject_cast<TFRanglisten *>(QApplication::activeModalWidget())) {
+                panel = listen->Panel1->text();
+                for (const auto &e : listen->Logik().Eintraege())
+                    if (e.markiert)
+                        markiert << e.titel;
+                listen->reject();
+            }
+        });
+        sortieren->Ergebnisliste1->trigger();
+        sortieren->close();
+    });
+    haupt.ClickNode(knoten::Sortieren);
+    EXPECT_EQ(panel, QStringLiteral("Ergebnislisten"));
+    EXPECT_EQ(markiert, QStringList{QStringLiteral("LG Test (Liste)")});
 }
 
 TEST_F(Bereiche, RinglesegeraetOpensTheCaptureWindowModeless)

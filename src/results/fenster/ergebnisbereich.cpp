@@ -184,9 +184,27 @@ void TErgebnisBereich::statistik(const TSchussArray &schuesse, const QString &na
 
 TFSortieren &TErgebnisBereich::Sortieren()
 {
-    if (!m_sortieren)
+    if (!m_sortieren) {
         m_sortieren = std::make_unique<TFSortieren>(m_k->Verbindungsquelle(), m_k->Setupdat, m_k->Dialoge,
                                                     m_k->Hauptfenster());
+        // "Ausdrucke" / "Ergebnisliste": the result lists of the checked
+        // disciplines ticked, shown without reading the list again.
+        m_sortieren->SetErgebnislisten(
+            [this](const std::vector<int> &disziplinen) {
+                TFRanglisten &f = Ranglisten();
+                f.SetListenart(ListenartErgebnis);
+                f.ARefreshExecute();
+                for (int id : disziplinen)
+                    f.ListenDerDisziplinMarkieren(id);
+                f.SetAktivierungAbgehaengt(true);
+                f.exec();
+                f.SetAktivierungAbgehaengt(false);
+            },
+            [this](int wbdId) {
+                Ranglisten();
+                m_ranglistenLogik->ListeDrucken(ModusVorschau, wbdId);
+            });
+    }
     return *m_sortieren;
 }
 

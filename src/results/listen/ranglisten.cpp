@@ -48,6 +48,30 @@ QString ListenExportName(const QString &expfilename, const QString &exportverzei
     return QDir::cleanPath(JoinPath(NativeStoredPath(exportverzeichnis), name));
 }
 
+QString TDruckdefinition::Text() const
+{
+    static const std::vector<std::pair<QString, QString>> vorsaetze = {
+        {QStringLiteral("L"), QStringLiteral("Liste: ")},          {QStringLiteral("U"), QStringLiteral("Urkunde: ")},
+        {QStringLiteral("D"), QStringLiteral("Sonder Liste: ")},   {QStringLiteral("M"), QStringLiteral("Mann.Liste: ")},
+        {QStringLiteral("N"), QStringLiteral("Mann.Urkunde: ")},   {QStringLiteral("K"), QStringLiteral("Mann.Sonder Liste: ")},
+    };
+    const QString t = typ.left(1).toUpper();
+    for (const auto &[buchstabe, vorsatz] : vorsaetze)
+        if (t == buchstabe)
+            return vorsatz + titel;
+    return titel;
+}
+
+std::vector<TDruckdefinition> DruckdefinitionenDerDisziplin(const QSqlDatabase &db, int wbId)
+{
+    std::vector<TDruckdefinition> out;
+    for (const QSqlRecord &r : db::Zeilen(db, QStringLiteral("SELECT WBD_id, Typ, Titel FROM Wettb_Druck_def WHERE WB_id = :id "
+                                                             "ORDER BY WBD_id"),
+                                          {{QStringLiteral(":id"), wbId}}))
+        out.push_back({r.value(0).toInt(), r.value(1).toString(), r.value(2).toString()});
+    return out;
+}
+
 int TListenEintrag::Bild() const
 {
     const QString t = typ.left(1).toUpper();

@@ -50,6 +50,18 @@ QStringList ListenartTypen(int listenart);
 // Empty for an empty name.
 QString ListenExportName(const QString &expfilename, const QString &exportverzeichnis);
 
+// The print definitions of one discipline, as the sorting form's preview
+// menu offers them ("Liste: ", "Urkunde: ", ... + title), in key order.
+struct TDruckdefinition {
+    int wbdId = 0;
+    QString typ;
+    QString titel;
+    QString Text() const;
+};
+std::vector<TDruckdefinition> DruckdefinitionenDerDisziplin(const QSqlDatabase &db, int wbId);
+inline const QString kTextKeinEintrag = QStringLiteral("Kein Eintrag ausgewählt (Err: 1303)");
+inline const QString kTextKeineDruckdefinition = QStringLiteral("Keine Erglisten, Urkunden usw. festgelegt. (Err: 1304)");
+
 struct TListenEintrag {
     int wbdId = 0;           // the definition's key
     int wbId = 0;            // its discipline
