@@ -1,5 +1,7 @@
 #include "core/fenster/bouletten/tformboul.h"
 
+#include "core/fenster/definitionen/tabellenfenster.h"
+
 #include "core/fenster/reports/designbearbeiten.h"
 #include "core/reports/designstore.h"
 #include "platform/sql.h"
@@ -98,7 +100,7 @@ TFormBoul::TFormBoul(TBoulettenTabelle &tabelle, std::function<QSqlDatabase()> d
     setWindowState(windowState() | Qt::WindowMaximized);
 
     connect(NavUebernehmen, &QPushButton::clicked, this, [this] {
-        editorUebernehmen();
+        ZellenEditorUebernehmen(DBGrid1);
         m_tabelle.Uebernehmen();
     });
     connect(NavAbbrechen, &QPushButton::clicked, this, [this] { m_tabelle.Verwerfen(); });
@@ -183,27 +185,15 @@ void TFormBoul::NeueBoulette()
     designsLaden(id);
 }
 
-void TFormBoul::editorUebernehmen()
-{
-    // A cell still being edited counts as a change: leaving it commits it.
-    const QModelIndex aktuell = DBGrid1->currentIndex();
-    if (!aktuell.isValid())
-        return;
-    DBGrid1->setCurrentIndex(QModelIndex());
-    DBGrid1->setCurrentIndex(aktuell);
-}
-
 void TFormBoul::reject()
 {
-    editorUebernehmen();
-    if (m_tabelle.Schliessen())
+    if (TabellenfensterSchliessen(DBGrid1, m_tabelle))
         QDialog::reject();
 }
 
 void TFormBoul::closeEvent(QCloseEvent *ereignis)
 {
-    editorUebernehmen();
-    if (m_tabelle.Schliessen())
+    if (TabellenfensterSchliessen(DBGrid1, m_tabelle))
         ereignis->accept();
     else
         ereignis->ignore();

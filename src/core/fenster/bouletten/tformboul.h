@@ -56,7 +56,6 @@ protected:
 
 private:
     void designsLaden(std::optional<int> waehlen);
-    void editorUebernehmen();
 
     TBoulettenTabelle &m_tabelle;
     std::function<QSqlDatabase()> m_db;

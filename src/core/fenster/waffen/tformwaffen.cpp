@@ -1,5 +1,7 @@
 #include "core/fenster/waffen/tformwaffen.h"
 
+#include "core/fenster/definitionen/tabellenfenster.h"
+
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -56,13 +58,13 @@ TFormWaffen::TFormWaffen(TWaffenTabelle &tabelle, IUserDialogs &dialoge, QWidget
     connect(NavEinfuegen, &QPushButton::clicked, this, &TFormWaffen::neu);
     connect(NavLoeschen, &QPushButton::clicked, this, [this] { m_tabelle.Loeschen(DBGrid1->currentIndex().row()); });
     connect(NavUebernehmen, &QPushButton::clicked, this, [this] {
-        editorUebernehmen();
+        ZellenEditorUebernehmen(DBGrid1);
         m_tabelle.Uebernehmen();
     });
     connect(NavAbbrechen, &QPushButton::clicked, this, [this] { m_tabelle.Verwerfen(); });
     connect(NavAktualisieren, &QPushButton::clicked, this, [this] {
         // Re-reading drops what was not taken over: asked first.
-        editorUebernehmen();
+        ZellenEditorUebernehmen(DBGrid1);
         if (m_tabelle.Schliessen())
             m_tabelle.Oeffnen();
     });
@@ -79,27 +81,15 @@ void TFormWaffen::neu()
     DBGrid1->edit(i);
 }
 
-void TFormWaffen::editorUebernehmen()
-{
-    // A cell still being edited counts as a change: leaving it commits it.
-    const QModelIndex aktuell = DBGrid1->currentIndex();
-    if (!aktuell.isValid())
-        return;
-    DBGrid1->setCurrentIndex(QModelIndex());
-    DBGrid1->setCurrentIndex(aktuell);
-}
-
 void TFormWaffen::reject()
 {
-    editorUebernehmen();
-    if (m_tabelle.Schliessen())
+    if (TabellenfensterSchliessen(DBGrid1, m_tabelle))
         QDialog::reject();
 }
 
 void TFormWaffen::closeEvent(QCloseEvent *ereignis)
 {
-    editorUebernehmen();
-    if (m_tabelle.Schliessen())
+    if (TabellenfensterSchliessen(DBGrid1, m_tabelle))
         ereignis->accept();
     else
         ereignis->ignore();
