@@ -34,21 +34,8 @@ TFormBoul::TFormBoul(TBoulettenTabelle &tabelle, std::function<QSqlDatabase()> d
     auto *obenLayout = new QVBoxLayout(oben);
     obenLayout->setContentsMargins(0, 0, 0, 0);
     obenLayout->addWidget(new QLabel(QStringLiteral("Startkarten je Waffe und Klasse"), oben));
-    DBGrid1 = new QTableView(oben);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setModel(&m_tabelle.Modell());
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->setEditTriggers(QAbstractItemView::AllEditTriggers);
-    DBGrid1->verticalHeader()->setDefaultSectionSize(DBGrid1->fontMetrics().height() + 8);
-    const QStringList titel = TBoulettenTabelle::Spaltentitel();
-    QList<int> gezeigt;
-    for (int i = 0; i < titel.size(); ++i) {
-        const int spalte = m_tabelle.ModellSpalte(TBoulettenTabelle::Spalte(i));
-        gezeigt << spalte;
-        m_tabelle.Modell().setHeaderData(spalte, Qt::Horizontal, titel[i]);
-    }
-    for (int s = 0; s < m_tabelle.Modell().columnCount(); ++s)
-        DBGrid1->setColumnHidden(s, !gezeigt.contains(s));
+    DBGrid1 = TabellenGitter(oben, m_tabelle.Modell(), TBoulettenTabelle::Spaltentitel(),
+                             [this](int i) { return m_tabelle.ModellSpalte(TBoulettenTabelle::Spalte(i)); });
     DBGrid1->horizontalHeader()->setSectionResizeMode(m_tabelle.ModellSpalte(TBoulettenTabelle::Klassenname),
                                                       QHeaderView::Stretch);
     obenLayout->addWidget(DBGrid1, 1);

@@ -18,21 +18,8 @@ TFormWaffen::TFormWaffen(TWaffenTabelle &tabelle, IUserDialogs &dialoge, QWidget
     setWindowTitle(QStringLiteral("mögliche Klassen"));
 
     auto *layout = new QVBoxLayout(this);
-    DBGrid1 = new QTableView(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setModel(&m_tabelle.Modell());
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->setEditTriggers(QAbstractItemView::AllEditTriggers);
-    DBGrid1->verticalHeader()->setDefaultSectionSize(DBGrid1->fontMetrics().height() + 8);
-    const QStringList titel = TWaffenTabelle::Spaltentitel();
-    QList<int> gezeigt;
-    for (int i = 0; i < titel.size(); ++i) {
-        const int spalte = m_tabelle.ModellSpalte(TWaffenTabelle::Spalte(i));
-        gezeigt << spalte;
-        m_tabelle.Modell().setHeaderData(spalte, Qt::Horizontal, titel[i]);
-    }
-    for (int s = 0; s < m_tabelle.Modell().columnCount(); ++s)
-        DBGrid1->setColumnHidden(s, !gezeigt.contains(s));
+    DBGrid1 = TabellenGitter(this, m_tabelle.Modell(), TWaffenTabelle::Spaltentitel(),
+                             [this](int i) { return m_tabelle.ModellSpalte(TWaffenTabelle::Spalte(i)); });
     DBGrid1->horizontalHeader()->setSectionResizeMode(m_tabelle.ModellSpalte(TWaffenTabelle::Bezeichnung),
                                                       QHeaderView::Stretch);
     layout->addWidget(DBGrid1, 1);
