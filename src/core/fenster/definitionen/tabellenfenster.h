@@ -3,10 +3,11 @@
 // edited counts as a change, and closing asks about changes not taken over.
 #include "core/definitionen/bearbeitungstabelle.h"
 
+#include <QStringList>
+
 #include <functional>
 
 class QSqlTableModel;
-class QStringList;
 class QTableView;
 class QWidget;
 
