@@ -71,6 +71,7 @@ const std::vector<TKnotenZeile> &KnotenTabelle()
         {knoten::Urkunden, "TFRanglisten", {}, {}},
         {knoten::SonderListen, "TFRanglisten", {}, {}},
         {knoten::Waffen, "TFormWaffen", {}, {}},
+        {knoten::Bolletten, "TFormBoul", {}, {}},
         {knoten::AnmeldungsBollette, "TFDesigns", {}, {}},
         {knoten::ErgebnisKorrektur, "TFDatenkorr", {}, {}},
         {knoten::AlleWettbewerbsdefLoeschen, {}, "Sie sind im Begriff, alle Wettkampfdefinitionen", {}},
