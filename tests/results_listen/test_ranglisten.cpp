@@ -209,23 +209,23 @@ TEST_F(ListenFixture, WizardContextFromTheOptions)
                          {{QStringLiteral(":dp"), dp}, {QStringLiteral(":dp2"), dp2}});
     const auto team = logik->WizardKontext(wbd["LP-M"]);
     ASSERT_TRUE(team);
-    EXPECT_EQ(team->titel, QStringLiteral("LP Meister"));
-    EXPECT_EQ(team->sortierung, QStringLiteral("ringe"));
-    EXPECT_TRUE(team->mannschaft);
-    EXPECT_EQ(team->listentyp, QStringLiteral("M"));
-    EXPECT_EQ(team->teamgroesse, 3);
-    EXPECT_TRUE(team->finale);
-    EXPECT_TRUE(team->zehntel) << "\"zr\" in any letter case, of the first shooting type";
-    EXPECT_EQ(team->serienanzahl, 4);
+    EXPECT_EQ(team->WizardTitle, QStringLiteral("LP Meister"));
+    EXPECT_EQ(team->WizardSortCode, QStringLiteral("ringe"));
+    EXPECT_TRUE(team->WizardTeamList);
+    EXPECT_EQ(team->WizardListType, QStringLiteral("M"));
+    EXPECT_EQ(team->WizardTeamSize, 3);
+    EXPECT_TRUE(team->WizardFinal);
+    EXPECT_TRUE(team->WizardTenths) << "\"zr\" in any letter case, of the first shooting type";
+    EXPECT_EQ(team->WizardSeriesCount, 4);
 
     const auto einzel = logik->WizardKontext(wbd["LG-U"]);
     ASSERT_TRUE(einzel);
-    EXPECT_FALSE(einzel->mannschaft);
-    EXPECT_EQ(einzel->teamgroesse, 0);
-    EXPECT_FALSE(einzel->finale);
-    EXPECT_FALSE(einzel->zehntel);
-    EXPECT_EQ(einzel->serienanzahl, 6);
-    EXPECT_EQ(einzel->listentyp, QStringLiteral("U"));
+    EXPECT_FALSE(einzel->WizardTeamList);
+    EXPECT_EQ(einzel->WizardTeamSize, 0);
+    EXPECT_FALSE(einzel->WizardFinal);
+    EXPECT_FALSE(einzel->WizardTenths);
+    EXPECT_EQ(einzel->WizardSeriesCount, 6);
+    EXPECT_EQ(einzel->WizardListType, QStringLiteral("U"));
     EXPECT_FALSE(logik->WizardKontext(9999));
 }
 

@@ -315,18 +315,18 @@ std::optional<TWizardKontext> TRanglisten::WizardKontext(int wbdId) const
     const QSqlRecord &r = zeilen.front();
     const QVariant id = r.value(QStringLiteral("WB_id"));
     TWizardKontext k;
-    k.titel = r.value(QStringLiteral("Titel")).toString();
-    k.sortierung = r.value(QStringLiteral("Sortierung")).toString();
-    k.mannschaft = db::JaNein(r.value(QStringLiteral("mannschaft")));
-    k.listentyp = r.value(QStringLiteral("Typ")).toString().left(1);
-    if (k.mannschaft)
-        k.teamgroesse = db::Wert(m_verbindung(),
+    k.WizardTitle = r.value(QStringLiteral("Titel")).toString();
+    k.WizardSortCode = r.value(QStringLiteral("Sortierung")).toString();
+    k.WizardTeamList = db::JaNein(r.value(QStringLiteral("mannschaft")));
+    k.WizardListType = r.value(QStringLiteral("Typ")).toString().left(1);
+    if (k.WizardTeamList)
+        k.WizardTeamSize = db::Wert(m_verbindung(),
                                  QStringLiteral("SELECT Wert_In FROM Wettb_Opt_def WHERE ERGLIST_ID = :id AND Option = 'Mannsch' "
                                                 "ORDER BY rowid LIMIT 1"),
                                  {{QStringLiteral(":id"), id}})
                             .value_or(QVariant())
                             .toInt();
-    k.finale = db::Wert(m_verbindung(),
+    k.WizardFinal = db::Wert(m_verbindung(),
                         QStringLiteral("SELECT COUNT(*) FROM Wettb_Opt_def WHERE ERGLIST_ID = :id AND Option = 'FINALE'"),
                         {{QStringLiteral(":id"), id}})
                    .value_or(QVariant())
@@ -337,8 +337,8 @@ std::optional<TWizardKontext> TRanglisten::WizardKontext(int wbdId) const
                                                "AND Wettk.DP_ID = Wettb_Opt_def.Wert_In ORDER BY Wettb_Opt_def.rowid LIMIT 1"),
                                 {{QStringLiteral(":id"), id}});
     if (!typ.empty()) {
-        k.zehntel = typ.front().value(QStringLiteral("Teilermessung")).toString().contains(QLatin1String("zr"), Qt::CaseInsensitive);
-        k.serienanzahl = typ.front().value(QStringLiteral("ZehnerSerien")).toInt();
+        k.WizardTenths = typ.front().value(QStringLiteral("Teilermessung")).toString().contains(QLatin1String("zr"), Qt::CaseInsensitive);
+        k.WizardSeriesCount = typ.front().value(QStringLiteral("ZehnerSerien")).toInt();
     }
     return k;
 }

@@ -12,6 +12,7 @@
 #include "platform/dialogs.h"
 #include "platform/report/reportdata.h"
 #include "shared/help.h"
+#include "shared/report/reportdesigner.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -75,17 +76,6 @@ struct TListenEintrag {
     bool Rot() const { return titel.contains(QLatin1String("LP")); }
 };
 
-// The wizard context of a definition ("Liste bearbeiten").
-struct TWizardKontext {
-    QString titel;               // the discipline's title
-    QString sortierung;          // its sort code
-    bool mannschaft = false;     // a team list
-    QString listentyp;           // the first letter of the definition's type
-    int teamgroesse = 0;         // team size of a team list (option "Mannsch"), else 0
-    bool finale = false;         // the discipline has a final (option "FINALE")
-    bool zehntel = false;        // its first shooting type measures tenth rings ("zr")
-    int serienanzahl = 0;        // that shooting type's series count
-};
 
 class TRanglisten {
 public:
@@ -136,7 +126,11 @@ public:
     // Opens an exported file (the desktop's opener unless replaced).
     std::function<void(const QString &datei)> DateiOeffnen;
 
-    // The wizard context of a definition; nullopt when it is missing.
+    // The wizard context of a definition ("Liste bearbeiten": the discipline's
+    // title and sort code, the list type and team flag, the team size of a
+    // team list, whether a final follows, and whether the first shooting
+    // type measures tenth rings with its series count); nullopt when the
+    // definition is missing.
     std::optional<TWizardKontext> WizardKontext(int wbdId) const;
     // The design bytes of a definition, and storing them back.
     std::optional<QByteArray> Design(int wbdId) const;
