@@ -162,6 +162,7 @@ TEST_F(FormMs, DragAClubAndAStarterAndSave)
     // team.
     form->StarterNeu->trigger();
     ASSERT_TRUE(starterliste->isVisible());
+    EXPECT_FALSE(vereinsliste->isVisible()) << "one list at a time beside the form";
     StarterWaehlen(2);
     EXPECT_FALSE(Fallen(form->Ziehdaten(starterliste->Grid), Leer()));
     ASSERT_TRUE(Fallen(form->Ziehdaten(starterliste->Grid), Auf(form->TreeMannsch->topLevelItem(0))));

@@ -138,7 +138,7 @@ TFormMs::TFormMs(TMannschaftsmeldung &logik, IUserDialogs &dialoge, QWidget *par
         });
     });
 
-    resize(560, 600);
+    resize(860, 620);
     aktionen();
 }
 
@@ -317,12 +317,6 @@ bool TFormMs::event(QEvent *event)
         Panel1->setText(static_cast<QStatusTipEvent *>(event)->tip());
         return true;
     }
-    if (event->type() == QEvent::WindowActivate) {
-        if (m_vereine)
-            m_vereine->hide();
-        if (m_starter)
-            m_starter->hide();
-    }
     return QDialog::event(event);
 }
 
@@ -360,9 +354,19 @@ void TFormMs::NeueMannschaft()
         m_vereineEltern = QPointer<QWidget>(m_vereine->parentWidget());
         m_vereine->setParent(this, m_vereine->windowFlags() | Qt::Window);
     }
+    // One list at a time beside the form.
+    if (m_starter)
+        m_starter->hide();
     m_vereine->PrepareClubSelection(2, QStringLiteral("01"), true);
-    m_vereine->move(frameGeometry().topRight());
     m_vereine->setWindowState(Qt::WindowNoState);
+    // The form goes to the left edge, the list beside it (on the screen).
+    if (const QScreen *schirm = screen()) {
+        const QRect r = schirm->availableGeometry();
+        move(r.left(), y());
+        const int breite = std::min(m_vereine->width(), std::max(300, r.right() - frameGeometry().right()));
+        m_vereine->resize(breite, m_vereine->height());
+        m_vereine->move(std::min(frameGeometry().right() + 1, r.right() - breite), r.top() + 10);
+    }
     m_vereine->show();
     m_vereine->raise();
 }
@@ -382,11 +386,14 @@ void TFormMs::NeuerStarter()
         const auto &t = m_logik.Teams()[static_cast<std::size_t>(c->data(0, kTeamRolle).toInt())];
         startnr = QString::number(t.mitglieder[static_cast<std::size_t>(c->data(0, kMitgliedRolle).toInt())].startnr);
     }
+    if (m_vereine)
+        m_vereine->hide();
     m_starter->PrepareStarterList(1, true, startnr);
     m_starter->setWindowState(Qt::WindowNoState);
-    const int rechts = TreeMannsch->mapToGlobal(QPoint(TreeMannsch->width(), 0)).x();
     if (const QScreen *schirm = screen()) {
         const QRect r = schirm->availableGeometry();
+        move(r.left(), y());
+        const int rechts = TreeMannsch->mapToGlobal(QPoint(TreeMannsch->width(), 0)).x();
         m_starter->setGeometry(rechts, r.top() + 10, std::max(200, r.right() - rechts - 10),
                                std::max(200, r.height() - 10));
     }
