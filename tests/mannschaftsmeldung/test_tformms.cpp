@@ -18,6 +18,7 @@
 #include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSqlRecord>
@@ -277,7 +278,14 @@ TEST_F(FormMs, WithoutTeamDisciplinesTheActionsAreOff)
                        form->cancelchanges})
         EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
     EXPECT_TRUE(form->WettbAusw->isEnabled());
-    EXPECT_TRUE(form->Hilfe->isEnabled());
+    form->Hilfe->trigger();
+    EXPECT_EQ(meldungen->helpTopics, QStringList{"Mannschaftsmeldung"});
+    // The tree's popup menu: "Neu " with "Mannschaft" and "Starter", then
+    // "Umbenennen" and "Löschen".
+    QStringList eintraege;
+    for (const QAction *a : form->PopupMenu1->actions())
+        eintraege << a->text();
+    EXPECT_EQ(eintraege, (QStringList{"Neu ", "Umbenennen", "Löschen"}));
     form->MannschNeu->trigger();
     EXPECT_FALSE(vereinsliste->isVisible());
     EXPECT_FALSE(Fallen(form->Ziehdaten(vereinsliste->Grid), Leer()));
