@@ -373,6 +373,16 @@ void TFormRinglesen::StatistikKlick()
     m_statistik(ziel.Schuesse(), m_logik->Namenszeile(), ziel, m_logik->Geraeteeinstellung.Mittelpunkt);
 }
 
+void TFormRinglesen::SetLigaModus()
+{
+    Scheibe1->SetLigaVariante();
+    Scheibe1->SetScheibentype(Sch_LGES);
+    Scheibe1->SetZoom(7);
+    Scheibe1->SchussNrBereich(1, 40);
+    m_logik->FortsetzungZaehltWeiter = true;
+    ToolButton4->setVisible(false);
+}
+
 void TFormRinglesen::RinglesenStarten(std::function<void()> speichern)
 {
     m_logik->RinglesenStarten(std::move(speichern));

@@ -103,6 +103,9 @@ public:
     // The clicks of the two buttons.
     void SchussbildKlick();
     void StatistikKlick();
+    // The league program's window: its target (rules and picture), shot
+    // numbers of continued runs counting on, no help button.
+    void SetLigaModus();
     // Modal use: activation, then the dialog's loop.
     int exec() override;
     // Every way of closing (the frame, a run's end) ends a run first.
