@@ -2,8 +2,11 @@
 // menus, views and buttons in the real window.
 #include "listenfixture.h"
 #include "results/fenster/listen/tfranglisten.h"
+#include "shared/fenster/report/tfreportdesigner.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QTimer>
 #include <QCheckBox>
 #include <QLabel>
 #include <QListView>
@@ -108,4 +111,47 @@ TEST_F(ListenFixture, DetachedActivationKeepsTheTicksOfTheCaller)
     f.SetAktivierungAbgehaengt(false);
     f.show();
     EXPECT_EQ(f.Modell->item(2, 0)->checkState(), Qt::Unchecked) << "shown normally, the list is read afresh";
+}
+
+// "Liste bearbeiten": the designer on the definition's design with the
+// wizard context of its discipline; "Speichern" writes the design back.
+TEST_F(ListenFixture, EditingAListOpensTheDesignerWithTheWizardContext)
+{
+    db::Ausfuehren(db(), QStringLiteral("INSERT INTO Wettb_Opt_def (ERGLIST_ID, Option, Wert_In) VALUES (2, 'Mannsch', 4)"));
+    TFRanglisten f(*logik, dialoge);
+    EXPECT_FALSE(f.ABearbeiten->isVisible());
+    TReportDesignerFormAl designer(ordner + QStringLiteral("/QRDESIGN.INI"), TDesignerUmgebung(), dialoge);
+    f.SetListeBearbeiten([&](int wbdId) { DefinitionBearbeiten(designer, *logik, wbdId); });
+    f.SetListenart(ListenartErgebnis);
+    f.show();
+    EXPECT_TRUE(f.ABearbeiten->isVisible());
+    f.ListView1->setCurrentIndex(f.Modell->index(2, 0));   // "LP Meister (Mannschaft)"
+
+    TWizardKontext gesehen;
+    bool modus = false, gebunden = false;
+    QString titel;
+    QTimer::singleShot(0, [&] {
+        auto *d = qobject_cast<TReportDesignerFormAl *>(QApplication::activeModalWidget());
+        if (!d)
+            return;
+        gesehen = d->Designer().Wizard;
+        modus = d->Designer().WizardMode;
+        gebunden = d->Designer().FeldGebunden();
+        titel = d->Designer().Report().title;
+        d->Designer().Report().title = QStringLiteral("Neuer Kopf");
+        d->Designer().Speichern();
+        d->hide();
+    });
+    f.ABearbeiten->trigger();
+    EXPECT_TRUE(modus);
+    EXPECT_TRUE(gebunden);
+    EXPECT_EQ(titel, QStringLiteral("Kopf M Mannschaft"));
+    EXPECT_EQ(gesehen.WizardTitle, QStringLiteral("LP Meister"));
+    EXPECT_EQ(gesehen.WizardListType, QStringLiteral("M"));
+    EXPECT_TRUE(gesehen.WizardTeamList);
+    EXPECT_EQ(gesehen.WizardTeamSize, 4);
+    EXPECT_FALSE(designer.Designer().WizardMode) << "released after the edit";
+    EXPECT_FALSE(designer.Designer().FeldGebunden());
+    const QByteArray gespeichert = logik->Design(wbd["LP-M"]).value_or(QByteArray());
+    EXPECT_TRUE(gespeichert.contains("Neuer Kopf"));
 }

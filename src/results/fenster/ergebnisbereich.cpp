@@ -134,6 +134,11 @@ TFRanglisten &TErgebnisBereich::Ranglisten()
             if (dialog.exec() == QDialog::Accepted)
                 wahl.SetAktuell(printer.printerName());
         };
+        // "Liste bearbeiten": the program's designer on the definition's design.
+        if (m_k->ReportDesigner)
+            m_ranglisten->SetListeBearbeiten([this](int wbdId) {
+                DefinitionBearbeiten(m_k->ReportDesigner(), *m_ranglistenLogik, wbdId);
+            });
     }
     return *m_ranglisten;
 }

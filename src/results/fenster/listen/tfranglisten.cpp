@@ -1,7 +1,9 @@
 #include "results/fenster/listen/tfranglisten.h"
 
 #include "platform/sanduhr.h"
+#include "platform/sql.h"
 #include "shared/fenster/images.h"
+#include "shared/fenster/report/tfreportdesigner.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -56,7 +58,7 @@ TFRanglisten::TFRanglisten(TRanglisten &logik, IUserDialogs &dialoge, QWidget *p
     ARtf = aktion(QStringLiteral("speichern"), QStringLiteral("RTF"), QStringLiteral("Als RTF-Datei speichern"), QStringLiteral("ARtf"));
     ABearbeiten = aktion(QStringLiteral("oeffnen"), QStringLiteral("Bearbeiten"), QStringLiteral("Liste bearbeiten"),
                          QStringLiteral("ABearbeiten"));
-    ABearbeiten->setVisible(false);   // comes with the report wizard
+    ABearbeiten->setVisible(false);   // shown once the program offers the designer
     AHilfe = aktion(QStringLiteral("hilfe"), QStringLiteral("Hilfe"), QStringLiteral("Online Hilfe"), QStringLiteral("AHilfe"));
 
     auto *leiste = new QToolBar(this);
@@ -112,6 +114,7 @@ TFRanglisten::TFRanglisten(TRanglisten &logik, IUserDialogs &dialoge, QWidget *p
     connect(ADrucken, &QAction::triggered, this, [this] { ListenAusgeben(ModusDrucken); });
     connect(APdf, &QAction::triggered, this, [this] { ListenAusgeben(ModusPdf); });
     connect(ARtf, &QAction::triggered, this, [this] { ListenAusgeben(ModusRtf); });
+    connect(ABearbeiten, &QAction::triggered, this, [this] { ListenBearbeiten(); });
     connect(AHilfe, &QAction::triggered, this, [this] { m_dialoge.ShowHelpTopic(kHilfeErgebnisliste); });
     connect(CheckBoxExport, &QCheckBox::toggled, this, [this](bool an) { m_logik.SetExportOeffnen(an); });
     connect(Druckereinstellung1, &QAction::triggered, this, [this] {
@@ -211,6 +214,62 @@ void TFRanglisten::ListenAusgeben(int modus)
         m_logik.ListenAusgeben(modus);
     }
     Fuellen();   // the selected item may have been ticked
+}
+
+void TFRanglisten::SetListeBearbeiten(std::function<void(int)> bearbeiten)
+{
+    m_bearbeiten = std::move(bearbeiten);
+    ABearbeiten->setVisible(static_cast<bool>(m_bearbeiten));
+}
+
+void TFRanglisten::ListenBearbeiten()
+{
+    if (!m_bearbeiten)
+        return;
+    const TRanglisten::TAbhaengen abgehaengt(m_logik);
+    auto &eintraege = m_logik.Eintraege();
+    std::vector<int> schluessel;
+    for (const TListenEintrag &e : eintraege)
+        if (e.markiert)
+            schluessel.push_back(e.wbdId);
+    if (schluessel.empty() && m_logik.Ausgewaehlt >= 0 && m_logik.Ausgewaehlt < static_cast<int>(eintraege.size()))
+        schluessel.push_back(eintraege[static_cast<size_t>(m_logik.Ausgewaehlt)].wbdId);
+    for (int wbdId : schluessel)
+        m_bearbeiten(wbdId);
+}
+
+bool DefinitionBearbeiten(TReportDesignerFormAl &designer, TRanglisten &logik, int wbdId)
+{
+    std::optional<TWizardKontext> kontext;
+    try {
+        kontext = logik.WizardKontext(wbdId);
+    } catch (const db::TDatenbankFehler &) {
+        kontext.reset();
+    }
+    if (!kontext)
+        return false;
+    TReportDesigner &d = designer.Designer();
+    TDesignFeld feld;
+    feld.laden = [&logik, wbdId] { return logik.Design(wbdId).value_or(QByteArray()); };
+    feld.speichern = [&logik, wbdId](const QByteArray &bytes, QString *fehler) {
+        try {
+            logik.DesignSpeichern(wbdId, bytes);
+            return true;
+        } catch (const db::TDatenbankFehler &f) {
+            if (fehler)
+                *fehler = f.Text();
+            return false;
+        }
+    };
+    d.FeldBinden(std::move(feld));
+    d.Wizard = *kontext;
+    d.WizardMode = true;
+    designer.Aktualisieren();
+    designer.exec();
+    d.WizardMode = false;
+    d.Wizard = TWizardKontext();
+    d.FeldLoesen();
+    return true;
 }
 
 void TFRanglisten::Ansicht(int art)

@@ -22,6 +22,14 @@ class QTreeView;
 
 namespace orvo {
 
+class TReportDesignerFormAl;
+
+// "Liste bearbeiten" for one definition: the program's designer bound to
+// the definition's design ("Speichern" writes it back), with the wizard
+// context of its discipline, shown modally; the binding is released
+// afterwards. False when the definition is missing.
+bool DefinitionBearbeiten(TReportDesignerFormAl &designer, TRanglisten &logik, int wbdId);
+
 class TFRanglisten : public QDialog {
     Q_OBJECT
 public:
@@ -40,6 +48,11 @@ public:
     void SetAktivierungAbgehaengt(bool abgehaengt) { m_aktivierungAus = abgehaengt; }
     // Output of the ticked lists: 0 print, 1 preview, 2 PDF, 3 RTF.
     void ListenAusgeben(int modus);
+
+    // "Liste bearbeiten" of each ticked list (the selected one when none is
+    // ticked); the button shows once the program sets it.
+    void SetListeBearbeiten(std::function<void(int wbdId)> bearbeiten);
+    void ListenBearbeiten();
 
     // "Druckereinstellung": the program's printer setup (set by the program).
     std::function<void(QWidget *parent)> Druckereinstellung;
@@ -70,6 +83,7 @@ private:
     IUserDialogs &m_dialoge;
     bool m_aktivierungAus = false;
     bool m_fuellen = false;
+    std::function<void(int)> m_bearbeiten;
 };
 
 } // namespace orvo
