@@ -39,6 +39,7 @@ def starter(nr, name, club=1, place="84424 Isen", marker=0, days=29000, namelen=
 seed("vereine-gut", 0, "SV Öd\r\nSchützengesellschaft Tell\r\n   \r\n".encode("cp850") + b"\x1a")
 seed("vereine-ohne-zeilenende", 0, b"Verein A\nVerein B")
 seed("vereine-nullbyte", 0, b"Verein\x00A\r\n")
+seed("vereine-zwei-cr", 0, b"SV`\x99d\r\r\nSch\x81tzen\n\x1a")
 seed("starter-gut", 1, starter(1, "Müller, Jürgen") + starter(2, "Huber Eva", 2, "Isen", days=0))
 seed("starter-umlaute", 1, starter(7, "Schön Ärger", 3, "84032 Höhenberg", days=36524))
 seed("starter-uebersprungen", 1, starter(1, "Gelöscht", marker=1, namelen=200) + starter(1, "Bauer, Eva"))

@@ -105,9 +105,12 @@ bool TKasse::journalSicherstellen(const QSqlDatabase &db)
         db::Ausfuehren(db, QStringLiteral("CREATE TABLE IF NOT EXISTS Kassen (ID INTEGER PRIMARY KEY AUTOINCREMENT, Kasse INTEGER, "
                                           "Startnr INTEGER, SA_KZ TEXT(2) COLLATE NOCASE, Btext TEXT(30) COLLATE NOCASE, "
                                           "anzahl DOUBLE, Epreis DOUBLE, zeit DATETIME)"));
-    // The targets a starter holds are read at every start number.
+    // The targets a starter holds are read at every start number, the last
+    // key at every booking.
     if (!db::IndexVorhanden(db, QStringLiteral("Kassen_Startnr")))
         db::Ausfuehren(db, QStringLiteral("CREATE INDEX IF NOT EXISTS Kassen_Startnr ON Kassen (Startnr)"));
+    if (!db::IndexVorhanden(db, QStringLiteral("Kassen_ID")))
+        db::Ausfuehren(db, QStringLiteral("CREATE INDEX IF NOT EXISTS Kassen_ID ON Kassen (ID)"));
     return true;
 }
 

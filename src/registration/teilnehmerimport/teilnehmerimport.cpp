@@ -92,7 +92,7 @@ std::optional<QStringList> TeilnehmerVereineLesen(const QByteArray &inhalt, cons
     if (!zeilen.isEmpty() && zeilen.last().isEmpty())
         zeilen.removeLast();
     for (QString &z : zeilen)
-        if (z.endsWith(u'\r'))
+        while (z.endsWith(u'\r'))
             z.chop(1);
     if (zeilen.size() > 65535) {
         *fehler = QStringLiteral("Die Datei %1 hat mehr als 65535 Zeilen.").arg(datei);
