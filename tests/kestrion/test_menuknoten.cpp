@@ -69,6 +69,7 @@ const std::vector<TKnotenZeile> &KnotenTabelle()
         {knoten::Teilnehmerverwaltung, "TFormTeiln", {}, {}},
         {knoten::Sortieren, "TFSortieren", {}, {}},
         {knoten::Waffen, "TFormWaffen", {}, {}},
+        {knoten::Bolletten, "TFormBoul", {}, {}},
         {knoten::AnmeldungsBollette, "TFDesigns", {}, {}},
         {knoten::ErgebnisKorrektur, "TFDatenkorr", {}, {}},
         {knoten::AlleWettbewerbsdefLoeschen, {}, "Sie sind im Begriff, alle Wettkampfdefinitionen", {}},
