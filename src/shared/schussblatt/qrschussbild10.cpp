@@ -268,7 +268,7 @@ namespace {
 class TSchussbild10Addon : public report::TReportAddon {
 public:
     QString TypeName() const override { return Schussbild10Klasse(); }
-    int KindNumber() const override { return 105; }
+    int KindNumber() const override { return 110; }   // not on the designer's palette
     QString NamePrefix() const override { return QStringLiteral("QRschussbild10"); }
     void InitElement(report::TReportElement &element) const override { TQRschussbild10().In(element); }
     QString Paint(QPainter &painter, const QRectF &rect, const report::TReportElement &element, const report::TAddonData &data,
