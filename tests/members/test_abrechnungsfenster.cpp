@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFocusEvent>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -57,6 +58,11 @@ TEST(Abrechnungsfenster, MenuEntryOpensTheRunWithItsDefaults)
         EXPECT_EQ(f->Start->text(), "Start Abrechnungslauf");
         EXPECT_LE(f->width(), 1366);
         EXPECT_LE(f->height(), 768);
+        // Leaving the date with no valid date says so.
+        f->Faelligkeit->setText("31.02.2026");
+        QFocusEvent weg(QEvent::FocusOut);
+        QApplication::sendEvent(f->Faelligkeit, &weg);
+        EXPECT_EQ(p.meldungen.texts, QStringList{"\"31.02.2026\" ist kein gültiges Datum (TT.MM.JJJJ)."});
     }));
     EXPECT_TRUE(gesehen);
     EXPECT_EQ(titel, "Abrechnungslauf");
