@@ -70,6 +70,7 @@ const std::vector<TKnotenZeile> &KnotenTabelle()
         {knoten::Waffen, "TFormWaffen", {}, {}},
         {knoten::AnmeldungsBollette, "TFDesigns", {}, {}},
         {knoten::ErgebnisKorrektur, "TFDatenkorr", {}, {}},
+        {knoten::Finale, {}, "Es ist bei keiner Disziplin ein Finale festgelegt!", {}},
         {knoten::AlleWettbewerbsdefLoeschen, {}, "Sie sind im Begriff, alle Wettkampfdefinitionen", {}},
         {knoten::AlleErgebnisseLoeschen, {}, "Sie sind im Begriff, alle Ergebisse", {}},
         {knoten::SepaExport, {}, "Keine Auszahlungspreise vorhanden", {}},
