@@ -68,6 +68,7 @@ const std::vector<TKnotenZeile> &KnotenTabelle()
         {knoten::Teilnehmerverwaltung, "TFormTeiln", {}, {}},
         {knoten::Sortieren, "TFSortieren", {}, {}},
         {knoten::Waffen, "TFormWaffen", {}, {}},
+        {knoten::Bolletten, "TFormBoul", {}, {}},
         {knoten::AnmeldungsBollette, "TFDesigns", {}, {}},
         {knoten::ErgebnisKorrektur, "TFDatenkorr", {}, {}},
         {knoten::Finale, {}, "Es ist bei keiner Disziplin ein Finale festgelegt!", {}},

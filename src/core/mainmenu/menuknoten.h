@@ -12,6 +12,7 @@ inline const QString Wurzel = QStringLiteral("TNSMain");                        
 inline const QString Vorbereitung = QStringLiteral("TreeNodeShape5");                        // "Vorbereitung"
 inline const QString Klassen = QStringLiteral("TreeNodeShape13");                            // "Klassen"
 inline const QString Waffen = QStringLiteral("TNSWaffen");                                   // "Waffen"
+inline const QString Bolletten = QStringLiteral("TNSBolletten");                             // "Bolletten"
 inline const QString AnmeldungsBollette = QStringLiteral("TNSBolette");                      // "Anmeldungs Bollette"
 inline const QString SchiessartenFestlegung = QStringLiteral("TreeNodeShape8");              // "Schießarten-Festlegung"
 inline const QString SchiessartenSperren = QStringLiteral("TreeNodeShape65");                // "Schießarten sperren"

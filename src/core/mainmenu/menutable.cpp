@@ -19,6 +19,7 @@ const std::vector<TMenuNode> &MenuTable()
         add(knoten::Vorbereitung, knoten::Wurzel, "Vorbereitung", true);
         add(knoten::Klassen, knoten::Vorbereitung, "Klassen", false, true);
         add(knoten::Waffen, knoten::Vorbereitung, "Waffen");
+        add(knoten::Bolletten, knoten::Vorbereitung, "Bolletten");
         add(knoten::AnmeldungsBollette, knoten::Vorbereitung, "Anmeldungs Bollette");
         add(knoten::SchiessartenFestlegung, knoten::Vorbereitung, "Schießarten-Festlegung");
         add(knoten::SchiessartenSperren, knoten::SchiessartenFestlegung, "Schießarten sperren");

@@ -1,5 +1,7 @@
 #include "core/fenster/extras/extrasbereich.h"
 
+#include "core/bouletten/boulettentabelle.h"
+#include "core/fenster/bouletten/tformboul.h"
 #include "core/fenster/klassen/tfklassen.h"
 #include "core/fenster/sqlkonsole/tformsql.h"
 #include "core/fenster/waffen/tformwaffen.h"
@@ -17,6 +19,7 @@ void TExtrasBereich::Registrieren(TKestrionKontext &k)
     k.Menue.SetHandler(knoten::SqlEingabe, [this] { SqlEingabe(); });
     k.Menue.SetHandler(knoten::Klassen, [this] { Klassen(); });
     k.Menue.SetHandler(knoten::Waffen, [this] { Waffen(); });
+    k.Menue.SetHandler(knoten::Bolletten, [this] { Bouletten(); });
 }
 
 void TExtrasBereich::SqlEingabe()
@@ -50,6 +53,19 @@ void TExtrasBereich::Waffen()
     if (!tabelle.Oeffnen())
         return;
     TFormWaffen fenster(tabelle, m_k->Dialoge, m_k->Hauptfenster());
+    fenster.exec();
+}
+
+} // namespace orvo
+
+namespace orvo {
+
+void TExtrasBereich::Bouletten()
+{
+    TBoulettenTabelle tabelle(m_k->Verbindung(), m_k->Dialoge);
+    TFormBoul fenster(tabelle, m_k->Verbindungsquelle(), m_k->Dialoge, m_k->Hauptfenster());
+    if (m_k->ReportDesigner)
+        fenster.SetDesigner(m_k->ReportDesigner);
     fenster.exec();
 }
 

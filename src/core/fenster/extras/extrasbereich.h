@@ -1,6 +1,7 @@
 #pragma once
 // The SQL console and the small definition tables as an area of the
-// competition program: the nodes "SQL-Eingabe", "Klassen" and "Waffen".
+// competition program: the nodes "SQL-Eingabe", "Klassen", "Waffen" and
+// "Bolletten".
 #include "core/fenster/programm/kestrionkontext.h"
 
 namespace orvo {
@@ -15,6 +16,8 @@ public:
     void Klassen();
     // "Waffen": the weapons grid for each use, modal.
     void Waffen();
+    // "Bolletten": the start tickets per weapon and class for each use, modal.
+    void Bouletten();
 
 private:
     TKestrionKontext *m_k = nullptr;

@@ -1,5 +1,7 @@
 #include "core/fenster/klassen/tfklassen.h"
 
+#include "core/fenster/definitionen/tabellenfenster.h"
+
 #include "shared/fenster/images.h"
 #include "shared/help.h"
 
@@ -77,7 +79,7 @@ TFKlassen::TFKlassen(TKlassenTabelle &tabelle, IUserDialogs &dialoge, QWidget *p
 
     connect(AktionSchliessen, &QAction::triggered, this, &TFKlassen::Schliessen);
     connect(AktionUebernehmen, &QAction::triggered, this, [this] {
-        EditorUebernehmen();
+        ZellenEditorUebernehmen(DBGrid1);
         m_tabelle.Uebernehmen();
     });
     connect(AktionAbbrechen, &QAction::triggered, this, [this] { m_tabelle.Verwerfen(); });
@@ -107,20 +109,9 @@ bool TFKlassen::eventFilter(QObject *objekt, QEvent *ereignis)
     return QDialog::eventFilter(objekt, ereignis);
 }
 
-void TFKlassen::EditorUebernehmen()
-{
-    // A cell still being edited counts as a change: leaving it commits it.
-    const QModelIndex aktuell = DBGrid1->currentIndex();
-    if (!aktuell.isValid())
-        return;
-    DBGrid1->setCurrentIndex(QModelIndex());
-    DBGrid1->setCurrentIndex(aktuell);
-}
-
 void TFKlassen::Schliessen()
 {
-    EditorUebernehmen();
-    if (m_tabelle.Schliessen())
+    if (TabellenfensterSchliessen(DBGrid1, m_tabelle))
         QDialog::reject();
 }
 
@@ -132,8 +123,7 @@ void TFKlassen::reject()
 void TFKlassen::closeEvent(QCloseEvent *ereignis)
 {
     // Closing by the window frame asks as "Schließen" does.
-    EditorUebernehmen();
-    if (m_tabelle.Schliessen())
+    if (TabellenfensterSchliessen(DBGrid1, m_tabelle))
         ereignis->accept();
     else
         ereignis->ignore();

@@ -36,7 +36,6 @@ protected:
 
 private:
     void Schliessen();
-    void EditorUebernehmen();
 
     TKlassenTabelle &m_tabelle;
     IUserDialogs &m_dialoge;

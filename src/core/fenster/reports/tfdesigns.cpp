@@ -1,6 +1,7 @@
 #include "core/fenster/reports/tfdesigns.h"
 
 #include "platform/sql.h"
+#include "core/fenster/reports/designbearbeiten.h"
 #include "core/fenster/reports/tfreportvorlagen.h"
 #include "core/reports/designstore.h"
 #include "core/reports/formprintit.h"
@@ -100,30 +101,8 @@ void TFDesigns::DesignBearbeiten(std::optional<int> id)
 {
     if (!m_designer)
         return;
-    TReportDesignerFormAl &designer = m_designer();
-    // The binding holds for this one editing: "Speichern" writes this row
-    // (a new design gets its row when it is first saved), and nothing of an
-    // earlier caller is written.
-    auto ziel = std::make_shared<std::optional<int>>(id);
-    TDesignFeld feld;
-    feld.laden = [this, ziel]() -> QByteArray {
-        if (!*ziel)
-            return {};
-        const auto d = TDesignTabelle(m_db()).Design(**ziel);
-        return d ? d->qrd : QByteArray();
-    };
-    feld.speichern = [this, ziel](const QByteArray &bytes, QString *fehler) {
-        try {
-            *ziel = TDesignTabelle(m_db()).Speichern(bytes, *ziel);
-            return true;
-        } catch (const db::TDatenbankFehler &f) {
-            *fehler = f.Text();
-            return false;
-        }
-    };
-    designer.Designer().FeldBinden(std::move(feld));
-    designer.exec();
-    Neuladen(ziel->value_or(AktuelleId()));
+    const std::optional<int> gespeichert = DesignImDesignerBearbeiten(m_designer(), m_db, id);
+    Neuladen(gespeichert.value_or(AktuelleId()));
 }
 
 int TFDesigns::DesignMitTyp(const QString &typ) const

@@ -1,5 +1,7 @@
 #include "core/fenster/waffen/tformwaffen.h"
 
+#include "core/fenster/definitionen/tabellenfenster.h"
+
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -16,21 +18,8 @@ TFormWaffen::TFormWaffen(TWaffenTabelle &tabelle, IUserDialogs &dialoge, QWidget
     setWindowTitle(QStringLiteral("mögliche Klassen"));
 
     auto *layout = new QVBoxLayout(this);
-    DBGrid1 = new QTableView(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setModel(&m_tabelle.Modell());
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->setEditTriggers(QAbstractItemView::AllEditTriggers);
-    DBGrid1->verticalHeader()->setDefaultSectionSize(DBGrid1->fontMetrics().height() + 8);
-    const QStringList titel = TWaffenTabelle::Spaltentitel();
-    QList<int> gezeigt;
-    for (int i = 0; i < titel.size(); ++i) {
-        const int spalte = m_tabelle.ModellSpalte(TWaffenTabelle::Spalte(i));
-        gezeigt << spalte;
-        m_tabelle.Modell().setHeaderData(spalte, Qt::Horizontal, titel[i]);
-    }
-    for (int s = 0; s < m_tabelle.Modell().columnCount(); ++s)
-        DBGrid1->setColumnHidden(s, !gezeigt.contains(s));
+    DBGrid1 = TabellenGitter(this, m_tabelle.Modell(), TWaffenTabelle::Spaltentitel(),
+                             [this](int i) { return m_tabelle.ModellSpalte(TWaffenTabelle::Spalte(i)); });
     DBGrid1->horizontalHeader()->setSectionResizeMode(m_tabelle.ModellSpalte(TWaffenTabelle::Bezeichnung),
                                                       QHeaderView::Stretch);
     layout->addWidget(DBGrid1, 1);
@@ -56,13 +45,13 @@ TFormWaffen::TFormWaffen(TWaffenTabelle &tabelle, IUserDialogs &dialoge, QWidget
     connect(NavEinfuegen, &QPushButton::clicked, this, &TFormWaffen::neu);
     connect(NavLoeschen, &QPushButton::clicked, this, [this] { m_tabelle.Loeschen(DBGrid1->currentIndex().row()); });
     connect(NavUebernehmen, &QPushButton::clicked, this, [this] {
-        editorUebernehmen();
+        ZellenEditorUebernehmen(DBGrid1);
         m_tabelle.Uebernehmen();
     });
     connect(NavAbbrechen, &QPushButton::clicked, this, [this] { m_tabelle.Verwerfen(); });
     connect(NavAktualisieren, &QPushButton::clicked, this, [this] {
         // Re-reading drops what was not taken over: asked first.
-        editorUebernehmen();
+        ZellenEditorUebernehmen(DBGrid1);
         if (m_tabelle.Schliessen())
             m_tabelle.Oeffnen();
     });
@@ -79,27 +68,15 @@ void TFormWaffen::neu()
     DBGrid1->edit(i);
 }
 
-void TFormWaffen::editorUebernehmen()
-{
-    // A cell still being edited counts as a change: leaving it commits it.
-    const QModelIndex aktuell = DBGrid1->currentIndex();
-    if (!aktuell.isValid())
-        return;
-    DBGrid1->setCurrentIndex(QModelIndex());
-    DBGrid1->setCurrentIndex(aktuell);
-}
-
 void TFormWaffen::reject()
 {
-    editorUebernehmen();
-    if (m_tabelle.Schliessen())
+    if (TabellenfensterSchliessen(DBGrid1, m_tabelle))
         QDialog::reject();
 }
 
 void TFormWaffen::closeEvent(QCloseEvent *ereignis)
 {
-    editorUebernehmen();
-    if (m_tabelle.Schliessen())
+    if (TabellenfensterSchliessen(DBGrid1, m_tabelle))
         ereignis->accept();
     else
         ereignis->ignore();

@@ -34,7 +34,6 @@ protected:
 
 private:
     void neu();
-    void editorUebernehmen();
 
     TWaffenTabelle &m_tabelle;
     IUserDialogs &m_dialoge;
