@@ -251,6 +251,7 @@ TEST_F(FinalFenster, StatusBarDeterminesFinalistsThenReadsAPass)
     EXPECT_EQ(f.PageControl1->currentIndex(), int(TFinalSeite::Rangliste));
     EXPECT_EQ(f.StatusBar1Panel[1]->text(), "-> Ringlesen 2. Finalschuss");
     EXPECT_EQ(f.UpDown1->value(), 2);
+    EXPECT_EQ(f.UpDown1->maximum(), 10) << "there are ten final shot columns";
     EXPECT_EQ(Finalisten(wb), (QStringList{"1/1 vk=390 fin=10.3 summe=400.3", "2/2 vk=389 fin=9.8 summe=398.8"}));
 
     f.Hilfe1->trigger();
