@@ -1,6 +1,7 @@
 #include "registration/fenster/starter/formteiln.h"
 
 #include "platform/german.h"
+#include "registration/fenster/starter/tformfilnam.h"
 #include "platform/sanduhr.h"
 
 #include <QAction>
@@ -72,6 +73,14 @@ void TFormTeiln::aufbauen()
     menue->addAction(ActIbanErgaenzen);
     MenuAuswertungen = menue->addMenu(QStringLiteral("Auswertungen"));
     MenuAuswertungen->menuAction()->setVisible(false);
+    MenuExport = menue->addMenu(QStringLiteral("Export"));
+    ActExportErgHefte = MenuExport->addAction(AdressexportTitel(TAdressexport::ErgHefte));
+    ActExportErgHefte->setStatusTip(QStringLiteral("Die Adressen der Starter, die ein Ergebnisheft wünschen, in eine Datei schreiben"));
+    ActExportEinladungen = MenuExport->addAction(AdressexportTitel(TAdressexport::Einladungen));
+    ActExportEinladungen->setStatusTip(QStringLiteral("Die Adressen der Starter für die Einladungen in eine Datei schreiben"));
+    MenuExport->menuAction()->setVisible(false);
+    connect(ActExportErgHefte, &QAction::triggered, this, [this] { Adressexport(TAdressexport::ErgHefte); });
+    connect(ActExportEinladungen, &QAction::triggered, this, [this] { Adressexport(TAdressexport::Einladungen); });
 
     auto *werkzeuge = new QToolBar(this);
     werkzeuge->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -246,6 +255,7 @@ void TFormTeiln::PrepareStarterList(int modus, bool ziehen, const QString &start
     ActLoeschen->setEnabled(m_modus != 2);
     ActAlleLoeschen->setEnabled(m_modus != 2);
     mitgliedsmodus();
+    MenuExport->menuAction()->setVisible(AdressenExportieren && !ziehen);
     const bool waffen = m_setupdat.StartnummernModus == 1;
     ComboWaffe->setVisible(waffen);
     LabelWaffe->setVisible(waffen);
@@ -290,6 +300,20 @@ void TFormTeiln::auswertungenFuellen()
         connect(a, &QAction::triggered, this, [this, d] { AuswertungDrucken(d); });
     }
     MenuAuswertungen->menuAction()->setVisible(an && !designs.empty());
+}
+
+void TFormTeiln::Adressexport(TAdressexport art)
+{
+    if (!AdressenExportieren || m_ziehen)
+        return;
+    TFormFilNam dialog(ExportOrdner ? ExportOrdner() : QString(), m_dialoge, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QString datei = dialog.Dateiname();
+    if (!AdressexportZielFrei(datei, m_dialoge))
+        return;
+    TSanduhr sanduhr;
+    AdressenExportieren(art, datei);
 }
 
 void TFormTeiln::MitgliederUebernehmen()

@@ -5,6 +5,7 @@
 // deletes and changes is decided in TStarterListe.
 #include "core/settings/setupdat.h"
 #include "platform/dialogs.h"
+#include "registration/starter/adressexport.h"
 #include "registration/starter/starterliste.h"
 
 #include <QDialog>
@@ -52,6 +53,15 @@ public:
     // administration without dragging, when this is set.
     std::function<void(const TListenDesign &design)> AuswertungDrucken;
 
+    // The menu "Export" (not while dragging), when this is set: writes the
+    // address file chosen in "Filename eingeben", which starts in the folder
+    // ExportOrdner names (the competition database's).
+    std::function<void(TAdressexport art, const QString &datei)> AdressenExportieren;
+    std::function<QString()> ExportOrdner;
+    // "Adressexport Erg.-Hefte" / "Adressexport-Einladungen": the file name,
+    // the overwrite question, then the export.
+    void Adressexport(TAdressexport art);
+
     // The start number of the current row (0: none).
     int AktuelleStartnr() const;
     // Applies the filter of the inputs with the current order.
@@ -95,6 +105,9 @@ public:
     QAction *ActIbanErgaenzen = nullptr;
     QAction *ActMitglieder = nullptr;   // "Mitgliederdatenbank übernehmen"
     QMenu *MenuAuswertungen = nullptr;
+    QMenu *MenuExport = nullptr;
+    QAction *ActExportErgHefte = nullptr;
+    QAction *ActExportEinladungen = nullptr;
 
 protected:
     void showEvent(QShowEvent *e) override;
