@@ -21,6 +21,7 @@
 #include "registration/fenster/starter/tfselbox1.h"
 #include "registration/fenster/starter/tformfilnam.h"
 #include "registration/fenster/starter/tformtstat.h"
+#include "support/modalfenster.h"
 #include "support/testsupport.h"
 #include "mitgliederfake.h"
 
@@ -637,13 +638,10 @@ TEST_F(Teilnehmerliste, TheDeliveredStarterListAndDayStatisticsPrint)
     EXPECT_TRUE(meldungen.texts.isEmpty()) << meldungen.texts.join('|').toStdString();
 
     // The day statistics over every weapon and the whole time.
-    QTimer::singleShot(0, [] {
-        if (auto *d = qobject_cast<TFormTstat *>(QApplication::activeModalWidget()))
-            d->BtnOk->click();
-        else if (QWidget *w = QApplication::activeModalWidget())
-            w->close();
-    });
+    bool gefragt = false;
+    testing_support::ModalBedienen<TFormTstat>(gefragt, [](TFormTstat *d) { d->BtnOk->click(); });
     statistik->trigger();
+    EXPECT_TRUE(gefragt) << "\"Tagesstatistik für\" asks first";
     vorschau = drucken->Druck().Fenster().LetzteVorschau();
     ASSERT_TRUE(vorschau);
     zeilen = vorschau->Model().Document()->TextLines();
@@ -684,15 +682,8 @@ TEST_F(Teilnehmerliste, AddressExportsWriteTheChosenFileAfterAsking)
     // Runs an export: "…" answers `datei`, then OK (or Abbrechen).
     const auto exportieren = [&](QAction *eintrag, bool ok) {
         bool gesehen = false;
-        QString titel, ordnerGefragt;
-        QTimer::singleShot(0, [&] {
-            auto *d = qobject_cast<TFormFilNam *>(QApplication::activeModalWidget());
-            gesehen = d != nullptr;
-            if (!d) {
-                if (QWidget *w = QApplication::activeModalWidget())
-                    w->close();
-                return;
-            }
+        QString titel;
+        testing_support::ModalBedienen<TFormFilNam>(gesehen, [&](TFormFilNam *d) {
             titel = d->windowTitle();
             EXPECT_FALSE(d->BtnOk->isEnabled()) << "no name chosen yet";
             EXPECT_TRUE(d->EditDatei->isReadOnly());

@@ -20,6 +20,7 @@
 #include "shared/fenster/report/tfelementdialoge.h"
 #include "shared/fenster/report/tfreportdesigner.h"
 #include "shared/report/reportelemente.h"
+#include "support/modalfenster.h"
 #include "support/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -134,14 +135,7 @@ TEST_F(MenueFixture, AResultQueryNodeAsksPreviewAndStartNumberThenPrintsThatStar
     QTreeWidgetItem *knoten = Berichtsknoten(knoten::ErgebnisseJeStarter, QStringLiteral("Starterergebnisse"));
     ASSERT_TRUE(knoten);
     bool gesehen = false;
-    QTimer::singleShot(0, [&] {
-        auto *box = qobject_cast<TFSelBox1 *>(QApplication::activeModalWidget());
-        gesehen = box != nullptr;
-        if (!box) {
-            if (QWidget *w = QApplication::activeModalWidget())
-                w->close();
-            return;
-        }
+    testing_support::ModalBedienen<TFSelBox1>(gesehen, [](TFSelBox1 *box) {
         QTest::keyClicks(box->Edit1, QStringLiteral("7"));
         QTest::mouseClick(box->BtnOk, Qt::LeftButton);
     });
