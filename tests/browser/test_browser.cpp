@@ -18,6 +18,7 @@
 #include "shared/browser/vorlagendownload.h"
 #include "shared/report/reportelemente.h"
 #include "shared/tools.h"
+#include "support/modalfenster.h"
 #include "support/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -313,14 +314,7 @@ TEST_F(Internetimport, TheButtonsOfTheDesignListAndTheLibraryImportTheDownload)
         EXPECT_FALSE(f.importiert()) << f.name;
         bool gesehen = false;
         QUrl start;
-        QTimer::singleShot(0, [&] {
-            auto *b = qobject_cast<TFIBrowser *>(QApplication::activeModalWidget());
-            gesehen = b != nullptr;
-            if (!b) {
-                if (QWidget *w = QApplication::activeModalWidget())
-                    w->close();
-                return;
-            }
+        testing_support::ModalBedienen<TFIBrowser>(gesehen, [&](TFIBrowser *b) {
             start = b->StartUrl;
             QSignalSpy geladen(b->WebBrowser1, &QWebEngineView::loadFinished);
             if (!geladen.wait(30000)) {

@@ -171,10 +171,7 @@ void TFDesigns::InternetimportExecute()
 {
     if (!m_internet)
         return;
-    const auto datei = m_internet(kEigeneListenSeite);
-    if (!datei)
-        return;
-    const int id = DateienImportieren(m_dialoge, m_db(), TDesignImport::TZiel::Designliste, {*datei});
+    const int id = InternetImportieren(m_internet, kEigeneListenSeite, m_dialoge, m_db(), TDesignImport::TZiel::Designliste);
     Neuladen(id ? id : AktuelleId());
 }
 

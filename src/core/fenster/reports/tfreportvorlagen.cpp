@@ -36,6 +36,13 @@ int DesignsImportieren(IUserDialogs &dialoge, const QSqlDatabase &db, TDesignImp
     return DateienImportieren(dialoge, db, ziel, *dateien);
 }
 
+int InternetImportieren(const TInternetImport &herunterladen, const QString &seitenpfad, IUserDialogs &dialoge,
+                        const QSqlDatabase &db, TDesignImport::TZiel ziel)
+{
+    const auto datei = herunterladen(seitenpfad);
+    return datei ? DateienImportieren(dialoge, db, ziel, {*datei}) : 0;
+}
+
 int DateienImportieren(IUserDialogs &dialoge, const QSqlDatabase &db, TDesignImport::TZiel ziel, const QStringList &dateien)
 {
     TDesignImport lauf(
@@ -291,10 +298,7 @@ void TFReportvorlagen::InternetimportExecute()
 {
     if (!m_internet)
         return;
-    const auto datei = m_internet(kErglistenVorlagenSeite);
-    if (!datei)
-        return;
-    const int id = DateienImportieren(m_dialoge, m_db(), TDesignImport::TZiel::Vorlagen, {*datei});
+    const int id = InternetImportieren(m_internet, kErglistenVorlagenSeite, m_dialoge, m_db(), TDesignImport::TZiel::Vorlagen);
     Neuladen(id ? id : AktuelleId());
 }
 

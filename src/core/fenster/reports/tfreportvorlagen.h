@@ -100,6 +100,10 @@ private:
 // to All. Returns the id stored last, 0 when none.
 int DesignsImportieren(IUserDialogs &dialoge, const QSqlDatabase &db, TDesignImport::TZiel ziel, const QString &titel,
                        const QString &filter);
+// "Internetimport": the browser on the page of `seitenpfad`; a design it
+// downloaded is imported as a file. The id stored, 0 when none.
+int InternetImportieren(const TInternetImport &herunterladen, const QString &seitenpfad, IUserDialogs &dialoge,
+                        const QSqlDatabase &db, TDesignImport::TZiel ziel);
 // The same run over the files given.
 int DateienImportieren(IUserDialogs &dialoge, const QSqlDatabase &db, TDesignImport::TZiel ziel, const QStringList &dateien);
 
