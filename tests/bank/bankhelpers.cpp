@@ -75,6 +75,11 @@ QString UeberweisungsSchema()
     return testing_support::TestDataPath(QStringLiteral("sepa/pain.001.003.03.xsd"));
 }
 
+QString LastschriftSchema()
+{
+    return testing_support::TestDataPath(QStringLiteral("sepa/pain.008.002.02.xsd"));
+}
+
 void SchreibeLatin1(const QString &pfad, const QStringList &zeilen)
 {
     QFile f(pfad);

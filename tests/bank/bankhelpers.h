@@ -18,6 +18,8 @@ QStringList SchemaFehler(const QString &xsdPfad, const QString &xmlPfad);
 
 // Path of the credit-transfer schema in the shared test data.
 QString UeberweisungsSchema();
+// Path of the direct-debit schema in the shared test data.
+QString LastschriftSchema();
 
 // Writes lines of Latin-1 text to a file (LF line ends).
 void SchreibeLatin1(const QString &pfad, const QStringList &zeilen);

@@ -87,8 +87,11 @@ TEST_F(Bereich, SortierenOpensTheFormModallyWithAFreshListAndRunsFromThere)
     Serien(1, lg, {95, 97});
     Serien(2, lg, {96});
     const int ringe = Disziplin(QStringLiteral("LG Ringe"), QStringLiteral("ringe"), {lg});
-    // Teams are not ranked yet: the last discipline of the run is refused by name.
-    const int team = Disziplin(QStringLiteral("LG Team"), QStringLiteral("blattl"), {lg}, 0, 0, true, true);
+    // A team discipline: the club's two starters form its team.
+    const int team = Disziplin(QStringLiteral("LG Team"), QStringLiteral("ringe"), {lg}, 0, 0, true, true);
+    Option(team, QStringLiteral("MANNmode"), 2, QStringLiteral("VEREIN"), 0);
+    db::Ausfuehren(db, QStringLiteral("INSERT INTO Verein (Vereinsnr, KurzName) VALUES ('100', 'SV Tell')"));
+    db::Ausfuehren(db, QStringLiteral("UPDATE Starter SET Vereinsnr = '100'"));
 
     bool gesehen = false;
     QTimer::singleShot(0, [&] {
@@ -111,9 +114,14 @@ TEST_F(Bereich, SortierenOpensTheFormModallyWithAFreshListAndRunsFromThere)
     });
     haupt.ClickNode(knoten::Sortieren);
     ASSERT_TRUE(gesehen);
-    EXPECT_EQ(meldungen.texts,
-              QStringList{TSortierLauf::NichtAusgewertet(sortiertexte::MannschaftNochNicht(), "LG Team")});
-    EXPECT_TRUE(Rangliste(team).isEmpty());
+    EXPECT_TRUE(meldungen.texts.isEmpty()) << meldungen.texts.join(u'\n').toStdString();
+    EXPECT_EQ(Rangliste(team).size(), 2);
+    const auto mannschaft = db::Zeilen(db, QStringLiteral("SELECT name, MErgebnis, MRang FROM Mannschaft WHERE Wettb_id = :d"),
+                                       {{":d", team}});
+    ASSERT_EQ(mannschaft.size(), 1u);
+    EXPECT_EQ(mannschaft.front().value(0).toString(), QStringLiteral("SV Tell   1"));
+    EXPECT_EQ(mannschaft.front().value(1).toDouble(), 193.0);
+    EXPECT_EQ(mannschaft.front().value(2).toInt(), 1);
     EXPECT_EQ(Rangliste(ringe), (QStringList{"1 #1 97 R [95] E: 97 95", "2 #2 96 R [] E: 96"}));
     EXPECT_TRUE(Zeitstempel(ringe).toString().startsWith(QString::number(QDate::currentDate().year())));
 
@@ -128,7 +136,7 @@ TEST_F(Bereich, SortierenOpensTheFormModallyWithAFreshListAndRunsFromThere)
         auto *f = qobject_cast<TFSortieren *>(QApplication::activeModalWidget());
         gesehen = f == &ergebnisse->Sortieren();
         if (f) {
-            EXPECT_EQ(Titel(f->ListView1), (QStringList{"x LG Später", "x LG Team", "  LG Ringe"}));
+            EXPECT_EQ(Titel(f->ListView1), (QStringList{"x LG Später", "  LG Ringe", "  LG Team"}));
             f->ASchliessen->trigger();
         } else if (QWidget *w = QApplication::activeModalWidget()) {
             w->close();

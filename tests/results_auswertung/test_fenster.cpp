@@ -79,8 +79,9 @@ TEST_F(Fenster, RefreshListsNewResultsFirstAndSortEvaluatesTheCheckedOnes)
     EXPECT_TRUE(fenster->DBAlleKlassen->isChecked());
     EXPECT_FALSE(fenster->AVorschau->isVisible());
 
-    // "A Blattl" asks for teams, which this build cannot rank: it is refused
-    // by name; "B Ringe" is evaluated.
+    // "A Blattl" asks for teams but has no team size: it is ranked and
+    // stamped, the team ranking says what is missing; "B Ringe" is
+    // evaluated.
     fenster->ASortieren->trigger();
     EXPECT_TRUE(fenster->Laeuft());
     EXPECT_FALSE(fenster->ASortieren->isEnabled());
@@ -89,16 +90,16 @@ TEST_F(Fenster, RefreshListsNewResultsFirstAndSortEvaluatesTheCheckedOnes)
     EXPECT_TRUE(fenster->isVisible()) << "no closing while a run goes on";
     Warten();
     EXPECT_TRUE(fenster->ASortieren->isEnabled());
-    EXPECT_EQ(dialoge.texts, QStringList{TSortierLauf::NichtAusgewertet(sortiertexte::MannschaftNochNicht(), "A Blattl")});
+    EXPECT_EQ(dialoge.texts, QStringList{"Fehler: Angabe der Mannschaftsstärke fehlt!"});
     EXPECT_EQ(Rangliste(ringe), (QStringList{"1 #1 97 R [95] E: 97 95", "2 #2 96 R [] E: 96"}));
     EXPECT_EQ(Zeitstempel(ringe).toString(), QStringLiteral("2024-12-10T12:00:00"));
-    EXPECT_EQ(Zeitstempel(blattl).toString(), QStringLiteral("1900-01-01T00:00:00"));
+    EXPECT_EQ(Zeitstempel(blattl).toString(), QStringLiteral("2024-12-10T12:00:00"));
     EXPECT_EQ(fenster->StatusBar1->currentMessage(), QStringLiteral("Sortierung beendet"));
 
-    // After a refresh only the refused one is new.
+    // After a refresh nothing is new.
     fenster->ARefresh->trigger();
-    EXPECT_EQ(Liste(), (QStringList{"x A Blattl|M", "  B Ringe|", "  C alt|"}));
-    EXPECT_EQ(fenster->StatusBar1->currentMessage(), QStringLiteral("Neue Ergebnisse in einer Disziplin"));
+    EXPECT_EQ(Liste(), (QStringList{"  A Blattl|M", "  B Ringe|", "  C alt|"}));
+    EXPECT_EQ(fenster->StatusBar1->currentMessage(), QStringLiteral("Keine neuen Ergebnisse vorhanden"));
     fenster->ListView1->setCurrentItem(fenster->ListView1->topLevelItem(1));
     EXPECT_EQ(fenster->DBZeitstempel->text(), QStringLiteral("10.12.2024 12:00:00"));
     fenster->close();

@@ -127,17 +127,17 @@ TEST_F(Lauf, DisciplinesNotEvaluatedAreNamedAndKeepRankingAndStamp)
               (QStringList{
                   TSortierLauf::NichtAusgewertet(sortiertexte::UnbekannteMethode(), "Unbekannt"),
                   TSortierLauf::NichtAusgewertet(auswertungstexte::KeineSchiessart(), "Ohne Schießart"),
-                  TSortierLauf::NichtAusgewertet(sortiertexte::SortierungNochNicht("M.RINGE"), "Meister"),
-                  TSortierLauf::NichtAusgewertet(sortiertexte::SortierungNochNicht("PUNKT"), "Punkte"),
                   TSortierLauf::NichtAusgewertet(sortiertexte::MannschaftNochNicht(), "Team"),
               }));
     EXPECT_TRUE(p.meldungen.front().contains(QStringLiteral("Die Disziplin \"Unbekannt\" wurde nicht ausgewertet.")));
-    for (int d : {unbekannt, ohneArt, meister, punkte, team}) {
+    for (int d : {unbekannt, ohneArt, team}) {
         EXPECT_EQ(Zeitstempel(d).toString(), kAlt) << d;
         EXPECT_EQ(Rangliste(d), QStringList{"1 #42 99 R [] E: "}) << d;
     }
-    EXPECT_EQ(Zeitstempel(ok).toString(), kLaufZeit);
-    EXPECT_EQ(Rangliste(ok).size(), 1);
+    for (int d : {meister, punkte, ok}) {
+        EXPECT_EQ(Zeitstempel(d).toString(), kLaufZeit) << d;
+        EXPECT_EQ(Rangliste(d).size(), 1) << d;
+    }
     EXPECT_EQ(p.ausgaenge.back(), (std::pair<int, A>{ok, A::Ausgewertet}));
     EXPECT_EQ(p.ausgaenge.size(), 6u);   // the deleted discipline is skipped
 }

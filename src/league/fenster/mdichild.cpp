@@ -3,6 +3,7 @@
 #include "league/fenster/fgast.h"
 #include "league/fenster/fopenform.h"
 #include "league/fenster/formkopfdaten.h"
+#include "league/fenster/tfschusseingabe.h"
 #include "league/neuerwettkampf.h"
 #include "league/onlinemelder.h"
 #include "league/protokolldruck.h"
@@ -476,22 +477,76 @@ void TMDIChild::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
+int TMDIChild::ErfassungsPlatz(QTableWidget *grid, QPoint punkt) const
+{
+    const int zeile = grid->rowAt(punkt.y());
+    if (grid->columnAt(punkt.x()) != 0 || zeile < 2 || zeile - 1 > m_w.Plaetze())
+        return 0;
+    return zeile - 1;
+}
+
+void TMDIChild::VonHandErfassen(TYTeilnehmer &t, bool serien)
+{
+    TFSchusseingabe eingabe(m_u.Dialoge, this);
+    TSchusseingabeModell &m = eingabe.Modell();
+    m.Schuesse = t.Schuesse;
+    m.Serie = t.Serie;
+    m.Name = t.Name;
+    m.Zeilen = kMaxSerien;
+    m.SchussProSerie = m_w.Schussanzahl_Serie;
+    m.Modus = serien ? TEingabemodus::Serien : TEingabemodus::Einzelschuss;
+    eingabe.PrepareEntry();
+    if (eingabe.exec() != QDialog::Accepted)
+        return;
+    t.Schuesse = m.Schuesse;
+    if (serien)
+        t.Serie = m.Serie;
+    else
+        SerienBerechnen(t, m_w.Schussanzahl, m_w.Schussanzahl_Serie);
+}
+
+void TMDIChild::Erfassen(bool heim, int platz)
+{
+    if (platz < 1 || platz > kMaxTeilnehmer)
+        return;
+    TyMannschaft &m = heim ? m_w.Heim : m_w.Gast;
+    TYTeilnehmer &t = m.Platz(platz);
+    if (t.Name.isEmpty())
+        return;
+    const TErfassung modus = ErfassungAusText(m_w.Kopf[KopfErfassung]);
+    if (modus == TErfassung::Ringlesegeraet)
+        return;
+    VonHandErfassen(t, modus == TErfassung::SerienManuell);
+    ShowTeam(heim);
+}
+
 bool TMDIChild::eventFilter(QObject *watched, QEvent *event)
 {
     const bool grid = watched == StringGrid1 || watched == StringGrid2;
     const bool zellen = watched == StringGrid1->viewport() || watched == StringGrid2->viewport();
-    if (watched == StringGrid2->viewport() && event->type() == QEvent::MouseMove) {
-        // The guest team's name opens its dialog: a hand over that cell.
+    if (zellen && event->type() == QEvent::MouseMove) {
+        // A capture handle shows its own pointer; the guest team's name,
+        // which opens its dialog, a hand.
+        QTableWidget *g = watched == StringGrid1->viewport() ? StringGrid1 : StringGrid2;
         const QPoint p = static_cast<QMouseEvent *>(event)->position().toPoint();
-        const bool name = StringGrid2->rowAt(p.y()) == 0 && StringGrid2->columnAt(p.x()) == 1;
-        StringGrid2->viewport()->setCursor(name ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        const bool name = g == StringGrid2 && g->rowAt(p.y()) == 0 && g->columnAt(p.x()) == 1;
+        g->viewport()->setCursor(name                           ? Qt::PointingHandCursor
+                                 : ErfassungsPlatz(g, p) > 0 ? Qt::UpArrowCursor
+                                                                : Qt::ArrowCursor);
         return false;
     }
     if (zellen && event->type() == QEvent::MouseButtonPress) {
         SetModified(true);
         auto *maus = static_cast<QMouseEvent *>(event);
-        if (watched == StringGrid2->viewport() && StringGrid2->rowAt(int(maus->position().y())) == 0) {
+        const QPoint p = maus->position().toPoint();
+        if (watched == StringGrid2->viewport() && StringGrid2->rowAt(p.y()) == 0) {
             EditGuestTeam();
+            return true;
+        }
+        QTableWidget *g = watched == StringGrid1->viewport() ? StringGrid1 : StringGrid2;
+        if (const int platz = ErfassungsPlatz(g, p); platz > 0 && maus->button() == Qt::LeftButton) {
+            g->setCurrentCell(platz + 1, 1);
+            Erfassen(g == StringGrid1, platz);
             return true;
         }
         return false;

@@ -60,6 +60,10 @@ public:
     void SetModified(bool geaendert);
     // Fills one grid and its totals.
     void ShowTeam(bool heim);
+    // A click on the capture handle of a place (1 .. 10): the shooter's shots
+    // by hand (series or single shots) or from the machine, by the capture
+    // mode of the header. A place without a name does nothing.
+    void Erfassen(bool heim, int platz);
 
     bool Geaendert() const override { return m_geaendert; }
     bool SortierenErlaubt() const override { return m_w.Sortieren; }
@@ -94,6 +98,9 @@ private:
     void Beschriften(const QString &pfad);
     // Lays out a protocol and shows its preview; false after a message.
     bool ProtokollZeigen(const QString &design, const QString &titel, bool einzelschuss);
+    // The capture handle under a point of a grid's cells: the place, else 0.
+    int ErfassungsPlatz(QTableWidget *grid, QPoint punkt) const;
+    void VonHandErfassen(TYTeilnehmer &t, bool serien);
 
     TWettkampfUmgebung m_u;
     TWettkampf m_w;

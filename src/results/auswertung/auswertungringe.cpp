@@ -45,21 +45,8 @@ std::optional<TRangZeile> AuswertungRinge::Starter(const TStarterSerien &starter
     const TAuswertungsEinstellungen &e = *m_kontext.einstellungen;
     const int n = e.summeR == 0 ? 1 : e.summeR;
 
-    std::vector<int64_t> liste;
-    std::optional<int> letzterTyp;
-    for (const TGesamtserie &g : Gesamtserien(starter.serien, e)) {
-        if (e.nurBesteSerie && letzterTyp && *letzterTyp == g.dpId) {
-            liste.back() = std::max(liste.back(), g.wert);
-            continue;
-        }
-        liste.push_back(g.wert);
-        letzterTyp = g.dpId;
-    }
-    std::sort(liste.begin(), liste.end(), std::greater<>());
-    const auto ueberNull = std::count_if(liste.begin(), liste.end(), [](int64_t w) { return w > 0; });
-    if (liste.empty() || liste.front() <= 0)
-        return std::nullopt;
-    if (e.mindestSerien >= 2 && ueberNull < e.mindestSerien)
+    std::vector<int64_t> liste = SerienWerte(starter.serien, e);
+    if (!SerienSortierenUndPruefen(liste, e))
         return std::nullopt;
     BesteNSumme(liste, n);
 

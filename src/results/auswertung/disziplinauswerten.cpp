@@ -1,6 +1,9 @@
 #include "results/auswertung/disziplinauswerten.h"
 
 #include "results/auswertung/auswertungblattl.h"
+#include "results/auswertung/auswertungmeisterringe.h"
+#include "results/auswertung/auswertungpunkte.h"
+#include "results/auswertung/auswertungringblattl.h"
 #include "results/auswertung/auswertungringe.h"
 #include "results/auswertung/eingabe.h"
 
@@ -17,11 +20,14 @@ std::unique_ptr<TAuswerter> AuswerterErzeugen(TAuswertungsCode code, const TAusw
         return std::make_unique<AuswertungRinge>(kontext);
     case TAuswertungsCode::DRinge:
         return std::make_unique<AuswertungDurchschnitt>(kontext);
-    case TAuswertungsCode::MRinge:
     case TAuswertungsCode::RingBlattl:
+        return std::make_unique<AuswertungRingBlattl>(kontext, 0);
     case TAuswertungsCode::BlattlRing:
+        return std::make_unique<AuswertungRingBlattl>(kontext, 1);
     case TAuswertungsCode::Punkt:
-        break;
+        return std::make_unique<AuswertungPunkte>(kontext);
+    case TAuswertungsCode::MRinge:
+        return std::make_unique<AuswertungMeisterRinge>(kontext);
     }
     return nullptr;
 }
@@ -33,6 +39,10 @@ bool AuswerterVorhanden(TAuswertungsCode code)
     case TAuswertungsCode::Geburts:
     case TAuswertungsCode::Ringe:
     case TAuswertungsCode::DRinge:
+    case TAuswertungsCode::RingBlattl:
+    case TAuswertungsCode::BlattlRing:
+    case TAuswertungsCode::Punkt:
+    case TAuswertungsCode::MRinge:
         return true;
     default:
         return false;

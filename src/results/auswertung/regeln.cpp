@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numeric>
+#include <optional>
 
 namespace orvo {
 
@@ -115,6 +117,30 @@ std::vector<TGesamtserie> Gesamtserien(const std::vector<TSerie> &serien, const 
         liste.push_back(g);
     }
     return liste;
+}
+
+std::vector<int64_t> SerienWerte(const std::vector<TSerie> &serien, const TAuswertungsEinstellungen &e)
+{
+    std::vector<int64_t> liste;
+    std::optional<int> letzterTyp;
+    for (const TGesamtserie &g : Gesamtserien(serien, e)) {
+        if (e.nurBesteSerie && letzterTyp && *letzterTyp == g.dpId) {
+            liste.back() = std::max(liste.back(), g.wert);
+            continue;
+        }
+        liste.push_back(g.wert);
+        letzterTyp = g.dpId;
+    }
+    return liste;
+}
+
+bool SerienSortierenUndPruefen(std::vector<int64_t> &werte, const TAuswertungsEinstellungen &e)
+{
+    std::sort(werte.begin(), werte.end(), std::greater<>());
+    if (werte.empty() || werte.front() <= 0)
+        return false;
+    const auto ueberNull = std::count_if(werte.begin(), werte.end(), [](int64_t w) { return w > 0; });
+    return e.mindestSerien < 2 || ueberNull >= e.mindestSerien;
 }
 
 void BesteNSumme(std::vector<int64_t> &liste, int n)

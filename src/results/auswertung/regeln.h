@@ -40,6 +40,16 @@ struct TGesamtserie {
 // is a series of 0.
 std::vector<TGesamtserie> Gesamtserien(const std::vector<TSerie> &serien, const TAuswertungsEinstellungen &e);
 
+// The values of a starter's total series in their order; with "only the
+// best series per type" a series of the same shooting type as the last one
+// kept replaces it when larger and is dropped otherwise.
+std::vector<int64_t> SerienWerte(const std::vector<TSerie> &serien, const TAuswertungsEinstellungen &e);
+
+// Sorts the series values best first; true when the starter is ranked by
+// them: the best is above 0 and he has the minimum number of series above
+// 0 ("MINANZ").
+bool SerienSortierenUndPruefen(std::vector<int64_t> &werte, const TAuswertungsEinstellungen &e);
+
 // With a list sorted best first and n above 1: a new first element, the
 // sum of the first n elements (as far as they exist).
 void BesteNSumme(std::vector<int64_t> &liste, int n);

@@ -25,26 +25,6 @@ bool IstSepaZeichen(QChar c)
     }
 }
 
-// Escapes the XML markup characters. Cleaned texts contain none, but no
-// value reaches the file without passing here.
-QString XmlText(const QString &text)
-{
-    return text.toHtmlEscaped().replace(u'\'', QStringLiteral("&apos;"));
-}
-
-// An identifier of the document: cleaned, without blanks, at most 35 characters.
-QString Kennung(const QString &raw)
-{
-    QString id = SepaCleanText(raw);
-    id.remove(u' ');
-    return id.left(35);
-}
-
-QString NeueGuid()
-{
-    return QUuid::createUuid().toString(QUuid::Id128).toUpper();
-}
-
 void Ablehnen(QStringList &liste, const TSepaTransfer &t, const QString &grund)
 {
     liste << QStringLiteral("%1 (%2, %3 EUR): %4")
@@ -81,8 +61,48 @@ QString SepaBetragText(qint64 cent)
         .arg(betrag % 100, 2, 10, QChar(u'0'));
 }
 
+QString SepaKennung(const QString &roh)
+{
+    QString id = SepaCleanText(roh);
+    id.remove(u' ');
+    return id.left(35);
+}
+
+QString SepaNeueId()
+{
+    return QUuid::createUuid().toString(QUuid::Id128).toUpper();
+}
+
+// Cleaned texts contain no markup characters, but no value reaches a file
+// without passing here.
+QString SepaXmlText(const QString &text)
+{
+    return text.toHtmlEscaped().replace(u'\'', QStringLiteral("&apos;"));
+}
+
+QString SepaZeitstempel(const QDateTime &zeit)
+{
+    return zeit.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss"));
+}
+
+bool SepaDateiSpeichern(const QStringList &zeilen, const QString &dateiname, QString *fehler)
+{
+    QByteArray bytes;
+    for (const QString &zeile : zeilen) {
+        bytes += zeile.toUtf8();
+        bytes += "\r\n";
+    }
+    QSaveFile datei(dateiname);
+    if (!datei.open(QIODevice::WriteOnly) || datei.write(bytes) != bytes.size() || !datei.commit()) {
+        if (fehler)
+            *fehler = datei.errorString();
+        return false;
+    }
+    return true;
+}
+
 TSepaUeberweisungen::TSepaUeberweisungen(IUserDialogs &dialoge)
-    : Jetzt([] { return QDateTime::currentDateTime(); }), NeueId(&NeueGuid), m_dialoge(dialoge)
+    : Jetzt([] { return QDateTime::currentDateTime(); }), NeueId(&SepaNeueId), m_dialoge(dialoge)
 {
 }
 
@@ -140,7 +160,7 @@ void SepaWriteTransferHeader(TSepaUeberweisungen &doc, const QString &eigeneIban
 
     const QString menge = QString::number(anzahl);
     const QString summe = SepaBetragText(kontrollsummeCent);
-    const QString jetzt = doc.Jetzt().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss"));
+    const QString jetzt = SepaZeitstempel(doc.Jetzt());
     QStringList &z = doc.Zeilen;
     z << QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")
       << QStringLiteral("<Document xmlns=\"urn:iso:std:iso:20022:tech:xsd:pain.001.003.03\" "
@@ -149,18 +169,18 @@ void SepaWriteTransferHeader(TSepaUeberweisungen &doc, const QString &eigeneIban
                         "pain.001.003.03.xsd\">")
       << QStringLiteral("<CstmrCdtTrfInitn>")
       << QStringLiteral("  <GrpHdr>")
-      << QStringLiteral("    <MsgId>%1</MsgId>").arg(XmlText(Kennung(doc.NeueId())))
+      << QStringLiteral("    <MsgId>%1</MsgId>").arg(SepaXmlText(SepaKennung(doc.NeueId())))
       << QStringLiteral("    <CreDtTm>%1</CreDtTm>").arg(jetzt);
     doc.m_anzahlZeilen << z.size();
     z << QStringLiteral("    <NbOfTxs>%1</NbOfTxs>").arg(menge);
     doc.m_summenZeilen << z.size();
     z << QStringLiteral("    <CtrlSum>%1</CtrlSum>").arg(summe)
       << QStringLiteral("    <InitgPty>")
-      << QStringLiteral("      <Nm>%1</Nm>").arg(XmlText(inhaber))
+      << QStringLiteral("      <Nm>%1</Nm>").arg(SepaXmlText(inhaber))
       << QStringLiteral("    </InitgPty>")
       << QStringLiteral("  </GrpHdr>")
       << QStringLiteral("  <PmtInf>")
-      << QStringLiteral("    <PmtInfId>%1</PmtInfId>").arg(XmlText(Kennung(doc.NeueId())))
+      << QStringLiteral("    <PmtInfId>%1</PmtInfId>").arg(SepaXmlText(SepaKennung(doc.NeueId())))
       << QStringLiteral("    <PmtMtd>TRF</PmtMtd>")
       << QStringLiteral("    <BtchBookg>true</BtchBookg>");
     doc.m_anzahlZeilen << z.size();
@@ -172,9 +192,9 @@ void SepaWriteTransferHeader(TSepaUeberweisungen &doc, const QString &eigeneIban
       << QStringLiteral("    </PmtTpInf>")
       << QStringLiteral("    <ReqdExctnDt>%1</ReqdExctnDt>")
              .arg(ausfuehrung.toString(QStringLiteral("yyyy-MM-dd")))
-      << QStringLiteral("    <Dbtr><Nm>%1</Nm></Dbtr>").arg(XmlText(inhaber))
-      << QStringLiteral("    <DbtrAcct><Id><IBAN>%1</IBAN></Id></DbtrAcct>").arg(XmlText(iban))
-      << QStringLiteral("    <DbtrAgt><FinInstnId><BIC>%1</BIC></FinInstnId></DbtrAgt>").arg(XmlText(bic))
+      << QStringLiteral("    <Dbtr><Nm>%1</Nm></Dbtr>").arg(SepaXmlText(inhaber))
+      << QStringLiteral("    <DbtrAcct><Id><IBAN>%1</IBAN></Id></DbtrAcct>").arg(SepaXmlText(iban))
+      << QStringLiteral("    <DbtrAgt><FinInstnId><BIC>%1</BIC></FinInstnId></DbtrAgt>").arg(SepaXmlText(bic))
       << QStringLiteral("    <ChrgBr>SLEV</ChrgBr>");
 }
 
@@ -212,20 +232,20 @@ bool SepaWriteTransfer(TSepaUeberweisungen &doc, TSepaTransfer t)
     if (!t.BIC.isEmpty())
         z << QStringLiteral("    <CdtrAgt>")
           << QStringLiteral("      <FinInstnId>")
-          << QStringLiteral("        <BIC>%1</BIC>").arg(XmlText(t.BIC))
+          << QStringLiteral("        <BIC>%1</BIC>").arg(SepaXmlText(t.BIC))
           << QStringLiteral("      </FinInstnId>")
           << QStringLiteral("    </CdtrAgt>");
     z << QStringLiteral("    <Cdtr>")
-      << QStringLiteral("      <Nm>%1</Nm>").arg(XmlText(t.Name))
+      << QStringLiteral("      <Nm>%1</Nm>").arg(SepaXmlText(t.Name))
       << QStringLiteral("    </Cdtr>")
       << QStringLiteral("    <CdtrAcct>")
       << QStringLiteral("      <Id>")
-      << QStringLiteral("        <IBAN>%1</IBAN>").arg(XmlText(t.IBAN))
+      << QStringLiteral("        <IBAN>%1</IBAN>").arg(SepaXmlText(t.IBAN))
       << QStringLiteral("      </Id>")
       << QStringLiteral("    </CdtrAcct>");
     if (!t.Verwendungszweck.isEmpty())
         z << QStringLiteral("    <RmtInf>")
-          << QStringLiteral("      <Ustrd>%1</Ustrd>").arg(XmlText(t.Verwendungszweck))
+          << QStringLiteral("      <Ustrd>%1</Ustrd>").arg(SepaXmlText(t.Verwendungszweck))
           << QStringLiteral("    </RmtInf>");
     z << QStringLiteral("  </CdtTrfTxInf>");
     ++doc.m_anzahl;
@@ -261,15 +281,10 @@ bool SepaWriteTransferFooter(TSepaUeberweisungen &doc, const QString &dateiname)
                << QStringLiteral("</Document>");
     doc.m_abgeschlossen = true;
 
-    QByteArray bytes;
-    for (const QString &zeile : std::as_const(doc.Zeilen)) {
-        bytes += zeile.toUtf8();
-        bytes += "\r\n";
-    }
-    QSaveFile datei(dateiname);
-    if (!datei.open(QIODevice::WriteOnly) || datei.write(bytes) != bytes.size() || !datei.commit()) {
+    QString fehler;
+    if (!SepaDateiSpeichern(doc.Zeilen, dateiname, &fehler)) {
         doc.m_dialoge.MessageDlg(QStringLiteral("Die SEPA-Datei %1 konnte nicht gespeichert werden: %2")
-                       .arg(dateiname, datei.errorString()),
+                       .arg(dateiname, fehler),
                    MsgType::Error, mbOK);
         return false;
     }

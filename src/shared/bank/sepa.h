@@ -20,6 +20,19 @@ QString SepaCleanText(const QString &text);
 // An amount in integer cents as a SEPA amount: "1250.00", "0.50", "-3.05".
 QString SepaBetragText(qint64 cent);
 
+// What the credit-transfer and the direct-debit files share:
+// A fresh message or payment id: a GUID as 32 upper-case hexadecimal digits.
+QString SepaNeueId();
+// An identifier of a document: cleaned, without blanks, at most 35 characters.
+QString SepaKennung(const QString &roh);
+// A value as XML text (markup characters escaped).
+QString SepaXmlText(const QString &text);
+// The creation time as the files write it: "2013-06-03T14:05:09".
+QString SepaZeitstempel(const QDateTime &zeit);
+// Saves the lines with CR LF line ends; an existing file is replaced only
+// once the new one is complete. False with the reason in `fehler`.
+bool SepaDateiSpeichern(const QStringList &zeilen, const QString &dateiname, QString *fehler);
+
 // One credit transfer.
 struct TSepaTransfer {
     QString BIC;                // the payee's BIC (8 or 11 characters, or empty)

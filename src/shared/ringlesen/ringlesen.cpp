@@ -795,7 +795,7 @@ void TRinglesen::FormClose()
 void TRinglesen::SchussAblegen(int slot, const TSchuss &schuss)
 {
     if (!m_scheibe.SetSchuss(slot, schuss)) {
-        m_dialoge.MessageDlg(kMeldungSchussnummer, MsgType::Error, mbOK, kMeldungTitelFehler);
+        m_dialoge.MessageDlg(m_scheibe.MeldungSchussnummer(), MsgType::Error, mbOK, kMeldungTitelFehler);
         return;
     }
     Ringwerteintragen(slot, m_scheibe.GetSchuss(slot).Ring);

@@ -52,6 +52,19 @@ TZielscheibe::TZielscheibe()
     SetzeTyp(Sch_LG10);
 }
 
+void TZielscheibe::SetVariante(TScheibenVariante variante)
+{
+    if (variante == m_variante)
+        return;
+    m_variante = variante;
+    SetzeTyp(m_typ);
+}
+
+const QString &TZielscheibe::MeldungSchussnummer() const
+{
+    return Liga() ? kMeldungSchussnummerLiga : kMeldungSchussnummer;
+}
+
 void TZielscheibe::SetzeTyp(int typ)
 {
     typ &= 0x7F;
@@ -67,6 +80,8 @@ void TZielscheibe::SetzeTyp(int typ)
     if (typ <= SCH_LPSF) {
         const TypWerte &w = kTypWerte[typ];
         m_titel = QString::fromUtf16(w.titel);
+        if (Liga() && typ == Sch_ZS)
+            m_titel = QStringLiteral("Zimmerstuzen");   // the league program's spelling
         if (w.kaliber > 0)
             m_kaliberMm = w.kaliber;
         m_spiegelbeginn = w.spiegel;
@@ -125,11 +140,20 @@ bool TZielscheibe::SetSchuss(int n, const TSchuss &schuss)
     if (!GueltigeSchussnummer(n))
         return false;
     TSchuss s = schuss;
+    if (Liga()) {
+        const TSchuss &alt = m_schuesse[n];
+        if (alt.Teiler == s.Teiler && alt.Winkel == s.Winkel && alt.Flags == s.Flags)
+            return true;
+    }
     // A teiler that is not a number counts as far out: it is capped like one.
     s.Teiler = std::isnan(s.Teiler) ? TeilerKappe(std::numeric_limits<float>::infinity()) : TeilerKappe(s.Teiler);
     if (!std::isfinite(s.Winkel))
         s.Winkel = 0.0f;
     m_schuesse[n] = s;
+    // A shot outside the rings shown: zoom out (through the setter, which
+    // keeps the zoom within the target's rings) so that it is seen.
+    if (Liga() && (s.Flags & kSchussErkannt) && std::isfinite(s.Ring) && m_zoom < 11 - Ext(s.Ring))
+        SetZoom(static_cast<int>(12 - DelphiRound(s.Ring)));
     return true;
 }
 
@@ -170,7 +194,7 @@ TScheibenLayout BerechneLayout(const TScheibenmasse &masse, int zoom, double kal
 
 TScheibenLayout TZielscheibe::Layout() const
 {
-    return BerechneLayout(m_masse, m_zoom, m_kaliberMm, QRectF(QPointF(0, 0), QSizeF(m_groesse)));
+    return BerechneLayout(m_masse, m_zoom, m_kaliberMm, QRectF(QPointF(0, 0), QSizeF(m_groesse)), Liga());
 }
 
 TScheibenAnsicht TZielscheibe::Ansicht(bool aktiv) const
@@ -198,7 +222,8 @@ float TZielscheibe::XYPixToTeiler(int x, int y) const
         return 0.0f;
     const Ext dx = x - l.mitte.x();
     const Ext dy = y - l.mitte.y();
-    return AufZehntelGerundet(std::sqrt(dx * dx + dy * dy) / Ext(l.Massstab) * 100);
+    const Ext teiler = std::sqrt(dx * dx + dy * dy) / Ext(l.Massstab) * 100;
+    return Liga() ? static_cast<float>(teiler) : AufZehntelGerundet(teiler);
 }
 
 float TZielscheibe::xyPixToWinkel(int x, int y) const
@@ -206,7 +231,8 @@ float TZielscheibe::xyPixToWinkel(int x, int y) const
     const TScheibenLayout l = Layout();
     const Ext dx = x - l.mitte.x();
     const Ext dy = l.mitte.y() - y;   // upwards
-    const float w = AufZehntelGerundet(WinkelAusXY(dx, dy));
+    const Ext winkel = WinkelAusXY(dx, dy);
+    const float w = Liga() ? static_cast<float>(winkel) : AufZehntelGerundet(winkel);
     return w >= 360.0f ? 0.0f : w;   // 359.96 rounds up to the full turn
 }
 
@@ -230,6 +256,10 @@ int TZielscheibe::sucheloch(int &x, int &y) const
     int64_t bestAbstand = 0;
     int bx = 0, by = 0;
     for (int n = kErsterSchuss; n <= kLetzterSchuss; ++n) {
+        // The league target lets only shots marked for checking be picked up.
+        constexpr uint8_t kMarkiert = kSchussErkannt | kSchussPruefen;
+        if (Liga() && (m_schuesse[n].Flags & kMarkiert) != kMarkiert)
+            continue;
         int sx = 0, sy = 0;
         Schusspostion(n, sx, sy);
         const double dx = x - sx, dy = y - sy;
@@ -241,7 +271,7 @@ int TZielscheibe::sucheloch(int &x, int &y) const
             by = sy;
         }
     }
-    if (bestAbstand / l.Massstab < m_kaliberMm / 2) {
+    if (best > 0 && bestAbstand / l.Massstab < m_kaliberMm / 2) {
         x = bx;
         y = by;
         return best;
@@ -307,6 +337,10 @@ float TZielscheibe::GetZehntelringe(bool ausMitte, float teiler) const
             }
         }
     }
+    // The league target scores a hole at most 10.9 by ring touch as well
+    // (a hole on the centre would score 11.0) and never below 0.
+    if (Liga())
+        wert = std::clamp(wert, Ext(0), Ext(109) / 10);
     // Cut, not rounded, to one decimal.
     return static_cast<float>(TruncExt(wert * 10) / Ext(10));
 }
@@ -314,6 +348,8 @@ float TZielscheibe::GetZehntelringe(bool ausMitte, float teiler) const
 float TZielscheibe::GetTeiler(float ring) const
 {
     const Ext breite = Ext(m_masse[2]) - Ext(m_masse[1]);
+    if (Liga())
+        return static_cast<float>((11 - Ext(ring)) * breite * 100 - 0.01L);   // not rounded
     return AufZehntelGerundet((11 - Ext(ring)) * breite * 100 - 0.1L);   // rounded to one decimal
 }
 
@@ -347,6 +383,8 @@ TSchuss TZielscheibe::SchussAnPixel(int x, int y, bool zehntel, bool ausMitte) c
 std::optional<QPointF> TZielscheibe::Durchschnitt() const
 {
     // Slots outside 1..120 do not exist: the range is clamped to them.
+    if (Liga())
+        return SchussDurchschnitt(m_schuesse, m_von, m_bis, [](const TSchuss &s) { return s.Flags == kFlagsErkannt; });
     return SchussDurchschnitt(m_schuesse, m_von, m_bis, [](const TSchuss &s) { return s.Teiler > 0; });
 }
 

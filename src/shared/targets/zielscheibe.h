@@ -26,6 +26,20 @@ inline const QString kMeldungSchussnummer = QStringLiteral("Schussnummer außerh
 inline const QString kMeldungKaliberFest =
     QStringLiteral("Kaliber kann bei dieser Scheibe nicht geändert werden");
 inline const QString kMeldungTitelFehler = QStringLiteral("Error");
+// The league program's wording of the shot-number message.
+inline const QString kMeldungSchussnummerLiga = QStringLiteral("Schußnummer außerhalb von 1..120");
+
+// The league program's target differs from the competition program's in a
+// few rules (TZielscheibe::SetVariante):
+//   - the layout leaves room for a hole on the outermost circle (as the
+//     league picture is drawn, StilLiga);
+//   - teiler and angle of a pixel and the teiler of a ring are not rounded;
+//   - storing a shot that lies outside the rings shown zooms out so that it
+//     is seen; storing the shot a slot holds already changes nothing;
+//   - only shots marked for checking can be picked up with the mouse;
+//   - tenth rings stay within 0 and 10.9 by ring touch as well;
+//   - the mean hit position counts only recognised shots (flags exactly 1).
+enum class TScheibenVariante { Standard, Liga };
 
 // Drawing layout for one area: centre, scale and hole radius in pixels.
 struct TScheibenLayout {
@@ -64,6 +78,12 @@ class TZielscheibe {
 public:
     // A new target is Sch_LG10 with Zoom 7 and a 4.5 mm calibre.
     TZielscheibe();
+
+    TScheibenVariante Variante() const { return m_variante; }
+    // Switches the rules (the type's values are set again).
+    void SetVariante(TScheibenVariante variante);
+    // The message for a shot number outside 1..120 in this variant's wording.
+    const QString &MeldungSchussnummer() const;
 
     // --- target type -----------------------------------------------------
     TypeScheiben Scheibentype() const { return m_typ; }
@@ -151,6 +171,9 @@ public:
 private:
     void SetzeTyp(int typ);
     float TeilerKappe(float teiler) const;
+    bool Liga() const { return m_variante == TScheibenVariante::Liga; }
+
+    TScheibenVariante m_variante = TScheibenVariante::Standard;
 
     TypeScheiben m_typ = Sch_LP;
     TScheibenmasse m_masse{};

@@ -2,6 +2,7 @@
 
 #include "platform/sanduhr.h"
 #include "platform/sql.h"
+#include "results/auswertung/mannschaftwerten.h"
 #include "results/fenster/auswertung/tfdatumfilter.h"
 #include "shared/fenster/images.h"
 #include "shared/help.h"
@@ -33,7 +34,8 @@ constexpr int kDatumsauswahl = static_cast<int>(TDatumFilter::TArt::Datumsauswah
 
 TFSortieren::TFSortieren(std::function<QSqlDatabase()> verbindung, const TSetupdat &setupdat, IUserDialogs &dialoge,
                          QWidget *parent)
-    : QDialog(parent), m_verbindung(std::move(verbindung)), m_setupdat(setupdat), m_dialoge(dialoge)
+    : QDialog(parent), m_verbindung(std::move(verbindung)), m_setupdat(setupdat), m_dialoge(dialoge),
+      m_mannschaftWertung(MannschaftWerten)
 {
     setObjectName(QStringLiteral("TFSortieren"));
     setWindowTitle(QStringLiteral("Disziplinen - Sortieren"));

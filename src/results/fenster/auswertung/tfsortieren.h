@@ -48,8 +48,8 @@ public:
     void NurSortieren1Click();
     bool Laeuft() const { return m_lauf != nullptr; }
 
-    // The team evaluation (the team rankings); empty while this build has
-    // none, so team disciplines are refused by name.
+    // The team evaluation of team disciplines (MannschaftWerten unless set
+    // otherwise; empty: team disciplines are refused by name).
     void SetMannschaftWertung(TMannschaftWertung wertung) { m_mannschaftWertung = std::move(wertung); }
     // For tests: the clock of the stamps, the start of special-sort programs.
     void SetLaufOptionen(std::function<QDateTime()> jetzt, TProgrammStart programmStarten);

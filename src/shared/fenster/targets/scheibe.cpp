@@ -20,8 +20,18 @@ TScheibe::TScheibe(QWidget *parent) : QWidget(parent), m_maler(StilBildschirm())
     StilAbgleichen();
 }
 
+void TScheibe::SetLigaVariante()
+{
+    m_ziel.SetVariante(TScheibenVariante::Liga);
+    m_maler.Stil() = StilLiga();
+    m_festeFarben = true;
+    update();
+}
+
 void TScheibe::StilAbgleichen()
 {
+    if (m_festeFarben)
+        return;
     TScheibenStil &s = m_maler.Stil();
     s.hintergrund = palette().color(QPalette::Window);
     s.rahmen = m_selected ? FarbeAusTColor(0xFF0000) : s.hintergrund;

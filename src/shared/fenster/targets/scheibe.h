@@ -36,6 +36,9 @@ public:
     bool selected() const { return m_selected; }
     void Setselected(bool s);
     void SetFarben(const TScheibenFarben &farben);
+    // The league program's target: its rules (TScheibenVariante::Liga) and
+    // its picture (StilLiga, white, fixed colours).
+    void SetLigaVariante();
 
     // --- operations ------------------------------------------------------
     bool SetSchuss(int n, const TSchuss &schuss);   // false outside 1..120
@@ -96,6 +99,7 @@ private:
     TZielscheibe m_ziel;
     TScheibenMaler m_maler;
     bool m_selected = false;
+    bool m_festeFarben = false;   // background and frame from the style, not the palette
     int m_unterZeiger = 0;
     int m_gegriffen = 0;
     bool m_gepackt = false;   // the left button went down on a shot and is still down
