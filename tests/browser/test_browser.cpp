@@ -242,6 +242,38 @@ TEST_F(Download, TheWindowFollowsADesignLinkAndClosesWithTheFile)
     EXPECT_EQ(Inhalt(*datei), Design("Liste aus dem Netz"));
 }
 
+// "Manuell": the link is the browser's; it saves the file where the user
+// says, and the window stays open without a file for the caller.
+TEST_F(Download, ManualModeSavesThroughTheBrowser)
+{
+    TFIBrowser fenster(meldungen);
+    fenster.SetZusaetzlicheZertifikate({server.Zertifikat()});
+    const QString ziel = testing_support::FreshFolder("manuell") + "/Liste.QR2";
+    bool gespeichert = false;
+    QString status;
+    QTimer::singleShot(0, [&] {
+        QSignalSpy geladen(fenster.WebBrowser1, &QWebEngineView::loadFinished);
+        if (!geladen.wait(30000)) {
+            ADD_FAILURE() << "die Seite wurde nicht geladen";
+            fenster.reject();
+            return;
+        }
+        fenster.Manuell->click();
+        meldungen.AnswerFile(ziel);
+        fenster.WebBrowser1->page()->runJavaScript("document.getElementById('gross').click();");
+        gespeichert = QTest::qWaitFor([&] { return QFile::exists(ziel) && Inhalt(ziel) == Design("Liste aus dem Netz"); }, 30000);
+        QTest::qWait(200);
+        status = fenster.StatusBar1->currentMessage();
+        fenster.Schliessen->trigger();
+    });
+    const auto datei = fenster.Herunterladen(server.Url("/index.htm"));
+    EXPECT_TRUE(gespeichert);
+    EXPECT_FALSE(datei) << "nothing for the caller to import";
+    ASSERT_FALSE(meldungen.fileRequests.empty());
+    EXPECT_EQ(meldungen.fileRequests.back().fileName, "liste.QR2");
+    EXPECT_EQ(status, "Gespeichert: Liste.QR2");
+}
+
 TEST_F(Download, ClosingTheWindowCancelsARunningDownload)
 {
     TFIBrowser fenster(meldungen);
