@@ -66,6 +66,7 @@ const std::vector<TKnotenZeile> &KnotenTabelle()
         {knoten::Ringlesegeraet, "TFRingles", {}, {}},
         {knoten::Manuell, "TFSchusseingabe", {}, {}},
         {knoten::Teilnehmerverwaltung, "TFormTeiln", {}, {}},
+        {knoten::Mannschaftsmeldung, "TFormMs", {}, {}},
         {knoten::Sortieren, "TFSortieren", {}, {}},
         {knoten::Waffen, "TFormWaffen", {}, {}},
         {knoten::Bolletten, "TFormBoul", {}, {}},
