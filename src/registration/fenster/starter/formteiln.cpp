@@ -1,6 +1,7 @@
 #include "registration/fenster/starter/formteiln.h"
 
 #include "platform/german.h"
+#include "registration/fenster/teilnehmerimport/tfimport.h"
 #include "registration/fenster/starter/tformfilnam.h"
 #include "platform/sanduhr.h"
 
@@ -73,6 +74,9 @@ void TFormTeiln::aufbauen()
     menue->addAction(ActIbanErgaenzen);
     MenuAuswertungen = menue->addMenu(QStringLiteral("Auswertungen"));
     MenuAuswertungen->menuAction()->setVisible(false);
+    MenuImport = menue->addMenu(QStringLiteral("Import"));
+    ActDosImport = MenuImport->addAction(QStringLiteral("Kalvo DOS-Programm Teilnehmerverwaltung"));
+    connect(ActDosImport, &QAction::triggered, this, &TFormTeiln::DosImport);
     MenuExport = menue->addMenu(QStringLiteral("Export"));
     ActExportErgHefte = MenuExport->addAction(AdressexportTitel(TAdressexport::ErgHefte));
     ActExportErgHefte->setStatusTip(QStringLiteral("Die Adressen der Starter, die ein Ergebnisheft wünschen, in eine Datei schreiben"));
@@ -526,6 +530,13 @@ bool TFormTeiln::eventFilter(QObject *objekt, QEvent *event)
         }
     }
     return QDialog::eventFilter(objekt, event);
+}
+
+void TFormTeiln::DosImport()
+{
+    TFimport import(m_verbindung, m_dialoge, this);
+    import.exec();
+    FilterAnwenden();
 }
 
 } // namespace orvo

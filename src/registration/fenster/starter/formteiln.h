@@ -74,6 +74,9 @@ public:
     void StartnrAendern();
     void IbanErgaenzen();
     void MitgliederUebernehmen();
+    // "Import" > "Kalvo DOS-Programm Teilnehmerverwaltung": the import
+    // dialog, modal; the list is read again afterwards.
+    void DosImport();
 
     TStarterListe &Liste() { return m_liste; }
 
@@ -105,6 +108,8 @@ public:
     QAction *ActIbanErgaenzen = nullptr;
     QAction *ActMitglieder = nullptr;   // "Mitgliederdatenbank übernehmen"
     QMenu *MenuAuswertungen = nullptr;
+    QMenu *MenuImport = nullptr;
+    QAction *ActDosImport = nullptr;
     QMenu *MenuExport = nullptr;
     QAction *ActExportErgHefte = nullptr;
     QAction *ActExportEinladungen = nullptr;
