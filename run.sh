@@ -15,4 +15,8 @@ if [ ! -x "$SUITE_DIR/$program" ]; then
   echo "Das Programm \"$program\" ist in dieser Version noch nicht enthalten." >&2
   exit 1
 fi
+# The web engine of "Internet-Import" cannot use its sandbox as root.
+if [ "$(id -u)" -eq 0 ]; then
+  export QTWEBENGINE_DISABLE_SANDBOX=1
+fi
 exec "$SUITE_DIR/$program" "$@"

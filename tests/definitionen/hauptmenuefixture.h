@@ -6,6 +6,7 @@
 #include "core/fenster/mainmenu/fhaupt.h"
 
 #include "../database/dbfixture.h"
+#include "support/modalfenster.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -36,14 +37,7 @@ protected:
     bool KnotenKlicken(const QString &knoten, std::function<void(Fenster *)> bedienen)
     {
         bool gesehen = false;
-        QTimer::singleShot(0, [&] {
-            auto *f = qobject_cast<Fenster *>(QApplication::activeModalWidget());
-            gesehen = f != nullptr;
-            if (f)
-                bedienen(f);
-            else if (QWidget *w = QApplication::activeModalWidget())
-                w->close();
-        });
+        testing_support::ModalBedienen<Fenster>(gesehen, std::move(bedienen));
         k.Haupt->ClickNode(knoten);
         return gesehen;
     }

@@ -19,7 +19,9 @@
 #include "registration/fenster/starter/formstarteredt.h"
 #include "registration/fenster/starter/formteiln.h"
 #include "registration/fenster/starter/tfselbox1.h"
+#include "registration/fenster/starter/tformfilnam.h"
 #include "registration/fenster/starter/tformtstat.h"
+#include "support/modalfenster.h"
 #include "support/testsupport.h"
 #include "mitgliederfake.h"
 
@@ -30,6 +32,7 @@
 #include <QTreeWidget>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -586,4 +589,149 @@ TEST_F(Teilnehmerliste, AuswertungenAsksForTheDayStatisticsAndRunsThem)
     EXPECT_TRUE(text.contains("Schützenklasse")) << text.toStdString();
     EXPECT_TRUE(text.contains("Erfassungszeitraum von: 01.12.2024")) << text.toStdString();
     f->hide();
+}
+
+// The designs of group "Anmeldung" that come with the database: the starter
+// list prints the rows as filtered and sorted, the day statistics count per
+// weapon and class with the booklets and the double registrations.
+TEST_F(Teilnehmerliste, TheDeliveredStarterListAndDayStatisticsPrint)
+{
+    const QSqlDatabase db = kontext->Verbindung();
+    db::Ausfuehren(db, "UPDATE Starter SET Waffe = 'LG', KLasse = 'SK', Passnr = '10100001', Erg_Heft = -1 WHERE Startnr = 2");
+    db::Ausfuehren(db, "UPDATE Starter SET Waffe = 'FS', KLasse = 'SK', Passnr = '10100002' WHERE Startnr = 3");
+    db::Ausfuehren(db, "UPDATE Starter SET Waffe = 'ZS', KLasse = 'SK', Passnr = '10100002' WHERE Startnr = 1");
+    db::Ausfuehren(db, "INSERT OR REPLACE INTO DISZIP (ABKUERZUNG, Bezeichnung, Aktiv) VALUES ('FS', 'Feldschießen', -1)");
+    db::Ausfuehren(db, "DELETE FROM bouletten");
+    db::Ausfuehren(db, "INSERT INTO bouletten (waffe, klasse, Preis, userklbez) VALUES ('LG', 'SK', 7.5, 'Schützenklasse LG'), "
+                       "('FS', 'SK', 4, 'Schützenklasse FS'), ('ZS', 'SK', 3, 'Schützenklasse ZS')");
+    TFormTeiln *f = Oeffnen();
+    ASSERT_TRUE(f);
+    QStringList angeboten;
+    QAction *liste = nullptr, *statistik = nullptr;
+    for (QAction *a : f->MenuAuswertungen->actions()) {
+        angeboten << a->text();
+        if (a->text() == "Starterliste")
+            liste = a;
+        if (a->text() == "Tagesstatistik")
+            statistik = a;
+    }
+    angeboten.sort();
+    EXPECT_EQ(angeboten, (QStringList{"Startbollette", "Starterliste", "Tagesstatistik"}));
+    ASSERT_TRUE(liste && statistik);
+
+    // The list as shown: "Hub*" sorted by surname.
+    QTest::keyClicks(f->EditNachname, "Hub*");
+    QTest::keyClick(f->EditNachname, Qt::Key_Return);
+    f->SetSortOrder(TStarterSortierung::Nachname);
+    liste->trigger();
+    TPreviewForm *vorschau = drucken->Druck().Fenster().LetzteVorschau();
+    ASSERT_TRUE(vorschau) << meldungen.texts.join('|').toStdString();
+    QStringList zeilen = vorschau->Model().Document()->TextLines();
+    QString text = zeilen.join('\n');
+    EXPECT_TRUE(text.contains("Waffen: ALLE WAFFEN")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Name = Hub*")) << text.toStdString();
+    EXPECT_FALSE(text.contains("Zeller")) << "only the starters the list shows";
+    const auto huber = text.indexOf("Huber, Vorname"), hubert = text.indexOf("Hubert, Vorname");
+    EXPECT_TRUE(huber >= 0 && hubert > huber) << text.toStdString();
+    EXPECT_TRUE(text.contains("SV Alpha")) << "the club's name";
+    EXPECT_TRUE(text.contains("Anzahl Starter: 2")) << text.toStdString();
+    EXPECT_TRUE(meldungen.texts.isEmpty()) << meldungen.texts.join('|').toStdString();
+
+    // The day statistics over every weapon and the whole time.
+    bool gefragt = false;
+    testing_support::ModalBedienen<TFormTstat>(gefragt, [](TFormTstat *d) { d->BtnOk->click(); });
+    statistik->trigger();
+    EXPECT_TRUE(gefragt) << "\"Tagesstatistik für\" asks first";
+    vorschau = drucken->Druck().Fenster().LetzteVorschau();
+    ASSERT_TRUE(vorschau);
+    zeilen = vorschau->Model().Document()->TextLines();
+    text = zeilen.join('\n');
+    const auto zeileMit = [&zeilen](const QString &teil) {
+        for (const QString &z : zeilen)
+            if (z.contains(teil))
+                return z.simplified();
+        return QString();
+    };
+    EXPECT_EQ(zeileMit("Schützenklasse LG"), "Schützenklasse LG 1 7,50") << text.toStdString();
+    EXPECT_EQ(zeileMit("Schützenklasse FS"), "Schützenklasse FS 1 4,00");
+    EXPECT_EQ(zeileMit("Anmeldungen gesamt"), "Anmeldungen gesamt: 3 14,50");
+    EXPECT_EQ(zeileMit("Ergebnishefte"), "Gewünschte Ergebnishefte: 1");
+    EXPECT_EQ(zeileMit("doppelt"), "Schützen doppelt gemeldet (FS oder ZS): 1");
+    EXPECT_TRUE(text.contains("Waffen:                 ALLE WAFFEN")) << text.toStdString();
+    EXPECT_TRUE(meldungen.texts.isEmpty()) << meldungen.texts.join('|').toStdString();
+    f->hide();
+}
+
+// "Export": "Filename eingeben" takes the file chosen with "…", an existing
+// file is overwritten only after Yes, and the file holds the addresses of
+// the design the event option names.
+TEST_F(Teilnehmerliste, AddressExportsWriteTheChosenFileAfterAsking)
+{
+    const QSqlDatabase db = kontext->Verbindung();
+    db::Ausfuehren(db, "UPDATE Starter SET Strasse = 'Am Anger 3', Postleitzahl = '83000', Ort = 'Au' WHERE Startnr = 2");
+    db::Ausfuehren(db, "UPDATE Starter SET Strasse = 'Lindenweg 1', Postleitzahl = '82000', Ort = 'Berg', Erg_Heft = -1 "
+                       "WHERE Startnr IN (1, 3)");
+    TFormTeiln *f = Oeffnen();
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(f->MenuExport->menuAction()->isVisible());
+    EXPECT_EQ(f->ActExportErgHefte->text(), "Adressexport Erg.-Hefte");
+    EXPECT_EQ(f->ActExportEinladungen->text(), "Adressexport-Einladungen");
+    const QString ordner = testing_support::FreshFolder("adressexport");
+    const QString datei = ordner + "/hefte.txt";
+
+    // Runs an export: "…" answers `datei`, then OK (or Abbrechen).
+    const auto exportieren = [&](QAction *eintrag, bool ok) {
+        bool gesehen = false;
+        QString titel;
+        testing_support::ModalBedienen<TFormFilNam>(gesehen, [&](TFormFilNam *d) {
+            titel = d->windowTitle();
+            EXPECT_FALSE(d->BtnOk->isEnabled()) << "no name chosen yet";
+            EXPECT_TRUE(d->EditDatei->isReadOnly());
+            meldungen.AnswerFile(datei);
+            QTest::mouseClick(d->BtnWaehlen, Qt::LeftButton);
+            EXPECT_EQ(d->EditDatei->text(), datei);
+            QTest::mouseClick(ok ? d->BtnOk : d->BtnAbbruch, Qt::LeftButton);
+        });
+        eintrag->trigger();
+        EXPECT_TRUE(gesehen);
+        EXPECT_EQ(titel, "Filename eingeben");
+    };
+    const auto lesen = [&] {
+        QFile file(datei);
+        return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QString();
+    };
+
+    exportieren(f->ActExportErgHefte, false);
+    EXPECT_FALSE(QFile::exists(datei)) << "Abbrechen writes nothing";
+
+    exportieren(f->ActExportErgHefte, true);
+    ASSERT_FALSE(meldungen.fileRequests.empty());
+    const FileRequest &frage = meldungen.fileRequests.back();
+    EXPECT_EQ(frage.caption, "Filename eingeben");
+    EXPECT_EQ(frage.folder, QFileInfo(DefaultCompetitionDatabasePath()).absolutePath()) << "the database's folder";
+    EXPECT_TRUE(frage.filter.startsWith("TXT-Files")) << "text files first";
+    const QString hefte = lesen();
+    EXPECT_TRUE(hefte.contains("Vorname Zeller")) << hefte.toStdString();
+    EXPECT_TRUE(hefte.contains("Vorname Hubert"));
+    EXPECT_FALSE(hefte.contains("Vorname Huber ")) << "no booklet wanted";
+    EXPECT_TRUE(hefte.contains("\r\n")) << "text lines";
+    EXPECT_TRUE(meldungen.texts.isEmpty()) << meldungen.texts.join('|').toStdString();
+
+    // The file exists: No keeps it, Yes writes the invitations over it.
+    meldungen.Answer(MsgResult::No);
+    exportieren(f->ActExportEinladungen, true);
+    EXPECT_EQ(meldungen.texts, QStringList{"File " + datei + " existiert!, Überschreiben?"});
+    EXPECT_EQ(lesen(), hefte);
+    meldungen.Reset();
+    meldungen.Answer(MsgResult::Yes);
+    exportieren(f->ActExportEinladungen, true);
+    const QString einladungen = lesen();
+    EXPECT_TRUE(einladungen.contains("Vorname Huber")) << einladungen.toStdString();
+    EXPECT_LT(einladungen.indexOf("82000"), einladungen.indexOf("83000")) << "by postcode";
+
+    // Not while the list is a drag source.
+    f->hide();
+    f->PrepareStarterList(1, true, QString());
+    EXPECT_FALSE(f->MenuExport->menuAction()->isVisible());
+    f->PrepareStarterList(1, false, QString());
 }

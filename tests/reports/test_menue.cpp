@@ -1,6 +1,7 @@
 // The printing area in the main menu: the nodes "Eigene Listen",
-// "Reportvorlagen" and the report nodes that print straight to the preview,
-// clicked as the user clicks them.
+// "Reportvorlagen" and the report nodes that print straight to the preview
+// or ask for a start number first (registration area), clicked as the user
+// clicks them.
 #include "druckfixture.h"
 
 #include "core/database/competitiondb.h"
@@ -14,9 +15,12 @@
 #include "core/reports/designstore.h"
 #include "platform/report/reportxml.h"
 #include "platform/sql.h"
+#include "registration/fenster/anmeldebereich.h"
+#include "registration/fenster/starter/tfselbox1.h"
 #include "shared/fenster/report/tfelementdialoge.h"
 #include "shared/fenster/report/tfreportdesigner.h"
 #include "shared/report/reportelemente.h"
+#include "support/modalfenster.h"
 #include "support/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -69,8 +73,10 @@ protected:
         k->Haupt = std::make_unique<TFHaupt>(k->Menue, dialoge);
         bereich = std::make_unique<TDruckBereich>();
         bereich->Registrieren(*k);
+        anmeldung = std::make_unique<TAnmeldeBereich>();
+        anmeldung->Registrieren(*k);
         for (const TStartupStep &s : k->Start.Schritte())
-            if (s.className == QLatin1String("TFormPrintIt") && s.create)
+            if ((s.className == QLatin1String("TFormPrintIt") || s.className == QLatin1String("TFSelBoxParams")) && s.create)
                 s.create();
         k->Haupt->MenueAufbauen();
         k->Haupt->show();
@@ -79,6 +85,7 @@ protected:
     void TearDown() override
     {
         drucktest::VorschauenSchliessen();
+        anmeldung.reset();
         bereich.reset();
         k.reset();
     }
@@ -95,6 +102,7 @@ protected:
     testing_support::ScriptedMessages dialoge;
     std::unique_ptr<TKestrionKontext> k;
     std::unique_ptr<TDruckBereich> bereich;
+    std::unique_ptr<TAnmeldeBereich> anmeldung;
 };
 
 } // namespace
@@ -119,13 +127,27 @@ TEST_F(MenueFixture, APrizeMoneyNodeOpensThePreviewAndTheKeysPage)
     EXPECT_TRUE(dialoge.texts.isEmpty()) << dialoge.texts.join('|').toStdString();
 }
 
-TEST_F(MenueFixture, ResultQueriesStillSayPrintingIsNotAvailable)
+TEST_F(MenueFixture, AResultQueryNodeAsksPreviewAndStartNumberThenPrintsThatStarter)
 {
+    const QSqlDatabase db = k->Verbindung();
+    db::Ausfuehren(db, QStringLiteral("INSERT INTO Wettk (DP_ID, Bezeichnung, ScheibenKZ, ZehnerSerien) VALUES (1, 'Luftgewehr 30 Schuss', 'A', 3)"));
+    db::Ausfuehren(db, QStringLiteral("INSERT INTO Ergebnis (Erg_id, Startnr, DP_Id) VALUES (1, 7, 1), (2, 8, 1)"));
     QTreeWidgetItem *knoten = Berichtsknoten(knoten::ErgebnisseJeStarter, QStringLiteral("Starterergebnisse"));
     ASSERT_TRUE(knoten);
+    bool gesehen = false;
+    testing_support::ModalBedienen<TFSelBox1>(gesehen, [](TFSelBox1 *box) {
+        QTest::keyClicks(box->Edit1, QStringLiteral("7"));
+        QTest::mouseClick(box->BtnOk, Qt::LeftButton);
+    });
+    dialoge.Answer(MsgResult::Yes);
     emit k->Haupt->Tree()->itemClicked(knoten, 0);
-    EXPECT_FALSE(bereich->Druck().Fenster().LetzteVorschau());
-    EXPECT_EQ(dialoge.texts.size(), 1);
+    EXPECT_EQ(dialoge.texts, QStringList{QStringLiteral("Mit Vorschau?")});
+    EXPECT_TRUE(gesehen) << "\"Auswahl\" asks for the start number";
+    TPreviewForm *vorschau = bereich->Druck().Fenster().LetzteVorschau();
+    ASSERT_TRUE(vorschau);
+    const QString text = vorschau->Model().Document()->TextLines().join('\n');
+    EXPECT_TRUE(text.contains(QStringLiteral("Schützin7"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Schützin8"))) << "only the chosen starter";
 }
 
 TEST_F(MenueFixture, EigeneListenOpensTheDesignListAndTheMenuFollowsIt)

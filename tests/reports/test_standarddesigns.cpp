@@ -105,12 +105,16 @@ TEST_F(StandardFixture, DefaultDesignsAreStoredAndLinked)
     for (const auto &d : designs)
         titel << d.bez + u'|' + d.gruppe + u'|' + d.typ;
     titel.sort();
-    EXPECT_EQ(titel, (QStringList{QStringLiteral("Gaumeisterkarte|Vorbereitung|Karte"),
+    EXPECT_EQ(titel, (QStringList{QStringLiteral("Adressen Einladungen|Adressexport|PANEINLAD"),
+                                  QStringLiteral("Adressen Erg.-Hefte|Adressexport|PANERGHFT"),
+                                  QStringLiteral("Gaumeisterkarte|Vorbereitung|Karte"),
                                   QStringLiteral("Preisgelder|Auszahlung|Ergebnis"),
                                   QStringLiteral("Scheibenbarcode||Scheibenbarcode"),
                                   QStringLiteral("Schussbilder|Schussbilder|Schussbild"),
                                   QStringLiteral("Startbollette|Anmeldung|Bolette"),
                                   QStringLiteral("Starterergebnisse|Ergebnisabfrage|Ergebnis"),
+                                  QStringLiteral("Starterliste|Anmeldung|Starter"),
+                                  QStringLiteral("Tagesstatistik|Anmeldung|TSTAT"),
                                   QStringLiteral("Vereinsmeisterkarte|Vorbereitung|Karte")}));
     for (const auto &d : designs)
         EXPECT_FALSE(d.beschreibung.trimmed().isEmpty()) << d.bez.toStdString();
@@ -129,7 +133,16 @@ TEST_F(StandardFixture, DefaultDesignsAreStoredAndLinked)
                   1)
             << option;
     }
-    EXPECT_EQ(orvo::StandardDesignDateien().size(), 7);
+    // The starter list's address exports by their options.
+    for (const char *option : {"PANERGHFT", "PANEINLAD"}) {
+        EXPECT_EQ(orvo::db::Wert(db(), QStringLiteral("SELECT count(*) FROM Veranstaltung a JOIN qrdesigns b ON b.qrd_id = a.Wert_int "
+                                                      "WHERE a.Option = :o AND b.typ = :o"),
+                                 {{QStringLiteral(":o"), QString::fromLatin1(option)}})->toInt(),
+                  1)
+            << option;
+    }
+    // Every delivered file is one row.
+    EXPECT_EQ(orvo::StandardDesignDateien().size(), static_cast<qsizetype>(designs.size()));
 }
 
 TEST_F(StandardFixture, EachDefaultDesignPrintsAsItsGoldenFile)
@@ -140,6 +153,22 @@ TEST_F(StandardFixture, EachDefaultDesignPrintsAsItsGoldenFile)
     MitGoldenVergleichen(Text(QStringLiteral("Starterergebnisse"), 2), QStringLiteral("Ergebnisse_2"));
     MitGoldenVergleichen(Text(QStringLiteral("Starterergebnisse"), 0), QStringLiteral("Ergebnisse_alle"));
     MitGoldenVergleichen(Text(QStringLiteral("Preisgelder"), QVariant()), QStringLiteral("Preisgelder"));
+}
+
+// The designs of the starter list as designed (the list replaces the
+// starter list's query and fills "FILTERMEMO" when it prints them).
+TEST_F(StandardFixture, TheRegistrationDesignsPrintAsTheirGoldenFiles)
+{
+    using orvo::db::Ausfuehren;
+    Ausfuehren(db(), QStringLiteral("UPDATE Starter SET Strasse = 'Am Anger 3', Postleitzahl = '83000', Ort = 'Au', Erg_Heft = -1, "
+                                    "Waffe = 'LG', KLasse = 'SK' WHERE Startnr = 2"));
+    Ausfuehren(db(), QStringLiteral("UPDATE Starter SET Strasse = 'Lindenweg 1', Postleitzahl = '82000', Ort = 'Berg', "
+                                    "Waffe = 'LP', KLasse = 'SK' WHERE Startnr <> 2"));
+    Ausfuehren(db(), QStringLiteral("UPDATE bouletten SET Preis = 6.5"));
+    MitGoldenVergleichen(Text(QStringLiteral("Starterliste"), QVariant()), QStringLiteral("Starterliste"));
+    MitGoldenVergleichen(Text(QStringLiteral("Tagesstatistik"), QVariant()), QStringLiteral("Tagesstatistik"));
+    MitGoldenVergleichen(Text(QStringLiteral("Adressen Erg.-Hefte"), QVariant()), QStringLiteral("AdressenErgHefte"));
+    MitGoldenVergleichen(Text(QStringLiteral("Adressen Einladungen"), QVariant()), QStringLiteral("AdressenEinladungen"));
 }
 
 TEST_F(StandardFixture, TheModulePrintsTheDefaultTicketAndCards)

@@ -19,6 +19,8 @@ struct TVerknuepfung {
 constexpr TVerknuepfung kOptionen[] = {
     {"Vereinskarte.QR2", "VKARTE"},
     {"Gaukarte.QR2", "GKARTE"},
+    {"AnmeldungAdressenErgHefte.QR2", "PANERGHFT"},
+    {"AnmeldungAdressenEinladungen.QR2", "PANEINLAD"},
 };
 constexpr auto kStartbollette = "Bollette.QR2";
 

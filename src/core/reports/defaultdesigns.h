@@ -3,7 +3,8 @@
 // files of resources/reports) and how a new competition database receives
 // them: every design goes into qrdesigns; the start ticket serves every
 // weapon and class of table bouletten; the championship cards are linked
-// to the event options VKARTE and GKARTE.
+// to the event options VKARTE and GKARTE, the address exports of the
+// starter list to PANERGHFT and PANEINLAD.
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>

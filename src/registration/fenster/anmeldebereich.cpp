@@ -1,6 +1,7 @@
 #include "registration/fenster/anmeldebereich.h"
 
 #include "core/database/datamodules.h"
+#include "core/database/dmwk.h"
 #include "core/mainmenu/menuknoten.h"
 #include "registration/clubs/vereine.h"
 #include "registration/dampass.h"
@@ -19,6 +20,7 @@
 #include "registration/starter/dampasszugriff.h"
 
 #include <QDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QScreen>
 
@@ -69,6 +71,14 @@ TFormTeiln &TAnmeldeBereich::FormTeiln()
         };
         if (m_k->Druckmodul && m_k->StartkartenDrucken)
             m_formTeiln->AuswertungDrucken = [this](const TListenDesign &d) { AuswertungDrucken(d.id, d.typ); };
+        if (m_k->Druckmodul) {
+            m_formTeiln->AdressenExportieren = [this](TAdressexport art, const QString &datei) {
+                m_k->Druckmodul().PrintByOption(DruckText, AdressexportOption(art), datei);
+            };
+            m_formTeiln->ExportOrdner = [this] {
+                return m_k->DMWK ? QFileInfo(m_k->DMWK->DatenQuelle()).absolutePath() : QString();
+            };
+        }
         // Choosing a starter in the administration: the registration form
         // edits him.
         m_formTeiln->StarterBearbeiten = [this](int startnr) {

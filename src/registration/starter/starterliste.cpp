@@ -209,9 +209,9 @@ std::optional<TStarterAbfrage> TagesstatistikAbfrage(const QString &datensatz, c
                 + waffenBedingung + zeitraum
                 + QStringLiteral(" GROUP BY a.Waffe, b.Bezeichnung, c.userklbez ORDER BY a.Waffe, c.userklbez");
     } else if (name == QLatin1String("QUERY1")) {
-        a.sql = aktiv ? QStringLiteral("SELECT count(*) FROM Starter a, DISZIP b WHERE a.Erg_Heft <> 0 "
+        a.sql = aktiv ? QStringLiteral("SELECT count(*) AS ergheft FROM Starter a, DISZIP b WHERE a.Erg_Heft <> 0 "
                                        "AND a.Waffe = b.ABKUERZUNG AND b.Aktiv <> 0")
-                      : QStringLiteral("SELECT count(*) FROM Starter a WHERE a.Erg_Heft <> 0")
+                      : QStringLiteral("SELECT count(*) AS ergheft FROM Starter a WHERE a.Erg_Heft <> 0")
                             + (alle ? QString() : QStringLiteral(" AND a.Waffe = :waffe"));
         a.sql += zeitraum;
     } else if (name == QLatin1String("QRYDOPPELST")) {

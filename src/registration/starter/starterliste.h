@@ -79,8 +79,10 @@ struct TTagesstatistik {
     QString vonDatum, vonZeit, bisDatum, bisZeit;
 };
 // The statement of a dataset of a day-statistics design by its name
-// ("QRYSTARTER": starters and prices per weapon and class, "QUERY1": result
-// booklets wanted, "QRYDOPPELST": shooters registered twice for FS or ZS);
+// ("QRYSTARTER": starters and prices per weapon and class, columns awaffe,
+// Bezeichnung, userklbez, anz, sumpreis; "QUERY1": result booklets wanted,
+// column ergheft; "QRYDOPPELST": shooters registered twice for FS or ZS,
+// column doppelcnt);
 // nullopt for any other dataset (it stays as designed).
 std::optional<TStarterAbfrage> TagesstatistikAbfrage(const QString &datensatz, const TTagesstatistik &t);
 // The lines of "FILTERMEMO" of the day statistics.

@@ -8,6 +8,8 @@
 #include "core/mainmenu/menuknoten.h"
 #include "platform/paths.h"
 #include "platform/sanduhr.h"
+#include "shared/browser/fenster/tfibrowser.h"
+#include "shared/tools.h"
 #include "shared/fenster/report/tfreportdesigner.h"
 
 #include <QGroupBox>
@@ -15,7 +17,13 @@
 namespace orvo {
 
 TDruckBereich::TDruckBereich() = default;
-TDruckBereich::~TDruckBereich() = default;
+TDruckBereich::~TDruckBereich()
+{
+    // The windows that use the browser go first.
+    m_designs.reset();
+    m_vorlagen.reset();
+    m_browser.reset();
+}
 
 TDruckumgebung &TDruckBereich::Druck()
 {
@@ -29,6 +37,7 @@ TFDesigns &TDruckBereich::Designs()
     if (!m_designs) {
         m_designs = std::make_unique<TFDesigns>(m_k->Verbindungsquelle(), Druck().PrintIt(), m_k->Dialoge, m_k->Hauptfenster());
         m_designs->SetDesigner([this]() -> TReportDesignerFormAl & { return Designer(); });
+        m_designs->SetInternetImport([this](const QString &pfad) { return Herunterladen(pfad); });
     }
     return *m_designs;
 }
@@ -38,6 +47,7 @@ TFReportvorlagen &TDruckBereich::Vorlagen()
     if (!m_vorlagen) {
         m_vorlagen = std::make_unique<TFReportvorlagen>(m_k->Verbindungsquelle(), m_k->Dialoge, m_k->Hauptfenster());
         m_vorlagen->SetDesigner([this]() -> TReportDesignerFormAl & { return Designer(); });
+        m_vorlagen->SetInternetImport([this](const QString &pfad) { return Herunterladen(pfad); });
     }
     return *m_vorlagen;
 }
@@ -62,6 +72,18 @@ TReportDesignerFormAl &TDruckBereich::Designer()
                                                              m_k->Hauptfenster());
     }
     return *m_designer;
+}
+
+TFIBrowser &TDruckBereich::Browser()
+{
+    if (!m_browser)
+        m_browser = std::make_unique<TFIBrowser>(m_k->Dialoge, m_k->Hauptfenster());
+    return *m_browser;
+}
+
+std::optional<QString> TDruckBereich::Herunterladen(const QString &seitenpfad)
+{
+    return Browser().Herunterladen(VorlagenSeite(VorlagenServer(SetupIniPath()), seitenpfad, GetExeVersion()));
 }
 
 void TDruckBereich::Bollette()

@@ -6,12 +6,16 @@
 // straight to the preview.
 #include "core/fenster/programm/kestrionkontext.h"
 
+#include <QString>
+
 #include <memory>
+#include <optional>
 
 namespace orvo {
 
 class TDruckumgebung;
 class TFDesigns;
+class TFIBrowser;
 class TFormPrintspecs;
 class TFReportvorlagen;
 class TReportDesignerFormAl;
@@ -31,6 +35,11 @@ public:
     TFormPrintspecs &Startkarten();
     // The program's report designer, created when first used.
     TReportDesignerFormAl &Designer();
+    // "Internet-Import", created when first used and kept.
+    TFIBrowser &Browser();
+    // The browser on a download page of the maker's server (setup.ini
+    // [Internet] "Vorlagenserver"); the design it downloaded.
+    std::optional<QString> Herunterladen(const QString &seitenpfad);
     // "Anmeldungs Bollette": edits the design of type "Bolette" (a new one
     // when there is none), then shows the design list.
     void Bollette();
@@ -51,6 +60,7 @@ private:
     std::unique_ptr<TFReportvorlagen> m_vorlagen;
     std::unique_ptr<TFormPrintspecs> m_startkarten;
     std::unique_ptr<TReportDesignerFormAl> m_designer;
+    std::unique_ptr<TFIBrowser> m_browser;
 };
 
 } // namespace orvo

@@ -8,6 +8,7 @@
 #include "shared/fenster/report/tfreportdesigner.h"
 #include "platform/dialogs.h"
 #include "platform/sanduhr.h"
+#include "shared/browser/vorlagendownload.h"
 #include "shared/help.h"
 
 #include <QAction>
@@ -44,8 +45,8 @@ TFDesigns::TFDesigns(std::function<QSqlDatabase()> db, TFormPrintIt &printIt, IU
     DelReport = aktion(QStringLiteral("Report löschen"), QString(), QStringLiteral("DelReport"));
     Auffrischen = aktion(QStringLiteral("Daten Auffrischen"), QString(), QStringLiteral("Auffrischen"));
     Hilfe = aktion(QStringLiteral("Online Hilfe"), QString(), QStringLiteral("ToolButton10"));
-    // The designer opens from here once the program hands it in; the
-    // design browser does not exist yet.
+    // The designer and the download open from here once the program hands
+    // them in.
     Reportneu->setVisible(false);
     Bearbeiten->setVisible(false);
     Internetimport->setVisible(false);
@@ -74,6 +75,7 @@ TFDesigns::TFDesigns(std::function<QSqlDatabase()> db, TFormPrintIt &printIt, IU
     connect(Reportneu, &QAction::triggered, this, &TFDesigns::ReportneuExecute);
     connect(Bearbeiten, &QAction::triggered, this, &TFDesigns::BearbeitenExecute);
     connect(Importreport, &QAction::triggered, this, &TFDesigns::ImportreportExecute);
+    connect(Internetimport, &QAction::triggered, this, &TFDesigns::InternetimportExecute);
     connect(DelReport, &QAction::triggered, this, &TFDesigns::DelReportExecute);
     connect(Auffrischen, &QAction::triggered, this, [this] { Neuladen(AktuelleId()); });
     connect(Hilfe, &QAction::triggered, this, [this] { m_dialoge.ShowHelpTopic(HelpId("Vorbereitung_EigenListen")); });
@@ -156,6 +158,20 @@ void TFDesigns::ImportreportExecute()
 {
     const int id = DesignsImportieren(m_dialoge, m_db(), TDesignImport::TZiel::Designliste, QStringLiteral("Reports importieren"),
                                       QStringLiteral("Qrdesign-Files (*.qr2 *.QR2)"));
+    Neuladen(id ? id : AktuelleId());
+}
+
+void TFDesigns::SetInternetImport(TInternetImport herunterladen)
+{
+    m_internet = std::move(herunterladen);
+    Internetimport->setVisible(static_cast<bool>(m_internet));
+}
+
+void TFDesigns::InternetimportExecute()
+{
+    if (!m_internet)
+        return;
+    const int id = InternetImportieren(m_internet, kEigeneListenSeite, m_dialoge, m_db(), TDesignImport::TZiel::Designliste);
     Neuladen(id ? id : AktuelleId());
 }
 

@@ -3,6 +3,7 @@
 // The user previews, imports and deletes designs here; a design's
 // designation, group and type come from the design itself.
 #include "core/reports/designimport.h"
+#include "core/fenster/reports/tfreportvorlagen.h"
 #include "core/reports/designmodelle.h"
 
 #include <QDialog>
@@ -33,6 +34,10 @@ public:
     // The designer that "Neuer Report" and "Report bearbeiten" open; the
     // two buttons show once it is set.
     void SetDesigner(std::function<TReportDesignerFormAl &()> designer);
+    // The download of own lists; "Internetimport" shows once it is set. A
+    // downloaded design is imported like a file.
+    void SetInternetImport(TInternetImport herunterladen);
+    void InternetimportExecute();
 
     void FormActivate();
     void ReportneuExecute();
@@ -57,6 +62,7 @@ private:
     IUserDialogs &m_dialoge;
     TDesignModell *m_modell;
     std::function<TReportDesignerFormAl &()> m_designer;
+    TInternetImport m_internet;
 };
 
 } // namespace orvo

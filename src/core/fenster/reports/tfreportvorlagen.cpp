@@ -6,6 +6,7 @@
 #include "platform/dialogs.h"
 #include "platform/paths.h"
 #include "platform/sanduhr.h"
+#include "shared/browser/vorlagendownload.h"
 #include "shared/help.h"
 
 #include <QAction>
@@ -32,6 +33,18 @@ int DesignsImportieren(IUserDialogs &dialoge, const QSqlDatabase &db, TDesignImp
     const std::optional<QStringList> dateien = dialoge.OpenFileNames(r);
     if (!dateien || dateien->isEmpty())
         return 0;
+    return DateienImportieren(dialoge, db, ziel, *dateien);
+}
+
+int InternetImportieren(const TInternetImport &herunterladen, const QString &seitenpfad, IUserDialogs &dialoge,
+                        const QSqlDatabase &db, TDesignImport::TZiel ziel)
+{
+    const auto datei = herunterladen(seitenpfad);
+    return datei ? DateienImportieren(dialoge, db, ziel, {*datei}) : 0;
+}
+
+int DateienImportieren(IUserDialogs &dialoge, const QSqlDatabase &db, TDesignImport::TZiel ziel, const QStringList &dateien)
+{
     TDesignImport lauf(
         db, ziel,
         [&](const QString &text) {
@@ -46,7 +59,7 @@ int DesignsImportieren(IUserDialogs &dialoge, const QSqlDatabase &db, TDesignImp
         [&](const QString &text) { dialoge.MessageDlg(text, MsgType::Error); });
     {
         TSanduhr sanduhr;
-        lauf.Dateien(*dateien);
+        lauf.Dateien(dateien);
     }
     return lauf.Gespeichert().empty() ? 0 : lauf.Gespeichert().back();
 }
@@ -72,8 +85,8 @@ TFReportvorlagen::TFReportvorlagen(std::function<QSqlDatabase()> db, IUserDialog
     Internetimport = aktion(QStringLiteral("Internetimport"), QStringLiteral("ToolButton6"));
     DelReport = aktion(QStringLiteral("Report löschen"), QStringLiteral("DelReport"));
     Hilfe = aktion(QStringLiteral("Hilfe"), QStringLiteral("ToolButton7"));
-    // The designer opens from here once the program hands it in; the
-    // design browser does not exist yet.
+    // The designer and the download open from here once the program hands
+    // them in.
     EditReport->setVisible(false);
     Internetimport->setVisible(false);
 
@@ -118,6 +131,7 @@ TFReportvorlagen::TFReportvorlagen(std::function<QSqlDatabase()> db, IUserDialog
     connect(EditReport, &QAction::triggered, this, &TFReportvorlagen::EditReportExecute);
     connect(ReleaseReport, &QAction::triggered, this, &TFReportvorlagen::ReleaseReportExecute);
     connect(Importreport, &QAction::triggered, this, &TFReportvorlagen::ImportreportExecute);
+    connect(Internetimport, &QAction::triggered, this, &TFReportvorlagen::InternetimportExecute);
     connect(DelReport, &QAction::triggered, this, &TFReportvorlagen::DelReportExecute);
     connect(Hilfe, &QAction::triggered, this, [this] { m_dialoge.ShowHelpTopic(HelpId("DD_Vorlagen")); });
     connect(Ok, &QPushButton::clicked, this, &TFReportvorlagen::SavechangesExecute);
@@ -271,6 +285,20 @@ void TFReportvorlagen::ImportreportExecute()
 {
     const int id = DesignsImportieren(m_dialoge, m_db(), TDesignImport::TZiel::Vorlagen, QStringLiteral("Report importieren"),
                                       QStringLiteral("Qr2-Dateien (*.qr2 *.QR2)"));
+    Neuladen(id ? id : AktuelleId());
+}
+
+void TFReportvorlagen::SetInternetImport(TInternetImport herunterladen)
+{
+    m_internet = std::move(herunterladen);
+    Internetimport->setVisible(static_cast<bool>(m_internet));
+}
+
+void TFReportvorlagen::InternetimportExecute()
+{
+    if (!m_internet)
+        return;
+    const int id = InternetImportieren(m_internet, kErglistenVorlagenSeite, m_dialoge, m_db(), TDesignImport::TZiel::Vorlagen);
     Neuladen(id ? id : AktuelleId());
 }
 

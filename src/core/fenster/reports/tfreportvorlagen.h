@@ -14,6 +14,7 @@
 #include <QSqlDatabase>
 
 #include <functional>
+#include <optional>
 
 class QAction;
 namespace orvo {
@@ -28,6 +29,10 @@ class QTableView;
 namespace orvo {
 
 class TReportDesignerFormAl;
+
+// "Internetimport": shows the download page of this path of the maker's
+// server in the browser; the design downloaded there (nullopt: none).
+using TInternetImport = std::function<std::optional<QString>(const QString &seitenpfad)>;
 
 class TFReportvorlagen : public QDialog {
     Q_OBJECT
@@ -55,6 +60,9 @@ public:
     // The designer that "Report bearbeiten" opens; the button shows once it
     // is set.
     void SetDesigner(std::function<TReportDesignerFormAl &()> designer);
+    // The download of result-list templates; "Internetimport" shows once it
+    // is set. A downloaded template is imported like a file.
+    void SetInternetImport(TInternetImport herunterladen);
 
     // The actions as the buttons run them.
     void FormActivate();
@@ -62,6 +70,7 @@ public:
     void NewReportExecute();
     void ReleaseReportExecute();
     void ImportreportExecute();
+    void InternetimportExecute();
     void DelReportExecute();
     void SavechangesExecute();
 
@@ -82,6 +91,7 @@ private:
     int m_memoId = 0;
     bool m_memoGeaendert = false;
     std::function<TReportDesignerFormAl &()> m_designer;
+    TInternetImport m_internet;
 };
 
 // An import run of the design list or the template library from a window:
@@ -90,5 +100,11 @@ private:
 // to All. Returns the id stored last, 0 when none.
 int DesignsImportieren(IUserDialogs &dialoge, const QSqlDatabase &db, TDesignImport::TZiel ziel, const QString &titel,
                        const QString &filter);
+// "Internetimport": the browser on the page of `seitenpfad`; a design it
+// downloaded is imported as a file. The id stored, 0 when none.
+int InternetImportieren(const TInternetImport &herunterladen, const QString &seitenpfad, IUserDialogs &dialoge,
+                        const QSqlDatabase &db, TDesignImport::TZiel ziel);
+// The same run over the files given.
+int DateienImportieren(IUserDialogs &dialoge, const QSqlDatabase &db, TDesignImport::TZiel ziel, const QStringList &dateien);
 
 } // namespace orvo

@@ -2,6 +2,7 @@
 
 #include "platform/german.h"
 #include "registration/fenster/teilnehmerimport/tfimport.h"
+#include "registration/fenster/starter/tformfilnam.h"
 #include "platform/sanduhr.h"
 
 #include <QAction>
@@ -76,6 +77,14 @@ void TFormTeiln::aufbauen()
     MenuImport = menue->addMenu(QStringLiteral("Import"));
     ActDosImport = MenuImport->addAction(QStringLiteral("Kalvo DOS-Programm Teilnehmerverwaltung"));
     connect(ActDosImport, &QAction::triggered, this, &TFormTeiln::DosImport);
+    MenuExport = menue->addMenu(QStringLiteral("Export"));
+    ActExportErgHefte = MenuExport->addAction(AdressexportTitel(TAdressexport::ErgHefte));
+    ActExportErgHefte->setStatusTip(QStringLiteral("Die Adressen der Starter, die ein Ergebnisheft wünschen, in eine Datei schreiben"));
+    ActExportEinladungen = MenuExport->addAction(AdressexportTitel(TAdressexport::Einladungen));
+    ActExportEinladungen->setStatusTip(QStringLiteral("Die Adressen der Starter für die Einladungen in eine Datei schreiben"));
+    MenuExport->menuAction()->setVisible(false);
+    connect(ActExportErgHefte, &QAction::triggered, this, [this] { Adressexport(TAdressexport::ErgHefte); });
+    connect(ActExportEinladungen, &QAction::triggered, this, [this] { Adressexport(TAdressexport::Einladungen); });
 
     auto *werkzeuge = new QToolBar(this);
     werkzeuge->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -250,6 +259,7 @@ void TFormTeiln::PrepareStarterList(int modus, bool ziehen, const QString &start
     ActLoeschen->setEnabled(m_modus != 2);
     ActAlleLoeschen->setEnabled(m_modus != 2);
     mitgliedsmodus();
+    MenuExport->menuAction()->setVisible(AdressenExportieren && !ziehen);
     const bool waffen = m_setupdat.StartnummernModus == 1;
     ComboWaffe->setVisible(waffen);
     LabelWaffe->setVisible(waffen);
@@ -294,6 +304,20 @@ void TFormTeiln::auswertungenFuellen()
         connect(a, &QAction::triggered, this, [this, d] { AuswertungDrucken(d); });
     }
     MenuAuswertungen->menuAction()->setVisible(an && !designs.empty());
+}
+
+void TFormTeiln::Adressexport(TAdressexport art)
+{
+    if (!AdressenExportieren || m_ziehen)
+        return;
+    TFormFilNam dialog(ExportOrdner ? ExportOrdner() : QString(), m_dialoge, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QString datei = dialog.Dateiname();
+    if (!AdressexportZielFrei(datei, m_dialoge))
+        return;
+    TSanduhr sanduhr;
+    AdressenExportieren(art, datei);
 }
 
 void TFormTeiln::MitgliederUebernehmen()

@@ -5,6 +5,7 @@
 // deletes and changes is decided in TStarterListe.
 #include "core/settings/setupdat.h"
 #include "platform/dialogs.h"
+#include "registration/starter/adressexport.h"
 #include "registration/starter/starterliste.h"
 
 #include <QDialog>
@@ -51,6 +52,15 @@ public:
     // prints the design; the menu is built at activation in the
     // administration without dragging, when this is set.
     std::function<void(const TListenDesign &design)> AuswertungDrucken;
+
+    // The menu "Export" (not while dragging), when this is set: writes the
+    // address file chosen in "Filename eingeben", which starts in the folder
+    // ExportOrdner names (the competition database's).
+    std::function<void(TAdressexport art, const QString &datei)> AdressenExportieren;
+    std::function<QString()> ExportOrdner;
+    // "Adressexport Erg.-Hefte" / "Adressexport-Einladungen": the file name,
+    // the overwrite question, then the export.
+    void Adressexport(TAdressexport art);
 
     // The start number of the current row (0: none).
     int AktuelleStartnr() const;
@@ -100,6 +110,9 @@ public:
     QMenu *MenuAuswertungen = nullptr;
     QMenu *MenuImport = nullptr;
     QAction *ActDosImport = nullptr;
+    QMenu *MenuExport = nullptr;
+    QAction *ActExportErgHefte = nullptr;
+    QAction *ActExportEinladungen = nullptr;
 
 protected:
     void showEvent(QShowEvent *e) override;

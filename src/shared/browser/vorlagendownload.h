@@ -1,0 +1,80 @@
+#pragma once
+// Designs (".QR2" files) from the maker's download pages.
+//
+// The pages: https://<server><path>?V=<program version>; the server is the
+// setting [Internet] "Vorlagenserver" of setup.ini (default
+// VorlagenServerVorgabe()). A link whose address holds ".QR2" (exactly
+// this case) is a design the program takes itself.
+//
+// TVorlagenDownload fetches one design by HTTPS only, with the certificate
+// checked. The file is taken only when the transfer completed (status 200,
+// the length the server announced) and the bytes load as a design; it is
+// written into a private temporary folder of the object (a new download
+// replaces the previous file) and lives as long as the object. Nothing
+// waits: the result comes by the signal Fertig.
+#include <QList>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QObject>
+#include <QPointer>
+#include <QSslCertificate>
+#include <QString>
+#include <QTemporaryDir>
+#include <QUrl>
+
+
+namespace orvo {
+
+inline const QString kErglistenVorlagenSeite = QStringLiteral("/Tirlanda/erglistenvorlagen/index.htm");
+inline const QString kEigeneListenSeite = QStringLiteral("/Tirlanda/eigenelisten/index.htm");
+
+QString VorlagenServerVorgabe();
+// [Internet] "Vorlagenserver" of the ini file (host, optionally ":port");
+// the default when it is not set.
+QString VorlagenServer(const QString &setupIni);
+// https://<server><pfad>?V=<version>
+QUrl VorlagenSeite(const QString &server, const QString &pfad, const QString &version);
+// Does the address name a design the program downloads itself?
+bool IstDesignAdresse(const QUrl &adresse);
+
+class TVorlagenDownload : public QObject {
+    Q_OBJECT
+public:
+    explicit TVorlagenDownload(QObject *parent = nullptr);
+    ~TVorlagenDownload() override;
+
+    // Starts the download of one design; a running one is cancelled first.
+    // False (with Fertig(false, ...)) when the address is not HTTPS.
+    bool DownloadTemplate(const QUrl &adresse);
+    bool Downloading() const { return m_antwort != nullptr; }
+    // Cancels a running download (Fertig(false, ...) follows).
+    void Abbrechen();
+    // The file of the last complete download; empty when there is none.
+    QString DownloadedFile() const { return m_datei; }
+
+    // Certificates trusted besides the system's (a test server's own).
+    void SetZusaetzlicheZertifikate(const QList<QSslCertificate> &zertifikate) { m_zertifikate = zertifikate; }
+    const QList<QSslCertificate> &ZusaetzlicheZertifikate() const { return m_zertifikate; }
+
+    static QString NurHttps(const QUrl &adresse);
+
+signals:
+    // "Connected", "<received> of <total> sent", "Disconnected", or the failure.
+    void Status(const QString &text);
+    // The end of a download: `ok` with DownloadedFile() set, otherwise the
+    // reason (DownloadedFile() keeps the previous file).
+    void Fertig(bool ok, const QString &meldung);
+
+private:
+    void beenden();
+    void melden(bool ok, const QString &meldung);
+
+    QNetworkAccessManager m_netz;
+    QPointer<QNetworkReply> m_antwort;
+    QList<QSslCertificate> m_zertifikate;
+    QTemporaryDir m_ordner;
+    QString m_datei;
+    bool m_verbunden = false;
+};
+
+} // namespace orvo
