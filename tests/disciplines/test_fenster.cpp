@@ -60,10 +60,12 @@ TEST_F(DisziFenster, UntouchedEditorClosesWithoutQuestionAndListPagesAreHidden)
         const QString text = fenster.CheckListe->topLevelItem(i)->text(0);
         // Without the program's designer the print-definition pages stay
         // hidden; the prizes need none.
-        if (text.contains("listen") || text.contains("Urkunden"))
+        if (text.contains("listen") || text.contains("Urkunden")) {
             EXPECT_TRUE(fenster.CheckListe->topLevelItem(i)->isHidden()) << text.toStdString();
-        if (text == "Preisgeld")
+        }
+        if (text == "Preisgeld") {
             EXPECT_FALSE(fenster.CheckListe->topLevelItem(i)->isHidden());
+        }
     }
     fenster.close();
     EXPECT_TRUE(meldungen->texts.isEmpty());

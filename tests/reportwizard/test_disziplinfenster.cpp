@@ -7,6 +7,7 @@
 #include "platform/report/reportxml.h"
 #include "shared/fenster/report/tfreportdesigner.h"
 #include "shared/fenster/report/tqrexpertbaseformal.h"
+#include "fensterwarten.h"
 #include "support/wettkfixture.h"
 
 #include <QApplication>
@@ -28,31 +29,6 @@
 using namespace orvo;
 
 namespace {
-
-template <typename T>
-T *Offen()
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *f = qobject_cast<T *>(w); f && f->isVisible())
-            return f;
-    return nullptr;
-}
-
-// Runs `schritte` once a window of that class shows.
-template <typename T>
-void Sobald(std::function<void(T &)> schritte)
-{
-    auto warten = std::make_shared<std::function<void()>>();
-    *warten = [warten, schritte] {
-        T *f = Offen<T>();
-        if (!f) {
-            QTimer::singleShot(10, *warten);
-            return;
-        }
-        schritte(*f);
-    };
-    QTimer::singleShot(0, *warten);
-}
 
 class DisziplinDruckFenster : public WettkFixture {
 protected:

@@ -5,6 +5,7 @@
 #include "platform/report/reportxml.h"
 #include "shared/fenster/report/tfreportdesigner.h"
 #include "shared/fenster/report/tqrexpertbaseformal.h"
+#include "fensterwarten.h"
 #include "support/wettkfixture.h"
 
 #include <QApplication>
@@ -25,27 +26,9 @@ using namespace orvo;
 
 namespace {
 
-TQRExpertBaseFormAL *OffenerWizard()
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *f = qobject_cast<TQRExpertBaseFormAL *>(w); f && f->isVisible())
-            return f;
-    return nullptr;
-}
-
-// Runs `schritte` on the wizard once it shows (polling the event loop).
 void AmWizard(std::function<void(TQRExpertBaseFormAL &)> schritte)
 {
-    auto warten = std::make_shared<std::function<void()>>();
-    *warten = [warten, schritte] {
-        TQRExpertBaseFormAL *f = OffenerWizard();
-        if (!f) {
-            QTimer::singleShot(10, *warten);
-            return;
-        }
-        schritte(*f);
-    };
-    QTimer::singleShot(0, *warten);
+    Sobald<TQRExpertBaseFormAL>(std::move(schritte));
 }
 
 class WizardFensterFixture : public WettkFixture {
