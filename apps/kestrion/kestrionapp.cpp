@@ -8,6 +8,7 @@
 #include "core/fenster/startup/aboutbox.h"
 #include "platform/singleinstance.h"
 #include "registration/fenster/anmeldebereich.h"
+#include "registration/fenster/kasse/kassenbereich.h"
 #include "results/fenster/ergebnisbereich.h"
 #include "shared/erststart.h"
 #include "shared/fenster/hilfe.h"
@@ -26,6 +27,7 @@ TKestrionApp::TKestrionApp(IUserDialogs &dialoge)
     m_bereiche.push_back(std::move(kern));
     m_bereiche.push_back(std::make_unique<TDruckBereich>());
     m_bereiche.push_back(std::make_unique<TAnmeldeBereich>());
+    m_bereiche.push_back(std::make_unique<TKassenBereich>());
     m_bereiche.push_back(std::make_unique<TErgebnisBereich>());
     m_bereiche.push_back(std::make_unique<TAuszahlungsBereich>());
     m_bereiche.push_back(std::make_unique<TExtrasBereich>());

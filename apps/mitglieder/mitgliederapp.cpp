@@ -2,9 +2,11 @@
 
 #include "maintenance/fenster/mitgliederpflege.h"
 #include "members/fenster/fmg.h"
+#include "members/fenster/programm/abrechnungsbereich.h"
 #include "members/fenster/programm/bankbereich.h"
 #include "members/fenster/programm/importbereich.h"
 #include "members/fenster/programm/mitgliederkern.h"
+#include "members/fenster/programm/reportbereich.h"
 #include "members/fenster/programm/stammdatenbereich.h"
 #include "members/programmstart.h"
 #include "shared/fenster/hilfe.h"
@@ -22,6 +24,8 @@ TMitgliederApp::TMitgliederApp(IUserDialogs &dialoge) : m_k(std::make_unique<TMi
     m_bereiche.push_back(std::make_unique<TStammdatenBereich>());
     m_bereiche.push_back(std::make_unique<TImportBereich>());
     m_bereiche.push_back(std::make_unique<TBankBereich>());
+    m_bereiche.push_back(std::make_unique<TReportBereich>());
+    m_bereiche.push_back(std::make_unique<TAbrechnungsBereich>());
     for (const auto &bereich : m_bereiche)
         bereich->Registrieren(*m_k);
 }

@@ -63,16 +63,23 @@ int main(int argc, char **argv)
     const int laeufe = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 20;
     QTemporaryDir ordner;
     const QString wurzel = ordner.path();
-    for (const char *sub : {"/suite/daten", "/data", "/config", "/runtime"})
+    for (const char *sub : {"/suite/daten", "/data", "/config"})
         QDir().mkpath(wurzel + QString::fromLatin1(sub));
-    QFile::setPermissions(wurzel + QStringLiteral("/runtime"),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // A desktop session's runtime folder (/run/user/<uid>) is a memory file
+    // system; the instance guard's files live there. Use one like it where
+    // the machine has it, so the guard costs what it costs on a desktop.
+    QTemporaryDir laufzeitSpeicher(QDir(QStringLiteral("/dev/shm")).exists()
+                                       ? QStringLiteral("/dev/shm/orvo-bench-XXXXXX")
+                                       : wurzel + QStringLiteral("/runtime-XXXXXX"));
+    const QString laufzeit = laufzeitSpeicher.isValid() ? laufzeitSpeicher.path() : wurzel + QStringLiteral("/runtime");
+    QDir().mkpath(laufzeit);
+    QFile::setPermissions(laufzeit, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
     umgebung.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     umgebung.insert(QStringLiteral("ORVO_HOME"), wurzel + QStringLiteral("/suite"));
     umgebung.insert(QStringLiteral("XDG_DATA_HOME"), wurzel + QStringLiteral("/data"));
     umgebung.insert(QStringLiteral("XDG_CONFIG_HOME"), wurzel + QStringLiteral("/config"));
-    umgebung.insert(QStringLiteral("XDG_RUNTIME_DIR"), wurzel + QStringLiteral("/runtime"));
+    umgebung.insert(QStringLiteral("XDG_RUNTIME_DIR"), laufzeit);
 
     // The delivered database at its default place.
     const QString datenbank = wurzel + QStringLiteral("/suite/daten/sport.mdb");

@@ -1,5 +1,7 @@
 #include "members/dm.h"
 
+#include "members/sqlfunktionen.h"
+
 #include "core/database/competitiondb.h"
 #include "platform/sql.h"
 #include "members/mitgliederdb.h"
@@ -298,6 +300,14 @@ bool TDM::Oeffnen(const QString &pfad)
         return false;
     }
     m_verbunden = true;
+    // The bank-data checks as SQL functions, for the run and the designs.
+    try {
+        BankfunktionenAnmelden(db);
+    } catch (const db::TDatenbankFehler &f) {
+        m_fehler = f.Text();
+        Schliessen();
+        return false;
+    }
     // The order of opening: fee levels, members and what hangs on them, the
     // type tables, permits and weapons.
     bool ok = m_beitragsstufen.Oeffnen(db);

@@ -1,5 +1,7 @@
 #include "members/mitgliederdb.h"
 
+#include "members/mgdesigns.h"
+
 #include "core/database/competitiondb.h"
 #include "platform/sql.h"
 #include "platform/paths.h"
@@ -56,6 +58,7 @@ bool CreateMemberDatabase(const QString &path, QString *error)
     }
     TSqliteAufbau aufbau;
     aufbau.skript = QString::fromUtf8(vorlage.readAll());
+    aufbau.danach = [](const QSqlDatabase &db) { MitgliederDesignsEinspielen(db); };
     aufbau.userVersion = kMitgliederSchemaVersion;
     aufbau.bezeichnung = QStringLiteral("Die Mitgliederdatenbank");
     return SqliteDateiAufbauen(path, aufbau, error);

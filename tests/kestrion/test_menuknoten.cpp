@@ -10,6 +10,7 @@
 #include "core/mainmenu/menuknoten.h"
 #include "core/mainmenu/menutable.h"
 #include "platform/paths.h"
+#include "platform/sql.h"
 #include "support/testsupport.h"
 
 #include <QApplication>
@@ -66,6 +67,7 @@ const std::vector<TKnotenZeile> &KnotenTabelle()
         {knoten::Ringlesegeraet, "TFRingles", {}, {}},
         {knoten::Manuell, "TFSchusseingabe", {}, {}},
         {knoten::Teilnehmerverwaltung, "TFormTeiln", {}, {}},
+        {knoten::Mannschaftsmeldung, "TFormMs", {}, {}},
         {knoten::Sortieren, "TFSortieren", {}, {}},
         {knoten::Waffen, "TFormWaffen", {}, {}},
         {knoten::Bolletten, "TFormBoul", {}, {}},
@@ -103,9 +105,12 @@ protected:
         QFile::remove(DefaultCompetitionDatabasePath());
         QString fehler;
         ASSERT_TRUE(CreateCompetitionDatabase(DefaultCompetitionDatabasePath(), &fehler)) << fehler.toStdString();
+        DatenbankVorbereiten();
         programm = std::make_unique<TKestrionApp>(meldungen);
         programm->Start();
     }
+    // Rows the database holds before the program starts.
+    virtual void DatenbankVorbereiten() {}
     void TearDown() override
     {
         programm.reset();
@@ -308,4 +313,42 @@ TEST_F(Menueknoten, ClosingTheMainWindowEndsTheProgram)
         QCoreApplication::exec();
         EXPECT_TRUE(beendet) << "the message loop still runs";
     }
+}
+
+// "Scheibenausgabe" is hidden when the main window is created and shown once
+// the menu is unlocked with its password ("Passwort" of the menu bar); its
+// click opens the cash desk.
+class MenueknotenMitPasswort : public Menueknoten {
+protected:
+    void DatenbankVorbereiten() override
+    {
+        testing_support::TDirekt direkt(DefaultCompetitionDatabasePath());
+        db::Ausfuehren(direkt.db(), QStringLiteral("INSERT INTO Veranstaltung (Option, Wert_str) VALUES ('PW', 'geheim')"));
+    }
+};
+
+TEST_F(MenueknotenMitPasswort, ScheibenausgabeAppearsAfterTheUnlockAndOpensTheDesk)
+{
+    TKestrionKontext &k = programm->Kontext();
+    TFHaupt &haupt = *k.Haupt;
+    haupt.show();
+    haupt.Tree()->expandAll();
+    ASSERT_NE(haupt.Item(knoten::Scheibenausgabe), nullptr);
+    EXPECT_TRUE(haupt.Item(knoten::Scheibenausgabe)->isHidden());
+    EXPECT_FALSE(k.Menue.IsShown(knoten::Scheibenausgabe));
+
+    QAction *passwort = nullptr;
+    for (QAction *a : haupt.menuBar()->actions())
+        if (a->text() == QLatin1String("Passwort") && !a->menu())
+            passwort = a;
+    ASSERT_NE(passwort, nullptr);
+    ASSERT_TRUE(passwort->isEnabled());
+    meldungen.Reset();
+    meldungen.AnswerInput(QStringLiteral("geheim"));
+    passwort->trigger();
+    EXPECT_TRUE(meldungen.texts.isEmpty()) << meldungen.texts.join(" | ").toStdString();
+    QTreeWidgetItem *item = haupt.Item(knoten::Scheibenausgabe);
+    ASSERT_NE(item, nullptr);
+    ASSERT_FALSE(item->isHidden());
+    EXPECT_TRUE(Klicken(haupt, item).contains("TFbarcode"));
 }

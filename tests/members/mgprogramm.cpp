@@ -30,6 +30,8 @@ Programm::Programm()
     stammdaten.Registrieren(k);
     importe.Registrieren(k);
     bank.Registrieren(k);
+    reports.Registrieren(k);
+    abrechnung.Registrieren(k);
 }
 
 void Programm::Starten()

@@ -2,9 +2,11 @@
 // The member program put together as apps/mitglieder does (its parts
 // registered on a context with scripted dialogs), and clicks into its windows
 // as a user makes them.
+#include "members/fenster/programm/abrechnungsbereich.h"
 #include "members/fenster/programm/bankbereich.h"
 #include "members/fenster/programm/importbereich.h"
 #include "members/fenster/programm/mitgliederkern.h"
+#include "members/fenster/programm/reportbereich.h"
 #include "members/fenster/programm/stammdatenbereich.h"
 #include "support/testsupport.h"
 
@@ -33,6 +35,8 @@ struct Programm {
     orvo::TStammdatenBereich stammdaten;
     orvo::TImportBereich importe;
     orvo::TBankBereich bank;
+    orvo::TReportBereich reports;
+    orvo::TAbrechnungsBereich abrechnung;
     QStringList gestartet;
     int beendet = 0;
 };

@@ -142,9 +142,12 @@ TEST(MitgliederProgramm, WiredMenuEntriesClickedInTheWindow)
     EXPECT_TRUE(MenueKlicken(fmg, "MenueHilfe", mgmenue::HilfeMenueleiste));
     EXPECT_EQ(p.meldungen.helpTopics,
               (QStringList{"Mitgliederverwaltung_Willkommen.htm", "Mitgliederverwaltung_allgemein.htm"}));
-    // Entries of windows that are not part of the program cannot be reached.
-    EXPECT_FALSE(MenueKlicken(fmg, "MenueAbrechnung", mgmenue::Abrechnungslauf));
-    EXPECT_FALSE(MenueKlicken(fmg, "MenueExtras", mgmenue::Reports));
+    titel.clear();
+    EXPECT_TRUE(MenueKlicken(fmg, "MenueAbrechnung", mgmenue::Abrechnungslauf, &titel));
+    EXPECT_EQ(titel, "Abrechnungslauf");
+    titel.clear();
+    EXPECT_TRUE(MenueKlicken(fmg, "MenueExtras", mgmenue::Reports, &titel));
+    EXPECT_EQ(titel, "Reports");
     EXPECT_TRUE(MenueKlicken(fmg, "MenueDatei", mgmenue::ProgrammBeenden));
     EXPECT_FALSE(fmg.isVisible());
     EXPECT_TRUE(p.meldungen.texts.isEmpty()) << p.meldungen.texts.join('\n').toStdString();

@@ -84,9 +84,11 @@ TEST(Stammdaten, MenuEntriesOpenTheirWindows)
             EXPECT_EQ(zeilen, 3);
         }
     }
-    // Still unreachable: the rebooking joins with its preview.
-    EXPECT_FALSE(MenueKlicken(fmg, "MenueAbrechnung", mgmenue::Umbuchen));
     EXPECT_TRUE(p.meldungen.texts.isEmpty()) << p.meldungen.texts.join('\n').toStdString();
+    // The rebooking asks first (its list and the moving: test_druck.cpp).
+    p.meldungen.Answer(MsgResult::Cancel);
+    EXPECT_TRUE(MenueKlicken(fmg, "MenueAbrechnung", mgmenue::Umbuchen));
+    EXPECT_EQ(p.meldungen.texts, QStringList{"Es werden alle Beiträge auf die entsprechenden Mitglieder umgebucht."});
 }
 
 TEST(Stammdaten, EditorsHelpAndDeleteQuestions)

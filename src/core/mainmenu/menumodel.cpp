@@ -64,7 +64,7 @@ bool TMenuModel::IsGroup(const QString &component) const
 bool TMenuModel::IsShown(const QString &component) const
 {
     const TMenuNode *n = Node(component);
-    if (!n || m_lockHidden.contains(component))
+    if (!n || m_lockHidden.contains(component) || m_untilUnlocked.contains(component))
         return false;
     if (component == QLatin1String("TNSMain") || HasHandler(component) || !n->reportGroup.isEmpty())
         return true;
@@ -303,6 +303,7 @@ bool TMenuModel::Unlock()
     }
     m_passwordActive = false;
     m_lockHidden.clear();
+    m_untilUnlocked.clear();
     return true;
 }
 

@@ -72,6 +72,8 @@ public:
     // menu password is active.
     void ReapplyLock();
     bool IsLockHidden(const QString &component) const { return m_lockHidden.contains(component); }
+    // A node hidden until the menu is unlocked ("Passwort") in this run.
+    void HideUntilUnlocked(const QString &component) { m_untilUnlocked.insert(component); }
     bool PasswordMenuEnabled() const { return m_hasPasswordRow; }
     bool PasswordActive() const { return m_passwordActive; }
 
@@ -107,6 +109,7 @@ private:
     QSet<QString> m_ohneDatenbank;
     QHash<QString, std::vector<TReportNode>> m_reports;
     QSet<QString> m_lockHidden;
+    QSet<QString> m_untilUnlocked;
     QSet<QString> m_silver;
     QString m_profile = QStringLiteral("Lock");
     QString m_storedPassword;   // the PW row (hash, or clear text of old databases)

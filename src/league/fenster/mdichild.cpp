@@ -4,6 +4,9 @@
 #include "league/fenster/fopenform.h"
 #include "league/fenster/formkopfdaten.h"
 #include "league/fenster/tfschusseingabe.h"
+#include "league/ligakommando.h"
+#include "shared/fenster/ringlesen/tformringlesen.h"
+#include "shared/fenster/targets/scheibe.h"
 #include "league/neuerwettkampf.h"
 #include "league/onlinemelder.h"
 #include "league/protokolldruck.h"
@@ -505,6 +508,28 @@ void TMDIChild::VonHandErfassen(TYTeilnehmer &t, bool serien)
         SerienBerechnen(t, m_w.Schussanzahl, m_w.Schussanzahl_Serie);
 }
 
+void TMDIChild::MaschineErfassen(TYTeilnehmer &t, QTableWidget *grid, int platz)
+{
+    if (!m_u.Ringlesen)
+        return;
+    TFormRinglesen &fenster = m_u.Ringlesen();
+    TRinglesen &lesen = fenster.Logik();
+    // The match's machine settings, read afresh for every reading.
+    const TKommandoZerlegung z = KommandoZerlegen(m_w.Einstellkommando);
+    if (!z.Meldung.isEmpty())
+        m_u.Dialoge.MessageDlg(z.Meldung, MsgType::Warning);
+    lesen.Geraeteeinstellung = z.Einstellung;
+    const QTableWidgetItem *zelle = grid->item(platz + 1, 1);
+    lesen.SetNamenszeile((zelle ? zelle->text() : t.Name).replace(QLatin1Char('\r'), QStringLiteral("  ")));
+    fenster.Scheibe1->SchuesseSetzen(t.Schuesse);
+    lesen.Fortsetzen = true;
+    lesen.SetOnSpeichern({});
+    fenster.exec();
+    // Whatever closed the window: the shots in its target are the shooter's.
+    t.Schuesse = fenster.Scheibe1->Ziel().Schuesse();
+    SerienBerechnen(t, m_w.Schussanzahl, m_w.Schussanzahl_Serie);
+}
+
 void TMDIChild::Erfassen(bool heim, int platz)
 {
     if (platz < 1 || platz > kMaxTeilnehmer)
@@ -515,8 +540,9 @@ void TMDIChild::Erfassen(bool heim, int platz)
         return;
     const TErfassung modus = ErfassungAusText(m_w.Kopf[KopfErfassung]);
     if (modus == TErfassung::Ringlesegeraet)
-        return;
-    VonHandErfassen(t, modus == TErfassung::SerienManuell);
+        MaschineErfassen(t, heim ? StringGrid1 : StringGrid2, platz);
+    else
+        VonHandErfassen(t, modus == TErfassung::SerienManuell);
     ShowTeam(heim);
 }
 

@@ -19,6 +19,7 @@ class QStatusBar;
 class QTableWidget;
 
 namespace orvo {
+class TFormRinglesen;
 struct TVorschauUmgebung;
 }
 
@@ -38,6 +39,8 @@ struct TWettkampfUmgebung {
     std::function<void(const QString &pfad)> HistorieEintragen;
     // What the protocol previews receive (printers made on first use).
     std::function<TVorschauUmgebung &()> Vorschau;
+    // The program's reading window (made on first use), for captures from the machine.
+    std::function<TFormRinglesen &()> Ringlesen;
 };
 
 inline constexpr int kStatusPanels = 9;
@@ -101,6 +104,7 @@ private:
     // The capture handle under a point of a grid's cells: the place, else 0.
     int ErfassungsPlatz(QTableWidget *grid, QPoint punkt) const;
     void VonHandErfassen(TYTeilnehmer &t, bool serien);
+    void MaschineErfassen(TYTeilnehmer &t, QTableWidget *grid, int platz);
 
     TWettkampfUmgebung m_u;
     TWettkampf m_w;

@@ -1,5 +1,7 @@
 #include "members/fenster/fmg.h"
 
+#include "members/fenster/druckmenue.h"
+
 #include "members/bilder.h"
 #include "members/fenster/datengitter.h"
 #include "members/fenster/tfabout.h"
@@ -226,13 +228,16 @@ QToolButton *TFMG::Hilfeknopf(const QString &topic)
 QToolButton *TFMG::Druckknopf(const QString &name, const QString &gruppe)
 {
     // The print drop-downs list the report designs of their group; they are
-    // shown once printing is part of the program.
-    auto *b = Werkzeug(QStringLiteral("Drucken"), name, QStringLiteral("Drucken"), QStringLiteral("drucken"));
-    b->setProperty("reportgruppe", gruppe);
-    b->setPopupMode(QToolButton::MenuButtonPopup);
-    b->setMenu(new QMenu(b));
-    b->setVisible(false);
+    // shown once the print part is bound.
+    QToolButton *b = NeuerDruckknopf(name, gruppe, this);
+    m_druckknoepfe.push_back(b);
     return b;
+}
+
+void TFMG::SetzeDruckquelle(const TDruckquelle &quelle)
+{
+    for (QToolButton *b : m_druckknoepfe)
+        DruckmenueBinden(b, quelle);
 }
 
 void TFMG::MenueAufbauen()

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <map>
+#include <vector>
 
 class QAction;
 class QComboBox;
@@ -31,6 +32,7 @@ class QWidget;
 namespace orvo {
 
 class TDatenGitter;
+struct TDruckquelle;
 
 // The menu entries of the main window (object names of their actions).
 namespace mgmenue {
@@ -79,6 +81,10 @@ public:
     void SetzeMenueHandler(const QString &name, std::function<void()> handler);
     // A button of `mgknopf`; it shows once a handler is set.
     QToolButton *Knopf(const QString &name) const;
+    // The print drop-downs of the window (head, "Personen-Daten",
+    // "Abrechnung", "Aktivitäten", "Ehrungen"); they show once bound.
+    void SetzeDruckquelle(const TDruckquelle &quelle);
+    const std::vector<QToolButton *> &Druckknoepfe() const { return m_druckknoepfe; }
     void SetzeKnopfHandler(const QString &name, std::function<void()> handler);
 
     // Hands what is typed in the member's editors over to the member (it is
@@ -190,6 +196,7 @@ private:
     std::map<QString, QAction *> m_menue;
     std::map<QString, bool> m_eigene;
     std::map<QString, QToolButton *> m_knoepfe;
+    std::vector<QToolButton *> m_druckknoepfe;
     std::vector<std::unique_ptr<Bindung>> m_bindungen;
     bool m_laedt = false;
     bool m_gezeigt = false;

@@ -1,6 +1,7 @@
 #include "members/fenster/tftabelleneditor.h"
 
 #include "members/fenster/datengitter.h"
+#include "members/fenster/druckmenue.h"
 #include "shared/fenster/images.h"
 #include "shared/help.h"
 
@@ -27,6 +28,7 @@ TEditorArt BeitragsstufenEditor()
     a.LoeschHinweis = QStringLiteral("Löscht die Ausgewählte Beitragsstufe");
     a.LoeschFrage = [](const QString &b) { return Anfuehrung(b) + QStringLiteral(" wirklich löschen?"); };
     a.HilfeThema = HelpId("Mitgliederverwaltung_allgemein.htm#Abrechnung");
+    a.Druckgruppe = mggruppe::Beitragsstufen;
     return a;
 }
 
@@ -38,6 +40,7 @@ TEditorArt KlassenEditor()
     a.LoeschHinweis = QStringLiteral("Löscht die ausgewählte Klasse");
     a.LoeschFrage = [](const QString &b) { return Anfuehrung(b) + QStringLiteral(" wirklich löschen?"); };
     a.HilfeThema = HelpId("Mitgliederverwaltung_allgemein.htm#Klassen");
+    a.Druckgruppe = mggruppe::Klassen;
     return a;
 }
 
@@ -54,6 +57,7 @@ TEditorArt AktivitaetenEditor()
     a.HilfeThema = HelpId("Mitgliederverwaltung_allgemein.htm#1");
     a.Suche = TFilterArt::Aktivitaet;
     a.SuchHinweis = QStringLiteral("Zeigt alle Mitglieder dieser Aktivität an.");
+    a.Druckgruppe = mggruppe::AktivitaetenAW;
     return a;
 }
 
@@ -70,6 +74,7 @@ TEditorArt EhrungenEditor()
     a.HilfeThema = HelpId("Mitgliederverwaltung_allgemein.htm#Ehrungen");
     a.Suche = TFilterArt::Ehrung;
     a.SuchHinweis = QStringLiteral("Zeigt alle Mitglieder mit dieser Ehrung an.");
+    a.Druckgruppe = mggruppe::EhrungenAW;
     return a;
 }
 
@@ -106,6 +111,8 @@ TFTabellenEditor::TFTabellenEditor(TEditorArt art, TDatenTabelle &tabelle, TDM &
         leiste->addWidget(SuchenKnopf);
         connect(SuchenKnopf, &QToolButton::clicked, this, &TFTabellenEditor::Suchen);
     }
+    DruckKnopf = NeuerDruckknopf(QStringLiteral("Drucken"), m_art.Druckgruppe, this);
+    leiste->addWidget(DruckKnopf);
     leiste->addStretch(1);
     leiste->addWidget(HilfeKnopf);
     connect(ZurueckKnopf, &QToolButton::clicked, this, &QDialog::reject);

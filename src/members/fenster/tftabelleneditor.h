@@ -30,6 +30,8 @@ struct TEditorArt {
     // The member search of a type table; nullopt: no search.
     std::optional<TFilterArt> Suche;
     QString SuchHinweis;
+    // The group of the print drop-down's designs.
+    QString Druckgruppe;
 };
 
 // The four editors.
@@ -50,6 +52,7 @@ public:
     QToolButton *LoeschenKnopf = nullptr;
     QToolButton *SuchenKnopf = nullptr;   // only with a search
     QToolButton *HilfeKnopf = nullptr;
+    QToolButton *DruckKnopf = nullptr;    // shows once bound to the print part
 
     // Opens modally on fresh rows; true when it ended with a search (the
     // filtered list of the data module then holds the members of the type).

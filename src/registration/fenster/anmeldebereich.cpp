@@ -4,8 +4,10 @@
 #include "core/mainmenu/menuknoten.h"
 #include "registration/clubs/vereine.h"
 #include "registration/dampass.h"
+#include "registration/mannschaften/mannschaftsmeldung.h"
 #include "registration/fenster/clubs/formverein.h"
 #include "registration/fenster/formpass.h"
+#include "registration/fenster/mannschaften/tformms.h"
 #include "registration/fenster/starter/anmeldesteuerung.h"
 #include "registration/fenster/starter/formteiln.h"
 #include "registration/fenster/starter/tfselbox1.h"
@@ -278,6 +280,17 @@ void TAnmeldeBereich::Registrieren(TKestrionKontext &k)
         TFormVerein &f = FormVerein();
         f.PrepareClubSelection(1, QString(), false);
         f.setWindowState(f.windowState() | Qt::WindowMaximized);
+        f.exec();
+    });
+    // "Mannschaftsmeldung": created for each use, modal, freed; clubs and
+    // starters are dragged from the club list and the starter list.
+    k.Menue.SetHandler(knoten::Mannschaftsmeldung, [this] {
+        TFormVerein &vereine = FormVerein();
+        TMannschaftsmeldung logik(
+            m_k->Verbindungsquelle(), [this](const QString &nr) { return m_vereine->ClubName(nr); }, m_k->Dialoge);
+        TFormMs f(logik, m_k->Dialoge, m_k->Hauptfenster());
+        f.SetListen(&vereine, &FormTeiln());
+        f.Oeffnen();
         f.exec();
     });
     k.Menue.SetHandler(knoten::Teilnehmerverwaltung, [this] {

@@ -290,10 +290,12 @@ void TRinglesen::SchussanzahlSetzenIntern(int anzahl, bool senden)
 
 void TRinglesen::KalvoStarten()
 {
-    if (Fortsetzen)
+    if (Fortsetzen) {
         FortsetzungBestimmen();
-    else
+        m_schussversatz = 0;
+    } else {
         SitzungZuruecksetzen();
+    }
     m_schussnummer = 1;
     m_pruefungFertig = false;
     m_statusVerbindung = connect(&m_treiber, &TFRMAnsteuerung::OnStatus, this, &TRinglesen::StatusAnzeigen);
@@ -416,12 +418,14 @@ void TRinglesen::SchussSchritt(const QString &meldung)
         TSchuss schuss;
         KalvoSchussAuswerten(meldung, n, schuss, m_scheibe.GetTeiler(0.0f));
         if (Fortsetzen && FortsetzungZaehltWeiter)
-            n += (Fortsetzungsserie - 1) * Serienlaenge();
+            n += Fortsetzungsversatz();
         m_letzterSchuss = schuss;
         m_schussnummer = n;
         if (schuss.Flags & kSchussPruefen)
             m_pruefungNoetig = true;
-        if (n == 1)
+        // Shot 1 begins a new reading, unless the reading continues the
+        // shots it was given: those stay.
+        if (n == 1 && !Fortsetzen)
             SitzungZuruecksetzen();
         const int serie = Serienlaenge();
         const int slot = n + m_schussversatz;
@@ -694,6 +698,12 @@ int TRinglesen::ErsterFreierPlatz() const
     return gesamtschuss;
 }
 
+int TRinglesen::Fortsetzungsversatz() const
+{
+    const int zwischensumme = Geraeteeinstellung.Zwischensumme;
+    return zwischensumme > 0 ? (Fortsetzungsserie - 1) * zwischensumme : 0;
+}
+
 void TRinglesen::FortsetzungBestimmen()
 {
     // The first slot without a shot: a miss (ring 0) is a shot and stays.
@@ -708,7 +718,14 @@ void TRinglesen::RIKABitBtnRinglesenClick()
     ++m_laufNr;
     m_phase = Phase::Block;
     m_blockLaeuft = true;
-    if (!m_blocklauf.Starten(Geraeteeinstellung)) {
+    // A continued shooter keeps his shots: the blocks go after them (after
+    // the last series that holds a shot; without series after the last shot).
+    int ab = 0;
+    if (Fortsetzen) {
+        FortsetzungBestimmen();
+        ab = Geraeteeinstellung.Zwischensumme > 0 ? Fortsetzungsversatz() + 1 : ErsterFreierPlatz();
+    }
+    if (!m_blocklauf.Starten(Geraeteeinstellung, ab)) {
         m_phase = Phase::Ruhe;
         m_blockLaeuft = false;
         return;

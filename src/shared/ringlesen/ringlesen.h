@@ -92,6 +92,9 @@ public:
     // League program: shot numbers of a continued Kalvo run count on from
     // the series it resumes at (Kestrion stores them unchanged).
     bool FortsetzungZaehltWeiter = false;
+    // What a machine's shot number n is increased by in a continued run:
+    // (Fortsetzungsserie - 1) x the run's series length, 0 without series.
+    int Fortsetzungsversatz() const;
 
     // Shows the window (the window does that) with a save procedure or none;
     // here: the procedure is kept and the window activated (unless a run is

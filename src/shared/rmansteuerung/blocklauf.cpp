@@ -33,7 +33,7 @@ TRMBlocklauf::TRMBlocklauf(TFRMAnsteuerung &treiber, IRMBlockZiel &ziel, IUserDi
     connect(&m_treiber, &TFRMAnsteuerung::BlockGelesen, this, &TRMBlocklauf::BlockGelesen);
 }
 
-bool TRMBlocklauf::Starten(const TRMEinstellung &einstellung)
+bool TRMBlocklauf::Starten(const TRMEinstellung &einstellung, int fortsetzenAb)
 {
     const int typ = m_treiber.Geraetetyp();
     if (m_laeuft || IstKalvoGeraet(typ))
@@ -42,7 +42,8 @@ bool TRMBlocklauf::Starten(const TRMEinstellung &einstellung)
     m_laeuft = true;
     m_gestartet = false;
     m_benutzerAbbruch = false;
-    m_a = 1;
+    m_fortsetzen = fortsetzenAb > 0;
+    m_a = m_fortsetzen ? std::clamp(fortsetzenAb, kErsterSchuss, kLetzterSchuss) : 1;
     m_ziel.Hinweis(BlocklaufHinweis(typ));
     m_treiber.RMStart(IstRikaGeraet(typ) ? KalvoText(RikaLesekommando()) : QString());
     return true;
@@ -68,7 +69,8 @@ void TRMBlocklauf::StartBeendet(bool ok)
         return;
     }
     m_gestartet = true;
-    m_ziel.SitzungZuruecksetzen();
+    if (!m_fortsetzen)
+        m_ziel.SitzungZuruecksetzen();
     m_treiber.RMLesen();
 }
 

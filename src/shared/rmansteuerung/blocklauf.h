@@ -59,7 +59,9 @@ public:
     // Starts a run with the window's machine settings (target type, ring
     // evaluation, series length, shot count). False when nothing began: the
     // configured machine is a Kalvo machine or a run is going on.
-    bool Starten(const TRMEinstellung &einstellung);
+    // `fortsetzenAb` > 0 continues a shooter: the shots in the window stay
+    // and the first block goes into that slot.
+    bool Starten(const TRMEinstellung &einstellung, int fortsetzenAb = 0);
     // The user's cancel (also when the window closes during a run): the run
     // ends as cancelled at once, 0xD0 included.
     void Abbrechen();
@@ -79,6 +81,7 @@ private:
     bool m_laeuft = false;
     bool m_gestartet = false;      // StartBeendet(true) came
     bool m_benutzerAbbruch = false;
+    bool m_fortsetzen = false;
     int m_a = 1;
 };
 

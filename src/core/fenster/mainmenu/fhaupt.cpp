@@ -150,6 +150,9 @@ TFHaupt::TFHaupt(TMenuModel &model, IUserDialogs &dialoge, QWidget *parent)
         m_dialoge.MessageDlg(QStringLiteral("Programmpunkt ist noch nicht enthalten"), MsgType::Information, mbOK);
     });
 
+    // The cash desk is shown only after the menu was unlocked.
+    m_model.HideUntilUnlocked(knoten::Scheibenausgabe);
+
     // Builds the tree (with or without the database's report nodes).
     MenueAufbauen();
 }

@@ -12,6 +12,7 @@
 #include "shared/fenster/device/formkalvoeinstellung.h"
 #include "shared/preview/druckerwahl.h"
 #include "shared/fenster/hilfe.h"
+#include "shared/fenster/ringlesen/tformringlesen.h"
 #include "shared/rmansteuerung/rmansteuerung.h"
 #include "shared/dateiversion.h"
 
@@ -31,6 +32,7 @@ TFalkettProgramm::~TFalkettProgramm()
 {
     // Dialogs first, the frame last.
     m_hilfe.reset();
+    m_ringlesen.reset();
     m_ansteuerung.reset();
     m_gast.reset();
     m_kalvo.reset();
@@ -179,10 +181,22 @@ TMDIChild *TFalkettProgramm::NeuesWettkampfFenster()
 {
     TWettkampfUmgebung u{m_einstellungen, m_heimmannschaften, m_dialoge, *m_gast, m_exportOrdner,
                          [this](const QString &pfad) { m_mainForm->HistorieEintragen(pfad); },
-                         [this]() -> TVorschauUmgebung & { return Vorschau(); }};
+                         [this]() -> TVorschauUmgebung & { return Vorschau(); },
+                         [this]() -> TFormRinglesen & { return Ringlesefenster(); }};
     auto *k = new TMDIChild(std::move(u));
     m_mainForm->KindHinzufuegen(k);
     return k;
+}
+
+TFormRinglesen &TFalkettProgramm::Ringlesefenster()
+{
+    if (!m_ringlesen) {
+        if (!m_ansteuerung)
+            ErzeugeAnsteuerung();
+        m_ringlesen = std::make_unique<TFormRinglesen>(*m_ansteuerung, m_dialoge, m_mainForm.get());
+        m_ringlesen->SetLigaModus();
+    }
+    return *m_ringlesen;
 }
 
 void TFalkettProgramm::SetDrucker(std::unique_ptr<report::TPrinterAccess> drucker)

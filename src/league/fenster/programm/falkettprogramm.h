@@ -21,6 +21,7 @@ class TDruckerwahl;
 class TFHilfe;
 class TFRMAnsteuerung;
 class TFormKalvoeinstellung;
+class TFormRinglesen;
 } // namespace orvo
 
 namespace orvo::liga {
@@ -78,6 +79,8 @@ public:
     TFGast *FGast() const { return m_gast.get(); }
     TFRMAnsteuerung *FRMAnsteuerung() const { return m_ansteuerung.get(); }
     TFHilfe *Hilfe() const { return m_hilfe.get(); }
+    // The reading window of the match windows (made on first use).
+    TFormRinglesen &Ringlesefenster();
 
 private:
     void ErzeugeMainForm();
@@ -115,6 +118,7 @@ private:
     std::unique_ptr<TFGast> m_gast;
     std::unique_ptr<IRMEinstellungen> m_rmEinstellungen;
     std::unique_ptr<TFRMAnsteuerung> m_ansteuerung;
+    std::unique_ptr<TFormRinglesen> m_ringlesen;
     std::unique_ptr<TFHilfe> m_hilfe;
 };
 

@@ -81,6 +81,8 @@ void TMitgliederKontext::MenueAnwenden()
         FMG->SetzeMenueHandler(eintrag, handler);
     for (const auto &[knopf, handler] : m_knoepfe)
         FMG->SetzeKnopfHandler(knopf, handler);
+    if (const TDruckquelle quelle = Druckquelle())
+        FMG->SetzeDruckquelle(quelle);
 }
 
 void TMitgliederKontext::ErstesZeigen()

@@ -13,6 +13,7 @@
 //       ...
 //   };
 #include "core/startup/startupsequence.h"
+#include "members/fenster/druckmenue.h"
 #include "members/programmstart.h"
 #include "members/setupdaten.h"
 #include "platform/dialogs.h"
@@ -89,6 +90,13 @@ struct TMitgliederKontext {
     // Services one part offers the others; empty while it has not registered.
     // "Datenbank verkleinern/reparieren" of the settings.
     std::function<void()> DatenbankVerkleinern;
+    // The preview of a report design of qrdesigns by its id (the print part).
+    std::function<void(int qrdId)> DesignVorschau;
+    // The designs of a print group for a drop-down (the print part; an empty
+    // group is told to the user).
+    std::function<std::vector<TDesignEintrag>(const QString &gruppe)> DesignsDerGruppe;
+    // Both as the print drop-downs take them (empty while not offered).
+    TDruckquelle Druckquelle() const { return TDruckquelle{DesignsDerGruppe, DesignVorschau}; }
 
 private:
     std::map<QString, std::function<void()>> m_menue;

@@ -40,8 +40,10 @@ void TStammdatenBereich::Registrieren(TMitgliederKontext &k)
 TFTabellenEditor &TStammdatenBereich::Editor(std::unique_ptr<TFTabellenEditor> &fenster, TEditorArt (*art)(),
                                              TDatenTabelle &tabelle)
 {
-    if (!fenster)
+    if (!fenster) {
         fenster = std::make_unique<TFTabellenEditor>(art(), tabelle, *m_k->DM, m_k->Dialoge, m_k->Hauptfenster());
+        DruckmenueBinden(fenster->DruckKnopf, m_k->Druckquelle());
+    }
     return *fenster;
 }
 

@@ -1,6 +1,7 @@
 #include "registration/fenster/starter/formteiln.h"
 
 #include "platform/german.h"
+#include "registration/fenster/teilnehmerimport/tfimport.h"
 #include "platform/sanduhr.h"
 
 #include <QAction>
@@ -72,6 +73,9 @@ void TFormTeiln::aufbauen()
     menue->addAction(ActIbanErgaenzen);
     MenuAuswertungen = menue->addMenu(QStringLiteral("Auswertungen"));
     MenuAuswertungen->menuAction()->setVisible(false);
+    MenuImport = menue->addMenu(QStringLiteral("Import"));
+    ActDosImport = MenuImport->addAction(QStringLiteral("Kalvo DOS-Programm Teilnehmerverwaltung"));
+    connect(ActDosImport, &QAction::triggered, this, &TFormTeiln::DosImport);
 
     auto *werkzeuge = new QToolBar(this);
     werkzeuge->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -502,6 +506,13 @@ bool TFormTeiln::eventFilter(QObject *objekt, QEvent *event)
         }
     }
     return QDialog::eventFilter(objekt, event);
+}
+
+void TFormTeiln::DosImport()
+{
+    TFimport import(m_verbindung, m_dialoge, this);
+    import.exec();
+    FilterAnwenden();
 }
 
 } // namespace orvo

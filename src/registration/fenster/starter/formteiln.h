@@ -64,6 +64,9 @@ public:
     void StartnrAendern();
     void IbanErgaenzen();
     void MitgliederUebernehmen();
+    // "Import" > "Kalvo DOS-Programm Teilnehmerverwaltung": the import
+    // dialog, modal; the list is read again afterwards.
+    void DosImport();
 
     TStarterListe &Liste() { return m_liste; }
 
@@ -95,6 +98,8 @@ public:
     QAction *ActIbanErgaenzen = nullptr;
     QAction *ActMitglieder = nullptr;   // "Mitgliederdatenbank übernehmen"
     QMenu *MenuAuswertungen = nullptr;
+    QMenu *MenuImport = nullptr;
+    QAction *ActDosImport = nullptr;
 
 protected:
     void showEvent(QShowEvent *e) override;

@@ -347,6 +347,16 @@ void TFormRinglesen::SetFarben(const TScheibenFarben &farben)
     Scheibe1->SetFarben(farben);
 }
 
+void TFormRinglesen::SetLigaModus()
+{
+    Scheibe1->SetLigaVariante();
+    Scheibe1->SetScheibentype(Sch_LGES);
+    Scheibe1->SetZoom(7);
+    Scheibe1->SchussNrBereich(1, 40);
+    m_logik->FortsetzungZaehltWeiter = true;
+    ToolButton4->setVisible(false);
+}
+
 void TFormRinglesen::RinglesenStarten(std::function<void()> speichern)
 {
     m_logik->RinglesenStarten(std::move(speichern));

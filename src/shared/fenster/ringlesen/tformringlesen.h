@@ -91,6 +91,9 @@ public:
     void BitBtnRinglesenClick() { m_logik->BitBtnRinglesenClick(); }
     // The colours of the target (the program's shot-picture colours).
     void SetFarben(const TScheibenFarben &farben);
+    // The league program's window: its target (rules and picture), shot
+    // numbers of continued runs counting on, no help button.
+    void SetLigaModus();
     // Modal use: activation, then the dialog's loop.
     int exec() override;
     // Every way of closing (the frame, a run's end) ends a run first.

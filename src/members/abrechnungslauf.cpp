@@ -1,0 +1,332 @@
+#include "members/abrechnungslauf.h"
+
+#include "core/reports/designstore.h"
+#include "members/mgregeln.h"
+#include "members/sqlfunktionen.h"
+#include "platform/german.h"
+#include "platform/sql.h"
+#include "shared/bank/iban.h"
+#include "shared/bank/sepa.h"
+
+#include <QFile>
+#include <QSet>
+#include <QSqlRecord>
+
+#include <map>
+
+namespace orvo {
+
+namespace {
+
+const QString kOffen = QStringLiteral("(b.Bezahlt IS NULL OR TRIM(b.Bezahlt) = '')");
+
+struct TMitgliedDebit {
+    TSepaDebit debit;
+    QString MName, Vorname;
+    std::vector<int> beIds;
+};
+
+} // namespace
+
+QString AllgemeinerBetrag(qint64 cent)
+{
+    const bool negativ = cent < 0;
+    const quint64 betrag = negativ ? quint64(-(cent + 1)) + 1 : quint64(cent);
+    QString text = QString::number(betrag / 100);
+    const quint64 rest = betrag % 100;
+    if (rest != 0) {
+        text += u',' + QStringLiteral("%1").arg(rest, 2, 10, QChar(u'0'));
+        if (text.endsWith(u'0'))
+            text.chop(1);
+    }
+    return negativ ? u'-' + text : text;
+}
+
+TSepaDebit DebitAusBeitraegen(int mgNr, const QString &name, const QString &vorname,
+                              const std::vector<TOffenerBeitrag> &eintraege)
+{
+    TSepaDebit d;
+    d.MG_Nr = mgNr;
+    d.Name = name + u' ' + vorname;
+    for (size_t i = 0; i < eintraege.size(); ++i) {
+        const TOffenerBeitrag &e = eintraege[i];
+        d.Summe += e.Cent;
+        if (i == 0)
+            d.Verwendungszweck = e.Bezeichnung;
+        else
+            d.Verwendungszweck += u' ' + AllgemeinerBetrag(e.Cent) + u' ' + e.Bezeichnung + u' ' + e.Notiz.trimmed();
+    }
+    d.EndToEndBasis = (eintraege.empty() ? QString() : eintraege.front().Bezeichnung) + QString::number(mgNr);
+    d.EndToEndBasis.remove(u' ');
+    return d;
+}
+
+std::optional<QDate> FaelligkeitLesen(const QString &text)
+{
+    const QDate d = QDate::fromString(text.trimmed(), QStringLiteral("dd.MM.yyyy"));
+    if (!d.isValid())
+        return std::nullopt;
+    return d;
+}
+
+QString FaelligkeitFehler(const QString &text)
+{
+    return QStringLiteral("\"%1\" ist kein gültiges Datum (TT.MM.JJJJ).").arg(text.trimmed());
+}
+
+QString GlaeubigerPruefen(const TGlaeubigerKonto &konto)
+{
+    QStringList fehler;
+    if (!IbanGueltig(konto.IBAN))
+        fehler << QStringLiteral("Die IBAN Ihres Vereins \"%1\" (Grundeinstellungen, MGIBAN) ist nicht gültig.")
+                      .arg(konto.IBAN.trimmed());
+    if (!BicGueltig(konto.BIC))
+        fehler << QStringLiteral("Die BIC Ihres Vereins \"%1\" (Grundeinstellungen, MGBIC) ist nicht gültig.")
+                      .arg(konto.BIC.trimmed());
+    if (!CheckGlaeubigerId(konto.GlaeubigerID.trimmed()))
+        fehler << QStringLiteral("Die Gläubiger-ID \"%1\" (Grundeinstellungen, GlaeubigerID) ist nicht gültig.")
+                      .arg(konto.GlaeubigerID.trimmed());
+    if (SepaCleanText(konto.Kontoinhaber).trimmed().isEmpty())
+        fehler << QStringLiteral("Der Kontoinhaber Ihres Vereins (Grundeinstellungen, MGKontoinhaber) fehlt.");
+    return fehler.join(u'\n');
+}
+
+TAbrechnungslauf::TAbrechnungslauf(std::function<QSqlDatabase()> verbindung, const tSetupdaten &setupdaten,
+                                   IUserDialogs &dialoge)
+    : Jetzt([] { return QDateTime::currentDateTime(); }), NeueId(&SepaNeueId), m_verbindung(std::move(verbindung)),
+      m_setupdaten(setupdaten), m_dialoge(dialoge)
+{
+}
+
+void TAbrechnungslauf::Log(const QString &zeile)
+{
+    m_protokoll << zeile;
+    if (ProtokollGeaendert)
+        ProtokollGeaendert(m_protokoll);
+}
+
+void TAbrechnungslauf::LogLeeren()
+{
+    m_protokoll.clear();
+    if (ProtokollGeaendert)
+        ProtokollGeaendert(m_protokoll);
+}
+
+void TAbrechnungslauf::Fehler(const QString &text)
+{
+    m_dialoge.MessageDlg(text, MsgType::Error, mbOK);
+}
+
+// Shows the design with that title (the lowest id of several); false when
+// there is none.
+bool TAbrechnungslauf::DesignZeigen(const QString &titel)
+{
+    const auto id = TDesignTabelle(m_verbindung()).IdMitTitel(titel);
+    if (!id)
+        return false;
+    if (Vorschau)
+        Vorschau(*id);
+    return true;
+}
+
+TLaufErgebnis TAbrechnungslauf::RunBilling(const TAbrechnungsAuftrag &auftrag)
+{
+    const auto faelligkeit = FaelligkeitLesen(auftrag.Faelligkeit);
+    if (!faelligkeit) {
+        Fehler(FaelligkeitFehler(auftrag.Faelligkeit));
+        return TLaufErgebnis::Fehler;
+    }
+    const QSqlDatabase db = m_verbindung();
+    try {
+        BankfunktionenAnmelden(db);
+
+        // 1. The list of everything to be billed.
+        if (auftrag.ListeDrucken && !DesignZeigen(kDesignAbrechnungsliste))
+            Log(QStringLiteral("Der Report \"%1\" wurde nicht gefunden.").arg(kDesignAbrechnungsliste));
+
+        // 2. Bank data of everyone who pays by direct debit.
+        const auto falsch = db::Zeilen(db, QStringLiteral("SELECT MG_Nr FROM Mitglieder WHERE Zahlweise = 'B' "
+                                                          "AND (CheckIban(IBAN) = 0 OR CheckBic(BIC) = 0)"));
+        if (!falsch.empty()) {
+            m_dialoge.MessageDlg(QStringLiteral("Bei %1 Mitglied(er) ist die Bankverbindung offensichtlich falsch!")
+                                     .arg(falsch.size()),
+                                 MsgType::Warning, mbOK);
+            if (DesignZeigen(kDesignBankverbindungscheck))
+                Fehler(QStringLiteral("Abrechungslauf wurde abgebrochen (Fehler 90)"));
+            else
+                Fehler(QStringLiteral("Der Report \"Bankverbindungscheck\" wurde nicht gefunden! (Fehler 91)"));
+            return TLaufErgebnis::Fehler;
+        }
+        LogLeeren();
+        Log(QStringLiteral("BIC- und IBAN-Check i.O."));
+        Log(Strichlinie());
+
+        // 3. BICs the bank-code table does not know.
+        if (auftrag.BicPruefen) {
+            QSet<QString> bekannt;
+            for (const QSqlRecord &r : db::Zeilen(db, QStringLiteral("SELECT DISTINCT BicNorm(BIC) FROM blz "
+                                                                     "WHERE TRIM(COALESCE(BIC, '')) <> ''")))
+                bekannt.insert(r.value(0).toString());
+            int unbekannt = 0;
+            for (const QSqlRecord &r : db::Zeilen(db, QStringLiteral("SELECT BicNorm(BIC) FROM Mitglieder WHERE Zahlweise = 'B' "
+                                                                     "AND COALESCE(ZusammenmitMgNr, 0) = 0")))
+                if (!bekannt.contains(r.value(0).toString()))
+                    ++unbekannt;
+            if (unbekannt > 0) {
+                m_dialoge.MessageDlg(QStringLiteral("Bei %1 Mitglied(er) ist vermutlich die BIC-Nr. falsch!").arg(unbekannt),
+                                     MsgType::Warning, mbOK);
+                if (!DesignZeigen(kDesignBankleitzahlencheck)) {
+                    Fehler(QStringLiteral("Der Report \"Bankleitzahlencheck\" wurde nicht gefunden! (Fehler 93)"));
+                    return TLaufErgebnis::Fehler;
+                }
+                if (m_dialoge.MessageDlg(QStringLiteral("Abrechnungslauf fortführen?"), MsgType::Confirmation,
+                                         mbOK | mbCancel)
+                    != MsgResult::Ok)
+                    return TLaufErgebnis::Abgebrochen;
+            }
+            LogLeeren();
+            Log(QStringLiteral("BIC-Nummern überprüft"));
+            Log(Strichlinie());
+        }
+
+        // 4. The open entries of everyone who pays by direct debit, read and
+        // booked under one write lock.
+        db::TTransaktion t(db, db::TTransaktion::Schreiben);
+        std::vector<TMitgliedDebit> debits;
+        {
+            std::map<int, std::vector<TOffenerBeitrag>> offen;
+            std::map<int, std::pair<QString, QString>> namen;
+            std::map<int, std::pair<QString, QString>> konten;
+            std::vector<int> reihenfolge;
+            const auto zeilen = db::Zeilen(
+                db, QStringLiteral("SELECT m.MG_Nr, m.MName, m.Vorname, b.Be_id, b.Betrag, b.Bezeichnung, b.Notiz, "
+                                   "m.IBAN, m.BIC "
+                                   "FROM Mitglieder m INNER JOIN Beitraege b ON b.MG_nr = m.MG_Nr "
+                                   "WHERE m.Zahlweise = 'B' AND %1 ORDER BY m.MG_Nr, b.Be_id")
+                        .arg(kOffen));
+            for (const QSqlRecord &r : zeilen) {
+                const int nr = r.value(0).toInt();
+                if (!offen.count(nr)) {
+                    reihenfolge.push_back(nr);
+                    namen[nr] = {r.value(1).toString(), r.value(2).toString()};
+                    konten[nr] = {r.value(7).toString(), r.value(8).toString()};
+                }
+                offen[nr].push_back({r.value(3).toInt(), CentAusWert(r.value(4)), r.value(5).toString(),
+                                     r.value(6).toString()});
+            }
+            for (int nr : reihenfolge) {
+                TMitgliedDebit m;
+                m.debit = DebitAusBeitraegen(nr, namen[nr].first, namen[nr].second, offen[nr]);
+                if (m.debit.Summe <= 0)
+                    continue;   // nothing to collect: no debit, nothing booked
+                m.debit.IBAN = konten[nr].first;
+                m.debit.BIC = konten[nr].second;
+                m.MName = namen[nr].first;
+                m.Vorname = namen[nr].second;
+                for (const TOffenerBeitrag &e : offen[nr])
+                    m.beIds.push_back(e.BeId);
+                debits.push_back(std::move(m));
+            }
+        }
+        if (debits.empty()) {
+            Log(QStringLiteral("Es sind keine Beträge für eine Lastschrift zu verbuchen"));
+            Log(Strichlinie());
+            Log(Strichlinie());
+            t.Commit();
+            m_dialoge.MessageDlg(QStringLiteral("Für den Bankeinzug sind keine Beträge zu verbuchen"),
+                                 MsgType::Information, mbOK);
+            return Rechnungen(db);
+        }
+
+        // 5. The creditor's account.
+        const TGlaeubigerKonto konto = GetCreditorAccount(m_setupdaten);
+        const QString kontoFehler = GlaeubigerPruefen(konto);
+        if (!kontoFehler.isEmpty()) {
+            Fehler(QStringLiteral("Der Abrechnungslauf kann nicht ausgeführt werden:\n") + kontoFehler);
+            return TLaufErgebnis::Fehler;
+        }
+        if (auftrag.Dateiname.trimmed().isEmpty()) {
+            Fehler(QStringLiteral("Bitte geben Sie Pfad und Dateinamen für die Weitergabe an Ihre Bank an."));
+            return TLaufErgebnis::Fehler;
+        }
+        Log(QStringLiteral("Bankverbindung Ihres Schützenvereines:"));
+        Log(QStringLiteral("IBAN: ") + konto.IBAN + QStringLiteral("   BIC: ") + konto.BIC);
+        Log(QStringLiteral("Kontoinhaber: ") + konto.Kontoinhaber);
+        Log(konto.Bank);
+        Log(Strichlinie());
+
+        // 6. and 7. The file.
+        qint64 gesamt = 0;
+        for (const TMitgliedDebit &m : debits)
+            gesamt += m.debit.Summe;
+        const int n = static_cast<int>(debits.size());
+        const QString summe = QStringLiteral("Summe: ") + AllgemeinerBetrag(gesamt) + QStringLiteral(" EUR");
+        TSepaLastschriften doc;
+        doc.Jetzt = Jetzt;
+        doc.NeueId = NeueId;
+        SepaWriteDebitHeader(doc, konto.IBAN, konto.BIC, *faelligkeit, n, gesamt, konto.GlaeubigerID, konto.Kontoinhaber);
+        Log(QString());
+        Log(QString());
+        for (int k = 0; k < n; ++k) {
+            const TMitgliedDebit &m = debits[static_cast<size_t>(k)];
+            m_protokoll[m_protokoll.size() - 2] = QStringLiteral("%1 %2 %3").arg(k + 1).arg(m.MName, m.Vorname);
+            m_protokoll.last() = summe;
+            if (ProtokollGeaendert)
+                ProtokollGeaendert(m_protokoll);
+            SepaWriteDebit(doc, m.debit.EndToEndBasis, m.debit.Verwendungszweck, m.debit.MG_Nr, m.debit.Summe,
+                           m.debit.IBAN, m.debit.Name, m.debit.BIC);
+        }
+
+        // 8. The booking goes into the same transaction as the reading and
+        // is committed only once the file is complete.
+        if (auftrag.AlsBezahltBuchen)
+            for (const TMitgliedDebit &m : debits)
+                for (int beId : m.beIds)
+                    db::Ausfuehren(db, QStringLiteral("UPDATE Beitraege SET Bezahlt = :d WHERE Be_id = :id"),
+                                   {{QStringLiteral(":d"), IsoDate(*faelligkeit)}, {QStringLiteral(":id"), beId}});
+        const QString datei = auftrag.Dateiname.trimmed();
+        QString dateiFehler;
+        if (!SepaWriteDebitFooter(doc, datei, &dateiFehler)) {
+            Fehler(QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2\nEs wurde nichts gebucht.")
+                       .arg(datei, dateiFehler));
+            return TLaufErgebnis::Fehler;
+        }
+        try {
+            t.Commit();
+        } catch (const db::TDatenbankFehler &) {
+            QFile::remove(datei);
+            throw;
+        }
+        m_protokoll[m_protokoll.size() - 2] =
+            QStringLiteral("%1 Einzugsermächtigung(en) wurden erfolgreich auf %2 geschrieben").arg(n).arg(datei);
+        m_protokoll.last() = summe;
+        if (ProtokollGeaendert)
+            ProtokollGeaendert(m_protokoll);
+        if (auftrag.AlsBezahltBuchen) {
+            Log(Strichlinie());
+            Log(QStringLiteral("Alle Lastschriftbeträge wurden als bezahlt gebucht"));
+        }
+        return Rechnungen(db);
+    } catch (const db::TDatenbankFehler &f) {
+        Fehler(QStringLiteral("Der Abrechnungslauf wurde abgebrochen; es wurde nichts gebucht.\n") + f.Text());
+        return TLaufErgebnis::Fehler;
+    }
+}
+
+// 9. The invoices of everything still open.
+TLaufErgebnis TAbrechnungslauf::Rechnungen(const QSqlDatabase &db)
+{
+    if (!DesignZeigen(kDesignRechnungen))
+        Log(QStringLiteral("Der Report \"%1\" wurde nicht gefunden.").arg(kDesignRechnungen));
+    qint64 offen = 0;
+    for (const QSqlRecord &r : db::Zeilen(db, QStringLiteral("SELECT b.Betrag FROM Beitraege b WHERE %1").arg(kOffen)))
+        offen += CentAusWert(r.value(0));
+    Log(Strichlinie());
+    Log(AllgemeinerBetrag(offen) + QStringLiteral(" EUR als Rechungen ausgedruckt"));
+    Log(QString(40, u'='));
+    Log(QString());
+    Log(QStringLiteral("Abrechnungslauf ist erfolgreich beendet"));
+    return TLaufErgebnis::Beendet;
+}
+
+} // namespace orvo

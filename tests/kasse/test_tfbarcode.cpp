@@ -1,0 +1,219 @@
+// The window "Scheibenausgabe" used as at the desk: keyboard only, the
+// receipt in the memo, the list, the finish by "+", the password panel.
+#include "kassefixture.h"
+
+#include "platform/password.h"
+#include "registration/fenster/kasse/tfbarcode.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QToolBar>
+#include <QTreeWidget>
+
+using namespace orvo;
+
+namespace {
+
+class FensterFixture : public KasseFixture {
+protected:
+    void SetUp() override
+    {
+        KasseFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        fenster = std::make_unique<TFbarcode>(*kasse, *meldungen);
+        fenster->show();
+        fenster->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(fenster.get()));
+        fenster->Oeffnen();
+    }
+    void TearDown() override
+    {
+        fenster.reset();
+        KasseFixture::TearDown();
+    }
+
+    // Types into whatever has the keyboard focus, as the user does.
+    void Tippen(const QString &text, Qt::Key taste = Qt::Key_Return)
+    {
+        QWidget *fokus = QApplication::focusWidget();
+        ASSERT_NE(fokus, nullptr);
+        if (!text.isEmpty())
+            QTest::keyClicks(fokus, text);
+        if (taste != Qt::Key_unknown)
+            QTest::keyClick(QApplication::focusWidget(), taste);
+    }
+
+    QStringList Spalte(int spalte) const
+    {
+        QStringList out;
+        for (int i = 0; i < fenster->ListView1->topLevelItemCount(); ++i)
+            out << fenster->ListView1->topLevelItem(i)->text(spalte);
+        return out;
+    }
+
+    std::unique_ptr<TFbarcode> fenster;
+};
+
+} // namespace
+
+TEST_F(FensterFixture, SellsTargetsByKeyboardAlone)
+{
+    EXPECT_EQ(fenster->Memo1->toPlainText(), TKasse::Anleitung().join('\n'));
+    EXPECT_EQ(fenster->Label4->text(), "0,00 €");
+    EXPECT_EQ(QApplication::focusWidget(), fenster->EditStartnr);
+    EXPECT_FALSE(fenster->ActAbschluss->isEnabled());
+    QStringList kopf;
+    for (int c = 0; c < fenster->ListView1->columnCount(); ++c)
+        kopf << fenster->ListView1->headerItem()->text(c);
+    EXPECT_EQ(kopf, (QStringList{"K.Z.", "Anz", "Neu", "Max", "Preis", "GPreis", "Bezeichnung"}));
+    EXPECT_EQ(fenster->Edit3->toolTip(), "Mit '+' wird die Eingabe dieses Starters abgeschlossen");
+
+    Vorher(17, QStringLiteral("LG"), 1);
+    Tippen(QStringLiteral("17"));
+    EXPECT_EQ(QApplication::focusWidget(), fenster->Edit2);
+    EXPECT_EQ(fenster->Panel1->text(), "17 Anna Huber(DK)");
+    EXPECT_EQ(Spalte(0), (QStringList{"DP", "LG", "LP"}));
+    EXPECT_EQ(Spalte(1), (QStringList{"", "1", ""}));
+    EXPECT_EQ(Spalte(3), (QStringList{"2", "5", ""}));
+    EXPECT_EQ(Spalte(4), (QStringList{"3,00", "2,50", "1,20"}));
+    EXPECT_EQ(fenster->Memo1->palette().color(QPalette::Base), TFbarcode::FarbeOffen());
+
+    Tippen(QStringLiteral("lg"));
+    EXPECT_EQ(QApplication::focusWidget(), fenster->Edit3);
+    EXPECT_EQ(fenster->Panel3->text(), "Luftgewehr");
+    EXPECT_EQ(fenster->ListView1->currentItem()->text(0), "LG");
+    Tippen(QStringLiteral("3"));
+    EXPECT_EQ(QApplication::focusWidget(), fenster->Edit2);
+    EXPECT_TRUE(fenster->ActAbschluss->isEnabled());
+    Tippen(QStringLiteral("LP"));
+    Tippen(QStringLiteral("2"));
+    EXPECT_EQ(Spalte(2), (QStringList{"", "3", "2"}));
+    EXPECT_EQ(Spalte(5), (QStringList{"", "7,50", "2,40"}));
+    EXPECT_EQ(fenster->Label4->text(), "9,90 €");
+    EXPECT_TRUE(fenster->Memo1->toPlainText().endsWith("3 LG 2,50 € 7,50 € Luftgewehr\n2 LP 1,20 € 2,40 € Luftpistole"));
+    // A wrong count keeps the focus in the count; the line is not taken.
+    Tippen(QStringLiteral("LP"));
+    meldungen->Reset();
+    Tippen(QStringLiteral("x"));
+    EXPECT_EQ(meldungen->texts, QStringList{"ungültige Eingabe im Feld Anzahl"});
+    EXPECT_EQ(QApplication::focusWidget(), fenster->Edit3);
+    EXPECT_EQ(Journal().size(), 1) << "only the earlier sale";
+
+    // "+" in the count field finishes: swallowed, booked, labels printed.
+    Tippen(QStringLiteral("+"), Qt::Key_unknown);
+    EXPECT_EQ(fenster->Edit3->text(), "x");
+    EXPECT_EQ(Journal(), (QStringList{"0|17|LG|vorher|1|2.5", "0|17|LG|Luftgewehr|3|2.5", "0|17|LP|Luftpistole|2|1.2"}));
+    EXPECT_EQ(etiketten.size(), 5u);
+    EXPECT_TRUE(fenster->Memo1->toPlainText().endsWith("---------------------\nSumme=9,90 €\n====================="))
+        << fenster->Memo1->toPlainText().toStdString();
+    EXPECT_EQ(fenster->Memo1->palette().color(QPalette::Base), TFbarcode::FarbeZu());
+    EXPECT_FALSE(fenster->ActAbschluss->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), fenster->EditStartnr);
+
+    // The next starter, without labels: the check box, reached by Tab.
+    Tippen(QString(), Qt::Key_Tab);
+    Tippen(QString(), Qt::Key_Tab);
+    Tippen(QString(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), fenster->CheckBox1);
+    Tippen(QString(), Qt::Key_Space);
+    EXPECT_FALSE(fenster->CheckBox1->isChecked());
+    fenster->EditStartnr->setFocus();
+    fenster->EditStartnr->selectAll();
+    Tippen(QStringLiteral("18"));
+    Tippen(QStringLiteral("DP"));
+    Tippen(QStringLiteral("1"));
+    Tippen(QStringLiteral("+"), Qt::Key_unknown);
+    EXPECT_EQ(Journal().size(), 4);
+    EXPECT_EQ(etiketten.size(), 5u);
+}
+
+TEST_F(FensterFixture, RowClickTakesTheCodeAndClearingDropsTheEntry)
+{
+    Tippen(QStringLiteral("18"));
+    QTreeWidgetItem *lp = fenster->ListView1->topLevelItem(2);
+    ASSERT_NE(lp, nullptr);
+    QTest::mouseClick(fenster->ListView1->viewport(), Qt::LeftButton, {},
+                      fenster->ListView1->visualItemRect(lp).center());
+    EXPECT_EQ(fenster->Edit2->text(), "LP");
+    EXPECT_EQ(QApplication::focusWidget(), fenster->Edit3);
+    Tippen(QStringLiteral("4"));
+    ASSERT_TRUE(fenster->ActAbschluss->isEnabled());
+
+    fenster->ActLeeren->trigger();
+    EXPECT_TRUE(fenster->Memo1->toPlainText().isEmpty());
+    EXPECT_EQ(fenster->Label4->text(), "0,00 €");
+    EXPECT_EQ(fenster->ListView1->topLevelItemCount(), 0);
+    EXPECT_FALSE(fenster->ActAbschluss->isEnabled());
+    Tippen(QStringLiteral("+"), Qt::Key_unknown);
+    EXPECT_TRUE(Journal().isEmpty());
+    EXPECT_TRUE(etiketten.empty());
+}
+
+TEST_F(FensterFixture, PasswordPanelOpensTheBalances)
+{
+    EXPECT_FALSE(fenster->Panel4->isVisible());
+    EXPECT_TRUE(fenster->ActBestandAlle->isEnabled());
+
+    SetLowPasswordHashCost(true);
+    Einfuegen(QStringLiteral("INSERT INTO Veranstaltung (Option, Wert_str) VALUES ('KPW', 'Kasse1')"));
+    fenster->Oeffnen();
+    EXPECT_TRUE(fenster->Panel4->isVisible());
+    EXPECT_FALSE(fenster->ActBestandAlle->isEnabled());
+    EXPECT_FALSE(fenster->ActBestandKasse->isEnabled());
+    EXPECT_EQ(fenster->EditPasswort->echoMode(), QLineEdit::Password);
+
+    meldungen->Reset();
+    QTest::keyClicks(fenster->EditPasswort, QStringLiteral("falsch"));
+    QTest::mouseClick(fenster->ButtonOk, Qt::LeftButton);
+    EXPECT_EQ(meldungen->texts, QStringList{"Passwort falsch"});
+    EXPECT_FALSE(fenster->ActBestandAlle->isEnabled());
+
+    meldungen->Reset();
+    QTest::keyClicks(fenster->EditPasswort, QStringLiteral("Kasse1"));
+    QTest::mouseClick(fenster->ButtonOk, Qt::LeftButton);
+    EXPECT_TRUE(meldungen->texts.isEmpty());
+    EXPECT_TRUE(fenster->ActBestandAlle->isEnabled());
+    EXPECT_TRUE(fenster->EditPasswort->text().isEmpty());
+
+    // The desk number by keyboard, then the balance of that desk.
+    meldungen->AnswerInput(QStringLiteral("12,50"));
+    meldungen->AnswerInput(QStringLiteral("Start"));
+    fenster->EditKassennr->setFocus();
+    QTest::keyClick(fenster->EditKassennr, Qt::Key_Up);
+    EXPECT_EQ(kasse->Kassennr(), 1);
+    fenster->ActEinlage->trigger();
+    EXPECT_TRUE(fenster->Memo1->toPlainText().startsWith("Einlage\nKasse 1\n12,50 €\nStart"));
+    meldungen->Reset();
+    fenster->ActBestandKasse->trigger();
+    EXPECT_EQ(meldungen->texts, QStringList{"Bestand Kasse 1: 12,50 €"});
+    SetLowPasswordHashCost(false);
+}
+
+TEST_F(FensterFixture, ToolBarAndMenuCarryTheDeskCommands)
+{
+    auto *leiste = fenster->findChild<QToolBar *>(QStringLiteral("ToolBar1"));
+    ASSERT_NE(leiste, nullptr);
+    QStringList knoepfe;
+    for (QAction *a : leiste->actions())
+        knoepfe << a->text();
+    EXPECT_EQ(knoepfe, (QStringList{"Schließen", "Daten aktualisieren", "Eingabe leeren", "Abschluss (+)", "Entnahme",
+                                   "Hilfe"}));
+    QStringList menue;
+    for (QAction *a : fenster->menuBar()->actions())
+        menue << a->text();
+    EXPECT_EQ(menue, (QStringList{"Schließen", "Einlage", "Kassenbestand"}));
+    meldungen->Reset();
+    QTest::mouseClick(leiste->widgetForAction(fenster->ActHilfe), Qt::LeftButton);
+    EXPECT_EQ(meldungen->helpTopics, QStringList{"Scheibenausgabe"});
+    QTest::mouseClick(leiste->widgetForAction(fenster->ActSchliessen), Qt::LeftButton);
+    EXPECT_FALSE(fenster->isVisible());
+}

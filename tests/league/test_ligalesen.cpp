@@ -1,0 +1,211 @@
+// Readings from the machine in the league program: where a continued
+// reading puts the machine's shots (Kalvo and block runs, on the simulated
+// machine), and whole readings of a shooter in Falkett's match window over a
+// pseudo-terminal with the fake-machine program.
+#include "fenstertest.h"
+#include "league/fenster/fopenform.h"
+#include "league/fenster/mainform.h"
+#include "league/fenster/mdichild.h"
+#include "league/fenster/programm/falkettprogramm.h"
+#include "ligatest.h"
+#include "ringlesen/ringlesenfixture.h"
+#include "shared/fenster/ringlesen/tformringlesen.h"
+#include "shared/fenster/targets/scheibe.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+using namespace orvo;
+using namespace orvo::liga;
+using namespace ringlesetest;
+using liga_test::BeiNaechstemDialog;
+
+namespace {
+
+const QString kWsc10 = Meldung(QStringLiteral("WSC=10")) + Meldung(QStringLiteral("STA"));
+const TSchuss kBehalten = S(100.0f, 10.0f, 10.0f, kFlagsErkannt);
+const TSchuss kFehlschuss = S(5000.0f, 45.0f, 0.0f, kFlagsErkannt);
+
+} // namespace
+
+TEST(LigaFortsetzung, MachineShotsGoAfterTheLastSeriesThatHoldsAShot)
+{
+    struct Fall {
+        const char *name;
+        int zwischensumme;
+        int gesamtschuss;
+        std::vector<int> belegt;          // slots holding a shot
+        std::vector<int> fehlschuesse;    // ... of them misses (ring 0)
+        int serie;                        // Fortsetzungsserie
+        int versatz;                      // added to the machine's shot numbers
+    };
+    const std::vector<Fall> faelle = {
+        {"leer", 10, 40, {}, {}, 1, 0},
+        {"Schuss 1 fehlt, Schuss 5 bleibt", 10, 40, {5}, {}, 1, 0},
+        {"zwölf Schuss", 10, 40, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, {}, 3, 20},
+        {"Fehlschuss eröffnet die zweite Serie", 10, 40, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, {11}, 3, 20},
+        {"Fehlschuss als erster Schuss", 10, 40, {1}, {1}, 2, 10},
+        {"Fünferserien", 5, 20, {1, 2, 3, 4, 5, 6, 7}, {}, 3, 10},
+        {"ohne Zwischensumme", 0, 15, {2, 3}, {}, 1, 0},
+    };
+    for (const Fall &fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        LeseFixture t;
+        t.scheibe.SetVariante(TScheibenVariante::Liga);
+        t.SkriptLaden(kKalvoAnmeldung + kWsc10 + Schuss(1, "10.4", "125.0", "12.5") + Schuss(2, "9.8", "280.0", "97.0")
+                      + Meldung(QStringLiteral("WSE")));
+        t.Oeffnen(Einstellung(fall.gesamtschuss, fall.zwischensumme, 1), false);
+        for (const int n : fall.belegt) {
+            const bool fehl = std::find(fall.fehlschuesse.begin(), fall.fehlschuesse.end(), n) != fall.fehlschuesse.end();
+            t.scheibe.SetSchuss(n, fehl ? kFehlschuss : kBehalten);
+        }
+        const TSchussArray vorher = t.scheibe.Schuesse();
+        t.lauf->Fortsetzen = true;
+        t.lauf->FortsetzungZaehltWeiter = true;
+        t.lauf->BitBtnRinglesenClick();
+        EXPECT_EQ(t.lauf->Fortsetzungsserie, fall.serie);
+        EXPECT_EQ(t.lauf->Fortsetzungsversatz(), fall.versatz);
+        ASSERT_TRUE(t.Bis([&] { return !t.lauf->Laeuft(); }));
+        // Shot 1 of the machine never wipes what the shooter had.
+        for (int n = 1; n <= 120; ++n) {
+            if (n == fall.versatz + 1)
+                EXPECT_EQ(t.scheibe.GetSchuss(n), S(125.0f, 12.5f, 10.4f, 1)) << n;
+            else if (n == fall.versatz + 2)
+                EXPECT_EQ(t.scheibe.GetSchuss(n), S(280.0f, 97.0f, 9.8f, 1)) << n;
+            else
+                EXPECT_EQ(t.scheibe.GetSchuss(n), vorher[n]) << "slot " << n << " is kept";
+        }
+        EXPECT_TRUE(t.nachrichten.texts.isEmpty()) << t.nachrichten.texts.join('\n').toStdString();
+        t.lauf->FormClose();
+    }
+}
+
+TEST(LigaFortsetzung, ABlockRunContinuesAfterTheKeptShots)
+{
+    LeseFixture t(gtTQRika);
+    const QString fuenf = QStringLiteral(
+        "frame(record(10.3 25.0 0 500) record(9.8 120.5 500 0) record(10.0 50.0 0 -50) record(8.4 600.0 -600 0) "
+        "record(10.9 2.0 0 2))");
+    t.SkriptLaden(QStringLiteral("protocol tq600\ntimeout 60000\nexpect <0xB2>\nexpect <ENQ>\nsend %1\nexpect <ACK>\n"
+                                 "expect <ENQ>\nsend %1\nexpect <ACK>\nexpect <0xD0>\n")
+                      .arg(fuenf));
+    t.Oeffnen(Einstellung(20, 5, 1, Sch_LP), false);
+    for (int n = 1; n <= 7; ++n)
+        t.scheibe.SetSchuss(n, kBehalten);
+    t.lauf->Fortsetzen = true;
+    t.lauf->FortsetzungZaehltWeiter = true;
+    t.lauf->BitBtnRinglesenClick();
+    ASSERT_TRUE(t.Bis([&] { return !t.lauf->Laeuft() && t.fake->Done(); }));
+    EXPECT_EQ(t.modalOK, 1) << "the run completed";
+    // Series 1 and 2 hold shots: the blocks fill slots 11 to 20.
+    for (int n = 1; n <= 7; ++n)
+        EXPECT_EQ(t.scheibe.GetSchuss(n), kBehalten) << n;
+    for (int n = 8; n <= 10; ++n)
+        EXPECT_EQ(t.scheibe.GetSchuss(n), TSchuss{}) << n;
+    EXPECT_EQ(t.scheibe.GetSchuss(11).Ring, 10.3f);
+    EXPECT_EQ(t.scheibe.GetSchuss(16).Ring, 10.3f);
+    EXPECT_EQ(t.scheibe.GetSchuss(20).Ring, 10.9f);
+    EXPECT_EQ(t.scheibe.GetSchuss(21), TSchuss{});
+    t.lauf->FormClose();
+}
+
+// --- Falkett over a pseudo-terminal ----------------------------------------------------
+
+namespace {
+
+const QByteArray kHeimmannschaft = "[1]\r\nMann_ident=4711\r\nBezeichnung=Erste\r\nKlasse=A\r\nGruppe=2\r\n"
+                                   "Liga=Kreisliga\r\nMannschaftstaerke=2\r\nOMannschafts=0\r\nSchussanzahl=40\r\n"
+                                   "Schussanzahl_Serie=10\r\nKalvo=SCH=LGES;RIA=ZR;SSC=1;SZI=10;SGE=40;\r\n"
+                                   "T1=Meier, Hans;12345678;Jugend\r\nT2=Huber, Eva;23456789;\r\n";
+
+// The rings of the example script, slot by slot.
+double ScriptRing(int slot)
+{
+    const double ringe[] = {10.4, 9.8, 10.7, 8.9, 10.1, 9.3, 10.9, 9.6, 10.0, 9.9};
+    return ringe[(slot - 1) % 10] - (slot > 20 ? 0.1 * ((slot / 3) % 3) : 0.0);
+}
+
+} // namespace
+
+TEST(LigaLesen, AShooterOfFortyShotsReadInTwoReadings)
+{
+    QProcess proc;
+    const QString geraet = lesetest::FakeMachineStarten(proc, QStringLiteral("liga-fortsetzung.txt"));
+    ASSERT_FALSE(geraet.isEmpty()) << proc.readAllStandardError().toStdString();
+
+    const QString ordner = testing_support::FreshFolder("ligalesen");
+    liga_test::Schreiben(ordner + "/RWSetup.ini", kHeimmannschaft);
+    liga_test::Schreiben(ordner + "/setupRW.ini", "[Verein]\r\nName=SV Tell\r\nVereinsnr=0815\r\n[Hardware]\r\n"
+                                                  "Ringlesegeraete=KR30U\r\nComport=" + geraet.toUtf8() + "\r\n");
+    testing_support::ScriptedMessages dialoge;
+    TFalkettProgramm programm(ordner, dialoge);
+    programm.Start();
+    dialoge.Answer(MsgResult::Yes);   // tenth rings
+    BeiNaechstemDialog([](QWidget *w) { liga_test::Als<TFopenform>(w)->BitBtnOK->click(); });
+    programm.MainForm()->FileNew1->trigger();
+    auto *k = static_cast<TMDIChild *>(programm.MainForm()->AktivesKind());
+    ASSERT_NE(k, nullptr);
+    k->show();
+    ASSERT_EQ(k->Panel[7]->text(), "Ringlesegerät");
+
+    // One reading: the window opens modally on the league target, the
+    // user starts it, waits for its end and closes the window.
+    const auto lesen = [&](const QString &wasPruefen) {
+        bool offen = false;
+        BeiNaechstemDialog([&](QWidget *w) {
+            auto *f = liga_test::Als<TFormRinglesen>(w);
+            ASSERT_NE(f, nullptr);
+            offen = true;
+            SCOPED_TRACE(wasPruefen.toStdString());
+            EXPECT_FALSE(f->ToolButton4->isVisible()) << "no help button in the league program";
+            EXPECT_EQ(f->Scheibe1->Ziel().Variante(), TScheibenVariante::Liga);
+            EXPECT_TRUE(f->Panel4->text().startsWith("Meier, Hans")) << f->Panel4->text().toStdString();
+            EXPECT_EQ(f->Logik().Geraeteeinstellung.Gesamtschuss, 40);
+            EXPECT_TRUE(f->Logik().Fortsetzen);
+            f->BitBtnUniv->click();
+            QElapsedTimer zeit;
+            zeit.start();
+            QTest::qWait(100);
+            while (f->Logik().Laeuft() && zeit.elapsed() < 90000)
+                QApplication::processEvents(QEventLoop::AllEvents, 20);
+            EXPECT_FALSE(f->Logik().Laeuft());
+            f->reject();
+        });
+        const QRect zelle = k->StringGrid1->visualRect(k->StringGrid1->model()->index(2, 0));
+        QTest::mouseClick(k->StringGrid1->viewport(), Qt::LeftButton, Qt::NoModifier, zelle.center());
+        EXPECT_TRUE(offen);
+    };
+
+    lesen("erste Lesung");
+    const TYTeilnehmer &t = k->Wettkampf().Heim.Platz(1);
+    EXPECT_NEAR(t.Serie[0], 99.6, 1e-4);
+    EXPECT_NEAR(t.Serie[1], 99.6, 1e-4);
+    EXPECT_EQ(t.Serie[2], 0.0);
+    EXPECT_EQ(t.Schuesse[21], TSchuss{});
+    EXPECT_EQ(k->StringGrid1->item(2, 2)->text(), "199,2");
+
+    lesen("Fortsetzung");
+    for (int n = 1; n <= 40; ++n)
+        EXPECT_NEAR(t.Schuesse[n].Ring, ScriptRing(n), 1e-4) << "slot " << n;
+    EXPECT_EQ(t.Schuesse[41], TSchuss{});
+    EXPECT_NEAR(t.Serie[0], 99.6, 1e-4) << "the first reading stays";
+    EXPECT_NEAR(t.Serie[2], 98.6, 1e-4);
+    EXPECT_NEAR(t.Serie[3], 98.6, 1e-4);
+    EXPECT_TRUE(k->Geaendert());
+
+    QElapsedTimer zeit;
+    zeit.start();
+    while (proc.state() != QProcess::NotRunning && zeit.elapsed() < 15000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        proc.waitForFinished(20);
+    }
+    const QString protokoll = QString::fromUtf8(proc.readAllStandardOutput());
+    ASSERT_EQ(proc.state(), QProcess::NotRunning) << protokoll.toStdString();
+    EXPECT_EQ(proc.exitCode(), 0) << protokoll.toStdString();
+    EXPECT_TRUE(dialoge.texts == QStringList{"Anzeige in Zehntelringe?"}) << dialoge.texts.join('\n').toStdString();
+}

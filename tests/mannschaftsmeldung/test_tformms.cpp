@@ -1,0 +1,292 @@
+// The team entry window offscreen: clubs and starters dragged from the real
+// club list and starter list into the tree, saved into Mannschaft and
+// Mann_Teiln; the status hints, the close question and the discipline
+// choice.
+#include "regfixture.h"
+
+#include "core/settings/setupdat.h"
+#include "registration/clubs/vereine.h"
+#include "registration/fenster/clubs/formverein.h"
+#include "registration/fenster/mannschaften/tformms.h"
+#include "registration/fenster/mannschaften/tformselfromds.h"
+#include "registration/fenster/starter/formteiln.h"
+
+#include <QAbstractItemModel>
+#include <QAction>
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSqlRecord>
+#include <QStatusTipEvent>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+
+using namespace orvo;
+
+namespace {
+
+class FormMs : public regtest::RegFixture {
+protected:
+    void SetUp() override
+    {
+        RegFixture::SetUp();
+        mannschaft = Disziplin(QStringLiteral("LG Mannschaft"));
+        Starter(1, QStringLiteral("11"), QStringLiteral("123001"));
+        Starter(2, QStringLiteral("12"), QStringLiteral("124002"));
+        db::Ausfuehren(db(), QStringLiteral("UPDATE Starter SET Vorname = 'Eva', Nachname = 'Berg' WHERE Startnr = 2"));
+        vereine = std::make_unique<TVereine>([this] { return db(); }, nullptr, *meldungen);
+        vereinsliste = std::make_unique<TFormVerein>(*vereine, *meldungen);
+        starterliste = std::make_unique<TFormTeiln>([this] { return db(); }, setupdat, *meldungen);
+        logik = std::make_unique<TMannschaftsmeldung>(
+            [this] { return db(); }, [this](const QString &nr) { return vereine->ClubName(nr); }, *meldungen);
+        form = std::make_unique<TFormMs>(*logik, *meldungen);
+        form->SetListen(vereinsliste.get(), starterliste.get());
+    }
+    void TearDown() override
+    {
+        form.reset();
+        logik.reset();
+        starterliste.reset();
+        vereinsliste.reset();
+        vereine.reset();
+        RegFixture::TearDown();
+    }
+    int Disziplin(const QString &titel)
+    {
+        return db::Ausfuehren(db(), QStringLiteral("INSERT INTO Wettb_def (Titel, Sortierung, mannschaft) "
+                                                   "VALUES (:t, 'ringe', -1)"),
+                              {{":t", titel}})
+            .lastInsertId()
+            .toInt();
+    }
+    // Drags the data over the tree at `pos` and drops it; whether the tree
+    // took it.
+    bool Fallen(QMimeData *daten, QPoint pos)
+    {
+        QWidget *ziel = form->TreeMannsch->viewport();
+        QDragEnterEvent betreten(pos, Qt::CopyAction, daten, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(ziel, &betreten);
+        QDragMoveEvent bewegen(pos, Qt::CopyAction, daten, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(ziel, &bewegen);
+        const bool angenommen = bewegen.isAccepted();
+        QDropEvent fallen(QPointF(pos), Qt::CopyAction, daten, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(ziel, &fallen);
+        delete daten;
+        EXPECT_EQ(fallen.isAccepted(), angenommen);
+        return angenommen;
+    }
+    QPoint Leer() const { return QPoint(5, form->TreeMannsch->viewport()->height() - 5); }
+    QPoint Auf(const QTreeWidgetItem *item) const { return form->TreeMannsch->visualItemRect(item).center(); }
+    QStringList Baum() const
+    {
+        QStringList out;
+        for (int i = 0; i < form->TreeMannsch->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem *t = form->TreeMannsch->topLevelItem(i);
+            QStringList m;
+            for (int k = 0; k < t->childCount(); ++k)
+                m << t->child(k)->text(0);
+            out << t->text(0) + QStringLiteral(": ") + m.join(QStringLiteral("; "));
+        }
+        return out;
+    }
+    void VereinWaehlen(const QString &nr)
+    {
+        for (int z = 0; z < vereinsliste->Grid->rowCount(); ++z)
+            if (vereinsliste->Grid->item(z, 0)->text() == nr)
+                vereinsliste->Grid->setCurrentCell(z, 0);
+        ASSERT_EQ(vereinsliste->SelectedClubNumber(), nr);
+    }
+    void StarterWaehlen(int startnr)
+    {
+        QAbstractItemModel *m = starterliste->Grid->model();
+        for (int z = 0; z < m->rowCount(); ++z) {
+            starterliste->Grid->setCurrentIndex(m->index(z, 0));
+            if (starterliste->AktuelleStartnr() == startnr)
+                return;
+        }
+        FAIL() << "starter " << startnr << " not in the list";
+    }
+    QStringList Gespeichert() const
+    {
+        QStringList out;
+        for (const QSqlRecord &r :
+             db::Zeilen(db(), QStringLiteral("SELECT m.name, m.Vereinsnr, m.Wettb_id, t.Startnr FROM Mannschaft m "
+                                             "LEFT JOIN Mann_Teiln t ON t.Mann_id = m.Mann_id ORDER BY m.Mann_id, t.Startnr")))
+            out << QStringLiteral("%1|%2|%3|%4").arg(r.value(0).toString(), r.value(1).toString(), r.value(2).toString(),
+                                                      r.value(3).toString());
+        return out;
+    }
+
+    int mannschaft = 0;
+    TSetupdat setupdat;
+    std::unique_ptr<TVereine> vereine;
+    std::unique_ptr<TFormVerein> vereinsliste;
+    std::unique_ptr<TFormTeiln> starterliste;
+    std::unique_ptr<TMannschaftsmeldung> logik;
+    std::unique_ptr<TFormMs> form;
+};
+
+} // namespace
+
+TEST_F(FormMs, DragAClubAndAStarterAndSave)
+{
+    form->Oeffnen();
+    form->show();
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Mannschaftsmeldung"));
+    EXPECT_EQ(form->EditWettbewerb->text(), QStringLiteral("LG Mannschaft"));
+    EXPECT_TRUE(form->Savetree->isEnabled());
+    EXPECT_EQ(form->Panel0->text(), QStringLiteral("Mannschaftsmeldung"));
+    // The hint of the control under the mouse goes into the second panel.
+    QStatusTipEvent tip(form->TreeMannsch->statusTip());
+    QApplication::sendEvent(form->TreeMannsch, &tip);
+    EXPECT_EQ(form->Panel1->text(), QStringLiteral("Ziehen Sie Vereine in den Baum und Starter auf eine Mannschaft"));
+    EXPECT_EQ(form->Savetree->statusTip(), QStringLiteral("Speichert sämtliche Änderungen"));
+
+    // "Neue Mannschaft" shows the club list for dragging beside the form.
+    form->MannschNeu->trigger();
+    ASSERT_TRUE(vereinsliste->isVisible());
+    EXPECT_TRUE(vereinsliste->Grid->dragEnabled());
+    VereinWaehlen(QStringLiteral("124002"));
+    ASSERT_TRUE(Fallen(form->Ziehdaten(vereinsliste->Grid), Leer()));
+    EXPECT_EQ(Baum(), QStringList{"SV Beispielstadt 1, VNR: 124002: "});
+
+    // "Neuer Starter" shows the starter list; a starter is taken only on a
+    // team.
+    form->StarterNeu->trigger();
+    ASSERT_TRUE(starterliste->isVisible());
+    EXPECT_FALSE(vereinsliste->isVisible()) << "one list at a time beside the form";
+    StarterWaehlen(2);
+    EXPECT_FALSE(Fallen(form->Ziehdaten(starterliste->Grid), Leer()));
+    ASSERT_TRUE(Fallen(form->Ziehdaten(starterliste->Grid), Auf(form->TreeMannsch->topLevelItem(0))));
+    EXPECT_EQ(Baum(), QStringList{"SV Beispielstadt 1, VNR: 124002: Startnr 2, Eva Berg"});
+    // Something else dragged over the tree is refused.
+    auto *fremd = new QMimeData;
+    fremd->setText(QStringLiteral("124002"));
+    EXPECT_FALSE(Fallen(fremd, Leer()));
+    EXPECT_TRUE(Gespeichert().isEmpty()) << "nothing is stored before Speichern";
+
+    form->Savetree->trigger();
+    EXPECT_EQ(Gespeichert(), QStringList{QStringLiteral("SV Beispielstadt 1, VNR: 124002|124002|%1|2").arg(mannschaft)});
+    EXPECT_TRUE(meldungen->texts.isEmpty()) << meldungen->texts.join(u'\n').toStdString();
+
+    // The second team of the club is numbered 2; the member dropped on it
+    // belongs to team 1 already: asked, declined.
+    VereinWaehlen(QStringLiteral("124002"));
+    ASSERT_TRUE(Fallen(form->Ziehdaten(vereinsliste->Grid), Leer()));
+    QTreeWidgetItem *zweite = form->TreeMannsch->findItems(QStringLiteral("SV Beispielstadt 2, VNR: 124002"),
+                                                           Qt::MatchExactly)
+                                  .value(0);
+    ASSERT_TRUE(zweite);
+    meldungen->Answer(MsgResult::No);
+    Fallen(form->Ziehdaten(starterliste->Grid), Auf(zweite));
+    EXPECT_EQ(meldungen->texts.size(), 1);
+    EXPECT_EQ(Baum(), (QStringList{"SV Beispielstadt 1, VNR: 124002: Startnr 2, Eva Berg",
+                                   "SV Beispielstadt 2, VNR: 124002: "}));
+}
+
+TEST_F(FormMs, RenameDeleteAndTheCloseQuestion)
+{
+    form->Oeffnen();
+    form->show();
+    form->MannschNeu->trigger();
+    VereinWaehlen(QStringLiteral("123001"));
+    ASSERT_TRUE(Fallen(form->Ziehdaten(vereinsliste->Grid), Leer()));
+    form->StarterNeu->trigger();
+    StarterWaehlen(1);
+    ASSERT_TRUE(Fallen(form->Ziehdaten(starterliste->Grid), Auf(form->TreeMannsch->topLevelItem(0))));
+
+    // Renamed in place.
+    QTreeWidgetItem *team = form->TreeMannsch->topLevelItem(0);
+    form->TreeMannsch->setCurrentItem(team);
+    form->AUmbenennen->trigger();
+    team->setText(0, QStringLiteral("Musterdorf I"));
+    QTRY_COMPARE(logik->Teams().front().name, QStringLiteral("Musterdorf I"));
+    EXPECT_EQ(Baum(), QStringList{"Musterdorf I: Startnr 1, Alt"});
+
+    // Deleting the member asks.
+    form->TreeMannsch->setCurrentItem(form->TreeMannsch->topLevelItem(0)->child(0));
+    meldungen->Answer(MsgResult::Yes);
+    form->KnotenLoesch->trigger();
+    EXPECT_EQ(meldungen->texts.value(0), QStringLiteral("Startnr 1, Alt wirklich löschen?"));
+    EXPECT_EQ(Baum(), QStringList{"Musterdorf I: "});
+
+    // Closing with changes asks: Abort stays open, Yes saves and closes.
+    meldungen->Reset();
+    meldungen->Answer(MsgResult::Abort);
+    QTest::keyClick(form.get(), Qt::Key_Escape);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(meldungen->texts, QStringList{"Änderungen speichern?"});
+    meldungen->Answer(MsgResult::Yes);
+    form->close();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(vereinsliste->isVisible());
+    EXPECT_FALSE(starterliste->isVisible());
+    EXPECT_EQ(Gespeichert(), QStringList{QStringLiteral("Musterdorf I|123001|%1|").arg(mannschaft)});
+}
+
+TEST_F(FormMs, ChoosingTheDiscipline)
+{
+    const int zweite = Disziplin(QStringLiteral("LP Mannschaft"));
+    db::Ausfuehren(db(), QStringLiteral("INSERT INTO Mannschaft (Wettb_id, Vereinsnr, name) VALUES (:d, '123001', 'LP Team')"),
+                   {{":d", zweite}});
+    form->Oeffnen();
+    form->show();
+    EXPECT_EQ(form->EditWettbewerb->text(), QStringLiteral("LG Mannschaft"));
+    EXPECT_TRUE(Baum().isEmpty());
+
+    struct Fall {
+        bool ok;
+        QString wettbewerb;
+        QStringList baum;
+    };
+    for (const Fall &f : {Fall{false, QStringLiteral("LG Mannschaft"), {}},
+                          Fall{true, QStringLiteral("LP Mannschaft"), {"LP Team: "}}}) {
+        bool gesehen = false;
+        QTimer::singleShot(0, [&] {
+            auto *auswahl = qobject_cast<TFormSelfromDs *>(QApplication::activeModalWidget());
+            gesehen = auswahl != nullptr;
+            if (!auswahl)
+                return;
+            EXPECT_EQ(auswahl->windowTitle(), QStringLiteral("Auswahl"));
+            EXPECT_EQ(auswahl->Zeile(), 0);
+            auswahl->BtnLetzter->click();
+            EXPECT_EQ(auswahl->Zeile(), 1);
+            (f.ok ? auswahl->BtnOk : auswahl->BtnAbbruch)->click();
+        });
+        form->WettbAusw->trigger();
+        EXPECT_TRUE(gesehen);
+        EXPECT_EQ(form->EditWettbewerb->text(), f.wettbewerb);
+        EXPECT_EQ(Baum(), f.baum);
+    }
+}
+
+TEST_F(FormMs, WithoutTeamDisciplinesTheActionsAreOff)
+{
+    db::Ausfuehren(db(), QStringLiteral("UPDATE Wettb_def SET mannschaft = 0"));
+    form->Oeffnen();
+    EXPECT_EQ(meldungen->texts, QStringList{"Keine Mannschaftswettbewerbe definiert!"});
+    for (QAction *a : {form->MannschNeu, form->StarterNeu, form->KnotenLoesch, form->AUmbenennen, form->Savetree,
+                       form->cancelchanges})
+        EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+    EXPECT_TRUE(form->WettbAusw->isEnabled());
+    form->Hilfe->trigger();
+    EXPECT_EQ(meldungen->helpTopics, QStringList{"Mannschaftsmeldung"});
+    // The tree's popup menu: "Neu " with "Mannschaft" and "Starter", then
+    // "Umbenennen" and "Löschen".
+    QStringList eintraege;
+    for (const QAction *a : form->PopupMenu1->actions())
+        eintraege << a->text();
+    EXPECT_EQ(eintraege, (QStringList{"Neu ", "Umbenennen", "Löschen"}));
+    form->MannschNeu->trigger();
+    EXPECT_FALSE(vereinsliste->isVisible());
+    EXPECT_FALSE(Fallen(form->Ziehdaten(vereinsliste->Grid), Leer()));
+}

@@ -1,0 +1,121 @@
+// "Daten-Import" as the user reaches it: the starter list's menu "Import"
+// opens it modally; "Start " takes the files of the chosen folder over and
+// the list shows the new starters afterwards.
+#include "importdateien.h"
+
+#include "platform/inifile.h"
+#include "platform/paths.h"
+#include "registration/fenster/starter/formteiln.h"
+#include "registration/fenster/teilnehmerimport/tfimport.h"
+#include "support/wettkfixture.h"
+
+#include <QAbstractItemModel>
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+using namespace orvo;
+using namespace importtest;
+
+namespace {
+
+class ImportFenster : public WettkFixture {
+protected:
+    void SetUp() override
+    {
+        WettkFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        QFile::remove(SetupIniPath());
+        ordner = testing_support::FreshFolder(QStringLiteral("tfimport"));
+        Schreiben(ordner + QStringLiteral("/teverein.txt"), ToCp850(QStringLiteral("SV Öd\r\nTell\r\n")));
+        TSatz a, b;
+        a.startnr = 11, a.name = "Müller, Jürgen", a.verein = 1;
+        b.startnr = 12, b.name = "Huber Eva", b.verein = 2;
+        Schreiben(ordner + QStringLiteral("/tedaten.dat"), Saetze({a, b}));
+        Einfuegen(QStringLiteral("INSERT INTO Verein (Vereinsnr, Name, Suchname) VALUES ('101001', 'Alt', 'Alt')"));
+        Einfuegen(QStringLiteral("INSERT INTO Starter (Startnr, Nachname, Vorname, Vereinsnr) VALUES "
+                                 "(99, 'Alt', 'Bestand', '101001')"));
+    }
+    QString ordner;
+    TSetupdat setupdat;
+};
+
+QAction *Aktion(QMenuBar *leiste, const QString &menue, const QString &text)
+{
+    for (QAction *m : leiste->actions())
+        if (m->menu() && m->text() == menue)
+            for (QAction *a : m->menu()->actions())
+                if (a->text() == text)
+                    return a;
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(ImportFenster, StarterListMenuOpensTheImportAndShowsTheNewStartersAfterwards)
+{
+    TFormTeiln liste([this] { return db(); }, setupdat, *meldungen);
+    liste.PrepareStarterList(1, false, QString());
+    liste.show();
+    ASSERT_EQ(liste.Grid->model()->rowCount(), 1);
+    QAction *import = Aktion(liste.findChild<QMenuBar *>(), QStringLiteral("Import"),
+                             QStringLiteral("Kalvo DOS-Programm Teilnehmerverwaltung"));
+    ASSERT_NE(import, nullptr);
+    ASSERT_TRUE(import->isVisible());
+
+    QString gesehen, ordnerVorgabe, bemerkungen, vereine;
+    QTimer waechter;
+    waechter.setInterval(20);
+    QObject::connect(&waechter, &QTimer::timeout, [&] {
+        auto *f = qobject_cast<TFimport *>(QApplication::activeModalWidget());
+        if (!f)
+            return;
+        waechter.stop();
+        gesehen = f->windowTitle();
+        ordnerVorgabe = f->EditOrdner->text();
+        f->EditOrdner->setText(QDir::toNativeSeparators(ordner));
+        QTest::mouseClick(f->ButtonStart, Qt::LeftButton);
+        bemerkungen = f->MemoBemerkungen->toPlainText();
+        vereine = f->MemoVereine->toPlainText();
+        f->ActSchliessen->trigger();
+    });
+    waechter.start();
+    import->trigger();
+    EXPECT_EQ(gesehen, "Daten-Import");
+    EXPECT_EQ(ordnerVorgabe, QDir::homePath()) << "at first the home folder";
+    EXPECT_TRUE(bemerkungen.startsWith("2 Huber Eva\nAchtung: Die Aufteilung des Names")) << bemerkungen.toStdString();
+    EXPECT_TRUE(bemerkungen.endsWith("** Import erfolgreich beendet  **"));
+    EXPECT_EQ(vereine, "SV Öd\nTell");
+    EXPECT_EQ(liste.Grid->model()->rowCount(), 2) << "the list is read again";
+    // The folder is offered again next time.
+    EXPECT_EQ(TFimport::LetzterOrdner(), ordner);
+}
+
+TEST_F(ImportFenster, FolderChoiceHelpAndRefusal)
+{
+    TFimport f([this] { return db(); }, *meldungen);
+    meldungen->AnswerFile(ordner + QStringLiteral("/leer"));
+    QTest::mouseClick(f.ButtonOrdner, Qt::LeftButton);
+    ASSERT_EQ(meldungen->fileRequests.size(), 1u);
+    EXPECT_EQ(f.EditOrdner->text(), QDir::toNativeSeparators(ordner + QStringLiteral("/leer")));
+    // A folder without the files: the message, nothing changed, the button
+    // usable again.
+    meldungen->Reset();
+    QTest::mouseClick(f.ButtonStart, Qt::LeftButton);
+    ASSERT_EQ(meldungen->texts.size(), 3);
+    EXPECT_TRUE(meldungen->texts[2].contains("teverein.txt\" kann nicht gelesen werden")) << meldungen->texts[2].toStdString();
+    EXPECT_TRUE(f.ButtonStart->isEnabled());
+    EXPECT_EQ(Anzahl(QStringLiteral("SELECT COUNT(*) FROM Starter")), 1);
+    meldungen->Reset();
+    f.ActHilfe->trigger();
+    EXPECT_EQ(meldungen->helpTopics, QStringList{"Mitgliederverwaltung_allgemein.htm#Extras"});
+}
