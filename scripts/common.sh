@@ -9,6 +9,7 @@ SUITE_PACKAGES=(
   qt6-base-dev qt6-serialport-dev libqt6sql6-sqlite libqt6svg6 qt6-translations-l10n
   zlib1g-dev libsqlite3-dev sqlite3 mdbtools-dev libcurl4-openssl-dev libsodium-dev libgif-dev
   libxml2-dev libxml2-utils openssl
+  qtkeychain-qt6-dev python3-aiosmtpd gnome-keyring dbus libsecret-tools
   libgtest-dev libgmock-dev
   zbar-tools poppler-utils fonts-dejavu-core fonts-liberation
   cups cups-client

@@ -73,6 +73,7 @@ const std::vector<TKnotenZeile> &KnotenTabelle()
         {knoten::Bolletten, "TFormBoul", {}, {}},
         {knoten::AnmeldungsBollette, "TFDesigns", {}, {}},
         {knoten::ErgebnisKorrektur, "TFDatenkorr", {}, {}},
+        {knoten::Finale, {}, "Es ist bei keiner Disziplin ein Finale festgelegt!", {}},
         {knoten::AlleWettbewerbsdefLoeschen, {}, "Sie sind im Begriff, alle Wettkampfdefinitionen", {}},
         {knoten::AlleErgebnisseLoeschen, {}, "Sie sind im Begriff, alle Ergebisse", {}},
         {knoten::SepaExport, {}, "Keine Auszahlungspreise vorhanden", {}},

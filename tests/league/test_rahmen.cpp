@@ -141,8 +141,8 @@ TEST_F(Rahmen, CaptionMenusAndCommands)
         {form().FileSave1, "&Speichern", "Ctrl+S", true},
         {form().FileSaveAs1, "Speichern &unter...", "", true},
         {form().ExportOnlinemelder1, "Export Onlinemelder", "", true},
-        // E-mail comes with sending.
-        {form().Senden, "E-Mail senden", "", false},
+        // The program gives every command, e-mail included.
+        {form().Senden, "E-Mail senden", "", true},
         {form().Filedrucken, "Drucken", "Ctrl+P", true},
         {form().FileExit1, "&Beenden", "", true},
         {form().Gastmannschaft, "Gastmannschaft", "", true},
@@ -167,7 +167,7 @@ TEST_F(Rahmen, CaptionMenusAndCommands)
     EXPECT_EQ(form().Senden->iconText(), "Email");
     EXPECT_TRUE(form().ToolBar1->actions().contains(form().Heimmannschaften));
 
-    // With every match command: all but e-mail, which comes with sending.
+    // Without the e-mail command: all but e-mail.
     BefehleGeben();
     for (const auto &b : befehle)
         EXPECT_EQ(b.aktion->isVisible(), b.aktion != form().Senden) << b.text;

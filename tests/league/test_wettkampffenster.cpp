@@ -89,7 +89,7 @@ TEST_F(Wettkampffenster, NewMatchSaveCloseAndReopenFromTheRecentMenu)
 {
     EXPECT_TRUE(form().FileNew1->isVisible());
     EXPECT_TRUE(form().Filedrucken->isVisible());
-    EXPECT_FALSE(form().Senden->isVisible());
+    EXPECT_TRUE(form().Senden->isVisible());
 
     TMDIChild *k = NeuerWettkampf(MsgResult::Yes);
     ASSERT_NE(k, nullptr);

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class DurchgangFixture : public FinalFixture {
 public:
@@ -26,11 +27,14 @@ public:
         }
         Verbinden(geraetetyp);
     }
-    void Verbinden(int geraetetyp)
+    // The final's logic on a machine of this type, for the discipline `wb`
+    // with 8 finalists or for the discipline given.
+    void Verbinden(int geraetetyp, std::optional<orvo::TFinalDisziplin> disziplin = std::nullopt)
     {
         lauf.reset();
         maschine = std::make_unique<TTreiberAmFake>(geraetetyp);
-        finale = std::make_unique<orvo::TFinale>([this] { return db(); }, *meldungen, Finale(wb, 8));
+        finale = std::make_unique<orvo::TFinale>([this] { return db(); }, *meldungen,
+                                                 disziplin ? *disziplin : Finale(wb, 8));
         lauf = std::make_unique<orvo::TFinalDurchgang>(*finale, *maschine->treiber, scheibe, *meldungen);
         lauf->Geraeteeinstellung = orvo::FinalGeraeteeinstellung(orvo::Sch_LGES);
         lauf->Aktivieren();

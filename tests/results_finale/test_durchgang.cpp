@@ -247,6 +247,26 @@ TEST_F(DurchgangFixture, OnePassOnBlockMachines)
     }
 }
 
+// Skipping a lane on a block machine skips that lane only: the next lane is read.
+TEST_F(DurchgangFixture, SkippingALaneOnATQMachineReadsTheNextLane)
+{
+    using namespace lesetest;
+    Aufbauen(gtTQRika, 2);
+    Skript("protocol tq600\nexpect <0xB2>\nexpect <ENQ>\nexpect <ENQ>\n"
+           "send frame(record(9.8 120.5 120 -11))\nexpect <ACK>\nexpect <0xD0>\n");
+    lauf->SeiteWechseln(TFinalSeite::Auswertung);
+    ASSERT_TRUE(lauf->FinalLaeuft());
+    ASSERT_TRUE(Bis([this] { return maschine->Gesendet().contains(ENQ); }));
+    EXPECT_EQ(lauf->Panel1(), " Stand 1 übergehen");
+    lauf->StatusKlick();
+    ASSERT_TRUE(Bis([this] { return !lauf->FinalLaeuft(); }));
+    EXPECT_TRUE(maschine->fake->Done()) << maschine->fake->Error().toStdString();
+    EXPECT_EQ(Ringe(Zeile(ids[0])), "- - - - - - - - - -");
+    EXPECT_TRUE(Zeile(ids[0]).value("AE_datum").isNull());
+    EXPECT_EQ(Ringe(Zeile(ids[1])), "9.8 - - - - - - - - -");
+    EXPECT_EQ(lauf->Finalstatus(), 2);
+}
+
 // --- over a pseudo-terminal ---------------------------------------------------------------------
 
 TEST_F(DurchgangFixture, OnePassOverAPseudoTerminal)

@@ -302,6 +302,17 @@ QWidget *TFormsetupAuswertung::DatenSeite()
     return seite;
 }
 
+void TFormsetupAuswertung::SetPasswortGespeichert(bool gespeichert)
+{
+    EditPasswort->setVisible(true);
+    if (auto *form = qobject_cast<QFormLayout *>(EditPasswort->parentWidget()->layout()))
+        if (auto *titel = form->labelForField(EditPasswort))
+            titel->setVisible(true);
+    EditPasswort->clear();
+    EditPasswort->setPlaceholderText(gespeichert ? QStringLiteral("gespeichert (leer lassen, um es zu behalten)")
+                                                 : QStringLiteral("kein Passwort gespeichert"));
+}
+
 QWidget *TFormsetupAuswertung::EmailSeite()
 {
     auto *seite = new QWidget(Seiten);
@@ -319,6 +330,12 @@ QWidget *TFormsetupAuswertung::EmailSeite()
     EditKopie = zeile(QStringLiteral("Kopie an EMailadresse (Schussbildserver)"), "EditKopie");
     EditSmtp = zeile(QStringLiteral("Server für ausgehende Mail (SMTP)"), "EditSmtp");
     EditUserId = zeile(QStringLiteral("Benutzername:"), "EditUserId");
+    EditPasswort = zeile(QStringLiteral("Passwort (wird nur verschlüsselt gesendet):"), "EditPasswort");
+    EditPasswort->setEchoMode(QLineEdit::Password);
+    EditPasswort->setPlaceholderText(QStringLiteral("kein Passwort gespeichert"));
+    EditPasswort->setVisible(false);
+    if (auto *titel = form->labelForField(EditPasswort))
+        titel->setVisible(false);
     return seite;
 }
 
@@ -453,6 +470,11 @@ bool TFormsetupAuswertung::AllesUebernehmen()
     s.EmailKopie = EditKopie->text().trimmed();
     s.EmailServer = EditSmtp->text().trimmed();
     s.EmailBenutzer = EditUserId->text().trimmed();
+    // A typed password goes into the password store, never into the file.
+    if (PasswortSpeichern && !EditPasswort->text().isEmpty()) {
+        PasswortSpeichern(s.EmailBenutzer, s.EmailServer, EditPasswort->text());
+        EditPasswort->clear();
+    }
     s.Vereinsname = EditVereinsname->text().trimmed();
     s.Vereinsnummer = EditVereinsnummer->text().trimmed();
     if (!SaveLeagueSettings(m_datei, s)) {

@@ -42,6 +42,12 @@ public:
     // The help topic of the page shown.
     QString HilfeThema() const;
 
+    // Stores a password typed on the e-mail page for the login of the
+    // settings (the program hands its password store in); the password field
+    // stays hidden without it.
+    std::function<void(const QString &benutzer, const QString &server, const QString &passwort)> PasswortSpeichern;
+    void SetPasswortGespeichert(bool gespeichert);
+
     // Choosing a colour (tests replace it); nullopt when cancelled.
     std::function<std::optional<QColor>(const QColor &, QWidget *)> FarbeWaehlen;
 
@@ -79,6 +85,7 @@ public:
     QLineEdit *EditKopie = nullptr;
     QLineEdit *EditSmtp = nullptr;
     QLineEdit *EditUserId = nullptr;
+    QLineEdit *EditPasswort = nullptr;   // never filled: empty keeps the stored password
     // home club
     QLineEdit *EditVereinsname = nullptr;
     QLineEdit *EditVereinsnummer = nullptr;

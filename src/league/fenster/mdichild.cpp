@@ -336,6 +336,15 @@ void TMDIChild::SaveCompetitionAs()
         Speichern(*pfad, true);
 }
 
+void TMDIChild::MailCompetition()
+{
+    SaveCompetition();
+    // A save that was cancelled or failed leaves no file to send.
+    if (m_geaendert || m_dateiname.startsWith(QLatin1String("Unbe")) || !m_u.EmailSenden)
+        return;
+    m_u.EmailSenden(m_dateiname);
+}
+
 void TMDIChild::ExportOnlineReport()
 {
     FileRequest anfrage;

@@ -41,6 +41,8 @@ struct TWettkampfUmgebung {
     std::function<TVorschauUmgebung &()> Vorschau;
     // The program's reading window (made on first use), for captures from the machine.
     std::function<TFormRinglesen &()> Ringlesen;
+    // Shows the e-mail window for a saved match file.
+    std::function<void(const QString &datei)> EmailSenden;
 };
 
 inline constexpr int kStatusPanels = 9;
@@ -75,7 +77,8 @@ public:
     void SaveCompetition() override;
     void SaveCompetitionAs() override;
     void ExportOnlineReport() override;
-    void MailCompetition() override {}
+    // Saves the match, then sends its file; nothing is sent when it was not saved.
+    void MailCompetition() override;
     void PrintProtocol() override;
     void EditGuestTeam() override;
     void EditHeader() override;

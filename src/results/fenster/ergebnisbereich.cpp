@@ -4,6 +4,7 @@
 #include "results/fenster/auswertung/tfsortieren.h"
 #include "results/fenster/erfassung/tfringles.h"
 #include "results/fenster/erfassung/tfschusseingabe.h"
+#include "results/fenster/finale/finalestarten.h"
 #include "results/fenster/korrektur/tfdatenkorr.h"
 #include "shared/fenster/device/formkalvoeinstellung.h"
 #include "shared/fenster/ringlesen/tformringlesen.h"
@@ -129,6 +130,15 @@ void TErgebnisBereich::Registrieren(TKestrionKontext &k)
         fenster.show();
         fenster.raise();
         fenster.activateWindow();
+    });
+    // "Finale": the discipline is chosen, its final opens on the ranking page.
+    k.Menue.SetHandler(knoten::Finale, [this] {
+        if (m_ringlesen && m_ringlesen->Logik().Laeuft()) {
+            m_k->Dialoge.MessageDlg(kTextLiestNoch, MsgType::Information, mbOK);
+            return;
+        }
+        if (m_rmAnsteuerung)
+            FinaleStarten(true, m_k->Verbindungsquelle(), *m_rmAnsteuerung, m_k->Dialoge, m_k->Hauptfenster());
     });
     k.Menue.SetHandler(knoten::ErgebnisKorrektur, [this] {
         TFDatenkorr &fenster = Datenkorrektur();

@@ -2,8 +2,8 @@
 // Result capture and evaluation as an area of Kestrion: the ring-reading
 // machine's driver, the ring-reading window, the capture from the machine
 // ("Ringlesegerät"), the reading without saving, the manual result entry,
-// the result correction and the sorting form ("Sortieren") with its date
-// dialog.
+// the result correction, the sorting form ("Sortieren") with its date
+// dialog and the finals ("Finale").
 #include "core/fenster/programm/kestrionkontext.h"
 #include "results/korrektur/datenkorrektur.h"
 #include "shared/device/kalvoeinstellung.h"

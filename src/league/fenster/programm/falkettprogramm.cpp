@@ -7,6 +7,8 @@
 #include "league/fenster/formsetup.h"
 #include "league/fenster/mainform.h"
 #include "league/fenster/mdichild.h"
+#include "league/fenster/tfemail.h"
+#include "league/email/mailpasswort.h"
 #include "league/wettkampf.h"
 #include "platform/report/fenster/reportdrucker.h"
 #include "shared/fenster/device/formkalvoeinstellung.h"
@@ -17,6 +19,7 @@
 #include "shared/dateiversion.h"
 
 #include <QFileInfo>
+#include <QPointer>
 #include <QMdiSubWindow>
 #include <QScreen>
 
@@ -24,7 +27,9 @@ namespace orvo::liga {
 
 TFalkettProgramm::TFalkettProgramm(QString ordner, IUserDialogs &dialoge)
     : m_ordner(std::move(ordner)), m_dialoge(dialoge), m_einstellungsDatei(LeagueSettingsFileName(m_ordner)),
-      m_heimmannschaften(HomeTeamsFileName(m_ordner))
+      m_heimmannschaften(HomeTeamsFileName(m_ordner)),
+      m_mailPasswort(std::make_unique<TMailPasswort>(QStringLiteral("Orvo-Tirlandaen Falkett"),
+                                                     m_ordner + QStringLiteral("/Email.pwd")))
 {
 }
 
@@ -93,6 +98,11 @@ void TFalkettProgramm::ErzeugeMainForm()
 {
     m_mainForm = std::make_unique<TMainForm>(m_einstellungen, m_einstellungsDatei, m_dialoge);
     m_mainForm->OnOptionen = [this] {
+        m_mailPasswort->Lesen(TMailPasswort::Konto(m_einstellungen.EmailBenutzer, m_einstellungen.EmailServer),
+                              [setup = QPointer<TFormsetupAuswertung>(m_setup.get())](std::optional<QString> p, TPasswortOrt) {
+                                  if (setup)
+                                      setup->SetPasswortGespeichert(p.has_value());
+                              });
         m_setup->exec();
         if (m_einstellung)
             m_einstellung->SetVereinsname(m_einstellungen.Vereinsname);
@@ -109,6 +119,14 @@ void TFalkettProgramm::ErzeugeSetup()
     m_einstellungen = LoadLeagueSettings(m_einstellungsDatei);
     m_setup = std::make_unique<TFormsetupAuswertung>(m_einstellungen, m_einstellungsDatei, m_dialoge,
                                                      m_mainForm.get());
+    m_setup->PasswortSpeichern = [this](const QString &benutzer, const QString &server, const QString &passwort) {
+        m_mailPasswort->Speichern(TMailPasswort::Konto(benutzer, server), passwort,
+                                  [this](bool ok, TPasswortOrt, const QString &meldung) {
+                                      if (!ok)
+                                          m_dialoge.MessageDlg(meldung, MsgType::Error);
+                                  });
+    };
+    m_setup->SetPasswortGespeichert(false);
 }
 
 void TFalkettProgramm::ErzeugeEinstellung()
@@ -174,6 +192,7 @@ void TFalkettProgramm::WettkampfBefehleGeben()
     };
     b.HistorieOeffnen = [this](const QString &pfad) { WettkampfOeffnen(pfad); };
     b.Drucken = true;
+    b.Email = true;
     m_mainForm->SetWettkampfBefehle(std::move(b));
 }
 
@@ -182,10 +201,20 @@ TMDIChild *TFalkettProgramm::NeuesWettkampfFenster()
     TWettkampfUmgebung u{m_einstellungen, m_heimmannschaften, m_dialoge, *m_gast, m_exportOrdner,
                          [this](const QString &pfad) { m_mainForm->HistorieEintragen(pfad); },
                          [this]() -> TVorschauUmgebung & { return Vorschau(); },
-                         [this]() -> TFormRinglesen & { return Ringlesefenster(); }};
+                         [this]() -> TFormRinglesen & { return Ringlesefenster(); },
+                         nullptr};
+    u.EmailSenden = [this](const QString &datei) { EmailSenden(datei, m_mainForm.get()); };
     auto *k = new TMDIChild(std::move(u));
     m_mainForm->KindHinzufuegen(k);
     return k;
+}
+
+void TFalkettProgramm::EmailSenden(const QString &datei, QWidget *eltern)
+{
+    TFEMail fenster(m_einstellungen, *m_mailPasswort, m_dialoge, eltern);
+    fenster.SetDateiname(datei);
+    fenster.SetCaDatei(m_mailCaDatei);
+    fenster.exec();
 }
 
 TFormRinglesen &TFalkettProgramm::Ringlesefenster()

@@ -30,6 +30,7 @@ class TAboutBox;
 class TFEinstellung;
 class TFGast;
 class TFormsetupAuswertung;
+class TMailPasswort;
 class TMainForm;
 class TMDIChild;
 
@@ -81,6 +82,10 @@ public:
     TFHilfe *Hilfe() const { return m_hilfe.get(); }
     // The reading window of the match windows (made on first use).
     TFormRinglesen &Ringlesefenster();
+    // The password store of the SMTP login.
+    TMailPasswort &MailPasswort() { return *m_mailPasswort; }
+    // Certificates the e-mail window trusts in place of the system's (tests).
+    void SetMailCaDatei(const QString &datei) { m_mailCaDatei = datei; }
 
 private:
     void ErzeugeMainForm();
@@ -93,6 +98,7 @@ private:
     // "Anzeige in Zehntelringe?": the display format of a match window.
     QString AnzeigeFragen();
     void FensterSchliessen(TMDIChild *fenster);
+    void EmailSenden(const QString &datei, QWidget *eltern);
 
     QString m_ordner;
     IUserDialogs &m_dialoge;
@@ -119,6 +125,8 @@ private:
     std::unique_ptr<IRMEinstellungen> m_rmEinstellungen;
     std::unique_ptr<TFRMAnsteuerung> m_ansteuerung;
     std::unique_ptr<TFormRinglesen> m_ringlesen;
+    std::unique_ptr<TMailPasswort> m_mailPasswort;
+    QString m_mailCaDatei;
     std::unique_ptr<TFHilfe> m_hilfe;
 };
 

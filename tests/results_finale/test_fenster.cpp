@@ -1,0 +1,368 @@
+// The final's windows as the user reaches them: "Final - Disziplinen" with
+// its buttons and keys, the final window with its status bar, pages, menu
+// and navigator, and the node "Finale" of the real main window.
+#include "dfixture.h"
+
+#include "core/database/competitiondb.h"
+#include "core/fenster/mainmenu/fhaupt.h"
+#include "core/fenster/programm/kernbereich.h"
+#include "core/fenster/startup/aboutbox.h"
+#include "core/mainmenu/menuknoten.h"
+#include "platform/paths.h"
+#include "platform/sql.h"
+#include "results/fenster/ergebnisbereich.h"
+#include "results/fenster/finale/finalestarten.h"
+#include "results/fenster/finale/tffinalauswahl.h"
+#include "results/fenster/finale/tffinale.h"
+#include "shared/fenster/targets/scheibe.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace orvo;
+
+namespace {
+
+class FensterFixture : public DurchgangFixture {
+protected:
+    // Runs `schritt` on the next modal window once it is shown (also a
+    // window opened from the first one's step), closing it when the step
+    // left it open.
+    template <typename Fenster>
+    void Dann(std::function<void(Fenster &)> schritt, bool *gesehen)
+    {
+        QTimer::singleShot(0, [schritt, gesehen] {
+            QWidget *w = QApplication::activeModalWidget();
+            auto *f = qobject_cast<Fenster *>(w);
+            *gesehen = f != nullptr;
+            if (!f) {
+                if (w)
+                    w->close();
+                return;
+            }
+            schritt(*f);
+            if (f->isVisible())
+                f->reject();
+        });
+    }
+};
+
+// --- "Final - Disziplinen" -----------------------------------------------------------------------
+
+TEST_F(FensterFixture, NoDisciplineWithAFinal)
+{
+    DisziplinAnlegen(QStringLiteral("Luftgewehr"), -1);
+    maschine = std::make_unique<TTreiberAmFake>(gtKR30U);
+    bool gesehen = false;
+    Dann<QDialog>([](QDialog &) {}, &gesehen);
+    FinaleStarten(true, [this] { return db(); }, *maschine->treiber, *meldungen);
+    EXPECT_EQ(meldungen->texts, QStringList{kMeldungKeinFinale});
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(gesehen);
+}
+
+TEST_F(FensterFixture, ChoosingOpensTheFinalByEnterDoubleClickAndButton)
+{
+    DisziplinAnlegen(QStringLiteral("Auflage"), 4, QStringLiteral("LG 10er Band"));
+    DisziplinAnlegen(QStringLiteral("Luftpistole"), 6, Scheibenname(Sch_LP));
+    maschine = std::make_unique<TTreiberAmFake>(gtKR30U);
+
+    struct Weg {
+        const char *name;
+        std::function<void(TFFinalauswahl &)> waehlen;
+        QString titel;
+        int scheibe;
+    };
+    const std::vector<Weg> wege = {
+        {"Enter", [](TFFinalauswahl &f) { QTest::keyClick(f.DBGrid1, Qt::Key_Return); }, "Auflage", Sch_LGES},
+        {"Doppelklick",
+         [](TFFinalauswahl &f) {
+             // Press, double click, release, as the window system delivers them.
+             const QPoint p = f.DBGrid1->visualRect(f.DBGrid1->model()->index(1, 0)).center();
+             QWidget *v = f.DBGrid1->viewport();
+             QTest::mousePress(v, Qt::LeftButton, {}, p);
+             QMouseEvent doppel(QEvent::MouseButtonDblClick, p, v->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton,
+                                Qt::NoModifier);
+             QApplication::sendEvent(v, &doppel);
+             QTest::mouseRelease(v, Qt::LeftButton, {}, p);
+         },
+         "Luftpistole", Sch_LP},
+        {"Knopf",
+         [](TFFinalauswahl &f) {
+             f.DBGrid1->setCurrentCell(1, 0);
+             QTest::mouseClick(f.BitBtnStarten, Qt::LeftButton);
+         },
+         "Luftpistole", Sch_LP},
+    };
+    for (const Weg &weg : wege) {
+        SCOPED_TRACE(weg.name);
+        meldungen->Reset();
+        bool auswahl = false, finale = false;
+        Dann<TFFinalauswahl>(
+            [&](TFFinalauswahl &f) {
+                EXPECT_EQ(f.windowTitle(), "Final - Disziplinen");
+                EXPECT_EQ(f.DBGrid1->horizontalHeaderItem(1)->text(), "Anzahl");
+                ASSERT_EQ(f.DBGrid1->rowCount(), 2);
+                EXPECT_EQ(f.DBGrid1->item(0, 0)->text(), "Auflage");
+                EXPECT_EQ(f.DBGrid1->item(0, 1)->text(), "4");
+                QTest::mouseClick(f.BitBtnHilfe, Qt::LeftButton);
+                Dann<TFFinale>(
+                    [&](TFFinale &fin) {
+                        EXPECT_EQ(fin.windowTitle(), QStringLiteral("Finale durchführen: ") + weg.titel);
+                        EXPECT_EQ(fin.PageControl1->currentIndex(), int(TFinalSeite::Rangliste));
+                        EXPECT_EQ(int(fin.Scheibe1->Scheibentype()), weg.scheibe);
+                        EXPECT_EQ(fin.Logik().Geraeteeinstellung.Scheibe, weg.scheibe);
+                        EXPECT_EQ(fin.StatusBar1Panel[1]->text(), "Finalteilnehmer ermitteln");
+                        EXPECT_LE(fin.width(), 1366);
+                        EXPECT_LE(fin.height(), 768);
+                        fin.Schliessen1->trigger();
+                        EXPECT_FALSE(fin.isVisible());
+                    },
+                    &finale);
+                weg.waehlen(f);
+            },
+            &auswahl);
+        FinaleStarten(true, [this] { return db(); }, *maschine->treiber, *meldungen);
+        EXPECT_TRUE(auswahl);
+        EXPECT_TRUE(finale);
+        EXPECT_EQ(meldungen->helpTopics, QStringList{"Finalvorbereitung"});
+        EXPECT_TRUE(meldungen->texts.isEmpty()) << meldungen->texts.join('|').toStdString();
+    }
+}
+
+TEST_F(FensterFixture, BackCancelsAndAnUnknownTargetOpensNothing)
+{
+    DisziplinAnlegen(QStringLiteral("Wurfscheibe"), 4, QStringLiteral("Tontaube"));
+    maschine = std::make_unique<TTreiberAmFake>(gtKR30U);
+    bool auswahl = false;
+    Dann<TFFinalauswahl>([](TFFinalauswahl &f) { QTest::mouseClick(f.BitBtnZurueck, Qt::LeftButton); }, &auswahl);
+    FinaleStarten(true, [this] { return db(); }, *maschine->treiber, *meldungen);
+    EXPECT_TRUE(auswahl);
+    EXPECT_TRUE(meldungen->texts.isEmpty());
+
+    bool finale = false;
+    Dann<TFFinalauswahl>(
+        [&](TFFinalauswahl &f) {
+            Dann<TFFinale>([](TFFinale &) {}, &finale);
+            QTest::keyClick(f.DBGrid1, Qt::Key_Enter);
+        },
+        &auswahl);
+    FinaleStarten(true, [this] { return db(); }, *maschine->treiber, *meldungen);
+    EXPECT_EQ(meldungen->texts, QStringList{kMeldungUngueltigerScheibentyp});
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(finale);
+}
+
+// --- the final window -------------------------------------------------------------------------
+
+class FinalFenster : public FensterFixture {
+protected:
+    void Oeffnen(int geraetetyp)
+    {
+        wb = DisziplinAnlegen(QStringLiteral("Luftgewehr Damen"), 2);
+        for (int i = 1; i <= 3; ++i) {
+            StarterAnlegen(i, QStringLiteral("Schütze%1").arg(i));
+            Rang(wb, i, i, 391.0 - i);
+        }
+        maschine = std::make_unique<TTreiberAmFake>(geraetetyp);
+        finale = std::make_unique<TFinale>([this] { return db(); }, *meldungen, Finale(wb, 2, "Luftgewehr Damen"));
+        fenster = std::make_unique<TFFinale>(*finale, *maschine->treiber, *meldungen);
+        fenster->Oeffnen(FinalGeraeteeinstellung(Sch_LGES), true);
+        fenster->show();
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        fenster.reset();
+        DurchgangFixture::TearDown();
+    }
+    void StatusKlick()
+    {
+        QTest::mouseClick(fenster->StatusBar1, Qt::LeftButton, {}, fenster->StatusBar1->rect().center());
+        QCoreApplication::processEvents();
+    }
+    bool Bis(const std::function<bool()> &bedingung, int maxMs = 60000)
+    {
+        for (int ms = 0; ms < maxMs; ms += 10) {
+            if (bedingung())
+                return true;
+            maschine->Takt();
+            fenster->Logik().Poll();
+        }
+        QCoreApplication::processEvents();
+        return bedingung();
+    }
+    std::unique_ptr<TFFinale> fenster;
+};
+
+TEST_F(FinalFenster, StatusBarDeterminesFinalistsThenReadsAPass)
+{
+    Oeffnen(gtTQRika);
+    TFFinale &f = *fenster;
+    EXPECT_EQ(f.windowTitle(), "Finale durchführen: Luftgewehr Damen");
+    EXPECT_EQ(f.StatusBar1Panel[1]->text(), "Finalteilnehmer ermitteln");
+    EXPECT_EQ(f.Rangliste1->count(), 0);
+
+    StatusKlick();
+    EXPECT_EQ(Finalisten(wb), (QStringList{"1/1 vk=390 fin=0 summe=390", "2/2 vk=389 fin=0 summe=389"}));
+    EXPECT_EQ(f.StatusBar1Panel[1]->text(), "-> Ringlesen 1.Finalschuss");
+    ASSERT_EQ(f.Rangliste1->count(), 2);
+    EXPECT_EQ(f.Rangliste1->item(0)->text(),
+              "Schütze1, Eva  (SV Berg)\n...  ...  ...  ...  ...  ...  ...  ...  ...  ...  \n"
+              "VK: 390,0   Fi: 0,0   390,0   Stand 1");
+
+    // The second determination asks first.
+    meldungen->Answer(MsgResult::Cancel);
+    f.Finalteilnehmerermitteln1->trigger();
+    EXPECT_EQ(meldungen->texts, QStringList{kFrageFinalteilnehmerLoeschen});
+
+    // A pass: the TQ 600 machine delivers one block per lane.
+    Skript("protocol tq600\nexpect <0xB2>\nexpect <ENQ>\nsend frame(record(10.3 25.0 0 25))\nexpect <ACK>\n"
+           "expect <ENQ>\nsend frame(record(9.8 120.5 120 -11))\nexpect <ACK>\nexpect <0xD0>\n");
+    StatusKlick();
+    ASSERT_TRUE(f.Logik().FinalLaeuft());
+    EXPECT_EQ(f.PageControl1->currentIndex(), int(TFinalSeite::Auswertung));
+    EXPECT_FALSE(f.PageControl1->tabBar()->isEnabled()) << "no page change during a pass";
+    EXPECT_FALSE(f.UpDown1->isEnabled());
+    ASSERT_TRUE(Bis([&] { return f.Logik().Panel0() == "Stand: 2Scheibeeinlegen (Schütze2)"; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.StatusBar1Panel[1]->text(), " Stand 2 übergehen");
+    // A block machine shows the lane being read at once.
+    EXPECT_EQ(f.Panel1->text(), "Schütze2, Eva");
+    EXPECT_EQ(f.DBEditStand->text(), "2");
+    EXPECT_EQ(f.DBEditVorkampf->text(), "389,0");
+    ASSERT_TRUE(Bis([&] { return !f.Logik().FinalLaeuft(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.PageControl1->currentIndex(), int(TFinalSeite::Rangliste));
+    EXPECT_EQ(f.StatusBar1Panel[1]->text(), "-> Ringlesen 2. Finalschuss");
+    EXPECT_EQ(f.UpDown1->value(), 2);
+    EXPECT_EQ(f.UpDown1->maximum(), 10) << "there are ten final shot columns";
+    EXPECT_EQ(Finalisten(wb), (QStringList{"1/1 vk=390 fin=10.3 summe=400.3", "2/2 vk=389 fin=9.8 summe=398.8"}));
+
+    f.Hilfe1->trigger();
+    EXPECT_EQ(meldungen->helpTopics, QStringList{"Finalvorbereitung"});
+}
+
+TEST_F(FinalFenster, ManualPageSavesThroughTheNavigator)
+{
+    Oeffnen(gtKR30U);
+    TFFinale &f = *fenster;
+    f.Logik().FinalteilnehmerErmitteln();
+    f.PageControl1->setCurrentIndex(int(TFinalSeite::Manuell));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.LabelName->text(), "Schütze1, Eva");
+    EXPECT_EQ(f.EditStartnr->text(), "1");
+
+    // Bad input: told, nothing stored, the edits stay.
+    QTest::keyClicks(f.EditR[0], "11");
+    QTest::mouseClick(f.DBNavigator1[TFFinale::nbPost], Qt::LeftButton);
+    ASSERT_EQ(meldungen->texts.size(), 1);
+    EXPECT_TRUE(meldungen->texts[0].contains("1. Finalschuss"));
+    EXPECT_EQ(f.EditR[0]->text(), "11");
+    EXPECT_EQ(Finalisten(wb).value(0), "1/1 vk=390 fin=0 summe=390");
+
+    f.EditR[0]->clear();
+    QTest::keyClicks(f.EditR[0], "10,4");
+    QTest::keyClicks(f.EditStechrang, "1");
+    // Moving on saves the row, as the navigator does.
+    QTest::mouseClick(f.DBNavigator1[TFFinale::nbNext], Qt::LeftButton);
+    EXPECT_EQ(Finalisten(wb).value(0), "1/1 vk=390 fin=10.4 summe=400.4");
+    EXPECT_EQ(f.EditStartnr->text(), "2");
+    QTest::mouseClick(f.DBNavigator1[TFFinale::nbFirst], Qt::LeftButton);
+    EXPECT_EQ(f.EditR[0]->text(), "10,4");
+    EXPECT_EQ(f.EditStechrang->text(), "1");
+
+    // Leaving the page for the ranking shows the new order.
+    f.PageControl1->setCurrentIndex(int(TFinalSeite::Rangliste));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(f.Rangliste1->item(0)->text().contains("Stechrang 1"));
+}
+
+TEST_F(FinalFenster, ClosingByTheFrameDuringAPassEndsIt)
+{
+    Oeffnen(gtKR30U);
+    TFFinale &f = *fenster;
+    f.Logik().FinalteilnehmerErmitteln();
+    Skript(ringlesetest::kKalvoAnmeldung + ringlesetest::Meldung("WSC=1")
+           + "expect <ENQ>\nsend <STX>\nexpect frame(\"ABR\")\nsend <ACK>\n");
+    StatusKlick();
+    ASSERT_TRUE(Bis([&] { return f.Logik().Panel2() == "Bitte Scheibe einlegen"; }));
+    f.close();
+    EXPECT_FALSE(f.Logik().FinalLaeuft());
+    ASSERT_TRUE(Bis([&] { return maschine->fake->Done(); }, 20000)) << maschine->fake->Error().toStdString();
+}
+
+// --- the node of the main window ---------------------------------------------------------------
+
+class FinaleKnoten : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QFile::remove(SetupIniPath());
+        QFile::remove(DefaultCompetitionDatabasePath());
+        QString fehler;
+        ASSERT_TRUE(CreateCompetitionDatabase(DefaultCompetitionDatabasePath(), &fehler)) << fehler.toStdString();
+        kontext = std::make_unique<TKestrionKontext>(meldungen);
+        bereiche.push_back(std::make_unique<TKernBereich>(splash));
+        bereiche.push_back(std::make_unique<TErgebnisBereich>());
+        for (const auto &b : bereiche)
+            b->Registrieren(*kontext);
+        RunStartupSequence(kontext->Start.Schritte(), [](const QString &) {});
+        ASSERT_TRUE(kontext->Haupt);
+    }
+    void TearDown() override
+    {
+        bereiche.clear();
+        kontext.reset();
+        QFile::remove(DefaultCompetitionDatabasePath());
+    }
+    testing_support::ScriptedMessages meldungen;
+    TAboutBox splash;
+    std::unique_ptr<TKestrionKontext> kontext;
+    std::vector<std::unique_ptr<TBereich>> bereiche;
+};
+
+TEST_F(FinaleKnoten, NodeOpensTheChoiceOfTheDiscipline)
+{
+    const QSqlDatabase d = kontext->Verbindung();
+    const int id = db::Ausfuehren(d, "INSERT INTO Wettb_def (Titel, Sortierung) VALUES ('LG Finale', 'm.ringe')")
+                       .lastInsertId()
+                       .toInt();
+    db::Ausfuehren(d, "INSERT INTO Wettb_Opt_def (ERGLIST_ID, Option, Wert_In) VALUES (:id, 'FINALE', 8)",
+                   {{":id", id}});
+    TFHaupt &haupt = *kontext->Haupt;
+    haupt.MenueAufbauen();
+    haupt.show();
+    ASSERT_TRUE(kontext->Menue.IsShown(knoten::Finale));
+    bool gesehen = false;
+    QTimer::singleShot(0, [&] {
+        auto *f = qobject_cast<TFFinalauswahl *>(QApplication::activeModalWidget());
+        gesehen = f != nullptr;
+        if (f) {
+            EXPECT_EQ(f->DBGrid1->item(0, 0)->text(), "LG Finale");
+            f->reject();
+        } else if (QWidget *w = QApplication::activeModalWidget()) {
+            w->close();
+        }
+    });
+    haupt.ClickNode(knoten::Finale);
+    EXPECT_TRUE(gesehen);
+    EXPECT_TRUE(meldungen.texts.isEmpty()) << meldungen.texts.join('|').toStdString();
+}
+
+} // namespace
