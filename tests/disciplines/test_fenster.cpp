@@ -58,8 +58,13 @@ TEST_F(DisziFenster, UntouchedEditorClosesWithoutQuestionAndListPagesAreHidden)
     fenster.show();
     for (int i = 0; i < fenster.CheckListe->topLevelItemCount(); ++i) {
         const QString text = fenster.CheckListe->topLevelItem(i)->text(0);
-        if (text.contains("listen") || text.contains("Urkunden") || text == "Preisgeld") {
+        // Without the program's designer the print-definition pages stay
+        // hidden; the prizes need none.
+        if (text.contains("listen") || text.contains("Urkunden")) {
             EXPECT_TRUE(fenster.CheckListe->topLevelItem(i)->isHidden()) << text.toStdString();
+        }
+        if (text == "Preisgeld") {
+            EXPECT_FALSE(fenster.CheckListe->topLevelItem(i)->isHidden());
         }
     }
     fenster.close();

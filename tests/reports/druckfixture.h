@@ -160,6 +160,7 @@ protected:
         Ausfuehren(db(), QStringLiteral("DELETE FROM bouletten"));
         Ausfuehren(db(), QStringLiteral("DELETE FROM Veranstaltung WHERE Option IN ('VKARTE', 'GKARTE')"));
         Ausfuehren(db(), QStringLiteral("DELETE FROM qrdesigns"));
+        Ausfuehren(db(), QStringLiteral("DELETE FROM Reportvorlagen"));
         Ausfuehren(db(), QStringLiteral("INSERT INTO Verein (Vereinsnr, Name) VALUES ('101001', 'SG Tell Obertal')"));
         Ausfuehren(db(), QStringLiteral("INSERT INTO Starter (Startnr, Nachname, Vorname, Vereinsnr, Waffe, KLasse) VALUES "
                                         "(1, 'Huber', 'Anna', '101001', 'LG', 'DK'), "

@@ -1,6 +1,7 @@
 #include "core/database/competitiondb.h"
 
 #include "core/reports/defaultdesigns.h"
+#include "core/reports/standardvorlagen.h"
 #include "platform/datenbanksperre.h"
 #include "platform/sql.h"
 #include "platform/sqlitedatei.h"
@@ -380,6 +381,8 @@ bool CreateCompetitionDatabase(const QString &path, QString *error)
                        {{QStringLiteral(":jahr"), QDate::currentDate().year()}});
         // The default designs: start ticket, cards, result and payout lists.
         StandardDesignsEinspielen(db);
+        // The result-list templates of the template library.
+        StandardVorlagenEinspielen(db);
     };
     aufbau.userVersion = kWettkampfSchemaVersion;
     aufbau.bezeichnung = QStringLiteral("Die Wettkampfdatenbank");

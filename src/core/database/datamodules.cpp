@@ -108,9 +108,14 @@ bool TDam1::VereinLoeschen(const QString &vereinsnr)
 
 // ------------------------------------------------------------ TDMReport
 
+QString RanglistenSql()
+{
+    return QString::fromUtf8(kAqRaenge);
+}
+
 TDMReport::TDMReport(TDMWK &dmwk)
     : ADS1(QStringLiteral("ADS1"), [&dmwk] { return dmwk.Verbindung(); }, QString::fromUtf8(kAds1)),
-      AQRaenge(QStringLiteral("AQRaenge"), [&dmwk] { return dmwk.Verbindung(); }, QString::fromUtf8(kAqRaenge)),
+      AQRaenge(QStringLiteral("AQRaenge"), [&dmwk] { return dmwk.Verbindung(); }, RanglistenSql()),
       m_dmwk(dmwk)
 {
     AQRaenge.SetParameter(QStringLiteral(":Id"), 0);

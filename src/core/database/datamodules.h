@@ -73,6 +73,10 @@ private:
     int m_ads1Zeile = 0;
 };
 
+// The SQL of AQRaenge: the rankings of discipline :Id with the starters'
+// names and clubs, by rank.
+QString RanglistenSql();
+
 class TDM_ReOpen {
 public:
     // The reload after a successful open: AbfragenNeuOeffnen of Dam1,

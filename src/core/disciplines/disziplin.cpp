@@ -114,7 +114,7 @@ QString SonderprogrammPfad(const QString &name)
 // ---------------------------------------------------------------------------
 
 TDisziplinEditor::TDisziplinEditor(QSqlDatabase db, IUserDialogs &dialoge)
-    : m_dialoge(dialoge), m_db(std::move(db))
+    : Preise(dialoge), m_dialoge(dialoge), m_db(std::move(db))
 {
 }
 
@@ -238,6 +238,8 @@ bool TDisziplinEditor::Laden(int id)
         Werte = v;
         AngebotAnwenden();
         m_gespeichert = Werte;
+        Druckdefinitionen.Laden(m_db, id);
+        Preise.Laden(m_db, id);
         return true;
     } catch (const db::TDatenbankFehler &fehler) {
         m_dialoge.MessageDlg(fehler.Text(), MsgType::Error, mbOK);
@@ -294,6 +296,9 @@ std::optional<QString> TDisziplinEditor::Pruefen() const
                 return Ungueltig("Mannschaften pro Verein bilden");
         }
     }
+    // Payout and bank check would pay a rank of two overlapping ranges twice.
+    if (Preise.Ueberlappend())
+        return TPreisliste::Ueberlappung();
     return std::nullopt;
 }
 
@@ -337,6 +342,9 @@ bool TDisziplinEditor::SpeichernUnter(const QString &name)
         transaktion.Commit();
         m_id = neu;
         m_neu = true;
+        // The new discipline's own print definitions (the copies) and prizes.
+        Druckdefinitionen.Laden(m_db, neu);
+        Preise.Laden(m_db, neu);
         return true;
     } catch (const db::TDatenbankFehler &fehler) {
         Werte.titel = alt;
@@ -432,6 +440,16 @@ bool TDisziplinEditor::speichernIn(int id, std::optional<int> kopierteDruckdefin
                    v.mannschaftsmeldung ? QStringLiteral("WETTK") : QStringLiteral("VEREIN"),
                    proVerein.isEmpty() ? 0.0 : *ParseGermanNumber(proVerein));
         }
+        // Written from copies: the held rows take their new keys only once
+        // everything is committed.
+        TDruckdefinitionen druck = Druckdefinitionen;
+        TPreisliste preise = Preise;
+        if (!kopierteDruckdefinitionenVon) {
+            if (!teams)
+                druck.MannschaftstypenEntfernen();
+            druck.Schreiben(m_db, id);
+            preise.Schreiben(m_db, id);
+        }
         if (kopierteDruckdefinitionenVon)
             db::Ausfuehren(m_db,
                            QStringLiteral("INSERT INTO Wettb_Druck_def (WB_id, Titel, Report, BisRang, BisErg, "
@@ -445,6 +463,10 @@ bool TDisziplinEditor::speichernIn(int id, std::optional<int> kopierteDruckdefin
                            QStringLiteral("DELETE FROM Wettb_Druck_def WHERE WB_id = :id AND Typ IN ('M', 'N', 'K')"),
                            {{QStringLiteral(":id"), id}});
         transaktion.Commit();
+        if (!kopierteDruckdefinitionenVon) {
+            Druckdefinitionen = druck;
+            Preise = preise;
+        }
         // What is stored, as loading it again would show it.
         for (QString *text : {&v.titel, &v.ringsummeAnzahl, &v.teilersummeAnzahl, &v.durchschnittAnzahl, &v.finalisten,
                               &v.teilergrenze, &v.bezugsTeiler, &v.sonderprogramm, &v.mindestanzahlWert,

@@ -19,6 +19,7 @@
 //   MANNMODE     team size, "WETTK"/"VEREIN", teams per club (Wert_float)
 // The evaluation reads these names without regard to case.
 #include "platform/dialogs.h"
+#include "core/disciplines/druckdefinitionen.h"
 #include "core/shootingtypes/schiessart.h"
 
 #include <QList>
@@ -112,18 +113,26 @@ public:
     int Id() const { return m_id; }
 
     TDisziplinWerte Werte;
+    // The print definitions and prizes, held until the discipline is saved
+    // (a save under a new name drops them; loading reads them anew).
+    TDruckdefinitionen Druckdefinitionen;
+    TPreisliste Preise;
 
     // Switches off and clears what the current sort mode does not offer.
     void AngebotAnwenden();
 
-    bool Geaendert() const { return Werte != m_gespeichert; }
+    bool Geaendert() const
+    {
+        return Werte != m_gespeichert || Druckdefinitionen.Geaendert() || Preise.Geaendert();
+    }
     // Set when the discipline was saved under a new name: the list reloads.
     bool NeueDisziplin() const { return m_neu; }
 
     // The first reason why the values cannot be saved; nullopt when they can.
     std::optional<QString> Pruefen() const;
-    // Checks everything, then writes the row and all its option rows in one
-    // transaction (teams off also removes the team print definitions).
+    // Checks everything, then writes the row, all its option rows, its print
+    // definitions and prizes in one transaction (teams off also removes the
+    // team print definitions). Overlapping prize ranges are refused.
     bool Speichern();
     // Saves into a new discipline named `name` with copies of the print
     // definitions; with the title "unbenannt" the name becomes the title of

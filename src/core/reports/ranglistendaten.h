@@ -6,6 +6,8 @@
 // definition's design is edited, so its preview shows live data.
 #include "platform/report/reportdata.h"
 
+#include <QSqlDatabase>
+
 #include <memory>
 #include <optional>
 #include <vector>
@@ -14,6 +16,7 @@ namespace orvo {
 
 class TAbfrage;
 class TDMReport;
+struct TDruckdefinition;
 
 // The rows of an open dataset as a report dataset under its name, with the
 // given current row.
@@ -24,5 +27,13 @@ std::shared_ptr<report::TReportDataset> AlsDatenmenge(const TAbfrage &abfrage, i
 // Throws db::TDatenbankFehler.
 std::vector<std::shared_ptr<report::TReportDataset>> RanglistenDatenmengen(TDMReport &dm,
                                                                           std::optional<int> wbdId = std::nullopt);
+
+// The same two datasets for a print definition held by the discipline
+// editor (perhaps not stored yet): "ADS1" with that one row and its
+// discipline, "AQRaenge" with the discipline's rankings. Throws
+// db::TDatenbankFehler.
+std::vector<std::shared_ptr<report::TReportDataset>> DruckdefinitionDatenmengen(const QSqlDatabase &db,
+                                                                                const TDruckdefinition &definition,
+                                                                                int wbId);
 
 } // namespace orvo

@@ -134,6 +134,10 @@ public:
     std::function<bool(TReportDesigner &, const TWizardKontext &)> WizardStarten;
     // On activation of the window (also with Tag 99): runs "Neu" once.
     void Aktiviert(int tag = 0);
+    // The wizard's verdict on its report: unchanged (nothing to save when
+    // the window closes) or changed (closing asks to save it).
+    void AlsUnveraendertMarkieren() { GespeichertMerken(); }
+    void AlsGeaendertMarkieren() { m_gespeichert.clear(); }
 
     // The columns a query of the design gives on this connection (read
     // without rows, its parameters bound as NULL); empty when it cannot run.

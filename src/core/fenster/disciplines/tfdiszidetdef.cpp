@@ -3,6 +3,11 @@
 #include "core/shootingtypes/editorkatalog.h"
 #include "core/fenster/shootingtypes/editorrahmen.h"
 #include "core/fenster/shootingtypes/tfschiessartauswahl.h"
+#include "core/fenster/reports/tfreportvorlagen.h"
+#include "core/reports/ranglistendaten.h"
+#include "platform/german.h"
+#include "platform/sql.h"
+#include "shared/fenster/report/tfreportdesigner.h"
 #include "platform/sanduhr.h"
 #include "shared/help.h"
 
@@ -27,6 +32,8 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QTableWidget>
+#include <QToolButton>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -36,11 +43,19 @@ namespace orvo {
 
 namespace {
 
-// Pages of the print definitions (7) and prizes (9) are not part of this
-// build: their check-list items stay hidden.
-bool SeiteVorhanden(int seite)
+constexpr int kDruckSeite = 7;
+constexpr int kPreisSeite = 9;
+
+void Hinweis(QWidget *w, const QString &hinweis)
 {
-    return seite != 7 && seite != 9;
+    // "short|long": the short part as tool tip, the long one in the status line.
+    w->setToolTip(hinweis.section(u'|', 0, 0));
+    w->setStatusTip(hinweis.section(u'|', 1));
+}
+
+QTableWidgetItem *Zelle(const QString &text)
+{
+    return new QTableWidgetItem(text);
 }
 
 } // namespace
@@ -78,21 +93,9 @@ void TFDisziDetDef::aufbauen()
         item->setData(0, Qt::UserRole, i);
         if (e.Trenner())
             item->setFlags(Qt::ItemIsEnabled);
-        // Team separator and list pages are not part of this build.
-        item->setHidden(!SeiteVorhanden(e.seite) || (e.Trenner() && e.art == TEintragsArt::Mannschaft));
         m_items.push_back(item);
     }
-    // Hide separators that would stand twice in a row.
-    bool letzterTrenner = true;
-    for (QTreeWidgetItem *item : m_items) {
-        if (item->isHidden())
-            continue;
-        const bool trenner = kEditorKatalog[static_cast<std::size_t>(item->data(0, Qt::UserRole).toInt())].Trenner();
-        if (trenner && letzterTrenner)
-            item->setHidden(true);
-        else
-            letzterTrenner = trenner;
-    }
+    eintraegeZeigen();
     connect(CheckListe, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) {
         SeiteZeigen(item->data(0, Qt::UserRole).toInt());
         Aktualisieren();
@@ -238,6 +241,8 @@ void TFDisziDetDef::aufbauen()
         l->addStretch();
         l->addWidget(HilfeKnopf(m_dialoge, HelpId("DDMannschaftsmodus"), w), 0, Qt::AlignRight);
     }
+    druckSeiteAufbauen(seiten[kDruckSeite]);
+    preisSeiteAufbauen(seiten[kPreisSeite]);
     // 8 Speichern
     {
         QWidget *w = seiten[8];
@@ -288,6 +293,9 @@ bool TFDisziDetDef::Laden(int id)
     m_fertig = false;
     m_neuLaden = false;
     inSteuerelemente();
+    druckGridFuellen();
+    preisGridFuellen();
+    PreisSummeText->setText(TPreisliste::SummeText(m_editor->Preise.Summe()));
     SeiteZeigen(11);
     Aktualisieren();
     return true;
@@ -448,7 +456,12 @@ void TFDisziDetDef::Aktualisieren()
         const TKatalogEintrag &e = kEditorKatalog[i];
         if (e.Trenner())
             continue;
-        const TZusammenfassung &z = m_zusammenfassung[i];
+        TZusammenfassung z = m_zusammenfassung[i];
+        if (e.seite == kDruckSeite) {
+            const int n = m_editor->Druckdefinitionen.Anzahl(DruckTypVonBeschriftung(e.Beschriftung()));
+            z.text = DruckAnzahlText(n);
+            z.markiert = n > 0;
+        }
         item->setText(1, z.text);
         item->setIcon(0, z.markiert ? style()->standardIcon(QStyle::SP_DialogApplyButton) : QIcon());
         if (e.art == TEintragsArt::Mannschaft)
@@ -460,9 +473,440 @@ void TFDisziDetDef::SeiteZeigen(int katalogEintrag)
 {
     if (katalogEintrag < kDisziplinErsterEintrag || katalogEintrag >= kDisziplinErsterEintrag + kDisziplinEintraege)
         return;
-    const int seite = kEditorKatalog[static_cast<std::size_t>(katalogEintrag)].seite;
-    if (seite >= 0 && SeiteVorhanden(seite) && seite < Seiten->count())
-        Seiten->setCurrentIndex(seite);
+    const TKatalogEintrag &e = kEditorKatalog[static_cast<std::size_t>(katalogEintrag)];
+    const int seite = e.seite;
+    if (seite < 0 || seite >= Seiten->count() || (seite == kDruckSeite && !m_designer))
+        return;
+    if (Seiten->currentIndex() == kPreisSeite && seite != kPreisSeite)
+        PreisZeileBuchen();
+    if (seite == kDruckSeite) {
+        // One page serves the six types: the clicked caption names the type.
+        m_druckTyp = DruckTypVonBeschriftung(e.Beschriftung());
+        DruckUeberschrift->setText(e.Beschriftung());
+        const TDruckTypTexte texte = DruckTypTexte(m_druckTyp);
+        Hinweis(DruckNeuKnopf, texte.neuHinweis);
+        Hinweis(DruckBearbeitenKnopf, texte.bearbeitenHinweis);
+        druckGridFuellen();
+    }
+    if (seite == kPreisSeite)
+        preisGridFuellen();
+    Seiten->setCurrentIndex(seite);
+}
+
+void TFDisziDetDef::eintraegeZeigen()
+{
+    for (QTreeWidgetItem *item : m_items) {
+        const TKatalogEintrag &e = kEditorKatalog[static_cast<std::size_t>(item->data(0, Qt::UserRole).toInt())];
+        // The print-definition pages need the designer; the team separator
+        // stands only before them.
+        const bool druck = static_cast<bool>(m_designer);
+        item->setHidden((e.seite == kDruckSeite && !druck) || (e.Trenner() && e.art == TEintragsArt::Mannschaft && !druck));
+    }
+    // Hide separators that would stand twice in a row.
+    bool letzterTrenner = true;
+    for (QTreeWidgetItem *item : m_items) {
+        if (item->isHidden())
+            continue;
+        const bool trenner = kEditorKatalog[static_cast<std::size_t>(item->data(0, Qt::UserRole).toInt())].Trenner();
+        if (trenner && letzterTrenner)
+            item->setHidden(true);
+        else
+            letzterTrenner = trenner;
+    }
+}
+
+void TFDisziDetDef::SetDruckwerkzeuge(std::function<TReportDesignerFormAl &()> designer,
+                                      std::function<TFReportvorlagen &()> vorlagen)
+{
+    m_designer = std::move(designer);
+    m_vorlagen = std::move(vorlagen);
+    DruckVorlageKnopf->setVisible(static_cast<bool>(m_vorlagen));
+    eintraegeZeigen();
+}
+
+// ------------------------------------------------------------ print definitions
+
+void TFDisziDetDef::druckSeiteAufbauen(QWidget *w)
+{
+    auto *l = new QVBoxLayout(w);
+    DruckUeberschrift = new QLabel(w);
+    QFont f = DruckUeberschrift->font();
+    f.setBold(true);
+    DruckUeberschrift->setFont(f);
+    auto *kopf = new QHBoxLayout;
+    kopf->addWidget(DruckUeberschrift, 1);
+    DruckGridBearbeiten = new QToolButton(w);
+    DruckGridBearbeiten->setText(QStringLiteral("..."));
+    DruckGridBearbeiten->setToolTip(QStringLiteral("Report bearbeiten"));
+    kopf->addWidget(DruckGridBearbeiten);
+    l->addLayout(kopf);
+    DruckGrid = new QTableWidget(0, 4, w);
+    DruckGrid->setHorizontalHeaderLabels(
+        {QStringLiteral("Titel"), QStringLiteral("Bis Rang"), QStringLiteral("Bis Erg."), QStringLiteral("Export-Dateiname")});
+    DruckGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DruckGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    DruckGrid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    DruckGrid->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
+    DruckGrid->verticalHeader()->setVisible(false);
+    l->addWidget(DruckGrid, 1);
+    auto *knoepfe = new QHBoxLayout;
+    DruckNeuKnopf = new QPushButton(QStringLiteral("Neu"), w);
+    DruckBearbeitenKnopf = new QPushButton(QStringLiteral("Bearbeiten"), w);
+    DruckAssistentKnopf = new QPushButton(QStringLiteral("Report mit Assistent bearbeiten"), w);
+    DruckVorlageKnopf = new QPushButton(QStringLiteral("Vorlagenauswahl"), w);
+    DruckLoeschenKnopf = new QPushButton(QStringLiteral("löschen"), w);
+    DruckHilfeKnopf = new QPushButton(QStringLiteral("Hilfe"), w);
+    for (QPushButton *k : {DruckNeuKnopf, DruckBearbeitenKnopf, DruckAssistentKnopf, DruckVorlageKnopf, DruckLoeschenKnopf})
+        knoepfe->addWidget(k);
+    knoepfe->addStretch();
+    knoepfe->addWidget(DruckHilfeKnopf);
+    l->addLayout(knoepfe);
+    connect(DruckNeuKnopf, &QPushButton::clicked, this, &TFDisziDetDef::DruckNeu);
+    connect(DruckBearbeitenKnopf, &QPushButton::clicked, this, [this] { DruckBearbeiten(true, false); });
+    connect(DruckAssistentKnopf, &QPushButton::clicked, this, [this] { DruckBearbeiten(true, true); });
+    connect(DruckGridBearbeiten, &QToolButton::clicked, this, [this] { DruckBearbeiten(false, false); });
+    connect(DruckVorlageKnopf, &QPushButton::clicked, this, &TFDisziDetDef::DruckVorlage);
+    connect(DruckLoeschenKnopf, &QPushButton::clicked, this, &TFDisziDetDef::DruckLoeschen);
+    connect(DruckHilfeKnopf, &QPushButton::clicked, this,
+            [this] { m_dialoge.ShowHelpTopic(DruckTypTexte(m_druckTyp).hilfe); });
+    connect(DruckGrid, &QTableWidget::cellChanged, this, &TFDisziDetDef::druckZelleGeaendert);
+}
+
+void TFDisziDetDef::druckGridFuellen()
+{
+    if (!m_editor || !DruckGrid)
+        return;
+    m_druckBinden = true;
+    const int vorher = DruckGrid->currentRow();
+    const auto zeilen = m_editor->Druckdefinitionen.VomTyp(m_druckTyp);
+    DruckGrid->setRowCount(static_cast<int>(zeilen.size()));
+    for (int r = 0; r < static_cast<int>(zeilen.size()); ++r) {
+        const TDruckdefinition &d = m_editor->Druckdefinitionen.Zeile(zeilen[static_cast<std::size_t>(r)]);
+        DruckGrid->setItem(r, 0, Zelle(d.titel));
+        DruckGrid->setItem(r, 1, Zelle(QString::number(d.bisRang)));
+        DruckGrid->setItem(r, 2, Zelle(GermanNumber(d.bisErg, d.bisErg == static_cast<int>(d.bisErg) ? 0 : 2)));
+        DruckGrid->setItem(r, 3, Zelle(d.expFilename));
+    }
+    if (!zeilen.empty())
+        DruckGrid->setCurrentCell(std::clamp(vorher, 0, static_cast<int>(zeilen.size()) - 1), 0);
+    m_druckBinden = false;
+    const bool leer = zeilen.empty();
+    DruckBearbeitenKnopf->setEnabled(!leer);
+    DruckAssistentKnopf->setEnabled(!leer);
+    DruckVorlageKnopf->setEnabled(!leer);
+    DruckLoeschenKnopf->setEnabled(!leer);
+    DruckGridBearbeiten->setEnabled(!leer);
+}
+
+int TFDisziDetDef::DruckZeile() const
+{
+    if (!m_editor || !DruckGrid)
+        return -1;
+    const auto zeilen = m_editor->Druckdefinitionen.VomTyp(m_druckTyp);
+    const int r = DruckGrid->currentRow();
+    if (r < 0 || r >= static_cast<int>(zeilen.size()))
+        return zeilen.empty() ? -1 : zeilen.front();
+    return zeilen[static_cast<std::size_t>(r)];
+}
+
+void TFDisziDetDef::druckZelleGeaendert(int zeile, int spalte)
+{
+    if (m_druckBinden || !m_editor)
+        return;
+    const auto zeilen = m_editor->Druckdefinitionen.VomTyp(m_druckTyp);
+    if (zeile < 0 || zeile >= static_cast<int>(zeilen.size()))
+        return;
+    TDruckdefinition &d = m_editor->Druckdefinitionen.Zeile(zeilen[static_cast<std::size_t>(zeile)]);
+    const QString text = DruckGrid->item(zeile, spalte)->text().trimmed();
+    switch (spalte) {
+    case 0:
+        d.titel = text.left(kDruckTitelLaenge);
+        break;
+    case 1:
+        if (const auto n = text.isEmpty() ? std::optional<int>(0) : ParseInteger(text); n && *n >= 0)
+            d.bisRang = *n;
+        else
+            m_dialoge.MessageDlg(QStringLiteral("Ungültiger Wert in \"Bis Rang\": bitte eine ganze Zahl eingeben."),
+                                 MsgType::Error, mbOK);
+        break;
+    case 2:
+        if (const auto n = text.isEmpty() ? std::optional<double>(0) : ParseGermanNumber(text); n && *n >= 0)
+            d.bisErg = *n;
+        else
+            m_dialoge.MessageDlg(QStringLiteral("Ungültiger Wert in \"Bis Erg.\": bitte eine Zahl eingeben."),
+                                 MsgType::Error, mbOK);
+        break;
+    default:
+        d.expFilename = text;
+        break;
+    }
+    druckGridFuellen();
+    Aktualisieren();
+}
+
+void TFDisziDetDef::DruckNeu()
+{
+    if (!m_editor)
+        return;
+    const int index = m_editor->Druckdefinitionen.Neu(m_druckTyp);
+    druckGridFuellen();
+    DruckGrid->setCurrentCell(DruckGrid->rowCount() - 1, 0);
+    Aktualisieren();
+    designerOeffnen(index, true, true);
+}
+
+bool TFDisziDetDef::DruckBearbeiten(bool mitKontext, bool assistent)
+{
+    const int index = DruckZeile();
+    if (index < 0)
+        return false;
+    return designerOeffnen(index, mitKontext, assistent);
+}
+
+bool TFDisziDetDef::designerOeffnen(int index, bool mitKontext, bool assistent)
+{
+    if (!m_editor || !m_designer)
+        return false;
+    ausSteuerelementen();
+    const TDisziplinWerte &v = m_editor->Werte;
+    TWizardKontext kontext;
+    if (mitKontext) {
+        const int m = v.sortModus;
+        if (m < 0 || m >= kSortmodusAnzahl) {
+            m_dialoge.MessageDlg(QStringLiteral("Sortiermodus wurde noch nicht festgelegt"), MsgType::Error, mbOK);
+            return false;
+        }
+        const bool teams = v.mannschaft && Angeboten(TDisziOption::Mannschaft, m);
+        int groesse = 0;
+        if (teams) {
+            const auto n = ParseInteger(v.teilnehmerProMannschaft.trimmed());
+            if (!n) {
+                m_dialoge.MessageDlg(QStringLiteral("Anzahl der Mannschaftsteilnehmer wurde noch nicht festgelegt"),
+                                     MsgType::Error, mbOK);
+                return false;
+            }
+            groesse = *n;
+        }
+        kontext.WizardListType = m_druckTyp;
+        kontext.WizardTitle = v.titel;
+        kontext.WizardSortCode = kEditorKatalog[static_cast<std::size_t>(kSortcodeErsterEintrag + m)].Beschriftung();
+        kontext.WizardTeamList = teams;
+        kontext.WizardTeamSize = groesse;
+        kontext.WizardFinal = v.finale && m == 1;   // only "Ringe (Meisterschaft)" has finals here
+        if (!v.schiessarten.empty()) {
+            const TDisziSchiessart &erste = v.schiessarten.front();
+            const auto messung = db::Wert(m_verbindung(), QStringLiteral("SELECT Teilermessung FROM Wettk WHERE DP_ID = :id"),
+                                          {{QStringLiteral(":id"), erste.dpId}});
+            kontext.WizardTenths = messung && messung->toString().contains(QStringLiteral("zr"), Qt::CaseInsensitive);
+            kontext.WizardSeriesCount = erste.zehnerSerien;
+        }
+    }
+    TReportDesignerFormAl &fenster = m_designer();
+    TReportDesigner &designer = fenster.Designer();
+    {
+        TSanduhr sanduhr;
+        // The design is kept with the print definition and stored with the
+        // discipline.
+        TDesignFeld feld;
+        feld.laden = [this, index] { return m_editor->Druckdefinitionen.Zeile(index).report; };
+        feld.speichern = [this, index](const QByteArray &bytes, QString *) {
+            m_editor->Druckdefinitionen.Zeile(index).report = bytes;
+            return true;
+        };
+        designer.FeldBinden(std::move(feld));
+        if (mitKontext) {
+            designer.WizardMode = true;
+            designer.Wizard = kontext;
+            designer.StartWizardOnActivate = assistent;
+        }
+        try {
+            fenster.SetDatenmengen(
+                DruckdefinitionDatenmengen(m_verbindung(), m_editor->Druckdefinitionen.Zeile(index), m_editor->Id()));
+        } catch (const db::TDatenbankFehler &fehler) {
+            m_dialoge.MessageDlg(fehler.Text(), MsgType::Error, mbOK);
+        }
+    }
+    fenster.exec();
+    fenster.SetDatenmengen({});
+    designer.FeldLoesen();
+    designer.WizardMode = false;
+    designer.StartWizardOnActivate = false;
+    druckGridFuellen();
+    Aktualisieren();
+    return true;
+}
+
+void TFDisziDetDef::DruckVorlage()
+{
+    const int index = DruckZeile();
+    if (!m_editor || !m_vorlagen || index < 0)
+        return;
+    TFReportvorlagen &vorlagen = m_vorlagen();
+    if (const auto kategorie = VorlagenKategorie(m_druckTyp, m_editor->Werte.sortModus))
+        vorlagen.SortTypeFilter = *kategorie;
+    if (VorlagenAlleAnzeigen(m_druckTyp))
+        vorlagen.SetRadioIndex(0);
+    const TDruckdefinition &d = m_editor->Druckdefinitionen.Zeile(index);
+    vorlagen.SelectedReport = d.report;
+    vorlagen.SelectedTitle = d.titel;
+    if (vorlagen.exec() != QDialog::Accepted)
+        return;
+    if (!d.report.isEmpty()
+        && m_dialoge.MessageDlg(QStringLiteral("Speichern?"), MsgType::Confirmation, mbOK | mbCancel) != MsgResult::Ok)
+        return;
+    m_editor->Druckdefinitionen.VorlageUebernehmen(index, vorlagen.SelectedReport, vorlagen.SelectedTitle);
+    druckGridFuellen();
+    Aktualisieren();
+}
+
+void TFDisziDetDef::DruckLoeschen()
+{
+    const int index = DruckZeile();
+    if (!m_editor || index < 0)
+        return;
+    const QString titel = m_editor->Druckdefinitionen.Zeile(index).titel;
+    if (m_dialoge.MessageDlg(titel + QStringLiteral(" wirklich löschen?"), MsgType::Confirmation, mbOK | mbCancel)
+        != MsgResult::Ok)
+        return;
+    m_editor->Druckdefinitionen.Loeschen(index);
+    druckGridFuellen();
+    Aktualisieren();
+}
+
+// ------------------------------------------------------------------- prizes
+
+void TFDisziDetDef::preisSeiteAufbauen(QWidget *w)
+{
+    auto *l = new QVBoxLayout(w);
+    auto *kopf = new QLabel(QStringLiteral("Festlegung von Preisen"), w);
+    QFont f = kopf->font();
+    f.setBold(true);
+    kopf->setFont(f);
+    l->addWidget(kopf);
+    PreisGrid = new QTableWidget(0, 3, w);
+    PreisGrid->setHorizontalHeaderLabels(
+        {QStringLiteral("Von Rang"), QStringLiteral("Bis Rang"), QStringLiteral("Geldbetrag/Sachpreis")});
+    PreisGrid->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+    PreisGrid->verticalHeader()->setVisible(false);
+    PreisGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    l->addWidget(PreisGrid, 1);
+    auto *unten = new QHBoxLayout;
+    PreisLoeschenKnopf = new QPushButton(QStringLiteral("Zeile löschen"), w);
+    PreisSummeKnopf = new QPushButton(QStringLiteral("&Summe Geldpreise"), w);
+    PreisSummeWerkzeug = new QToolButton(w);
+    PreisSummeWerkzeug->setText(QStringLiteral("Σ"));
+    PreisSummeWerkzeug->setToolTip(QStringLiteral("Berechnet die Summe der Geldpreise"));
+    PreisSummeText = new QLabel(w);
+    PreisSummeText->setMinimumWidth(100);
+    unten->addWidget(PreisLoeschenKnopf);
+    unten->addWidget(PreisSummeKnopf);
+    unten->addWidget(PreisSummeWerkzeug);
+    unten->addWidget(PreisSummeText);
+    unten->addStretch();
+    unten->addWidget(HilfeKnopf(m_dialoge, HelpId("DDPreisgeld"), w));
+    l->addLayout(unten);
+    connect(PreisLoeschenKnopf, &QPushButton::clicked, this, &TFDisziDetDef::PreisLoeschen);
+    connect(PreisSummeKnopf, &QPushButton::clicked, this, &TFDisziDetDef::PreisSumme);
+    connect(PreisSummeWerkzeug, &QToolButton::clicked, this, &TFDisziDetDef::PreisSumme);
+    connect(PreisGrid, &QTableWidget::currentCellChanged, this, [this](int zeile, int, int vorher, int vorherSpalte) {
+        if (m_druckBinden)
+            return;
+        // Leaving "Von Rang" while "Bis Rang" is empty copies the start rank.
+        if (vorher >= 0 && vorherSpalte == 0) {
+            QTableWidgetItem *von = PreisGrid->item(vorher, 0);
+            QTableWidgetItem *bis = PreisGrid->item(vorher, 1);
+            if (von && !von->text().trimmed().isEmpty() && (!bis || bis->text().trimmed().isEmpty())) {
+                m_druckBinden = true;
+                PreisGrid->setItem(vorher, 1, Zelle(von->text().trimmed()));
+                m_druckBinden = false;
+            }
+        }
+        if (vorher >= 0 && vorher != zeile) {
+            m_preisZeile = vorher;
+            if (!PreisZeileBuchen()) {
+                m_druckBinden = true;
+                PreisGrid->setCurrentCell(vorher, 0);
+                m_druckBinden = false;
+            }
+        }
+        m_preisZeile = PreisGrid->currentRow();
+    });
+    connect(PreisGrid, &QTableWidget::cellChanged, this, [this](int zeile, int) {
+        if (!m_druckBinden)
+            m_preisZeile = zeile;
+    });
+}
+
+void TFDisziDetDef::preisGridFuellen()
+{
+    if (!m_editor || !PreisGrid)
+        return;
+    m_druckBinden = true;
+    const auto &zeilen = m_editor->Preise.Zeilen();
+    // The last, empty row takes a new prize.
+    PreisGrid->setRowCount(static_cast<int>(zeilen.size()) + 1);
+    for (int r = 0; r < static_cast<int>(zeilen.size()); ++r) {
+        const TPreis &p = zeilen[static_cast<std::size_t>(r)];
+        PreisGrid->setItem(r, 0, Zelle(QString::number(p.rangVon)));
+        PreisGrid->setItem(r, 1, Zelle(QString::number(p.rangBis)));
+        PreisGrid->setItem(r, 2, Zelle(p.betrag));
+    }
+    const int neu = static_cast<int>(zeilen.size());
+    for (int c = 0; c < 3; ++c)
+        PreisGrid->setItem(neu, c, Zelle(QString()));
+    m_druckBinden = false;
+    m_preisZeile = -1;
+}
+
+bool TFDisziDetDef::PreisZeileBuchen()
+{
+    if (!m_editor || !PreisGrid || m_preisZeile < 0 || m_preisZeile >= PreisGrid->rowCount())
+        return true;
+    const int zeile = m_preisZeile;
+    const auto text = [this, zeile](int spalte) {
+        const QTableWidgetItem *i = PreisGrid->item(zeile, spalte);
+        return i ? i->text().trimmed() : QString();
+    };
+    const bool neu = zeile >= static_cast<int>(m_editor->Preise.Zeilen().size());
+    if (neu && text(0).isEmpty() && text(1).isEmpty() && text(2).isEmpty())
+        return true;   // the empty row was only passed through
+    const auto von = text(0).isEmpty() ? std::optional<int>(0) : ParseInteger(text(0));
+    const auto bis = text(1).isEmpty() ? std::optional<int>(0) : ParseInteger(text(1));
+    if (!von || !bis || *von < 0 || *bis < 0) {
+        m_dialoge.MessageDlg(QStringLiteral("Ungültiger Rang: bitte ganze Zahlen eingeben."), MsgType::Error, mbOK);
+        return false;
+    }
+    if (m_editor->Preise.Buchen(zeile, *von, *bis, text(2)) == TPreisliste::TBuchung::Abgelehnt)
+        return false;
+    m_preisZeile = -1;
+    const int aktuell = PreisGrid->currentRow();
+    const int spalte = std::max(0, PreisGrid->currentColumn());
+    preisGridFuellen();
+    m_druckBinden = true;
+    PreisGrid->setCurrentCell(std::clamp(aktuell, 0, PreisGrid->rowCount() - 1), spalte);
+    m_druckBinden = false;
+    Aktualisieren();
+    return true;
+}
+
+void TFDisziDetDef::PreisLoeschen()
+{
+    if (!m_editor || !PreisGrid)
+        return;
+    const int zeile = PreisGrid->currentRow();
+    if (zeile < 0 || zeile >= static_cast<int>(m_editor->Preise.Zeilen().size()))
+        return;
+    if (m_editor->Preise.Loeschen(zeile)) {
+        preisGridFuellen();
+        Aktualisieren();
+    }
+}
+
+void TFDisziDetDef::PreisSumme()
+{
+    if (!m_editor || !PreisZeileBuchen())
+        return;
+    PreisSummeText->setText(TPreisliste::SummeText(m_editor->Preise.Summe()));
 }
 
 void TFDisziDetDef::SchiessartenAuswaehlen()
@@ -504,7 +948,7 @@ void TFDisziDetDef::Einstellungen()
 
 bool TFDisziDetDef::Speichern()
 {
-    if (!m_editor)
+    if (!m_editor || !PreisZeileBuchen())
         return false;
     ausSteuerelementen();
     if (!m_editor->Speichern())
@@ -517,7 +961,7 @@ bool TFDisziDetDef::Speichern()
 
 bool TFDisziDetDef::SpeichernUnter()
 {
-    if (!m_editor)
+    if (!m_editor || !PreisZeileBuchen())
         return false;
     ausSteuerelementen();
     QString name;
@@ -543,6 +987,8 @@ bool TFDisziDetDef::schliessenFragen()
     if (!m_editor || m_fertig)
         return true;
     ausSteuerelementen();
+    if (!PreisZeileBuchen())
+        return false;
     if (!m_editor->Geaendert())
         return true;
     if (m_dialoge.MessageDlg(QStringLiteral("Evtl. Änderungen sind noch nicht gespeichert!\n\r Jetzt Speichern?"),

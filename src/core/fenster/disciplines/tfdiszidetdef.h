@@ -20,10 +20,15 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QStackedWidget;
+class QTableWidget;
+class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace orvo {
+
+class TFReportvorlagen;
+class TReportDesignerFormAl;
 
 class TFDisziDetDef : public QDialog {
     Q_OBJECT
@@ -50,6 +55,27 @@ public:
     // Chooses the shooting types; the default opens the selection dialog.
     using TSchiessartWahl = std::function<bool(QList<int> &ids)>;
     void SetSchiessartWahl(TSchiessartWahl wahl) { m_schiessartWahl = std::move(wahl); }
+
+    // The program's report designer and template library: the pages of the
+    // print definitions show once they are set.
+    void SetDruckwerkzeuge(std::function<TReportDesignerFormAl &()> designer,
+                           std::function<TFReportvorlagen &()> vorlagen);
+
+    // Print-definition page: the type letter of the clicked check-list
+    // caption, its rows, and the buttons' handlers.
+    const QString &DruckTyp() const { return m_druckTyp; }
+    int DruckZeile() const;   // index in Editor().Druckdefinitionen of the selected row; -1
+    void DruckNeu();
+    // Edits the selected row's design in the designer: with the wizard
+    // context (checked first), with the wizard started at once, or plain
+    // (the grid's edit button). False when it did not open.
+    bool DruckBearbeiten(bool mitKontext, bool assistent);
+    void DruckVorlage();
+    void DruckLoeschen();
+    // Prize page.
+    bool PreisZeileBuchen();   // posts the prize row being edited; false when refused
+    void PreisLoeschen();
+    void PreisSumme();
 
     // Controls (named after their captions).
     QTreeWidget *CheckListe = nullptr;
@@ -86,6 +112,15 @@ public:
     QRadioButton *Vereinsverteilung = nullptr;
     QLineEdit *TeilnehmerProMannschaft = nullptr;
     QLineEdit *MannschaftenProVerein = nullptr;
+    QLabel *DruckUeberschrift = nullptr;
+    QTableWidget *DruckGrid = nullptr;
+    QPushButton *DruckNeuKnopf = nullptr, *DruckBearbeitenKnopf = nullptr, *DruckAssistentKnopf = nullptr,
+                *DruckVorlageKnopf = nullptr, *DruckLoeschenKnopf = nullptr, *DruckHilfeKnopf = nullptr;
+    QToolButton *DruckGridBearbeiten = nullptr;
+    QTableWidget *PreisGrid = nullptr;
+    QPushButton *PreisLoeschenKnopf = nullptr, *PreisSummeKnopf = nullptr;
+    QToolButton *PreisSummeWerkzeug = nullptr;
+    QLabel *PreisSummeText = nullptr;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -101,6 +136,13 @@ private:
     void sichtbarkeit();
     void geaendert();
     bool schliessenFragen();
+    void eintraegeZeigen();
+    void druckSeiteAufbauen(QWidget *w);
+    void preisSeiteAufbauen(QWidget *w);
+    void druckGridFuellen();
+    void druckZelleGeaendert(int zeile, int spalte);
+    void preisGridFuellen();
+    bool designerOeffnen(int index, bool mitKontext, bool assistent);
 
     std::function<QSqlDatabase()> m_verbindung;
     std::unique_ptr<TDisziplinEditor> m_editor;
@@ -108,6 +150,11 @@ private:
     std::vector<QTreeWidgetItem *> m_items;   // catalogue entries 10 .. 29
     std::vector<TZusammenfassung> m_zusammenfassung;
     bool m_binden = false;
+    bool m_druckBinden = false;
+    QString m_druckTyp = QStringLiteral("L");
+    int m_preisZeile = -1;       // the prize row being edited
+    std::function<TReportDesignerFormAl &()> m_designer;
+    std::function<TFReportvorlagen &()> m_vorlagen;
     bool m_fertig = false;       // saved or cancelled: closing asks nothing
     bool m_neuLaden = false;
 };

@@ -58,8 +58,14 @@ TFSchiessartDef &TKernBereich::SchiessartDef()
 
 TFDisziDetDef &TKernBereich::DisziDetDef()
 {
-    if (!m_disziDetDef)
+    if (!m_disziDetDef) {
         m_disziDetDef = std::make_unique<TFDisziDetDef>(m_k->Verbindungsquelle(), m_k->Dialoge, m_k->Hauptfenster());
+        // Print definitions are edited in the program's designer and taken
+        // from its template library (printing area).
+        if (m_k->ReportDesigner && m_k->ReportvorlagenWaehlen)
+            m_disziDetDef->SetDruckwerkzeuge([this]() -> TReportDesignerFormAl & { return m_k->ReportDesigner(); },
+                                             [this]() -> TFReportvorlagen & { return m_k->ReportvorlagenWaehlen(); });
+    }
     return *m_disziDetDef;
 }
 

@@ -4,7 +4,9 @@
 #include "platform/report/fenster/reportdrucker.h"
 #include "platform/report/reportaddon.h"
 #include "platform/report/reportxml.h"
+#include "platform/sql.h"
 #include "shared/fenster/report/tfelementdialoge.h"
+#include "shared/fenster/report/tqrexpertbaseformal.h"
 #include "shared/help.h"
 #include "shared/report/barcode.h"
 #include "shared/report/reportelemente.h"
@@ -93,6 +95,20 @@ TReportDesignerFormAl::TReportDesignerFormAl(const QString &iniDatei, TDesignerU
     setWindowTitle(QStringLiteral("Report"));
     RegisterReportElements();   // the palette offers them: they must be there
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+    // In wizard mode "Neu" runs the report wizard on this designer; a caller
+    // may install its own.
+    m_logik.WizardStarten = [this](TReportDesigner &designer, const TWizardKontext &kontext) {
+        QString titel;
+        if (m_umgebung.datenbank) {
+            try {
+                titel = Veranstaltungstitel(m_umgebung.datenbank());
+            } catch (const db::TDatenbankFehler &) {
+                // No event options in this database: the wizard starts without a title.
+            }
+        }
+        return RunReportWizard(designer, kontext, titel, [this](const report::TReport &) { VorschauZeigen(); }, m_dialoge,
+                               this);
+    };
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -525,11 +541,17 @@ QStringList TReportDesignerFormAl::Datensaetze() const
         for (const auto &[name, spalten] : m_umgebung.datenmengen())
             if (!namen.contains(name, Qt::CaseInsensitive))
                 namen << name;
+    for (const auto &d : m_datenmengen)
+        if (!namen.contains(d->Name(), Qt::CaseInsensitive))
+            namen << d->Name();
     return namen;
 }
 
 QStringList TReportDesignerFormAl::Felder(const QString &datensatz) const
 {
+    for (const auto &d : m_datenmengen)
+        if (d->Name().compare(datensatz, Qt::CaseInsensitive) == 0)
+            return d->Columns();
     if (m_umgebung.datenmengen)
         for (const auto &[name, spalten] : m_umgebung.datenmengen())
             if (name.compare(datensatz, Qt::CaseInsensitive) == 0)
@@ -851,12 +873,24 @@ void TReportDesignerFormAl::ScriptBearbeiten()
     Geaendert();
 }
 
+void TReportDesignerFormAl::SetDatenmengen(std::vector<std::shared_ptr<report::TReportDataset>> datenmengen)
+{
+    m_datenmengen = std::move(datenmengen);
+}
+
+void TReportDesignerFormAl::VorschauZeigen()
+{
+    Drucken(true);
+}
+
 void TReportDesignerFormAl::Drucken(bool vorschau)
 {
     report::TReportEngine engine;
     engine.SetReport(m_logik.Report());
     if (m_umgebung.vorbereiten)
         m_umgebung.vorbereiten(engine);
+    for (const auto &d : m_datenmengen)
+        engine.OfferDataset(std::make_shared<report::TReportDataset>(*d));
     const report::TRenderResult r = engine.Render();
     if (r.cancelled)
         return;

@@ -83,6 +83,12 @@ public:
 
     // Fills menus, palette, element list and status after a change.
     void Aktualisieren();
+    // "Vorschau" of the report as it stands (also the wizard's "Vorschau...").
+    void VorschauZeigen();
+    // Datasets a caller offers while one of its designs is edited (a
+    // discipline's print definition and rankings): offered to "Vorschau" and
+    // "Drucken" and listed with their columns. An empty list clears them.
+    void SetDatenmengen(std::vector<std::shared_ptr<report::TReportDataset>> datenmengen);
 
     // Frames around the elements (grey, dotted) and band names.
     bool ElementRahmen() const { return m_rahmen; }
@@ -107,6 +113,7 @@ private:
 
     TReportDesigner m_logik;
     TDesignerUmgebung m_umgebung;
+    std::vector<std::shared_ptr<report::TReportDataset>> m_datenmengen;
     IUserDialogs &m_dialoge;
     QScrollArea *m_scroll;
     QStatusBar *m_status;

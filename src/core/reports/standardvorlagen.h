@@ -1,0 +1,32 @@
+#pragma once
+// The result-list templates delivered with the program: one per sort word of
+// the template library, each the report wizard's list with its defaults.
+// They lie in resources/reports/vorlagen (":/reports/vorlagen/<name>.QR2") and
+// go into the table Reportvorlagen of a new competition database.
+#include "platform/report/reportmodel.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace orvo {
+
+// The sort words: "Ringe", "Meister", "Blattl", "Punkt", "Ring/Blattl",
+// "MRinge", "MMeister", "MBlattl", "MPunkt".
+QStringList VorlagenSortworte();
+
+// The file name of a sort word's template ("Ring/Blattl" -> "Ring-Blattl.QR2").
+QString VorlagenDatei(const QString &sortwort);
+
+// The template of a sort word as the wizard generates it; nullopt for an
+// unknown word.
+std::optional<report::TReport> StandardVorlage(const QString &sortwort);
+
+// Stores every delivered template in Reportvorlagen (title, type = sort
+// word and description as the design names them), in one transaction.
+// Throws db::TDatenbankFehler.
+void StandardVorlagenEinspielen(const QSqlDatabase &db);
+
+} // namespace orvo

@@ -1,0 +1,33 @@
+#pragma once
+// Waiting for a modal window of the tests: `schritte` run once a visible
+// top-level window of that class shows (the event loop is polled).
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+template <typename T>
+T *OffenesFenster()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *f = qobject_cast<T *>(w); f && f->isVisible())
+            return f;
+    return nullptr;
+}
+
+template <typename T>
+void Sobald(std::function<void(T &)> schritte)
+{
+    auto warten = std::make_shared<std::function<void()>>();
+    *warten = [warten, schritte] {
+        T *f = OffenesFenster<T>();
+        if (!f) {
+            QTimer::singleShot(10, *warten);
+            return;
+        }
+        schritte(*f);
+    };
+    QTimer::singleShot(0, *warten);
+}

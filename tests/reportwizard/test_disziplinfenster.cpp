@@ -1,0 +1,249 @@
+// The print-definition and prize pages of the discipline editor, through the
+// window: a new result list from the editor through the wizard to
+// "Beenden" and the save, the template choice, the prize grid.
+#include "core/fenster/disciplines/tfdiszidetdef.h"
+#include "core/fenster/reports/tfreportvorlagen.h"
+#include "core/reports/designstore.h"
+#include "platform/report/reportxml.h"
+#include "shared/fenster/report/tfreportdesigner.h"
+#include "shared/fenster/report/tqrexpertbaseformal.h"
+#include "fensterwarten.h"
+#include "support/wettkfixture.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <functional>
+
+using namespace orvo;
+
+namespace {
+
+class DisziplinDruckFenster : public WettkFixture {
+protected:
+    void SetUp() override
+    {
+        WettkFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        const int lg = Einfuegen(QStringLiteral("INSERT INTO Wettk (Bezeichnung, Scheibentyp, ZehnerSerien, SchussProZwSumme, "
+                                                "SchussProScheibe, Max_GSerien, Teilermessung) "
+                                                "VALUES ('LG Auflage', 'LG 10er Band', 3, 10, 1, 10000, 'Ring zr')"));
+        id = Einfuegen(QStringLiteral("INSERT INTO Wettb_def (Titel, Sortierung, mannschaft) VALUES ('LG Senioren', 'm.ringe', 0)"));
+        Einfuegen(QStringLiteral("INSERT INTO Wettb_Opt_def (ERGLIST_ID, Option, Wert_In) VALUES (:id, 'DP_ID', :lg)"),
+                  {{":id", id}, {":lg", lg}});
+        TDesignerUmgebung u;
+        u.datenbank = [this] { return db(); };
+        u.vorbereiten = [this](report::TReportEngine &e) { e.SetDatabase(db()); };
+        designer = std::make_unique<TReportDesignerFormAl>(testing_support::TestRoot() + QStringLiteral("/QRDESIGN.INI"),
+                                                           std::move(u), *meldungen);
+        vorlagen = std::make_unique<TFReportvorlagen>([this] { return db(); }, *meldungen);
+        fenster = std::make_unique<TFDisziDetDef>([this] { return db(); }, *meldungen);
+        fenster->SetDruckwerkzeuge([this]() -> TReportDesignerFormAl & { return *designer; },
+                                   [this]() -> TFReportvorlagen & { return *vorlagen; });
+        ASSERT_TRUE(fenster->Laden(id));
+        fenster->show();
+    }
+    void TearDown() override
+    {
+        fenster.reset();
+        vorlagen.reset();
+        designer.reset();
+        WettkFixture::TearDown();
+    }
+
+    QTreeWidgetItem *Eintrag(const QString &text) const
+    {
+        for (int i = 0; i < fenster->CheckListe->topLevelItemCount(); ++i)
+            if (fenster->CheckListe->topLevelItem(i)->text(0) == text)
+                return fenster->CheckListe->topLevelItem(i);
+        return nullptr;
+    }
+    void Klicken(const QString &text)
+    {
+        QTreeWidgetItem *item = Eintrag(text);
+        ASSERT_NE(item, nullptr) << text.toStdString();
+        emit fenster->CheckListe->itemClicked(item, 0);
+    }
+    void Tippen(int zeile, int spalte, const QString &text)
+    {
+        fenster->PreisGrid->setCurrentCell(zeile, spalte);
+        fenster->PreisGrid->item(zeile, spalte)->setText(text);
+    }
+
+    int id = 0;
+    std::unique_ptr<TReportDesignerFormAl> designer;
+    std::unique_ptr<TFReportvorlagen> vorlagen;
+    std::unique_ptr<TFDisziDetDef> fenster;
+};
+
+} // namespace
+
+// A new result list: the editor's "Neu" opens the designer with the wizard
+// and the discipline's context; "Beenden", the designer's save question and
+// the discipline's save put the design into the definition row.
+TEST_F(DisziplinDruckFenster, NewResultListThroughTheWizardIsSavedWithTheDiscipline)
+{
+    QTreeWidgetItem *liste = Eintrag(QStringLiteral("Ergebnislisten"));
+    ASSERT_NE(liste, nullptr);
+    EXPECT_FALSE(liste->isHidden());
+    EXPECT_FALSE(Eintrag(QStringLiteral("Preisgeld"))->isHidden());
+    Klicken(QStringLiteral("Ergebnislisten"));
+    EXPECT_EQ(fenster->Seiten->currentIndex(), 7);
+    EXPECT_EQ(fenster->DruckTyp(), QStringLiteral("L"));
+    EXPECT_EQ(fenster->DruckUeberschrift->text(), QStringLiteral("Ergebnislisten"));
+    EXPECT_EQ(fenster->DruckNeuKnopf->toolTip(), QStringLiteral("neue Ergebnisliste"));
+    EXPECT_EQ(fenster->DruckNeuKnopf->statusTip(), QStringLiteral("neue Ergebnisliste hinzufügen"));
+    EXPECT_EQ(fenster->DruckGrid->rowCount(), 0);
+    EXPECT_EQ(fenster->DruckGrid->horizontalHeaderItem(2)->text(), QStringLiteral("Bis Erg."));
+
+    TWizardKontext kontext;
+    Sobald<TQRExpertBaseFormAL>([&](TQRExpertBaseFormAL &w) {
+        kontext = designer->Designer().Wizard;
+        EXPECT_FALSE(w.DeckAnzahl->isEnabled()) << "m.ringe takes the series count";
+        EXPECT_EQ(w.DeckAnzahl->value(), 3);
+        QTest::mouseClick(w.Weiter, Qt::LeftButton);
+        QTest::mouseClick(w.Weiter, Qt::LeftButton);
+        QTest::mouseClick(w.Weiter, Qt::LeftButton);
+        QTest::mouseClick(w.Beenden, Qt::LeftButton);
+        QTimer::singleShot(0, [this] {
+            meldungen->Answer(MsgResult::Yes);   // "Report ... speichern?"
+            designer->DateiEnde->trigger();
+        });
+    });
+    QTest::mouseClick(fenster->DruckNeuKnopf, Qt::LeftButton);
+
+    EXPECT_EQ(kontext.WizardListType, QStringLiteral("L"));
+    EXPECT_EQ(kontext.WizardTitle, QStringLiteral("LG Senioren"));
+    EXPECT_EQ(kontext.WizardSortCode, QStringLiteral("m.ringe"));
+    EXPECT_FALSE(kontext.WizardTeamList);
+    EXPECT_TRUE(kontext.WizardTenths) << "the first shooting type measures tenths";
+    EXPECT_EQ(kontext.WizardSeriesCount, 3);
+    EXPECT_FALSE(designer->Designer().WizardMode) << "cleared after the edit";
+    EXPECT_FALSE(designer->Designer().FeldGebunden());
+
+    ASSERT_EQ(fenster->DruckGrid->rowCount(), 1);
+    EXPECT_EQ(fenster->DruckGrid->item(0, 0)->text(), QStringLiteral("unbenannt"));
+    EXPECT_EQ(liste->text(1), QStringLiteral("Ein Eintrag"));
+    EXPECT_EQ(Anzahl(QStringLiteral("SELECT count(*) FROM Wettb_Druck_def")), 0) << "held until the discipline is saved";
+
+    // "Bis Rang" typed into the grid.
+    fenster->DruckGrid->item(0, 1)->setText(QStringLiteral("10"));
+    ASSERT_TRUE(fenster->Speichern()) << meldungen->texts.join(u'|').toStdString();
+    const auto zeilen = db::Zeilen(db(), QStringLiteral("SELECT Typ, Titel, BisRang, Report FROM Wettb_Druck_def WHERE WB_id = :id"),
+                                   {{":id", id}});
+    ASSERT_EQ(zeilen.size(), 1u);
+    EXPECT_EQ(zeilen[0].value(0).toString(), QStringLiteral("L"));
+    EXPECT_EQ(zeilen[0].value(2).toInt(), 10);
+    auto design = report::ReportFromXml(zeilen[0].value(3).toByteArray());
+    ASSERT_TRUE(design.has_value()) << "the definition row holds the generated design";
+    EXPECT_NE(design->FindBand(QStringLiteral("Detailband")), nullptr);
+    EXPECT_NE(design->FindElement(QStringLiteral("QRDBText5")), nullptr);
+}
+
+// Teams on with a team size that is no number: the edit stops before the
+// designer opens.
+TEST_F(DisziplinDruckFenster, TeamListNeedsTheTeamSize)
+{
+    fenster->Sortierung[0]->click();
+    fenster->Mannschaft->setChecked(true);
+    fenster->TeilnehmerProMannschaft->setText(QStringLiteral("drei"));
+    Klicken(QStringLiteral("M.Ergebnislisten"));
+    EXPECT_EQ(fenster->DruckTyp(), QStringLiteral("M"));
+    meldungen->Reset();
+    QTest::mouseClick(fenster->DruckNeuKnopf, Qt::LeftButton);
+    EXPECT_EQ(meldungen->texts, QStringList{QStringLiteral("Anzahl der Mannschaftsteilnehmer wurde noch nicht festgelegt")});
+    EXPECT_FALSE(designer->isVisible());
+    EXPECT_EQ(fenster->DruckGrid->rowCount(), 1) << "the new row stays";
+    QTest::mouseClick(fenster->DruckHilfeKnopf, Qt::LeftButton);
+    EXPECT_EQ(meldungen->helpTopics.back(), QStringLiteral("DDMannschaftsmodusErgebnisausdruck"));
+}
+
+// "Vorlagenauswahl": the library opens filtered by the sort mode; over an
+// existing design "Speichern?" is asked, Cancel keeps the row.
+TEST_F(DisziplinDruckFenster, TemplateChoiceAsksBeforeReplacingADesign)
+{
+    Klicken(QStringLiteral("Ergebnislisten"));
+    fenster->Editor().Druckdefinitionen.Neu(QStringLiteral("L"));
+    fenster->Editor().Druckdefinitionen.Zeile(0).report = "<alt/>";
+    Klicken(QStringLiteral("Ergebnislisten"));
+    ASSERT_EQ(fenster->DruckGrid->rowCount(), 1);
+
+    for (MsgResult antwort : {MsgResult::Cancel, MsgResult::Ok}) {
+        QString filter;
+        Sobald<TFReportvorlagen>([&](TFReportvorlagen &v) {
+            filter = v.SortTypeFilter;
+            v.NurPassende->click();
+            v.Ok->click();
+        });
+        meldungen->Reset();
+        meldungen->Answer(antwort);
+        QTest::mouseClick(fenster->DruckVorlageKnopf, Qt::LeftButton);
+        EXPECT_EQ(filter, QStringLiteral("Meister"));
+        EXPECT_EQ(meldungen->texts, QStringList{QStringLiteral("Speichern?")});
+    }
+    const TDruckdefinition &d = fenster->Editor().Druckdefinitionen.Zeilen()[0];
+    EXPECT_EQ(d.titel, QStringLiteral("Ergebnisliste Meiste")) << "cut to the 20 characters of the column";
+    const auto id = TVorlagenTabelle(db()).IdMitTitel(QStringLiteral("Ergebnisliste Meister"));
+    ASSERT_TRUE(id.has_value());
+    EXPECT_EQ(d.report, TVorlagenTabelle(db()).Report(*id));
+}
+
+// The prize grid: "Von" copied into an empty "Bis", amounts normalised, the
+// sum of money prizes, and an overlap that refuses the save.
+TEST_F(DisziplinDruckFenster, PrizeGridPostsRowsSumsAndRefusesOverlaps)
+{
+    Klicken(QStringLiteral("Preisgeld"));
+    EXPECT_EQ(fenster->Seiten->currentIndex(), 9);
+    ASSERT_EQ(fenster->PreisGrid->rowCount(), 1);
+    EXPECT_EQ(fenster->PreisGrid->horizontalHeaderItem(2)->text(), QStringLiteral("Geldbetrag/Sachpreis"));
+
+    Tippen(0, 0, QStringLiteral("1"));
+    Tippen(0, 2, QStringLiteral("12,5"));
+    fenster->PreisGrid->setCurrentCell(1, 0);   // the row is posted
+    ASSERT_EQ(fenster->Editor().Preise.Zeilen().size(), 1u);
+    EXPECT_EQ(fenster->PreisGrid->item(0, 2)->text(), QStringLiteral("12,50"));
+
+    Tippen(1, 0, QStringLiteral("2"));
+    fenster->PreisGrid->setCurrentCell(1, 1);   // leaving "Von Rang" copies it
+    EXPECT_EQ(fenster->PreisGrid->item(1, 1)->text(), QStringLiteral("2"));
+    Tippen(1, 1, QStringLiteral("4"));
+    Tippen(1, 2, QStringLiteral("Pokal"));
+    QTest::mouseClick(fenster->PreisSummeKnopf, Qt::LeftButton);
+    EXPECT_EQ(fenster->PreisSummeText->text(), QStringLiteral("12,50"));
+    EXPECT_EQ(fenster->Editor().Preise.Zeilen().size(), 2u);
+    EXPECT_TRUE(meldungen->texts.isEmpty()) << meldungen->texts.join(u'|').toStdString();
+
+    Tippen(2, 0, QStringLiteral("4"));
+    Tippen(2, 1, QStringLiteral("6"));
+    Tippen(2, 2, QStringLiteral("1.000,00"));
+    fenster->PreisGrid->setCurrentCell(0, 0);
+    EXPECT_EQ(meldungen->texts, QStringList{TPreisliste::Ueberlappung()});
+    EXPECT_EQ(fenster->Editor().Preise.Zeilen()[2].betrag, QStringLiteral("1000,00"));
+
+    meldungen->Reset();
+    EXPECT_FALSE(fenster->Speichern());
+    EXPECT_EQ(meldungen->texts, QStringList{TPreisliste::Ueberlappung()});
+    EXPECT_EQ(Anzahl(QStringLiteral("SELECT count(*) FROM preise")), 0);
+
+    // Deleting the overlapping row ("Wirklich löschen?") lets the save through.
+    fenster->PreisGrid->setCurrentCell(2, 0);
+    meldungen->Reset();
+    meldungen->Answer(MsgResult::Yes);
+    QTest::mouseClick(fenster->PreisLoeschenKnopf, Qt::LeftButton);
+    EXPECT_EQ(meldungen->texts, QStringList{TPreisliste::WirklichLoeschen()});
+    ASSERT_TRUE(fenster->Speichern()) << meldungen->texts.join(u'|').toStdString();
+    EXPECT_EQ(Anzahl(QStringLiteral("SELECT count(*) FROM preise WHERE id = :id"), {{":id", id}}), 2);
+    EXPECT_EQ(Anzahl(QStringLiteral("SELECT count(*) FROM preise WHERE betrag = 'Pokal' AND geldpreis = 0")), 1);
+}
