@@ -8,16 +8,23 @@
 #include "core/fenster/disciplines/tfdiszidef.h"
 #include "core/fenster/mainmenu/fhaupt.h"
 #include "core/fenster/programm/kernbereich.h"
+#include "core/fenster/reports/druckbereich.h"
 #include "core/fenster/settings/formsetupauswertung.h"
 #include "core/fenster/startup/aboutbox.h"
 #include "core/mainmenu/menuknoten.h"
 #include "core/mainmenu/menutable.h"
 #include "platform/paths.h"
+#include "platform/sql.h"
 #include "registration/fenster/anmeldebereich.h"
 #include "registration/fenster/clubs/formverein.h"
 #include "results/fenster/erfassung/tfringles.h"
+#include "results/fenster/auswertung/tfsortieren.h"
 #include "results/fenster/ergebnisbereich.h"
+#include "results/fenster/listen/tfranglisten.h"
 #include "shared/fenster/device/formkalvoeinstellung.h"
+#include "shared/fenster/diagramm/tfdiagramm.h"
+#include "shared/fenster/preview/tpreviewform.h"
+#include "shared/fenster/targets/scheibe.h"
 #include "shared/fenster/ringlesen/tformringlesen.h"
 #include "shared/rmansteuerung/rmansteuerung.h"
 #include "support/testsupport.h"
@@ -31,6 +38,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -247,6 +255,93 @@ TEST_F(Bereiche, ReadingWithoutSavingOpensTheReadingWindowAfterTheSettings)
     haupt.ClickNode(knoten::RinglesenOhneSpeichern);
     EXPECT_EQ(serie, QStringLiteral("20"));
     EXPECT_EQ(haupt.findChildren<TFormRinglesen *>().size(), 1) << "the program keeps one reading window";
+}
+
+// The reading window's "Schußbild" shows the shot sheet in the program's
+// preview (modal, 80 %), its "Statistik" the diagram window.
+TEST_F(Bereiche, ReadingWindowPrintsTheSheetAndShowsTheDiagram)
+{
+    bereiche.push_back(std::make_unique<TDruckBereich>());
+    bereiche.back()->Registrieren(*kontext);
+    Starten();
+    TFHaupt &haupt = *kontext->Haupt;
+    haupt.show();
+    QTimer::singleShot(0, [&] {
+        if (auto *dialog = qobject_cast<TFormKalvoeinstellung *>(QApplication::activeModalWidget()))
+            dialog->accept();
+    });
+    haupt.ClickNode(knoten::RinglesenOhneSpeichern);
+    TFormRinglesen *fenster = haupt.findChild<TFormRinglesen *>();
+    ASSERT_NE(fenster, nullptr);
+    ASSERT_TRUE(fenster->ToolButton3->isVisible());
+    ASSERT_TRUE(fenster->ToolButton1->isVisible());
+    for (int n = 1; n <= 20; ++n)
+        fenster->Scheibe1->Ziel().SetSchuss(n, TSchuss{300.0f + 20.0f * static_cast<float>(n), 18.0f * static_cast<float>(n),
+                                                       9.6f, kFlagsErkannt});
+
+    int zoom = 0;
+    double ringe = 0;
+    QString titel;
+    QTimer::singleShot(0, [&] {
+        if (auto *vorschau = qobject_cast<TPreviewForm *>(QApplication::activeModalWidget())) {
+            zoom = vorschau->Model().Zoom();
+            titel = vorschau->Model().Document()->title;
+            vorschau->close();
+        }
+    });
+    fenster->ToolButton3->click();
+    EXPECT_EQ(zoom, 80);
+    EXPECT_TRUE(titel.contains(QStringLiteral("Ringlesen ohne speichern")));
+
+    titel.clear();
+    QTimer::singleShot(0, [&] {
+        if (auto *diagramm = qobject_cast<TFDiagramm *>(QApplication::activeModalWidget())) {
+            titel = diagramm->windowTitle() + QStringLiteral(" / ") + diagramm->Daten().titel;
+            ringe = diagramm->Daten().schuesse.size();
+            diagramm->Schliessen1->trigger();
+        }
+    });
+    fenster->ToolButton1->click();
+    EXPECT_EQ(titel, QStringLiteral("Schußdiagramme / Ringlesen ohne speichern"));
+    EXPECT_EQ(ringe, 20);
+    fenster->close();
+}
+
+// The sorting form's "Ausdrucke" / "Ergebnisliste" opens the result lists
+// with the lists of the checked disciplines ticked.
+TEST_F(Bereiche, SortingFormOpensTheResultLists)
+{
+    Starten();
+    db::Ausfuehren(kontext->Verbindung(), QStringLiteral("INSERT INTO Wettb_def (ID, Titel, Sortierung) VALUES (901, 'LG Test', 'ringe')"));
+    db::Ausfuehren(kontext->Verbindung(),
+                   QStringLiteral("INSERT INTO Wettb_Druck_def (WB_id, Titel, Typ) VALUES (901, 'Liste', 'L'), (901, 'Urkunde', 'U')"));
+    TFHaupt &haupt = *kontext->Haupt;
+    haupt.show();
+    QString panel;
+    QStringList markiert;
+    QTimer::singleShot(0, [&] {
+        auto *sortieren = qobject_cast<TFSortieren *>(QApplication::activeModalWidget());
+        if (!sortieren)
+            return;
+        sortieren->Alle(false);
+        for (int i = 0; i < sortieren->ListView1->topLevelItemCount(); ++i)
+            if (sortieren->ListView1->topLevelItem(i)->text(0) == QLatin1String("LG Test"))
+                sortieren->ListView1->topLevelItem(i)->setCheckState(0, Qt::Checked);
+        QTimer::singleShot(0, [&] {
+            if (auto *listen = qobject_cast<TFRanglisten *>(QApplication::activeModalWidget())) {
+                panel = listen->Panel1->text();
+                for (const auto &e : listen->Logik().Eintraege())
+                    if (e.markiert)
+                        markiert << e.titel;
+                listen->reject();
+            }
+        });
+        sortieren->Ergebnisliste1->trigger();
+        sortieren->close();
+    });
+    haupt.ClickNode(knoten::Sortieren);
+    EXPECT_EQ(panel, QStringLiteral("Ergebnislisten"));
+    EXPECT_EQ(markiert, QStringList{QStringLiteral("LG Test (Liste)")});
 }
 
 TEST_F(Bereiche, RinglesegeraetOpensTheCaptureWindowModeless)

@@ -81,7 +81,7 @@ TEST_F(Bereich, SortierenOpensTheFormModallyWithAFreshListAndRunsFromThere)
     haupt.MenueAufbauen();
     haupt.show();
     EXPECT_TRUE(kontext->Menue.IsShown(knoten::Sortieren));
-    EXPECT_FALSE(kontext->Menue.IsShown(knoten::Ergebnislisten)) << "the result lists come with their own window";
+    EXPECT_TRUE(kontext->Menue.IsShown(knoten::Ergebnislisten));
 
     const int lg = Schiessart(QStringLiteral("LG"));
     Serien(1, lg, {95, 97});

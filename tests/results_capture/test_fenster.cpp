@@ -72,6 +72,69 @@ protected:
     TFormRinglesen fenster;
 };
 
+// "Schußbild" and "Statistik" show when the program offers them and hand
+// the run's shots on; the sheet needs series of ten.
+TEST_F(Lesefenster, SchussbildUndStatistikGebenDieSchuesseWeiter)
+{
+    int blaetter = 0, diagramme = 0;
+    TSchussArray blattSchuesse, diagrammSchuesse;
+    QString blattName, diagrammName;
+    int blattTyp = -1;
+    bool mitte = false;
+    const TZielscheibe *diagrammZiel = nullptr;
+    fenster.SetSchussbildAktionen(
+        [&](const TSchussArray &s, const QString &name, int typ) {
+            ++blaetter;
+            blattSchuesse = s;
+            blattName = name;
+            blattTyp = typ;
+        },
+        [&](const TSchussArray &s, const QString &name, const TZielscheibe &ziel, bool mittelpunkt) {
+            ++diagramme;
+            diagrammSchuesse = s;
+            diagrammName = name;
+            diagrammZiel = &ziel;
+            mitte = mittelpunkt;
+        });
+    TRMEinstellung e = Einstellung(40, 10, 1);
+    e.Mittelpunkt = true;
+    Oeffnen(e);
+    fenster.Logik().SetNamenszeile(QStringLiteral("17  Maier, Anna"));
+    EXPECT_TRUE(fenster.ToolButton3->isVisible());
+    EXPECT_TRUE(fenster.ToolButton1->isVisible());
+    const TSchuss schuss{250.0f, 90.0f, 10.0f, kFlagsErkannt};
+    fenster.Scheibe1->Ziel().SetSchuss(1, schuss);
+    fenster.Scheibe1->Ziel().SetSchuss(37, schuss);
+
+    fenster.ToolButton3->click();
+    EXPECT_EQ(blaetter, 1);
+    EXPECT_EQ(blattSchuesse, fenster.Scheibe1->Ziel().Schuesse());
+    EXPECT_EQ(blattName, QStringLiteral("17  Maier, Anna"));
+    EXPECT_EQ(blattTyp, Sch_LGES);
+
+    fenster.ToolButton1->click();
+    EXPECT_EQ(diagramme, 1);
+    EXPECT_EQ(diagrammSchuesse[37], schuss);
+    EXPECT_EQ(diagrammName, QStringLiteral("17  Maier, Anna"));
+    EXPECT_EQ(diagrammZiel, &fenster.Scheibe1->Ziel());
+    EXPECT_TRUE(mitte);
+    EXPECT_TRUE(maschine.nachrichten.texts.isEmpty());
+
+    // Series of five: the sheet is refused with a message; the diagram opens.
+    fenster.close();
+    Oeffnen(Einstellung(40, 5, 1));
+    fenster.ToolButton3->click();
+    EXPECT_EQ(blaetter, 1);
+    EXPECT_EQ(maschine.nachrichten.texts, QStringList{QStringLiteral("Dieser Punkt ist nur für 10er-Serien möglich!")});
+    fenster.ToolButton1->click();
+    EXPECT_EQ(diagramme, 2);
+
+    // Without the program's actions the buttons stay hidden.
+    fenster.SetSchussbildAktionen({}, {});
+    EXPECT_FALSE(fenster.ToolButton3->isVisibleTo(&fenster));
+    EXPECT_FALSE(fenster.ToolButton1->isVisibleTo(&fenster));
+}
+
 TEST_F(Lesefenster, SteuerelementeUndTexte)
 {
     Oeffnen(Einstellung(40, 10, 1));
@@ -81,8 +144,8 @@ TEST_F(Lesefenster, SteuerelementeUndTexte)
     EXPECT_TRUE(fenster.BitBtnUniv->isEnabled());
     EXPECT_EQ(fenster.BitBtnWiederholen->text(), QStringLiteral("&Wiederholen"));
     EXPECT_FALSE(fenster.BitBtnWiederholen->isEnabled());
-    EXPECT_FALSE(fenster.ToolButton3->isVisibleTo(&fenster)) << "Schußbild comes with the shot sheet";
-    EXPECT_FALSE(fenster.ToolButton1->isVisibleTo(&fenster)) << "Statistik comes with the shot diagram";
+    EXPECT_FALSE(fenster.ToolButton3->isVisibleTo(&fenster)) << "no sheet offered by the caller";
+    EXPECT_FALSE(fenster.ToolButton1->isVisibleTo(&fenster)) << "no diagram offered by the caller";
     EXPECT_EQ(fenster.StatusBar1Panel[0]->text(), Scheibenname(Sch_LGES));
     EXPECT_EQ(fenster.Label1->text(), QStringLiteral("0,0"));
     // The grid: 4 series of 10 and the sum row, 42 pixels per column in tenths.

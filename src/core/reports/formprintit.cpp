@@ -198,6 +198,18 @@ TDruckErgebnis TFormPrintIt::PrintTargetBarcode(const TGiveParamsEvent &params)
     return Ausfuehren(std::move(a));
 }
 
+TDruckErgebnis TFormPrintIt::PrintHeldDesign(const QByteArray &design, const QString &name, bool preview,
+                                             const TAfterLoadedEvent &afterLoaded)
+{
+    TAuftrag a;
+    a.design.bez = name;
+    a.design.qrd = design;
+    a.ausgabe = preview ? TAusgabe::Vorschau : TAusgabe::Drucken;
+    a.afterLoaded = afterLoaded;
+    a.quelle = TDruckerQuelle::Design;
+    return Ausfuehren(std::move(a));
+}
+
 // ---------------------------------------------------------------- the common frame
 
 report::TPrintOptions TFormPrintIt::DruckOptionen(const TAuftrag &a, const report::TReport &report)

@@ -87,6 +87,12 @@ public:
                                const TBeforeOpenEvent &beforeOpen, const TGiveParamsEvent &params);
     // The one design of type "Scheibenbarcode", printed directly.
     TDruckErgebnis PrintTargetBarcode(const TGiveParamsEvent &params);
+    // A design the caller holds (the design of a discipline's print
+    // definition) under its name, previewed or printed on the design's saved
+    // printer, else the current one; `afterLoaded` offers the caller's
+    // datasets.
+    TDruckErgebnis PrintHeldDesign(const QByteArray &design, const QString &name, bool preview,
+                                   const TAfterLoadedEvent &afterLoaded);
 
     // The report variables "ANZGOLD", "ANZSilber", "ANZBRONZE" (names
     // compared exactly). Nothing counts them: designs print 0.

@@ -6,11 +6,18 @@
 #include "results/fenster/erfassung/tfschusseingabe.h"
 #include "results/fenster/finale/finalestarten.h"
 #include "results/fenster/korrektur/tfdatenkorr.h"
+#include "results/fenster/listen/tfranglisten.h"
 #include "shared/fenster/device/formkalvoeinstellung.h"
+#include "shared/fenster/diagramm/tfdiagramm.h"
+#include "shared/fenster/schussblatt/schussblattvorschau.h"
+#include "shared/fenster/preview/tpreviewform.h"
+#include "shared/preview/druckerwahl.h"
 #include "shared/fenster/ringlesen/tformringlesen.h"
 #include "shared/fenster/targets/scheibe.h"
 #include "shared/rmansteuerung/rmansteuerung.h"
 
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QScreen>
 
 namespace orvo {
@@ -31,7 +38,10 @@ TErgebnisBereich::TErgebnisBereich() = default;
 
 TErgebnisBereich::~TErgebnisBereich()
 {
-    // The windows before the driver they talk through.
+    // The windows before the driver they talk through (the diagram is a
+    // child of the reading window).
+    m_ranglisten.reset();
+    m_diagramm.reset();
     m_ringles.reset();
     m_ringlesen.reset();
     m_rmAnsteuerung.reset();
@@ -39,8 +49,14 @@ TErgebnisBereich::~TErgebnisBereich()
 
 TFormRinglesen &TErgebnisBereich::Ringlesen()
 {
-    if (!m_ringlesen)
+    if (!m_ringlesen) {
         m_ringlesen = std::make_unique<TFormRinglesen>(*m_rmAnsteuerung, m_k->Dialoge, m_k->Hauptfenster());
+        m_ringlesen->SetSchussbildAktionen(
+            [this](const TSchussArray &schuesse, const QString &name, int typ) { schussblatt(schuesse, name, typ); },
+            [this](const TSchussArray &schuesse, const QString &name, const TZielscheibe &ziel, bool mittelpunkt) {
+                statistik(schuesse, name, ziel, mittelpunkt);
+            });
+    }
     return *m_ringlesen;
 }
 
@@ -99,11 +115,102 @@ bool TErgebnisBereich::grafischBearbeiten(const TKorrekturScheibe &scheibe, TSer
     return true;
 }
 
+TFRanglisten &TErgebnisBereich::Ranglisten()
+{
+    if (!m_ranglisten) {
+        m_ranglistenLogik = std::make_unique<TRanglisten>(
+            m_k->Verbindungsquelle(), m_k->Setupdat, m_k->Konstanten, [this]() -> TFormPrintIt & { return m_k->Druckmodul(); },
+            m_k->Dialoge);
+        m_ranglisten = std::make_unique<TFRanglisten>(*m_ranglistenLogik, m_k->Dialoge, m_k->Hauptfenster());
+        // The printer the lists print on: the program's current printer.
+        m_ranglisten->Druckereinstellung = [this](QWidget *parent) {
+            if (!m_k->Vorschauumgebung || !m_k->Vorschauumgebung().drucker)
+                return;
+            TDruckerwahl &wahl = *m_k->Vorschauumgebung().drucker;
+            QPrinter printer;
+            if (!wahl.Aktuell().isEmpty())
+                printer.setPrinterName(wahl.Aktuell());
+            QPrintDialog dialog(&printer, parent);
+            dialog.setWindowTitle(QStringLiteral("Druckereinstellung"));
+            if (dialog.exec() == QDialog::Accepted)
+                wahl.SetAktuell(printer.printerName());
+        };
+        // "Liste bearbeiten": the program's designer on the definition's design.
+        if (m_k->ReportDesigner)
+            m_ranglisten->SetListeBearbeiten([this](int wbdId) {
+                DefinitionBearbeiten(m_k->ReportDesigner(), *m_ranglistenLogik, wbdId);
+            });
+    }
+    return *m_ranglisten;
+}
+
+void TErgebnisBereich::RanglistenZeigen(int listenart)
+{
+    TFRanglisten &f = Ranglisten();
+    f.SetListenart(listenart);
+    f.exec();
+}
+
+TFDiagramm &TErgebnisBereich::Diagramm()
+{
+    if (!m_diagramm) {
+        m_diagramm = std::make_unique<TFDiagramm>(m_k->Dialoge, &Ringlesen());
+        m_diagramm->setWindowFlag(Qt::Window);
+        m_diagramm->AktuellerDrucker = [this] {
+            return m_k->Vorschauumgebung && m_k->Vorschauumgebung().drucker ? m_k->Vorschauumgebung().drucker->Aktuell()
+                                                                             : QString();
+        };
+    }
+    return *m_diagramm;
+}
+
+void TErgebnisBereich::schussblatt(const TSchussArray &schuesse, const QString &namenszeile, int scheibentyp)
+{
+    if (!m_k->Vorschauumgebung)
+        return;
+    TFormQR3x20 blatt;
+    blatt.QRLabelName = namenszeile;
+    blatt.Zielscheibentyp = scheibentyp;
+    blatt.FarbeSchuss = ToQColor(m_k->Setupdatausw.FarbeSchuss);
+    blatt.FarbeSpiegel = ToQColor(m_k->Setupdatausw.FarbeSpiegel);
+    PrintShotPictures(blatt, schuesse, kSchussblattZeilen, m_k->Vorschauumgebung(), m_ringlesen.get());
+}
+
+void TErgebnisBereich::statistik(const TSchussArray &schuesse, const QString &namenszeile, const TZielscheibe &ziel,
+                                 bool mittelpunkt)
+{
+    TFDiagramm &fenster = Diagramm();
+    const tSetupdatausw &s = m_k->Setupdatausw;
+    fenster.SetFarben(TDiagrammFarben{ToQColor(s.FarbeBalken), ToQColor(s.FarbeBalken10), s.SchusswerteZeigen});
+    fenster.Diagrammschuesse = schuesse;
+    fenster.Diagrammtitel = namenszeile;
+    fenster.DiagrammVorbereiten(ziel, mittelpunkt);
+    fenster.exec();
+}
+
 TFSortieren &TErgebnisBereich::Sortieren()
 {
-    if (!m_sortieren)
+    if (!m_sortieren) {
         m_sortieren = std::make_unique<TFSortieren>(m_k->Verbindungsquelle(), m_k->Setupdat, m_k->Dialoge,
                                                     m_k->Hauptfenster());
+        // "Ausdrucke" / "Ergebnisliste": the result lists of the checked
+        // disciplines ticked, shown without reading the list again.
+        m_sortieren->SetErgebnislisten(
+            [this](const std::vector<int> &disziplinen) {
+                TFRanglisten &f = Ranglisten();
+                f.SetListenart(ListenartErgebnis);
+                f.ARefreshExecute();
+                for (int id : disziplinen)
+                    f.ListenDerDisziplinMarkieren(id);
+                f.SetAktivierungAbgehaengt(true);
+                f.exec();
+                f.SetAktivierungAbgehaengt(false);
+            },
+            [this](int wbdId) {
+                Ranglisten();
+                m_ranglistenLogik->ListeDrucken(ModusVorschau, wbdId);
+            });
+    }
     return *m_sortieren;
 }
 
@@ -145,6 +252,10 @@ void TErgebnisBereich::Registrieren(TKestrionKontext &k)
         maximiert(fenster);
         fenster.exec();
     });
+
+    k.Menue.SetHandler(knoten::Ergebnislisten, [this] { RanglistenZeigen(ListenartErgebnis); });
+    k.Menue.SetHandler(knoten::Urkunden, [this] { RanglistenZeigen(ListenartUrkunde); });
+    k.Menue.SetHandler(knoten::SonderListen, [this] { RanglistenZeigen(ListenartSonder); });
 
     // "Sortieren": the list of disciplines is searched afresh, then the
     // form is shown modally.

@@ -15,6 +15,10 @@ namespace orvo {
 
 class IRMEinstellungen;
 class TFDatenkorr;
+class TFDiagramm;
+class TFRanglisten;
+class TRanglisten;
+class TZielscheibe;
 class TFormRinglesen;
 class TFRingles;
 class TFSchusseingabe;
@@ -43,12 +47,21 @@ public:
     // The sorting form (created when first opened; it keeps its check list
     // and its date filter for the program's life).
     TFSortieren &Sortieren();
+    // "Ergebnislisten", "Urkunden", "Sonder-Listen": one form with the kind
+    // preset, created when first opened.
+    TFRanglisten &Ranglisten();
+    void RanglistenZeigen(int listenart);
+    // "Schußdiagramme" of the reading window, created when first opened.
+    TFDiagramm &Diagramm();
 
 private:
     void ringlesenOhneSpeichern();
     // "Ändern" of the result correction: the series on the reading window's
     // target, shown modally; the shots are read back however it was closed.
     bool grafischBearbeiten(const TKorrekturScheibe &scheibe, TSerienSchuesse &schuesse);
+    // "Schußbild" and "Statistik" of the reading window, with the program's colours.
+    void schussblatt(const TSchussArray &schuesse, const QString &namenszeile, int scheibentyp);
+    void statistik(const TSchussArray &schuesse, const QString &namenszeile, const TZielscheibe &ziel, bool mittelpunkt);
 
     TKestrionKontext *m_k = nullptr;
     std::unique_ptr<IRMEinstellungen> m_rmEinstellungen;
@@ -58,6 +71,9 @@ private:
     std::unique_ptr<TFSchusseingabe> m_schusseingabe;
     std::unique_ptr<TFDatenkorr> m_datenkorrektur;
     std::unique_ptr<TFSortieren> m_sortieren;
+    std::unique_ptr<TFDiagramm> m_diagramm;
+    std::unique_ptr<TRanglisten> m_ranglistenLogik;
+    std::unique_ptr<TFRanglisten> m_ranglisten;
     // Block-protocol machines cannot be preset: told once per run.
     TKalvoeinstellungHinweis m_kalvoHinweis;
 };

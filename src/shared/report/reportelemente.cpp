@@ -2,6 +2,7 @@
 
 #include "shared/report/barcode.h"
 #include "shared/report/schussbild.h"
+#include "shared/schussblatt/qrschussbild10.h"
 
 namespace orvo {
 
@@ -9,6 +10,7 @@ void RegisterReportElements()
 {
     RegisterBarcodeAddon();
     RegisterSchussbildAddon();
+    RegisterSchussbild10Addon();
 }
 
 } // namespace orvo

@@ -900,6 +900,14 @@ void TRinglesen::Label1Klick()
     Melden();
 }
 
+bool TRinglesen::SchussbildMoeglich()
+{
+    if (Geraeteeinstellung.Zwischensumme == 10)
+        return true;
+    m_dialoge.MessageDlg(kTextNur10erSerien, MsgType::Error);
+    return false;
+}
+
 void TRinglesen::Vergroessern(bool gedrueckt)
 {
     m_scheibe.SetZoom(gedrueckt ? 6 : 12);

@@ -67,6 +67,7 @@ inline const QString kTextNurKalvo = QStringLiteral("Dies ist nur bei Kalvo-Ring
 inline const QString kTextTeilerkorrektur = QStringLiteral("Teilerkorrektur");
 inline const QString kTextRingEingeben = QStringLiteral("Geben Sie den  R I N G  ein");
 inline const QString kTextTeilerEingeben = QStringLiteral("Geben Sie den Teilerwert ein");
+inline const QString kTextNur10erSerien = QStringLiteral("Dieser Punkt ist nur für 10er-Serien möglich!");
 // A caller that would start a reading while one runs is told so.
 inline const QString kTextLiestNoch =
     QStringLiteral("Das Ringlesegerät liest noch. Beenden oder brechen Sie zuerst das laufende Ringlesen ab.");
@@ -149,6 +150,9 @@ public:
     // A click on a grid cell shows its shot or its series; on the total all shots.
     void ZelleGeklickt(int spalte, int zeile);
     void Label1Klick();
+    // "Schußbild": the shot sheet needs series of ten shots; otherwise the
+    // user is told and false returned.
+    bool SchussbildMoeglich();
     // "Vergrössern / Verkleinern" pressed or released.
     void Vergroessern(bool gedrueckt);
 

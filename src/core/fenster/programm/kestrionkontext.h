@@ -42,6 +42,7 @@ class TFormPrintIt;
 class TFormPrintspecs;
 class TFReportvorlagen;
 class TReportDesignerFormAl;
+struct TVorschauUmgebung;
 
 struct TKestrionKontext {
     explicit TKestrionKontext(IUserDialogs &dialoge);
@@ -94,6 +95,9 @@ struct TKestrionKontext {
     // The program's one report designer ("Report"); each caller binds it to
     // its own field before it shows it (printing area).
     std::function<TReportDesignerFormAl &()> ReportDesigner;
+    // What a preview of the program receives: the printers, the current
+    // printer, the export settings (printing area).
+    std::function<TVorschauUmgebung &()> Vorschauumgebung;
 };
 
 // An area of the program: registers its start-up rows and menu handlers and

@@ -112,6 +112,7 @@ void TDruckBereich::Registrieren(TKestrionKontext &k)
     k.StartkartenDrucken = [this]() -> TFormPrintspecs & { return Startkarten(); };
     k.ReportvorlagenWaehlen = [this]() -> TFReportvorlagen & { return Vorlagen(); };
     k.ReportDesigner = [this]() -> TReportDesignerFormAl & { return Designer(); };
+    k.Vorschauumgebung = [this]() -> TVorschauUmgebung & { return Druck().Vorschau(); };
 
     k.Menue.SetHandler(knoten::EigeneListen, [this] { EigeneListen(); });
     k.Menue.SetHandler(knoten::Reportvorlagen, [this] { ReportvorlagenAusMenue(); });

@@ -1,5 +1,7 @@
 #include "results/fenster/auswertung/tfsortieren.h"
 
+#include "results/listen/ranglisten.h"
+
 #include "platform/sanduhr.h"
 #include "platform/sql.h"
 #include "results/auswertung/mannschaftwerten.h"
@@ -79,6 +81,9 @@ TFSortieren::TFSortieren(std::function<QSqlDatabase()> verbindung, const TSetupd
     extras->addAction(QStringLiteral("Alle Markierungen löschen"), this, [this] { Alle(false); });
     MenuAusdrucke = menue->addMenu(QStringLiteral("&Ausdrucke"));
     MenuAusdrucke->menuAction()->setVisible(false);
+    Ergebnisliste1 = MenuAusdrucke->addAction(QStringLiteral("Ergebnisliste"), this, [this] { ErgebnislisteKlick(); });
+    PopupMenu1 = new QMenu(this);
+    connect(AVorschau, &QAction::triggered, this, [this] { VorschauKlick(); });
     QMenu *hilfe = menue->addMenu(QStringLiteral("&Hilfe"));
     hilfe->addAction(AHilfe);
     layout->setMenuBar(menue);
@@ -282,6 +287,80 @@ void TFSortieren::darstellen(QTreeWidgetItem *item)
         item->setForeground(c, markiert ? QBrush(Qt::red) : QBrush());
     }
     m_fuellen = vorher;
+}
+
+void TFSortieren::SetErgebnislisten(std::function<void(const std::vector<int> &)> listen, std::function<void(int)> vorschau)
+{
+    m_ergebnislisten = std::move(listen);
+    m_listeVorschau = std::move(vorschau);
+    AVorschau->setVisible(static_cast<bool>(m_listeVorschau));
+    MenuAusdrucke->menuAction()->setVisible(static_cast<bool>(m_ergebnislisten));
+}
+
+void TFSortieren::ErgebnislisteKlick()
+{
+    if (!m_ergebnislisten)
+        return;
+    std::vector<int> ids;
+    for (const TSortierEintrag &e : eintraege())
+        if (e.markiert)
+            ids.push_back(e.id);
+    m_ergebnislisten(ids);
+}
+
+void TFSortieren::VorschauKlick()
+{
+    if (!m_listeVorschau || m_lauf)
+        return;
+    // The first checked discipline (the selected one when none is), alone.
+    int erste = -1;
+    for (int i = 0; i < ListView1->topLevelItemCount() && erste < 0; ++i)
+        if (ListView1->topLevelItem(i)->checkState(0) == Qt::Checked)
+            erste = i;
+    if (erste < 0)
+        if (QTreeWidgetItem *item = ListView1->currentItem(); item && item->isSelected())
+            erste = ListView1->indexOfTopLevelItem(item);
+    if (erste < 0) {
+        m_dialoge.MessageDlg(kTextKeinEintrag, MsgType::Error);
+        return;
+    }
+    for (int i = 0; i < ListView1->topLevelItemCount(); ++i)
+        ListView1->topLevelItem(i)->setCheckState(0, i == erste ? Qt::Checked : Qt::Unchecked);
+    const int wbId = ListView1->topLevelItem(erste)->data(0, Qt::UserRole).toInt();
+    // After its evaluation: the one definition, or the menu of several.
+    auto danach = std::make_shared<QMetaObject::Connection>();
+    *danach = connect(this, &TFSortieren::SortierungBeendet, this, [this, danach, wbId] {
+        disconnect(*danach);
+        std::vector<TDruckdefinition> definitionen;
+        try {
+            definitionen = DruckdefinitionenDerDisziplin(m_verbindung(), wbId);
+        } catch (const db::TDatenbankFehler &f) {
+            m_dialoge.MessageDlg(f.Text(), MsgType::Error);
+            return;
+        }
+        if (definitionen.empty()) {
+            m_dialoge.MessageDlg(kTextKeineDruckdefinition, MsgType::Error);
+            return;
+        }
+        int wbdId = definitionen.front().wbdId;
+        if (definitionen.size() > 1) {
+            PopupMenu1->clear();
+            for (const TDruckdefinition &d : definitionen)
+                PopupMenu1->addAction(d.Text())->setData(d.wbdId);
+            QAction *gewaehlt = nullptr;
+            const auto wahl = connect(PopupMenu1, &QMenu::triggered, this, [&gewaehlt](QAction *a) { gewaehlt = a; });
+            if (QAction *a = PopupMenu1->exec(QPoint(100, 70)))
+                gewaehlt = a;
+            disconnect(wahl);
+            if (!gewaehlt)
+                return;
+            wbdId = gewaehlt->data().toInt();
+        }
+        m_listeVorschau(wbdId);
+    });
+    NurSortieren1Click();
+    if (!m_lauf)
+        disconnect(*danach);
 }
 
 void TFSortieren::Alle(bool markiert)

@@ -54,6 +54,17 @@ public:
     // For tests: the clock of the stamps, the start of special-sort programs.
     void SetLaufOptionen(std::function<QDateTime()> jetzt, TProgrammStart programmStarten);
 
+    // The result lists (set by the program): "Ausdrucke" / "Ergebnisliste"
+    // shows them with the lists of the checked disciplines ticked; "Vorschau"
+    // evaluates the first checked discipline and previews one of its print
+    // definitions (a menu when it has several). Both show once set.
+    void SetErgebnislisten(std::function<void(const std::vector<int> &disziplinen)> listen,
+                           std::function<void(int wbdId)> vorschau);
+    void VorschauKlick();
+    void ErgebnislisteKlick();
+    QMenu *PopupMenu1 = nullptr;        // the print definitions of "Vorschau"
+    QAction *Ergebnisliste1 = nullptr;  // "Ausdrucke" / "Ergebnisliste"
+
     const TDatumFilter &Datumsfilter() const { return m_filter; }
     void Alle(bool markiert);
 
@@ -63,11 +74,11 @@ public:
     QTimer *Timer1 = nullptr;
     QAction *ARefresh = nullptr;
     QAction *ASortieren = nullptr;
-    QAction *AVorschau = nullptr;   // hidden: the result lists come later
-    QAction *ADrucken = nullptr;    // hidden: the result lists come later
+    QAction *AVorschau = nullptr;   // shown with the result lists
+    QAction *ADrucken = nullptr;    // hidden: no action of its own
     QAction *AHilfe = nullptr;
     QAction *ASchliessen = nullptr;
-    QMenu *MenuAusdrucke = nullptr; // hidden: the result lists come later
+    QMenu *MenuAusdrucke = nullptr; // shown with the result lists
     QLineEdit *DBTitel = nullptr;
     QLineEdit *DBSortierung = nullptr;
     QLineEdit *DBZeitstempel = nullptr;
@@ -115,6 +126,8 @@ private:
     std::unique_ptr<TSortierLauf> m_lauf;
     std::unique_ptr<TSanduhr> m_sanduhr;
     std::unique_ptr<TFdatumfilter> m_datumfilter;
+    std::function<void(const std::vector<int> &)> m_ergebnislisten;
+    std::function<void(int)> m_listeVorschau;
 };
 
 } // namespace orvo

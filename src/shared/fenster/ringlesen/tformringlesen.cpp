@@ -275,6 +275,8 @@ TFormRinglesen::TFormRinglesen(TFRMAnsteuerung &treiber, IUserDialogs &dialoge, 
     ToolButton4->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(ToolButton4, &QToolButton::clicked, this, [this] { m_dialoge.ShowHelpTopic(kHilfeSchussbildbetrachtung); });
     werkzeuge->addWidget(ToolButton4);
+    connect(ToolButton3, &QToolButton::clicked, this, [this] { SchussbildKlick(); });
+    connect(ToolButton1, &QToolButton::clicked, this, [this] { StatistikKlick(); });
     rechts->addLayout(werkzeuge);
 
     auto *hand = new QHBoxLayout;
@@ -345,6 +347,30 @@ TFormRinglesen::~TFormRinglesen()
 void TFormRinglesen::SetFarben(const TScheibenFarben &farben)
 {
     Scheibe1->SetFarben(farben);
+}
+
+void TFormRinglesen::SetSchussbildAktionen(TSchussbildAktion schussbild, TStatistikAktion statistik)
+{
+    m_schussbild = std::move(schussbild);
+    m_statistik = std::move(statistik);
+    ToolButton3->setVisible(static_cast<bool>(m_schussbild));
+    ToolButton1->setVisible(static_cast<bool>(m_statistik));
+}
+
+void TFormRinglesen::SchussbildKlick()
+{
+    if (!m_schussbild || !m_logik->SchussbildMoeglich())
+        return;
+    const TZielscheibe &ziel = Scheibe1->Ziel();
+    m_schussbild(ziel.Schuesse(), m_logik->Namenszeile(), ziel.Scheibentype());
+}
+
+void TFormRinglesen::StatistikKlick()
+{
+    if (!m_statistik)
+        return;
+    const TZielscheibe &ziel = Scheibe1->Ziel();
+    m_statistik(ziel.Schuesse(), m_logik->Namenszeile(), ziel, m_logik->Geraeteeinstellung.Mittelpunkt);
 }
 
 void TFormRinglesen::SetLigaModus()

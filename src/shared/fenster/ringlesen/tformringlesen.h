@@ -91,6 +91,18 @@ public:
     void BitBtnRinglesenClick() { m_logik->BitBtnRinglesenClick(); }
     // The colours of the target (the program's shot-picture colours).
     void SetFarben(const TScheibenFarben &farben);
+    // What "Schußbild" and "Statistik" do with the run's shots: print the
+    // shot sheet (shots from slot 1, name line, target type) and show the
+    // shot diagram (shots, name line, the target for the ring values and
+    // whether rings count from the hole centre). A button shows only while
+    // its action is set.
+    using TSchussbildAktion = std::function<void(const TSchussArray &schuesse, const QString &namenszeile, int scheibentyp)>;
+    using TStatistikAktion = std::function<void(const TSchussArray &schuesse, const QString &namenszeile,
+                                                const TZielscheibe &ziel, bool mittelpunkt)>;
+    void SetSchussbildAktionen(TSchussbildAktion schussbild, TStatistikAktion statistik);
+    // The clicks of the two buttons.
+    void SchussbildKlick();
+    void StatistikKlick();
     // The league program's window: its target (rules and picture), shot
     // numbers of continued runs counting on, no help button.
     void SetLigaModus();
@@ -111,8 +123,8 @@ public:
     QPushButton *BitBtnUniv = nullptr;
     QPushButton *BitBtnWiederholen = nullptr;
     QToolButton *ToolButton2 = nullptr;     // "Vergrössern / Verkleinern"
-    QToolButton *ToolButton3 = nullptr;     // "Schußbild" (not offered in this version)
-    QToolButton *ToolButton1 = nullptr;     // "Statistik" (not offered in this version)
+    QToolButton *ToolButton3 = nullptr;     // "Schußbild" (shown when the caller offers the sheet)
+    QToolButton *ToolButton1 = nullptr;     // "Statistik" (shown when the caller offers the diagram)
     QToolButton *ToolButton4 = nullptr;     // help
     TSchussVorlage *Shape1 = nullptr;
     QLabel *Image1 = nullptr;               // the bin
@@ -133,6 +145,8 @@ private:
 
     IUserDialogs &m_dialoge;
     std::unique_ptr<TRinglesen> m_logik;
+    TSchussbildAktion m_schussbild;
+    TStatistikAktion m_statistik;
     TRinglesegitterModell *m_modell = nullptr;
     QWidget *m_rechts = nullptr;
     bool m_aktualisierenGeplant = false;
