@@ -120,5 +120,5 @@ TEST(Druckdefinition, MenuTextsByType)
         {"M", "Mann.Liste: T"}, {"N", "Mann.Urkunde: T"}, {"K", "Mann.Sonder Liste: T"}, {"l", "Liste: T"},
     };
     for (const auto &[typ, text] : faelle)
-        EXPECT_EQ((TDruckdefinition{1, typ, QStringLiteral("T")}.Text()), text) << typ.toStdString();
+        EXPECT_EQ((TListenDefinition{1, typ, QStringLiteral("T")}.Text()), text) << typ.toStdString();
 }

@@ -48,7 +48,7 @@ QString ListenExportName(const QString &expfilename, const QString &exportverzei
     return QDir::cleanPath(JoinPath(NativeStoredPath(exportverzeichnis), name));
 }
 
-QString TDruckdefinition::Text() const
+QString TListenDefinition::Text() const
 {
     static const std::vector<std::pair<QString, QString>> vorsaetze = {
         {QStringLiteral("L"), QStringLiteral("Liste: ")},          {QStringLiteral("U"), QStringLiteral("Urkunde: ")},
@@ -62,9 +62,9 @@ QString TDruckdefinition::Text() const
     return titel;
 }
 
-std::vector<TDruckdefinition> DruckdefinitionenDerDisziplin(const QSqlDatabase &db, int wbId)
+std::vector<TListenDefinition> DruckdefinitionenDerDisziplin(const QSqlDatabase &db, int wbId)
 {
-    std::vector<TDruckdefinition> out;
+    std::vector<TListenDefinition> out;
     for (const QSqlRecord &r : db::Zeilen(db, QStringLiteral("SELECT WBD_id, Typ, Titel FROM Wettb_Druck_def WHERE WB_id = :id "
                                                              "ORDER BY WBD_id"),
                                           {{QStringLiteral(":id"), wbId}}))

@@ -53,13 +53,13 @@ QString ListenExportName(const QString &expfilename, const QString &exportverzei
 
 // The print definitions of one discipline, as the sorting form's preview
 // menu offers them ("Liste: ", "Urkunde: ", ... + title), in key order.
-struct TDruckdefinition {
+struct TListenDefinition {
     int wbdId = 0;
     QString typ;
     QString titel;
     QString Text() const;
 };
-std::vector<TDruckdefinition> DruckdefinitionenDerDisziplin(const QSqlDatabase &db, int wbId);
+std::vector<TListenDefinition> DruckdefinitionenDerDisziplin(const QSqlDatabase &db, int wbId);
 inline const QString kTextKeinEintrag = QStringLiteral("Kein Eintrag ausgewählt (Err: 1303)");
 inline const QString kTextKeineDruckdefinition = QStringLiteral("Keine Erglisten, Urkunden usw. festgelegt. (Err: 1304)");
 

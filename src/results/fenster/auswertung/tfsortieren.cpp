@@ -331,7 +331,7 @@ void TFSortieren::VorschauKlick()
     auto danach = std::make_shared<QMetaObject::Connection>();
     *danach = connect(this, &TFSortieren::SortierungBeendet, this, [this, danach, wbId] {
         disconnect(*danach);
-        std::vector<TDruckdefinition> definitionen;
+        std::vector<TListenDefinition> definitionen;
         try {
             definitionen = DruckdefinitionenDerDisziplin(m_verbindung(), wbId);
         } catch (const db::TDatenbankFehler &f) {
@@ -345,7 +345,7 @@ void TFSortieren::VorschauKlick()
         int wbdId = definitionen.front().wbdId;
         if (definitionen.size() > 1) {
             PopupMenu1->clear();
-            for (const TDruckdefinition &d : definitionen)
+            for (const TListenDefinition &d : definitionen)
                 PopupMenu1->addAction(d.Text())->setData(d.wbdId);
             QAction *gewaehlt = nullptr;
             const auto wahl = connect(PopupMenu1, &QMenu::triggered, this, [&gewaehlt](QAction *a) { gewaehlt = a; });
