@@ -204,8 +204,9 @@ TEST_F(SchemaTest, IndexesViewsVersionAndSeedRows)
     EXPECT_EQ(titel->toString(), QStringLiteral("DemoTitel"));
     EXPECT_EQ(db::Wert(db(), QStringLiteral("SELECT Wert_int FROM Veranstaltung WHERE Option = 'SPORTJAHR'"))->toInt(),
               QDate::currentDate().year());
-    // Thirteen settings and the two championship cards.
-    EXPECT_EQ(Anzahl(QStringLiteral("Veranstaltung")), 15);
+    // Thirteen settings, the two championship cards and the two address exports.
+    EXPECT_EQ(Anzahl(QStringLiteral("Veranstaltung")), 17);
+    EXPECT_EQ(db::Wert(db(), QStringLiteral("SELECT count(*) FROM Veranstaltung WHERE Option IN ('PANERGHFT', 'PANEINLAD')"))->toInt(), 2);
     EXPECT_EQ(db::Wert(db(), QStringLiteral("SELECT count(*) FROM Veranstaltung WHERE Option IN ('VKARTE', 'GKARTE')"))->toInt(), 2);
 }
 
