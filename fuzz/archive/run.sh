@@ -6,16 +6,12 @@
 # ones into fuzz/archive/corpus/ when they add cover (the gtest replays it).
 # Qt warnings (a broken file name reaching the file system) count as crashes.
 set -eu
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
-secs=${1:-300}
-out=${FUZZ_OUT:-/tmp/orvo-fuzz-archive}
+name=archive
+. "$(dirname "$0")/../gemeinsam.sh"
 mkdir -p "$out/work-blocks" "$out/work-archives"
 
 qt=$(pkg-config --cflags --libs Qt6Core Qt6Gui)
-common="-std=c++20 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -I$root/src"
 arch="$root/src/maintenance/archive"
-plat="$root/src/platform"
 
 clang++ $common -o "$out/fuzz_blocks" "$here/fuzz_blocks.cpp" "$arch/blockcodec.cpp" -lz
 # shellcheck disable=SC2086

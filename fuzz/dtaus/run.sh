@@ -6,16 +6,12 @@
 # interesting inputs land in a scratch corpus under /tmp; copy a few small
 # ones into fuzz/dtaus/corpus/ when they add cover (the gtest replays it).
 set -eu
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
-secs=${1:-300}
-out=${FUZZ_OUT:-/tmp/orvo-fuzz-dtaus}
+name=dtaus
+. "$(dirname "$0")/../gemeinsam.sh"
 testdata="$root/../shared/testdata/dtaus"
 mkdir -p "$out/work"
 
 qt=$(pkg-config --cflags --libs Qt6Core)
-common="-std=c++20 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -I$root/src"
-plat="$root/src/platform"
 
 # shellcheck disable=SC2086
 clang++ $common -o "$out/fuzz_dtaus" "$here/fuzz_dtaus.cpp" "$root/src/shared/dtaus/dtaus.cpp" \

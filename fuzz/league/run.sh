@@ -5,16 +5,12 @@
 # New interesting inputs land in a scratch corpus under /tmp; copy a few small
 # ones into fuzz/league/corpus/ when they add cover (the gtest replays it).
 set -eu
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
-secs=${1:-300}
-out=${FUZZ_OUT:-/tmp/orvo-fuzz-league}
+name=league
+. "$(dirname "$0")/../gemeinsam.sh"
 mkdir -p "$out/work"
 
 qt=$(pkg-config --cflags --libs Qt6Core Qt6Gui)
-common="-std=c++20 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -I$root/src"
 league="$root/src/league"
-plat="$root/src/platform"
 shared="$root/src/shared"
 
 # shellcheck disable=SC2086

@@ -6,15 +6,11 @@
 # ones into fuzz/teilnehmerimport/corpus/ when they add cover (the gtest
 # replays it).
 set -eu
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
-secs=${1:-300}
-out=${FUZZ_OUT:-/tmp/orvo-fuzz-teilnehmerimport}
+name=teilnehmerimport
+. "$(dirname "$0")/../gemeinsam.sh"
 mkdir -p "$out/work"
 
 qt=$(pkg-config --cflags --libs Qt6Core Qt6Sql)
-common="-std=c++20 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -I$root/src"
-plat="$root/src/platform"
 
 # shellcheck disable=SC2086
 clang++ $common -o "$out/fuzz_teilnehmerimport" "$here/fuzz_teilnehmerimport.cpp" \
