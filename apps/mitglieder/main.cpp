@@ -11,6 +11,8 @@ int main(int argc, char **argv)
 {
     if (const auto rc = orvo::TProgrammAufruf::DatenbankAnlegen(argc, argv, orvo::CreateMemberDatabase))
         return *rc;
+    // The web engine of "Internet-Import" shares the application's contexts.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     orvo::RegisterReportElements();
     orvo::TProgrammAufruf aufruf(app, QStringLiteral("Mitglieder"), QStringLiteral(SUITE_EXE_VERSION),

@@ -348,17 +348,7 @@ TEST_F(Internetimport, TheButtonsOfTheDesignListAndTheLibraryImportTheDownload)
         QUrl start;
         testing_support::ModalBedienen<TFIBrowser>(gesehen, [&](TFIBrowser *b) {
             start = b->StartUrl;
-            QSignalSpy geladen(b->WebBrowser1, &QWebEngineView::loadFinished);
-            if (!geladen.wait(30000)) {
-                ADD_FAILURE() << "die Seite wurde nicht geladen";
-                b->reject();
-                return;
-            }
-            b->WebBrowser1->page()->runJavaScript("document.getElementById('gross').click();");
-            QTimer::singleShot(30000, b, [b] {
-                if (b->isVisible())
-                    b->reject();
-            });
+            LinkKlicken(b, "gross");
         });
         knopf->trigger();
         EXPECT_TRUE(gesehen) << f.name;

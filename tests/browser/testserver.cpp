@@ -1,5 +1,14 @@
 #include "testserver.h"
 
+#include "shared/browser/fenster/tfibrowser.h"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
 #include <QFile>
 #include <QProcess>
 #include <QSslConfiguration>
@@ -82,5 +91,20 @@ void TTestServer::bedienen(QSslSocket *s)
             return;
         s->write(a.inhalt);
         s->disconnectFromHost();
+    });
+}
+
+void LinkKlicken(orvo::TFIBrowser *b, const QString &id)
+{
+    QSignalSpy geladen(b->WebBrowser1, &QWebEngineView::loadFinished);
+    if (!geladen.wait(30000)) {
+        ADD_FAILURE() << "die Seite wurde nicht geladen";
+        b->reject();
+        return;
+    }
+    b->WebBrowser1->page()->runJavaScript(QStringLiteral("document.getElementById('%1').click();").arg(id));
+    QTimer::singleShot(30000, b, [b] {
+        if (b->isVisible())
+            b->reject();
     });
 }

@@ -11,6 +11,10 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+namespace orvo {
+class TFIBrowser;
+}
+
 class TTestServer : public QObject {
 public:
     struct TAntwort {
@@ -44,3 +48,8 @@ private:
     QHash<QString, TAntwort> m_antworten;
     QString m_fehler;
 };
+
+// Inside the browser window a test opened: waits for the page, then clicks
+// the link with this element id as a user does; the window is closed when
+// nothing has closed it within 30 s.
+void LinkKlicken(orvo::TFIBrowser *browser, const QString &id);

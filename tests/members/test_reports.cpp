@@ -1,5 +1,7 @@
 // "Reports" of the member program, clicked in the real window: preview,
-// double click, edit in the designer, copy, import, delete, the export key.
+// double click, edit in the designer, copy, import, delete, the export key,
+// and the download of a design from the maker's page.
+#include "../browser/testserver.h"
 #include "core/fenster/reports/druckumgebung.h"
 #include "members/dm.h"
 #include "members/fenster/fmg.h"
@@ -7,8 +9,13 @@
 #include "members/mgdesigns.h"
 #include "mgfixture.h"
 #include "mgprogramm.h"
+#include "platform/inifile.h"
+#include "platform/paths.h"
 #include "platform/report/reportdocument.h"
+#include "shared/browser/fenster/tfibrowser.h"
+#include "shared/browser/vorlagendownload.h"
 #include "shared/fenster/report/tfreportdesigner.h"
+#include "support/modalfenster.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,6 +25,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QUrlQuery>
 
 using namespace orvo;
 
@@ -71,7 +79,7 @@ TEST(MitgliederReports, ToolBarPreviewDoubleClickCopyDelete)
     ImFenster(p, [&](mg::TFDesigns &f) {
         EXPECT_EQ(f.windowTitle(), "Reports");
         EXPECT_EQ(f.Modell()->rowCount(), vorher);
-        EXPECT_FALSE(f.Internetimport->isVisible());
+        EXPECT_TRUE(f.Internetimport->isVisible());
         EXPECT_LE(f.width(), 1366);
 
         Waehlen(f, "Mitgliederliste");
@@ -164,5 +172,54 @@ TEST(MitgliederReports, EditOpensTheDesignerOnTheRow)
     EXPECT_EQ(titel, "Klassen");
     EXPECT_EQ(beschreibung, "Neue Beschreibung");
     EXPECT_FALSE(palette);
+    mgtest::RegistryLeeren();
+}
+
+// "Vorlagen": the browser opens on the member page of the maker's server
+// (setup.ini [Internet] "Vorlagenserver"); a design link clicked there is
+// downloaded and imported into the member database's designs.
+TEST(MitgliederReports, TemplateDownloadImportsTheDesign)
+{
+    const QByteArray design = R"(<?xml version="1.0" encoding="UTF-8"?>
+<report version="1" name="QuickReport">
+ <title>Liste aus dem Netz</title>
+ <description>
+  <line>Gruppe=Sonstige</line>
+  <line>Typ=Liste</line>
+  <line>Beschreibung=Vom Server geladen</line>
+ </description>
+ <bands><band type="title" name="Titelband" height="24"/></bands>
+</report>
+)";
+    TTestServer server;
+    ASSERT_TRUE(server.Starten()) << server.Fehler().toStdString();
+    server.Setzen(kMgListenVorlagenSeite, {200, "<html><body><a id=\"gross\" href=\"/liste.QR2\">Liste</a></body></html>",
+                                           "text/html; charset=utf-8", -1, false});
+    server.Setzen("/liste.QR2", {200, design, "application/octet-stream", -1, false});
+    ASSERT_TRUE(TIniFile(SetupIniPath()).WriteString("Internet", "Vorlagenserver", server.Host()));
+
+    mgtest::Programm p;
+    ASSERT_TRUE(p.FensterZeigen());
+    p.reports.Browser().SetZusaetzlicheZertifikate({server.Zertifikat()});
+    QUrl start;
+    ImFenster(p, [&](mg::TFDesigns &f) {
+        const int vorher = f.Modell()->rowCount();
+        bool gesehen = false;
+        testing_support::ModalBedienen<TFIBrowser>(gesehen, [&](TFIBrowser *b) {
+            start = b->StartUrl;
+            LinkKlicken(b, "gross");
+        });
+        Klicken(f, f.Internetimport);
+        EXPECT_TRUE(gesehen);
+        EXPECT_EQ(f.Modell()->rowCount(), vorher + 1) << p.meldungen.texts.join('|').toStdString();
+        ASSERT_TRUE(f.Grid->currentIndex().isValid());
+        const TQrDesign &neu = f.Modell()->Design(f.Grid->currentIndex().row());
+        EXPECT_EQ(neu.bez, "Liste aus dem Netz");
+        EXPECT_EQ(neu.gruppe, "Sonstige");
+    });
+    EXPECT_EQ(start.host(), "127.0.0.1");
+    EXPECT_EQ(start.path(), "/Tirlanda/mglistenvorlage/index.htm");
+    EXPECT_EQ(QUrlQuery(start).queryItemValue("V"), "\"1.01\"");
+    EXPECT_TRUE(server.Anfragen.contains("/liste.QR2"));
     mgtest::RegistryLeeren();
 }

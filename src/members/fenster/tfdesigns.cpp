@@ -3,6 +3,7 @@
 #include "platform/paths.h"
 #include "platform/sanduhr.h"
 #include "platform/sql.h"
+#include "shared/browser/vorlagendownload.h"
 #include "shared/fenster/images.h"
 #include "shared/fenster/report/tfreportdesigner.h"
 #include "shared/help.h"
@@ -83,7 +84,7 @@ TFDesigns::TFDesigns(std::function<QSqlDatabase()> db, IUserDialogs &dialoge, QW
                           QStringLiteral("Reports importieren"), QStringLiteral("ordner"));
     Internetimport = aktion(QStringLiteral("Vorlagen"), QStringLiteral("Internetimport"),
                             QStringLiteral("Reportvorlagen herunterladen"), QStringLiteral("computer"));
-    // The template download comes with the design browser.
+    // Shown once the download is set (SetInternetImport).
     Internetimport->setVisible(false);
     DelReport = aktion(QStringLiteral("Löschen"), QStringLiteral("DelReport"), QStringLiteral("Report löschen"),
                        QStringLiteral("loeschen"));
@@ -114,6 +115,7 @@ TFDesigns::TFDesigns(std::function<QSqlDatabase()> db, IUserDialogs &dialoge, QW
     connect(Bearbeiten, &QAction::triggered, this, &TFDesigns::BearbeitenExecute);
     connect(Kopieren, &QAction::triggered, this, &TFDesigns::KopierenExecute);
     connect(Importreport, &QAction::triggered, this, &TFDesigns::ImportreportExecute);
+    connect(Internetimport, &QAction::triggered, this, &TFDesigns::InternetimportExecute);
     connect(DelReport, &QAction::triggered, this, &TFDesigns::DelReportExecute);
     connect(Hilfe, &QAction::triggered, this,
             [this] { m_dialoge.ShowHelpTopic(HelpId("Mitgliederverwaltung_allgemein.htm#Extras")); });
@@ -212,6 +214,20 @@ void TFDesigns::ImportreportExecute()
         TSanduhr sanduhr;
         id = m_designs.Importieren(*dateien);
     }
+    Neuladen(id ? id : AktuelleId());
+}
+
+void TFDesigns::SetInternetImport(TInternetImport herunterladen)
+{
+    m_internet = std::move(herunterladen);
+    Internetimport->setVisible(static_cast<bool>(m_internet));
+}
+
+void TFDesigns::InternetimportExecute()
+{
+    if (!m_internet)
+        return;
+    const int id = InternetImportieren(m_internet, kMgListenVorlagenSeite, m_dialoge, m_db(), TDesignImport::TZiel::Designliste);
     Neuladen(id ? id : AktuelleId());
 }
 

@@ -4,6 +4,8 @@
 // place (and written into the design). Preview, edit in the designer, copy,
 // import, delete and help are on the tool bar; a double click previews;
 // Ctrl+Alt+Shift+E in the grid exports every design into a folder.
+// "Vorlagen" downloads a design from the maker's page and imports it.
+#include "core/fenster/reports/tfreportvorlagen.h"
 #include "members/mgdesigns.h"
 #include "platform/dialogs.h"
 
@@ -36,6 +38,9 @@ public:
     // Set by the print part: the preview of a design, and the designer.
     std::function<void(int qrdId)> Zeigen;
     std::function<TReportDesignerFormAl &()> Designer;
+    // The download of designs from the maker's member page; "Vorlagen"
+    // shows once it is set. A downloaded design is imported like a file.
+    void SetInternetImport(TInternetImport herunterladen);
 
     // The id of the current row (0 without one); selects a row by id.
     int AktuelleId() const;
@@ -45,6 +50,7 @@ public:
     void BearbeitenExecute();
     void KopierenExecute();
     void ImportreportExecute();
+    void InternetimportExecute();
     void DelReportExecute();
     void ExportAllDesigns();
 
@@ -56,6 +62,7 @@ private:
     IUserDialogs &m_dialoge;
     TMgDesigns m_designs;
     TMgDesignModell *m_modell;
+    TInternetImport m_internet;
 };
 
 } // namespace orvo::mg

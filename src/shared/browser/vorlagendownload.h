@@ -27,6 +27,10 @@ namespace orvo {
 
 inline const QString kErglistenVorlagenSeite = QStringLiteral("/Tirlanda/erglistenvorlagen/index.htm");
 inline const QString kEigeneListenSeite = QStringLiteral("/Tirlanda/eigenelisten/index.htm");
+// The member program's design page; it is asked for with the version
+// written in double quotes, as the page expects it.
+inline const QString kMgListenVorlagenSeite = QStringLiteral("/Tirlanda/mglistenvorlage/index.htm");
+inline const QString kMgListenVorlagenVersion = QStringLiteral("\"1.01\"");
 
 QString VorlagenServerVorgabe();
 // [Internet] "Vorlagenserver" of the ini file (host, optionally ":port");

@@ -5,6 +5,8 @@
 #include "members/dm.h"
 #include "members/fenster/fmg.h"
 #include "members/fenster/tfdesigns.h"
+#include "shared/browser/fenster/tfibrowser.h"
+#include "shared/browser/vorlagendownload.h"
 #include "shared/fenster/report/tfreportdesigner.h"
 #include "members/mgdesigns.h"
 #include "platform/paths.h"
@@ -19,6 +21,7 @@ TReportBereich::TReportBereich() = default;
 TReportBereich::~TReportBereich()
 {
     m_designs.reset();
+    m_browser.reset();
     m_designer.reset();
     m_druck.reset();
 }
@@ -79,8 +82,21 @@ mg::TFDesigns &TReportBereich::Designs()
         m_designs = std::make_unique<mg::TFDesigns>(m_k->Verbindungsquelle(), m_k->Dialoge, m_k->Hauptfenster());
         m_designs->Zeigen = [this](int id) { DesignZeigen(id); };
         m_designs->Designer = [this]() -> TReportDesignerFormAl & { return Designer(); };
+        m_designs->SetInternetImport([this](const QString &pfad) { return Herunterladen(pfad); });
     }
     return *m_designs;
+}
+
+TFIBrowser &TReportBereich::Browser()
+{
+    if (!m_browser)
+        m_browser = std::make_unique<TFIBrowser>(m_k->Dialoge, m_k->Hauptfenster());
+    return *m_browser;
+}
+
+std::optional<QString> TReportBereich::Herunterladen(const QString &seitenpfad)
+{
+    return Browser().Herunterladen(VorlagenSeite(VorlagenServer(SetupIniPath()), seitenpfad, kMgListenVorlagenVersion));
 }
 
 bool TReportBereich::Verbunden() const

@@ -7,12 +7,16 @@
 // designs installed when the main window first shows.
 #include "members/fenster/programm/mitgliederkontext.h"
 
+#include <QString>
+
 #include <memory>
+#include <optional>
 
 namespace orvo {
 
 struct TSetupdat;
 class TDruckumgebung;
+class TFIBrowser;
 class TReportDesignerFormAl;
 namespace mg {
 class TFDesigns;
@@ -31,6 +35,11 @@ public:
     TReportDesignerFormAl &Designer();
     // "Reports" (created when first opened).
     mg::TFDesigns &Designs();
+    // "Internet-Import" (created when first used and kept).
+    TFIBrowser &Browser();
+    // The browser on a design page of the maker's server (setup.ini
+    // [Internet] "Vorlagenserver"); the design it downloaded.
+    std::optional<QString> Herunterladen(const QString &seitenpfad);
     // Shows the preview of the design with this id.
     void DesignZeigen(int qrdId);
     // Shows the preview of the design with this title (the lowest id of
@@ -50,6 +59,7 @@ private:
     std::unique_ptr<TDruckumgebung> m_druck;
     std::unique_ptr<TReportDesignerFormAl> m_designer;
     std::unique_ptr<mg::TFDesigns> m_designs;
+    std::unique_ptr<TFIBrowser> m_browser;
 };
 
 } // namespace orvo
