@@ -530,6 +530,9 @@ void TMDIChild::MaschineErfassen(TYTeilnehmer &t, QTableWidget *grid, int platz)
     lesen.Geraeteeinstellung = z.Einstellung;
     const QTableWidgetItem *zelle = grid->item(platz + 1, 1);
     lesen.SetNamenszeile((zelle ? zelle->text() : t.Name).replace(QLatin1Char('\r'), QStringLiteral("  ")));
+    // The team (row 0 of the same grid) goes onto the shot sheet.
+    const QTableWidgetItem *mannschaft = grid->item(0, 1);
+    lesen.Mannschaftsname = mannschaft ? mannschaft->text() : QString();
     fenster.Scheibe1->SchuesseSetzen(t.Schuesse);
     lesen.Fortsetzen = true;
     lesen.SetOnSpeichern({});

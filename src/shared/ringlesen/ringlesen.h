@@ -93,6 +93,9 @@ public:
     // League program: shot numbers of a continued Kalvo run count on from
     // the series it resumes at (Kestrion stores them unchanged).
     bool FortsetzungZaehltWeiter = false;
+    // League program: the team of the shooter being read (the shot sheet
+    // prints it under the name line).
+    QString Mannschaftsname;
     // What a machine's shot number n is increased by in a continued run:
     // (Fortsetzungsserie - 1) x the run's series length, 0 without series.
     int Fortsetzungsversatz() const;

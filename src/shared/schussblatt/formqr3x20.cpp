@@ -61,6 +61,7 @@ namespace {
 // Design pixels (1/96 inch) of the sheet.
 constexpr double kBreite = 718;        // 190 mm of content
 constexpr double kNamenHoehe = 40;
+constexpr double kMannschaftHoehe = 26;   // the team line, when there is one
 constexpr double kZeilenHoehe = 130;
 constexpr double kBildBreite = 640;    // a slot is 640 / 6.2 = 103 pixels wide
 constexpr double kBildHoehe = 100;
@@ -106,12 +107,16 @@ report::TReport TFormQR3x20::Bericht() const
     report::TReportBand titel;
     titel.type = report::TBandType::Title;
     titel.name = QStringLiteral("TitleBand1");
-    titel.height = kNamenHoehe + kSchussblattZeilen * kZeilenHoehe;
+    const double kopf = kNamenHoehe + (QRLabelMannschaft.isEmpty() ? 0 : kMannschaftHoehe);
+    titel.height = kopf + kSchussblattZeilen * kZeilenHoehe;
     titel.elements.push_back(Textfeld(QStringLiteral("QRLabelName"), QRLabelName, 0, 0, kBreite, 30, Schrift(14, true),
                                       report::TAlign::Left));
+    if (!QRLabelMannschaft.isEmpty())
+        titel.elements.push_back(Textfeld(QStringLiteral("QRLabelMannschaft"), QRLabelMannschaft, 0, 32, kBreite, 22,
+                                          Schrift(11, false), report::TAlign::Left));
     for (int k = 1; k <= kSchussblattZeilen; ++k) {
         const size_t i = static_cast<size_t>(k - 1);
-        const double oben = kNamenHoehe + (k - 1) * kZeilenHoehe;
+        const double oben = kopf + (k - 1) * kZeilenHoehe;
         report::TReportElement bild;
         bild.kind = report::TElementKind::Addon;
         bild.addonType = Schussbild10Klasse();

@@ -37,6 +37,7 @@ public:
 
     // Set by the caller before Vorbereiten.
     QString QRLabelName;                      // the name line
+    QString QRLabelMannschaft;                // the team line under it (none when empty)
     int Zielscheibentyp = Sch_LGES;           // target type of all six rows
     QColor FarbeSchuss = QColor(255, 0, 0);   // fill of the holes (settings: shot colour)
     // Fill of the aiming black (settings: aiming-black colour, silver by

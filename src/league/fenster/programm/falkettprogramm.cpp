@@ -9,12 +9,15 @@
 #include "league/fenster/mdichild.h"
 #include "league/fenster/tfemail.h"
 #include "league/email/mailpasswort.h"
+#include "league/schussblatt.h"
 #include "league/wettkampf.h"
 #include "platform/report/fenster/reportdrucker.h"
 #include "shared/fenster/device/formkalvoeinstellung.h"
 #include "shared/preview/druckerwahl.h"
+#include "shared/fenster/diagramm/tfdiagramm.h"
 #include "shared/fenster/hilfe.h"
 #include "shared/fenster/ringlesen/tformringlesen.h"
+#include "shared/fenster/schussblatt/schussblattvorschau.h"
 #include "shared/rmansteuerung/rmansteuerung.h"
 #include "shared/dateiversion.h"
 
@@ -37,6 +40,7 @@ TFalkettProgramm::~TFalkettProgramm()
 {
     // Dialogs first, the frame last.
     m_hilfe.reset();
+    m_diagramm.reset();
     m_ringlesen.reset();
     m_ansteuerung.reset();
     m_gast.reset();
@@ -224,8 +228,45 @@ TFormRinglesen &TFalkettProgramm::Ringlesefenster()
             ErzeugeAnsteuerung();
         m_ringlesen = std::make_unique<TFormRinglesen>(*m_ansteuerung, m_dialoge, m_mainForm.get());
         m_ringlesen->SetLigaModus();
+        m_ringlesen->SetSchussbildAktionen(
+            [this](const TSchussArray &schuesse, const QString &name, int typ) { Schussblatt(schuesse, name, typ); },
+            [this](const TSchussArray &schuesse, const QString &name, const TZielscheibe &ziel, bool mittelpunkt) {
+                Statistik(schuesse, name, ziel, mittelpunkt);
+            });
     }
     return *m_ringlesen;
+}
+
+void TFalkettProgramm::Schussblatt(const TSchussArray &schuesse, const QString &namenszeile, int scheibentyp)
+{
+    TLigaSchussblatt liga(m_einstellungen);
+    liga.Name = namenszeile;
+    liga.Mannschaft = Ringlesefenster().Logik().Mannschaftsname;
+    liga.Scheibentyp = scheibentyp;
+    TFormQR3x20 blatt;
+    liga.Fuellen(blatt, schuesse);
+    SchussblattVorschau(blatt, Vorschau(), m_ringlesen.get());
+}
+
+TFDiagramm &TFalkettProgramm::Diagramm()
+{
+    if (!m_diagramm) {
+        m_diagramm = std::make_unique<TFDiagramm>(m_dialoge, &Ringlesefenster());
+        m_diagramm->setWindowFlag(Qt::Window);
+        m_diagramm->AktuellerDrucker = [this] { return Vorschau().drucker ? Vorschau().drucker->Aktuell() : QString(); };
+    }
+    return *m_diagramm;
+}
+
+void TFalkettProgramm::Statistik(const TSchussArray &schuesse, const QString &namenszeile, const TZielscheibe &ziel,
+                                 bool mittelpunkt)
+{
+    TFDiagramm &fenster = Diagramm();
+    fenster.SetFarben(LigaDiagrammFarben(m_einstellungen));
+    fenster.Diagrammschuesse = schuesse;
+    fenster.Diagrammtitel = namenszeile;
+    fenster.DiagrammVorbereiten(ziel, mittelpunkt);
+    fenster.exec();
 }
 
 void TFalkettProgramm::SetDrucker(std::unique_ptr<report::TPrinterAccess> drucker)

@@ -18,10 +18,13 @@
 namespace orvo {
 class IRMEinstellungen;
 class TDruckerwahl;
+class TFDiagramm;
 class TFHilfe;
 class TFRMAnsteuerung;
 class TFormKalvoeinstellung;
 class TFormRinglesen;
+class TSchussArray;
+class TZielscheibe;
 } // namespace orvo
 
 namespace orvo::liga {
@@ -80,8 +83,12 @@ public:
     TFGast *FGast() const { return m_gast.get(); }
     TFRMAnsteuerung *FRMAnsteuerung() const { return m_ansteuerung.get(); }
     TFHilfe *Hilfe() const { return m_hilfe.get(); }
-    // The reading window of the match windows (made on first use).
+    // The reading window of the match windows (made on first use), with its
+    // shot sheet ("Schußbild") and diagram ("Statistik").
     TFormRinglesen &Ringlesefenster();
+    // The diagram window of "Statistik" (made on first use, a window of the
+    // reading window's).
+    TFDiagramm &Diagramm();
     // The password store of the SMTP login.
     TMailPasswort &MailPasswort() { return *m_mailPasswort; }
     // Certificates the e-mail window trusts in place of the system's (tests).
@@ -99,6 +106,8 @@ private:
     QString AnzeigeFragen();
     void FensterSchliessen(TMDIChild *fenster);
     void EmailSenden(const QString &datei, QWidget *eltern);
+    void Schussblatt(const TSchussArray &schuesse, const QString &namenszeile, int scheibentyp);
+    void Statistik(const TSchussArray &schuesse, const QString &namenszeile, const TZielscheibe &ziel, bool mittelpunkt);
 
     QString m_ordner;
     IUserDialogs &m_dialoge;
@@ -125,6 +134,7 @@ private:
     std::unique_ptr<IRMEinstellungen> m_rmEinstellungen;
     std::unique_ptr<TFRMAnsteuerung> m_ansteuerung;
     std::unique_ptr<TFormRinglesen> m_ringlesen;
+    std::unique_ptr<TFDiagramm> m_diagramm;   // before the reading window it belongs to
     std::unique_ptr<TMailPasswort> m_mailPasswort;
     QString m_mailCaDatei;
     std::unique_ptr<TFHilfe> m_hilfe;

@@ -16,6 +16,11 @@ bool PrintShotPictures(TFormQR3x20 &blatt, const TSchussArray &schuesse, int zei
                        QWidget *parent)
 {
     blatt.Vorbereiten(schuesse, zeilen);
+    return SchussblattVorschau(blatt, umgebung, parent);
+}
+
+bool SchussblattVorschau(const TFormQR3x20 &blatt, TVorschauUmgebung &umgebung, QWidget *parent)
+{
     QString fehler;
     auto dokument = blatt.Rendern(&fehler);
     if (!dokument) {

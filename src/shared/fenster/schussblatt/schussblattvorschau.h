@@ -22,5 +22,8 @@ inline constexpr int kSchussblattVorschauZoom = 80;
 // laid out (the user was told through the environment's dialogs).
 bool PrintShotPictures(TFormQR3x20 &blatt, const TSchussArray &schuesse, int zeilen, TVorschauUmgebung &umgebung,
                        QWidget *parent = nullptr);
+// The same for a sheet the caller has filled already (the league program
+// fills it by its own rules).
+bool SchussblattVorschau(const TFormQR3x20 &blatt, TVorschauUmgebung &umgebung, QWidget *parent = nullptr);
 
 } // namespace orvo
