@@ -2,7 +2,7 @@
 // ring-series ranking and as a teiler ranking (both passes, the ranking
 // written), beside one plain SQLite aggregate over the same rows (the sum
 // of each starter's series, ordered). Prints the times and their ratios.
-// Run by hand:  build/bench/auswertung/bench_auswertung [runs]
+// Run by hand:  build/bench/auswertung/bench_auswertung [runs] [parts]
 #include "core/database/competitiondb.h"
 #include "platform/sql.h"
 #include "results/auswertung/disziplinauswerten.h"
@@ -133,11 +133,17 @@ int main(int argc, char **argv)
     };
     std::vector<double> plain;
     TZeiten ringe, blattl;
+    // As the evaluation window does: read-only connections kept from run to
+    // run, the series rows read in as many parts as the machine has cores
+    // (at most 4), unless the second argument says how many.
+    TLeseVerbindungen leser(argc > 2 ? std::max(1, atoi(argv[2])) : 0);
+    TAuswertungsUmgebung umgebung;
+    umgebung.lesen.verbindungen = &leser;
     long long pruef = 0;
     const auto auswerten = [&](int id, TAuswertungsCode code, TZeiten &z) {
         QElapsedTimer uhr;
         uhr.start();
-        const auto a = DisziplinBerechnen(db, id, code, {});
+        const auto a = DisziplinBerechnen(db, id, code, umgebung);
         const double rechnen = uhr.nsecsElapsed() / 1e6;
         RanglisteErsetzen(db, id, a.zeilen);
         const double gesamt = uhr.nsecsElapsed() / 1e6;
@@ -156,7 +162,8 @@ int main(int argc, char **argv)
         auswerten(d.ringe, TAuswertungsCode::Ringe, ringe);
         auswerten(d.blattl, TAuswertungsCode::Blattl, blattl);
     }
-    std::printf("%d runs (checksum %lld); best run, median in brackets\n", laeufe, pruef);
+    std::printf("%d runs (checksum %lld), series rows read in %d part(s); best run, median in brackets\n", laeufe,
+                pruef, leser.Anzahl());
     const double p = Bester(plain);
     const double pm = Median(plain);
     std::printf("  plain aggregate query   %8.1f ms (%.1f)\n", p, pm);

@@ -31,6 +31,10 @@ public:
     virtual TEingabeSpalten Spalten() const = 0;
     // Pass 1, one starter: the row, or none when the starter is not ranked.
     virtual std::optional<TRangZeile> Starter(const TStarterSerien &starter) = 0;
+    // Whether pass 1 depends on nothing but the starter and the settings
+    // (no database, no state from one starter to the next): then the input
+    // may be read in parts at once, with one evaluator per part.
+    virtual bool StarterEinzeln() const { return false; }
     // Whether pass 1 shows its count once more after the last starter.
     virtual bool StatusNachLetztem() const { return false; }
     // Pass 2: ranks for the rows of pass 1 (in start-number order).

@@ -23,6 +23,7 @@ public:
     AuswertungBlattl(const TAuswertungsKontext &kontext, int bezug);
 
     TEingabeSpalten Spalten() const override { return {true, false}; }
+    bool StarterEinzeln() const override { return true; }
     std::optional<TRangZeile> Starter(const TStarterSerien &starter) override;
     bool StatusNachLetztem() const override { return true; }
     void Raenge(std::vector<TRangZeile> &zeilen) override;

@@ -26,6 +26,7 @@ public:
     explicit AuswertungRinge(const TAuswertungsKontext &kontext);
 
     TEingabeSpalten Spalten() const override { return {false, false}; }
+    bool StarterEinzeln() const override { return true; }
     std::optional<TRangZeile> Starter(const TStarterSerien &starter) override;
     void Raenge(std::vector<TRangZeile> &zeilen) override;
 
@@ -40,6 +41,7 @@ public:
     explicit AuswertungDurchschnitt(const TAuswertungsKontext &kontext);
 
     TEingabeSpalten Spalten() const override { return {false, false}; }
+    bool StarterEinzeln() const override { return true; }
     std::optional<TRangZeile> Starter(const TStarterSerien &starter) override;
     void Raenge(std::vector<TRangZeile> &zeilen) override;
 

@@ -73,13 +73,39 @@ TDisziplinAuswertung DisziplinBerechnen(const QSqlDatabase &db, int disziplinId,
                                 umgebung.heute.isValid() ? umgebung.heute : QDate::currentDate()};
     a.zeilen.reserve(static_cast<std::size_t>(EingabeStarterHoechstens(db, a.einstellungen)));
     int gezaehlt = 0;
-    EingabeLesen(db, a.einstellungen, filter, auswerter->Spalten(), [&](const TStarterSerien &starter) {
-        if (auto zeile = auswerter->Starter(starter))
-            a.zeilen.push_back(std::move(*zeile));
+    const auto gezaehltMelden = [&] {
         ++gezaehlt;
         if (umgebung.status && gezaehlt % 10 == 0)
             umgebung.status(QStringLiteral("1: %1").arg(gezaehlt));
-    });
+    };
+    if (auswerter->StarterEinzeln()) {
+        // Pass 1 on the reading threads, one evaluator each (without the
+        // connection and the status line, which belong to this thread).
+        TAuswertungsKontext ohne = kontext;
+        ohne.db = QSqlDatabase();
+        ohne.status = {};
+        EingabeAuswerten(
+            db, a.einstellungen, filter, auswerter->Spalten(),
+            [&]() -> TStarterWerk {
+                std::shared_ptr<TAuswerter> eigener = AuswerterErzeugen(code, ohne);
+                return [eigener](const TStarterSerien &starter) { return eigener->Starter(starter); };
+            },
+            [&](std::optional<TRangZeile> &zeile) {
+                if (zeile)
+                    a.zeilen.push_back(std::move(*zeile));
+                gezaehltMelden();
+            },
+            umgebung.lesen);
+    } else {
+        EingabeLesen(
+            db, a.einstellungen, filter, auswerter->Spalten(),
+            [&](const TStarterSerien &starter) {
+                if (auto zeile = auswerter->Starter(starter))
+                    a.zeilen.push_back(std::move(*zeile));
+                gezaehltMelden();
+            },
+            umgebung.lesen);
+    }
     if (umgebung.status && auswerter->StatusNachLetztem())
         umgebung.status(QStringLiteral("1: %1").arg(gezaehlt));
     auswerter->Raenge(a.zeilen);

@@ -25,6 +25,7 @@ struct TAuswertungsUmgebung {
     TDatumFilter datumFilter;
     QDate heute;                   // the day of the date filter; invalid = today
     TStatusMeldung status;         // progress texts for the status bar
+    TLeseAufteilung lesen;         // how the series rows are read
 };
 
 struct TDisziplinAuswertung {

@@ -6,13 +6,17 @@
 
 #include <QStringList>
 
+#include <sqlite3.h>
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <thread>
 #include <tuple>
 
 namespace orvo {
 
 TEingabeAbfrage EingabeAbfrage(const TAuswertungsEinstellungen &e, const TEingabeFilter &filter,
-                               TEingabeSpalten spalten, bool startnrIndex)
+                               TEingabeSpalten spalten, bool startnrIndex, std::optional<TStartnrBereich> bereich)
 {
     TEingabeAbfrage a;
     const bool wettk = e.lpBlattlAktiv || e.auflageAktiv;
@@ -68,6 +72,15 @@ TEingabeAbfrage EingabeAbfrage(const TAuswertungsEinstellungen &e, const TEingab
         }
         sql += QStringLiteral(" AND st.KLasse IN (") + namen.join(u',') + u')';
     }
+    if (bereich) {
+        // The first range also holds the results without a start number,
+        // which the order puts first.
+        if (bereich->von)
+            sql += QStringLiteral(" AND e.Startnr >= :startVon");
+        if (bereich->bis)
+            sql += bereich->von ? QStringLiteral(" AND e.Startnr < :startBis")
+                                : QStringLiteral(" AND (e.Startnr < :startBis OR e.Startnr IS NULL)");
+    }
     sql += QStringLiteral(" ORDER BY e.Startnr");
     a.sql = sql;
     return a;
@@ -91,31 +104,51 @@ int EingabeStarterHoechstens(const QSqlDatabase &db, const TAuswertungsEinstellu
         .toInt();
 }
 
-void EingabeLesen(const QSqlDatabase &db, const TAuswertungsEinstellungen &e, const TEingabeFilter &filter,
-                  TEingabeSpalten spalten, const std::function<void(const TStarterSerien &)> &jeStarter)
+namespace {
+
+// Where the columns of a row of the input query stand.
+struct TSpaltenLage {
+    TEingabeSpalten spalten;
+    bool wettk = false;
+    bool auflage = false;
+    int teiler = 7;
+    int ringe = 7;
+    int innZ = 7;
+    int waffe = 7;
+    int klasse = 7;
+};
+
+TSpaltenLage SpaltenLage(const TAuswertungsEinstellungen &e, TEingabeSpalten spalten)
 {
-    const TEingabeAbfrage a =
-        EingabeAbfrage(e, filter, spalten, db::IndexVorhanden(db, QStringLiteral("Ergebnis_Startnr")));
-    TRohAnweisung q(db, a.sql);
-    for (const auto &[name, wert] : a.parameter)
-        q.Binden(name, wert);
+    TSpaltenLage l;
+    l.spalten = spalten;
+    l.wettk = e.lpBlattlAktiv || e.auflageAktiv;
+    l.auflage = e.auflageAktiv;
+    l.ringe = l.teiler + (spalten.teiler ? kSchussSpalten : 0);
+    l.innZ = l.ringe + kSchussSpalten;
+    l.waffe = l.ringe + (spalten.ringe ? kSchussSpalten + 1 : 0);
+    l.klasse = l.waffe + (l.wettk ? 1 : 0);
+    return l;
+}
 
-    const bool wettk = e.lpBlattlAktiv || e.auflageAktiv;
-    const int spalteTeiler = 7;
-    const int spalteRinge = spalteTeiler + (spalten.teiler ? kSchussSpalten : 0);
-    const int spalteInnZ = spalteRinge + kSchussSpalten;
-    const int spalteWaffe = spalteRinge + (spalten.ringe ? kSchussSpalten + 1 : 0);
-    const int spalteKlasse = spalteWaffe + (wettk ? 1 : 0);
+void SerienOrdnen(TStarterSerien &starter)
+{
+    std::sort(starter.serien.begin(), starter.serien.end(), [](const TSerie &a, const TSerie &b) {
+        return std::tie(a.dpId, a.ergId, a.pos, a.schId) < std::tie(b.dpId, b.ergId, b.pos, b.schId);
+    });
+}
 
+// Steps through the rows of `q` and hands over each starter with his rows in
+// order (the receiver may take them).
+void StarterLesen(TRohAnweisung &q, const TSpaltenLage &l, const std::function<void(TStarterSerien &)> &jeStarter)
+{
     TStarterSerien starter;
+    bool offen = false;
     const auto abgeben = [&] {
-        std::sort(starter.serien.begin(), starter.serien.end(), [](const TSerie &a, const TSerie &b) {
-            return std::tie(a.dpId, a.ergId, a.pos, a.schId) < std::tie(b.dpId, b.ergId, b.pos, b.schId);
-        });
+        SerienOrdnen(starter);
         jeStarter(starter);
         starter.serien.clear();
     };
-    bool offen = false;
     while (q.Schritt()) {
         const int startnr = static_cast<int>(q.Ganz(0));
         if (offen && startnr != starter.startnr)
@@ -130,21 +163,254 @@ void EingabeLesen(const QSqlDatabase &db, const TAuswertungsEinstellungen &e, co
         if (!q.Leer(5))
             s.mannId = static_cast<int>(q.Ganz(5));
         s.schId = static_cast<int>(q.Ganz(6));
-        if (spalten.teiler)
+        if (l.spalten.teiler)
             for (int i = 0; i < kSchussSpalten; ++i)
-                s.teiler[static_cast<std::size_t>(i)] = static_cast<int32_t>(q.Ganz(spalteTeiler + i));
-        if (spalten.ringe) {
+                s.teiler[static_cast<std::size_t>(i)] = static_cast<int32_t>(q.Ganz(l.teiler + i));
+        if (l.spalten.ringe) {
             for (int i = 0; i < kSchussSpalten; ++i)
-                s.ringe[static_cast<std::size_t>(i)] = static_cast<int32_t>(q.Ganz(spalteRinge + i));
-            s.innZ = static_cast<int>(q.Ganz(spalteInnZ));
+                s.ringe[static_cast<std::size_t>(i)] = static_cast<int32_t>(q.Ganz(l.ringe + i));
+            s.innZ = static_cast<int>(q.Ganz(l.innZ));
         }
-        if (wettk)
-            s.waffe = q.Text(spalteWaffe);
-        if (e.auflageAktiv)
-            s.klasse = q.Text(spalteKlasse);
+        if (l.wettk)
+            s.waffe = q.Text(l.waffe);
+        if (l.auflage)
+            s.klasse = q.Text(l.klasse);
     }
     if (offen)
         abgeben();
+}
+
+void Binden(TRohAnweisung &q, const TEingabeAbfrage &a, std::optional<int64_t> von, std::optional<int64_t> bis)
+{
+    for (const auto &[name, wert] : a.parameter)
+        q.Binden(name, wert);
+    if (von)
+        q.Binden(QStringLiteral(":startVon"), QVariant::fromValue<qlonglong>(*von));
+    if (bis)
+        q.Binden(QStringLiteral(":startBis"), QVariant::fromValue<qlonglong>(*bis));
+}
+
+// The first start number of every range but the first; empty when the input
+// is to be read in one piece. Every border is above 0, so that the
+// results without a start number (read as 0) stay in the first range with
+// those of start number 0.
+std::vector<int64_t> Grenzen(const QSqlDatabase &db, const TAuswertungsEinstellungen &e, int teile, int abStarter)
+{
+    if (teile < 2 || e.schiessarten.empty())
+        return {};
+    QStringList namen;
+    for (std::size_t i = 0; i < e.schiessarten.size(); ++i)
+        namen << QStringLiteral("?");
+    TRohAnweisung q(db, QStringLiteral("SELECT DISTINCT Startnr FROM Ergebnis WHERE DP_Id IN (") + namen.join(u',')
+                            + QStringLiteral(") AND typeof(Startnr) = 'integer' AND Startnr > 0 ORDER BY Startnr"));
+    for (std::size_t i = 0; i < e.schiessarten.size(); ++i)
+        q.BindenGanz(static_cast<int>(i) + 1, e.schiessarten[i]);
+    std::vector<int64_t> nummern;
+    while (q.Schritt())
+        nummern.push_back(q.Ganz(0));
+    if (static_cast<int>(nummern.size()) < std::max(abStarter, teile))
+        return {};
+    std::vector<int64_t> grenzen;
+    for (int k = 1; k < teile; ++k)
+        grenzen.push_back(nummern[nummern.size() * static_cast<std::size_t>(k) / static_cast<std::size_t>(teile)]);
+    return grenzen;
+}
+
+// Reads the input and hands over what `werk` makes of each starter, in
+// start-number order; in parts at once where the caller allows it.
+template <class R>
+void Verteilt(const QSqlDatabase &db, const TAuswertungsEinstellungen &e, const TEingabeFilter &filter,
+              TEingabeSpalten spalten, const std::function<std::function<R(TStarterSerien &)>()> &werkMachen,
+              const std::function<void(R &)> &abgeben, const TLeseAufteilung &aufteilung)
+{
+    const bool startnrIndex = db::IndexVorhanden(db, QStringLiteral("Ergebnis_Startnr"));
+    const TSpaltenLage lage = SpaltenLage(e, spalten);
+    const auto lesen = [&](TRohAnweisung &q, const std::function<R(TStarterSerien &)> &werk,
+                           const std::function<void(R &)> &weiter) {
+        StarterLesen(q, lage, [&](TStarterSerien &s) {
+            R r = werk(s);
+            weiter(r);
+        });
+    };
+    const auto ganz = [&] {
+        const TEingabeAbfrage a = EingabeAbfrage(e, filter, spalten, startnrIndex);
+        TRohAnweisung q(db, a.sql);
+        Binden(q, a, std::nullopt, std::nullopt);
+        lesen(q, werkMachen(), abgeben);
+    };
+
+    sqlite3 *verbindung = SqliteVerbindung(db);
+    const char *datei = verbindung ? sqlite3_db_filename(verbindung, "main") : nullptr;
+    if (!aufteilung.verbindungen || aufteilung.verbindungen->Anzahl() < 2 || !datei || !*datei
+        || !sqlite3_get_autocommit(verbindung))
+        return ganz();
+
+    // From here to the end the file is held for reading: no other program
+    // can commit in between, so every range sees the same state.
+    db::TTransaktion halten(db);
+    const std::vector<int64_t> grenzen = Grenzen(db, e, aufteilung.verbindungen->Anzahl(), aufteilung.abStarter);
+    const std::vector<sqlite3 *> &leser = grenzen.empty() ? std::vector<sqlite3 *>() : aufteilung.verbindungen->Zu(datei);
+    if (grenzen.empty() || leser.size() < grenzen.size() + 1) {
+        ganz();
+        halten.Commit();
+        return;
+    }
+
+    struct TTeil {
+        std::optional<int64_t> von;
+        std::optional<int64_t> bis;
+        TEingabeAbfrage abfrage;
+        std::vector<R> ergebnisse;
+        bool gelesen = false;
+    };
+    std::vector<TTeil> teile(grenzen.size() + 1);
+    for (std::size_t k = 0; k < teile.size(); ++k) {
+        TTeil &t = teile[k];
+        if (k > 0)
+            t.von = grenzen[k - 1];
+        if (k < grenzen.size())
+            t.bis = grenzen[k];
+        t.abfrage = EingabeAbfrage(e, filter, spalten, startnrIndex,
+                                   TStartnrBereich{t.von.has_value(), t.bis.has_value()});
+    }
+    // A part's work on a reader connection; any failure leaves `gelesen`
+    // false and the part is read again on the caller's connection.
+    const auto teilLesen = [&lesen](sqlite3 *verbindung, TTeil &t, std::function<R(TStarterSerien &)> werk,
+                                    const std::function<void(R &)> &weiter) {
+        try {
+            TRohAnweisung q(verbindung, t.abfrage.sql);
+            Binden(q, t.abfrage, t.von, t.bis);
+            lesen(q, werk, weiter);
+            t.gelesen = true;
+        } catch (const std::exception &) {
+            t.gelesen = false;
+        }
+    };
+    std::vector<std::function<R(TStarterSerien &)>> werke;
+    for (std::size_t k = 0; k < teile.size(); ++k)
+        werke.push_back(werkMachen());
+    std::vector<std::thread> threads;
+    struct TWarten {
+        std::vector<std::thread> &threads;
+        ~TWarten()
+        {
+            for (std::thread &t : threads)
+                if (t.joinable())
+                    t.join();
+        }
+    } warten{threads};
+    for (std::size_t k = 1; k < teile.size(); ++k)
+        threads.emplace_back([&, k] {
+            TTeil &t = teile[k];
+            teilLesen(leser[k], t, werke[k], [&t](R &r) { t.ergebnisse.push_back(std::move(r)); });
+            if (!t.gelesen)
+                t.ergebnisse.clear();
+        });
+
+    // The first range on this thread, handed over as it is read.
+    bool erstesAbgegeben = false;
+    teilLesen(leser[0], teile[0], werke[0], [&](R &r) {
+        erstesAbgegeben = true;
+        abgeben(r);
+    });
+    const auto nochmal = [&](TTeil &t) {
+        TRohAnweisung q(db, t.abfrage.sql);
+        Binden(q, t.abfrage, t.von, t.bis);
+        lesen(q, werkMachen(), abgeben);
+    };
+    if (!teile[0].gelesen) {
+        if (erstesAbgegeben)
+            throw db::TDatenbankFehler(QStringLiteral("Datenbankfehler: die Ergebnisse konnten nicht gelesen werden"));
+        nochmal(teile[0]);
+    }
+    for (std::size_t k = 1; k < teile.size(); ++k) {
+        threads[k - 1].join();
+        TTeil &t = teile[k];
+        if (!t.gelesen) {
+            nochmal(t);
+            continue;
+        }
+        for (R &r : t.ergebnisse)
+            abgeben(r);
+        t.ergebnisse = {};
+    }
+    halten.Commit();
+}
+
+} // namespace
+
+TLeseVerbindungen::TLeseVerbindungen(int anzahl)
+    : m_anzahl(anzahl > 0 ? anzahl : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1U, 4U)))
+{
+}
+
+TLeseVerbindungen::~TLeseVerbindungen()
+{
+    Schliessen();
+}
+
+void TLeseVerbindungen::Schliessen()
+{
+    for (sqlite3 *v : m_verbindungen)
+        sqlite3_close(v);
+    m_verbindungen.clear();
+    m_datei.clear();
+}
+
+const std::vector<sqlite3 *> &TLeseVerbindungen::Zu(const QByteArray &datei)
+{
+    // The same path may now name another file (a backup put back in its
+    // place): the connections would still read the old one.
+    struct stat info {};
+    if (::stat(datei.constData(), &info) != 0) {
+        Schliessen();
+        return m_verbindungen;
+    }
+    if (datei == m_datei && info.st_dev == m_geraet && info.st_ino == m_knoten
+        && static_cast<int>(m_verbindungen.size()) == m_anzahl)
+        return m_verbindungen;
+    Schliessen();
+    for (int i = 0; i < m_anzahl; ++i) {
+        sqlite3 *v = nullptr;
+        if (sqlite3_open_v2(datei.constData(), &v, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+            sqlite3_close(v);
+            Schliessen();
+            return m_verbindungen;
+        }
+        // The caller holds the file for reading: a wait here is only for a
+        // writer about to commit, and then the caller reads the range.
+        sqlite3_busy_timeout(v, 200);
+        // Room for the series rows of a large event, so that the next
+        // evaluation finds them in memory.
+        sqlite3_exec(v, "PRAGMA cache_size = -32768", nullptr, nullptr, nullptr);
+        m_verbindungen.push_back(v);
+    }
+    m_datei = datei;
+    m_geraet = info.st_dev;
+    m_knoten = info.st_ino;
+    return m_verbindungen;
+}
+
+void EingabeLesen(const QSqlDatabase &db, const TAuswertungsEinstellungen &e, const TEingabeFilter &filter,
+                  TEingabeSpalten spalten, const std::function<void(const TStarterSerien &)> &jeStarter,
+                  const TLeseAufteilung &aufteilung)
+{
+    const std::function<std::function<TStarterSerien(TStarterSerien &)>()> werk = [] {
+        return [](TStarterSerien &s) { return std::move(s); };
+    };
+    const std::function<void(TStarterSerien &)> abgeben = [&](TStarterSerien &s) { jeStarter(s); };
+    Verteilt<TStarterSerien>(db, e, filter, spalten, werk, abgeben, aufteilung);
+}
+
+void EingabeAuswerten(const QSqlDatabase &db, const TAuswertungsEinstellungen &e, const TEingabeFilter &filter,
+                      TEingabeSpalten spalten, const std::function<TStarterWerk()> &werkMachen,
+                      const std::function<void(std::optional<TRangZeile> &)> &jeErgebnis,
+                      const TLeseAufteilung &aufteilung)
+{
+    const std::function<std::function<std::optional<TRangZeile>(TStarterSerien &)>()> werk = [&] {
+        return [w = werkMachen()](TStarterSerien &s) { return w(s); };
+    };
+    Verteilt<std::optional<TRangZeile>>(db, e, filter, spalten, werk, jeErgebnis, aufteilung);
 }
 
 } // namespace orvo

@@ -3,6 +3,7 @@
 // shooting types, with the result it belongs to, ordered by start number,
 // shooting type, result and position, and handed over starter by starter.
 #include "results/auswertung/einstellungen.h"
+#include "results/auswertung/rangliste.h"
 
 #include <QDate>
 #include <QSqlDatabase>
@@ -13,6 +14,8 @@
 #include <functional>
 #include <optional>
 #include <vector>
+
+struct sqlite3;
 
 namespace orvo {
 
@@ -51,6 +54,47 @@ struct TEingabeFilter {
     QDate heute;
 };
 
+// Read-only connections to the competition file for reading the input in
+// parts at once. Kept between evaluations by their owner (the evaluation
+// run, a benchmark) so that their page caches stay; SQLite drops what a
+// commit of another connection made stale. Each connection is used by one
+// thread at a time.
+class TLeseVerbindungen {
+public:
+    explicit TLeseVerbindungen(int anzahl = 0);   // 0: one per core, at most 4
+    ~TLeseVerbindungen();
+    TLeseVerbindungen(const TLeseVerbindungen &) = delete;
+    TLeseVerbindungen &operator=(const TLeseVerbindungen &) = delete;
+
+    int Anzahl() const { return m_anzahl; }
+    // The connections to `datei`, opened (again) when needed; empty when
+    // the file cannot be opened so.
+    const std::vector<sqlite3 *> &Zu(const QByteArray &datei);
+
+private:
+    void Schliessen();
+
+    int m_anzahl = 1;
+    QByteArray m_datei;
+    unsigned long long m_geraet = 0;   // device and inode of the opened file
+    unsigned long long m_knoten = 0;
+    std::vector<sqlite3 *> m_verbindungen;
+};
+
+// How the input is read. With connections, in parts at once: each part is a
+// range of start numbers read on a connection of its own by a thread of its
+// own, while the calling thread reads the first range and hands over the
+// starters in order. The file stays locked for reading from before the
+// first range to after the last, so every part sees the same state. The
+// input is read in one piece on the caller's connection without
+// connections, inside a transaction (its changes are not yet in the file),
+// on a database without a file, with fewer starters than `abStarter`, and
+// a part that cannot be read so is read on the caller's connection.
+struct TLeseAufteilung {
+    TLeseVerbindungen *verbindungen = nullptr;
+    int abStarter = 1000;
+};
+
 // The input query with its bound values, ordered by start number. With
 // `startnrIndex` it walks the results by their start-number index, so that
 // SQLite need not sort every series row.
@@ -58,8 +102,14 @@ struct TEingabeAbfrage {
     QString sql;
     std::vector<std::pair<QString, QVariant>> parameter;
 };
+// `bereich`: only start numbers from :von (without: from the first,
+// empty ones included) up to before :bis (without: to the last).
+struct TStartnrBereich {
+    bool von = false;
+    bool bis = false;
+};
 TEingabeAbfrage EingabeAbfrage(const TAuswertungsEinstellungen &e, const TEingabeFilter &filter, TEingabeSpalten spalten,
-                               bool startnrIndex = false);
+                               bool startnrIndex = false, std::optional<TStartnrBereich> bereich = std::nullopt);
 
 // At most how many starters the input holds (for reserving room).
 int EingabeStarterHoechstens(const QSqlDatabase &db, const TAuswertungsEinstellungen &e);
@@ -68,6 +118,18 @@ int EingabeStarterHoechstens(const QSqlDatabase &db, const TAuswertungsEinstellu
 // start-number order, with that starter's rows ordered by shooting type,
 // result, position (and series row). Throws db::TDatenbankFehler.
 void EingabeLesen(const QSqlDatabase &db, const TAuswertungsEinstellungen &e, const TEingabeFilter &filter,
-                  TEingabeSpalten spalten, const std::function<void(const TStarterSerien &)> &jeStarter);
+                  TEingabeSpalten spalten, const std::function<void(const TStarterSerien &)> &jeStarter,
+                  const TLeseAufteilung &aufteilung = {});
+
+// As EingabeLesen, with the work on each starter done by the reading
+// threads: `werkMachen` makes one work function per part (each called by
+// one thread only; it must not touch the caller's connection), and
+// `jeErgebnis` gets each starter's outcome on the calling thread, in
+// start-number order.
+using TStarterWerk = std::function<std::optional<TRangZeile>(const TStarterSerien &)>;
+void EingabeAuswerten(const QSqlDatabase &db, const TAuswertungsEinstellungen &e, const TEingabeFilter &filter,
+                      TEingabeSpalten spalten, const std::function<TStarterWerk()> &werkMachen,
+                      const std::function<void(std::optional<TRangZeile> &)> &jeErgebnis,
+                      const TLeseAufteilung &aufteilung = {});
 
 } // namespace orvo

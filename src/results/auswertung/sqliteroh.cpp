@@ -8,15 +8,30 @@
 
 namespace orvo {
 
-TRohAnweisung::TRohAnweisung(const QSqlDatabase &db, const QString &sql) : m_sql(sql)
+sqlite3 *SqliteVerbindung(const QSqlDatabase &db)
 {
     const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
     if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
-        m_db = *static_cast<sqlite3 *const *>(handle.constData());
+        return *static_cast<sqlite3 *const *>(handle.constData());
+    return nullptr;
+}
+
+TRohAnweisung::TRohAnweisung(const QSqlDatabase &db, const QString &sql) : m_db(SqliteVerbindung(db)), m_sql(sql)
+{
+    Vorbereiten();
+}
+
+TRohAnweisung::TRohAnweisung(sqlite3 *db, const QString &sql) : m_db(db), m_sql(sql)
+{
+    Vorbereiten();
+}
+
+void TRohAnweisung::Vorbereiten()
+{
     if (!m_db)
         throw db::TDatenbankFehler(QStringLiteral("Datenbankfehler: keine offene SQLite-Verbindung\nAnweisung: %1")
-                                       .arg(sql.simplified()));
-    const QByteArray text = sql.toUtf8();
+                                       .arg(m_sql.simplified()));
+    const QByteArray text = m_sql.toUtf8();
     const int rc = sqlite3_prepare_v2(m_db, text.constData(), static_cast<int>(text.size()), &m_stmt, nullptr);
     if (rc != SQLITE_OK)
         Fehler(rc);

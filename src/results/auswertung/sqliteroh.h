@@ -17,9 +17,14 @@ struct sqlite3_stmt;
 
 namespace orvo {
 
+// The SQLite connection behind a QSqlDatabase; nullptr when there is none.
+sqlite3 *SqliteVerbindung(const QSqlDatabase &db);
+
 class TRohAnweisung {
 public:
     TRohAnweisung(const QSqlDatabase &db, const QString &sql);
+    // On a connection of SQLite's own (a reading thread's).
+    TRohAnweisung(sqlite3 *db, const QString &sql);
     ~TRohAnweisung();
     TRohAnweisung(const TRohAnweisung &) = delete;
     TRohAnweisung &operator=(const TRohAnweisung &) = delete;
@@ -48,6 +53,8 @@ private:
     sqlite3 *m_db = nullptr;
     sqlite3_stmt *m_stmt = nullptr;
     QString m_sql;
+
+    void Vorbereiten();
 };
 
 } // namespace orvo

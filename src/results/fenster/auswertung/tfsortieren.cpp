@@ -420,6 +420,7 @@ void TFSortieren::NurSortieren1Click()
     o.umgebung.ringGleichheitModus = m_setupdat.RingGleichheitModus;
     o.umgebung.datumFilter = m_filter;
     o.umgebung.heute = QDate::currentDate();
+    o.umgebung.lesen.verbindungen = &m_leser;
     o.jetzt = m_jetzt;
     o.programmStarten = m_programmStarten;
     o.mannschaftWerten = m_mannschaftWertung;

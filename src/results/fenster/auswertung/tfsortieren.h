@@ -123,6 +123,9 @@ private:
     TDatumFilter m_filter;
     int m_letzteDatumZeile = 0;
     TAutoSortierung m_auto;
+    // Kept with the window, so that the next run finds the series rows in
+    // their page caches.
+    TLeseVerbindungen m_leser;
     std::unique_ptr<TSortierLauf> m_lauf;
     std::unique_ptr<TSanduhr> m_sanduhr;
     std::unique_ptr<TFdatumfilter> m_datumfilter;

@@ -1,0 +1,215 @@
+// Reading the series rows in parts at once: every ranking and every
+// progress text must be the same as when the rows are read in one piece.
+#include "afixture.h"
+
+#include "core/database/competitiondb.h"
+#include "results/auswertung/eingabe.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+
+#include <cstdio>
+
+using namespace orvo;
+
+namespace {
+
+// Every ranking row as text (ranks, values, texts, E columns).
+QStringList AlsText(const TDisziplinAuswertung &a)
+{
+    QStringList out;
+    for (const TRangZeile &z : a.zeilen) {
+        QStringList e;
+        for (int k = 1; k <= kRangSpalten; ++k)
+            e << (z.E(k) ? QString::number(*z.E(k), 'g', 15) : QStringLiteral("-"));
+        out << QStringLiteral("%1 #%2 %3 %4 [%5] %6 %7")
+                   .arg(z.rang)
+                   .arg(z.startnr)
+                   .arg(QString::number(z.hauptErg, 'g', 15), z.einheit, z.teilErg, e.join(u' '))
+                   .arg(z.mid ? *z.mid : -1);
+    }
+    return out;
+}
+
+struct TLauf {
+    QStringList zeilen;   // in start-number order
+    QStringList status;
+
+    QString Erster() const
+    {
+        for (const QString &z : zeilen)
+            if (z.startsWith(QStringLiteral("1 #")))
+                return z;
+        return {};
+    }
+};
+
+} // namespace
+
+class Aufteilung : public AuswertungFixture {
+protected:
+    // A discipline over two shooting types: 60 starters (and results
+    // without a start number) with gaps in positions, series rows without
+    // teilers, equal values and a second type for some.
+    void Fuellen()
+    {
+        lg = Schiessart(QStringLiteral("LG"), 1, QStringLiteral("RingBlattl"));
+        lp = Schiessart(QStringLiteral("LP"), 1, QStringLiteral("RingBlattl"), QStringLiteral("LP"));
+        QRandomGenerator zufall(17);
+        for (int nr = 1; nr <= 60; ++nr) {
+            const int serien = 1 + static_cast<int>(zufall.bounded(4));
+            for (int p = 1; p <= serien; ++p) {
+                if (nr % 7 == 0 && p == 2)
+                    continue;   // a gap
+                std::vector<int> teiler;
+                if (nr % 11 != 0)
+                    for (int i = 0; i < 10; ++i)
+                        teiler.push_back(nr % 5 == 0 ? 2500 : 100 + static_cast<int>(zufall.bounded(40000)));
+                Serie(nr, lg, p, nr % 5 == 0 ? 95.0 : 80 + zufall.bounded(200) / 10.0, teiler);
+            }
+            if (nr % 3 == 0)
+                Serie(nr, lp, 1, 90 + zufall.bounded(100) / 10.0, {800, 1200, 3000});
+        }
+        // Results without a start number come first in the order.
+        const int erg = db::Ausfuehren(db, QStringLiteral("INSERT INTO Ergebnis (Startnr, DP_Id) VALUES (NULL, :dp)"),
+                                       {{":dp", lg}})
+                            .lastInsertId()
+                            .toInt();
+        const int sch = db::Ausfuehren(db, QStringLiteral("INSERT INTO Scheiben (Summe, T1) VALUES (99.9, 50)"))
+                            .lastInsertId()
+                            .toInt();
+        db::Ausfuehren(db, QStringLiteral("INSERT INTO Zuordnung (Erg_id, Pos, Scheiben_id) VALUES (:e, 1, :s)"),
+                       {{":e", erg}, {":s", sch}});
+    }
+
+    TLauf Lauf(int disziplin, TAuswertungsCode code, TLeseVerbindungen *verbindungen)
+    {
+        TLauf l;
+        TAuswertungsUmgebung u;
+        u.status = [&l](const QString &text) { l.status << text; };
+        u.lesen.verbindungen = verbindungen;
+        u.lesen.abStarter = 1;
+        l.zeilen = AlsText(DisziplinBerechnen(db, disziplin, code, u));
+        return l;
+    }
+
+    int lg = 0;
+    int lp = 0;
+};
+
+TEST_F(Aufteilung, EveryRankingAndProgressTextAsInOnePiece)
+{
+    Fuellen();
+    struct TFall {
+        const char *sortierung;
+        TAuswertungsCode code;
+        int summeR;
+        int summeB;
+    };
+    const TFall faelle[] = {
+        {"blattl", TAuswertungsCode::Blattl, 0, 3},
+        {"geburts", TAuswertungsCode::Geburts, 0, 0},
+        {"ringe", TAuswertungsCode::Ringe, 2, 0},
+        {"d.ringe", TAuswertungsCode::DRinge, 0, 0},
+        {"ring/blattl", TAuswertungsCode::RingBlattl, 0, 0},   // pass 1 on this thread
+        {"punkt", TAuswertungsCode::Punkt, 0, 0},
+    };
+    for (int teile : {2, 3, 4}) {
+        TLeseVerbindungen verbindungen(teile);
+        for (const TFall &f : faelle) {
+            SCOPED_TRACE(std::string(f.sortierung) + " in " + std::to_string(teile) + " parts");
+            const int d = Disziplin(QString::fromLatin1(f.sortierung), QString::fromLatin1(f.sortierung), {lg, lp},
+                                    f.summeR, f.summeB);
+            if (f.code == TAuswertungsCode::Geburts)
+                Option(d, QStringLiteral("GEBTEIL"), 150);
+            const TLauf eins = Lauf(d, f.code, nullptr);
+            const TLauf geteilt = Lauf(d, f.code, &verbindungen);
+            ASSERT_GT(eins.zeilen.size(), 50);
+            EXPECT_EQ(geteilt.zeilen, eins.zeilen);
+            EXPECT_EQ(geteilt.status, eins.status);
+        }
+    }
+}
+
+TEST_F(Aufteilung, SeesWhatWasCommittedSinceTheLastRun)
+{
+    Fuellen();
+    const int d = Disziplin(QStringLiteral("Blattl"), QStringLiteral("blattl"), {lg}, 0, 0);
+    TLeseVerbindungen verbindungen(3);
+    const TLauf vorher = Lauf(d, TAuswertungsCode::Blattl, &verbindungen);
+    // A new best teiler for a starter of the last range, written through
+    // the program's own connection.
+    Serie(58, lg, 9, 100.0, {1});
+    const TLauf nachher = Lauf(d, TAuswertungsCode::Blattl, &verbindungen);
+    EXPECT_NE(nachher.zeilen, vorher.zeilen);
+    EXPECT_EQ(nachher.zeilen, Lauf(d, TAuswertungsCode::Blattl, nullptr).zeilen);
+    EXPECT_TRUE(nachher.Erster().startsWith(QStringLiteral("1 #58 0.01 ")));
+}
+
+TEST_F(Aufteilung, InsideATransactionReadsTheUncommittedRows)
+{
+    Fuellen();
+    const int d = Disziplin(QStringLiteral("Blattl"), QStringLiteral("blattl"), {lg}, 0, 0);
+    TLeseVerbindungen verbindungen(3);
+    db::TTransaktion t(db);
+    Serie(42, lg, 9, 100.0, {1});
+    const TLauf l = Lauf(d, TAuswertungsCode::Blattl, &verbindungen);
+    EXPECT_TRUE(l.Erster().startsWith(QStringLiteral("1 #42 0.01 ")));
+}
+
+TEST_F(Aufteilung, FollowsTheDatabaseWhenAnotherFileIsOpened)
+{
+    Fuellen();
+    const int d = Disziplin(QStringLiteral("Blattl"), QStringLiteral("blattl"), {lg}, 0, 0);
+    TLeseVerbindungen verbindungen(2);
+    const TLauf hier = Lauf(d, TAuswertungsCode::Blattl, &verbindungen);
+
+    // The same discipline in a second file with one starter more.
+    const QString zweite = testing_support::FreshFolder(QStringLiteral("Aufteilung_zweite")) + QStringLiteral("/k.mdb");
+    ASSERT_TRUE(QFile::copy(pfad, zweite));
+    QString fehler;
+    {
+        QSqlDatabase andere = VerbindungOeffnen(zweite, QStringLiteral("Aufteilung_zweite"), &fehler);
+        ASSERT_TRUE(andere.isOpen()) << fehler.toStdString();
+        std::swap(db, andere);
+        Serie(61, lg, 1, 100.0, {2});
+        const TLauf dort = Lauf(d, TAuswertungsCode::Blattl, &verbindungen);
+        EXPECT_EQ(dort.zeilen.size(), hier.zeilen.size() + 1);
+        EXPECT_TRUE(dort.Erster().startsWith(QStringLiteral("1 #61 0.02 ")));
+        std::swap(db, andere);
+    }
+    VerbindungEntfernen(QStringLiteral("Aufteilung_zweite"));
+    EXPECT_EQ(Lauf(d, TAuswertungsCode::Blattl, &verbindungen).zeilen, hier.zeilen);
+}
+
+TEST_F(Aufteilung, AFilePutInPlaceOfTheOpenOneIsReadAnew)
+{
+    Fuellen();
+    const int d = Disziplin(QStringLiteral("Blattl"), QStringLiteral("blattl"), {lg}, 0, 0);
+    TLeseVerbindungen verbindungen(2);
+    const TLauf vorher = Lauf(d, TAuswertungsCode::Blattl, &verbindungen);
+
+    // A copy with one starter more replaces the file under the same path,
+    // as putting a backup back does, and the program opens it again.
+    const QString kopie = pfad + QStringLiteral(".neu");
+    ASSERT_TRUE(QFile::copy(pfad, kopie));
+    QString fehler;
+    {
+        QSqlDatabase andere = VerbindungOeffnen(kopie, QStringLiteral("Aufteilung_kopie"), &fehler);
+        ASSERT_TRUE(andere.isOpen()) << fehler.toStdString();
+        std::swap(db, andere);
+        Serie(61, lg, 1, 100.0, {2});
+        std::swap(db, andere);
+    }
+    VerbindungEntfernen(QStringLiteral("Aufteilung_kopie"));
+    const QString name = db.connectionName();
+    db = QSqlDatabase();
+    VerbindungEntfernen(name);
+    ASSERT_EQ(std::rename(kopie.toLocal8Bit().constData(), pfad.toLocal8Bit().constData()), 0);
+    db = VerbindungOeffnen(pfad, name, &fehler);
+    ASSERT_TRUE(db.isOpen()) << fehler.toStdString();
+
+    const TLauf nachher = Lauf(d, TAuswertungsCode::Blattl, &verbindungen);
+    EXPECT_EQ(nachher.zeilen.size(), vorher.zeilen.size() + 1);
+    EXPECT_TRUE(nachher.Erster().startsWith(QStringLiteral("1 #61 0.02 ")));
+}
