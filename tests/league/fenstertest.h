@@ -9,8 +9,9 @@
 namespace liga_test {
 
 // Runs `aktion` on the next modal window that opens (a dialog shown with
-// exec()); the action closes it.
-inline void BeiNaechstemDialog(std::function<void(QWidget *)> aktion)
+// exec()); the action closes it. The waiting timer is returned so that a
+// caller who expects no window can stop it (it deletes itself when done).
+inline QTimer *BeiNaechstemDialog(std::function<void(QWidget *)> aktion)
 {
     QWidget *vorher = QApplication::activeModalWidget();
     auto *timer = new QTimer;
@@ -28,6 +29,7 @@ inline void BeiNaechstemDialog(std::function<void(QWidget *)> aktion)
         }
     });
     timer->start();
+    return timer;
 }
 
 template <class T> T *Als(QWidget *w)

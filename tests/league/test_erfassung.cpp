@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QtTest/QTest>
@@ -75,7 +76,7 @@ struct Erfassung : ::testing::Test {
     void HandleKlicken(QTableWidget *grid, int platz, std::function<void(TFSchusseingabe *)> aktion)
     {
         bool geoeffnet = false;
-        BeiNaechstemDialog([&](QWidget *w) {
+        QPointer<QTimer> warten = BeiNaechstemDialog([&](QWidget *w) {
             geoeffnet = true;
             auto *eingabe = liga_test::Als<TFSchusseingabe>(w);
             aktion(eingabe);
@@ -89,6 +90,10 @@ struct Erfassung : ::testing::Test {
             aktion(nullptr);
         // No dialog: the waiting timer is not to catch a later one.
         QTest::qWait(20);
+        if (warten) {
+            warten->stop();
+            warten->deleteLater();
+        }
     }
 };
 

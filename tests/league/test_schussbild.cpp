@@ -3,6 +3,7 @@
 // shooter's shot sheet in the preview and his shot diagram in the settings'
 // colours; runs without series of ten get the message and no sheet.
 #include "fenstertest.h"
+#include "league/fenster/fgast.h"
 #include "league/fenster/fopenform.h"
 #include "league/fenster/mainform.h"
 #include "league/fenster/mdichild.h"
@@ -19,6 +20,8 @@
 #include <QAction>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QToolButton>
@@ -85,9 +88,23 @@ struct Schussbild : ::testing::Test {
         dialoge.Reset();
     }
 
-    // Opens the reading window from the first home place's capture handle;
+    // The guest team "SG Nord" with "Lang, Ute" on place 1 (action "Gastmannschaft").
+    void GastEintragen()
+    {
+        BeiNaechstemDialog([](QWidget *w) {
+            auto *gast = liga_test::Als<TFGast>(w);
+            ASSERT_NE(gast, nullptr);
+            gast->EditName->setText("SG Nord");
+            gast->StringGrid1->item(0, TFGast::SpalteName)->setText("Lang, Ute");
+            gast->accept();
+        });
+        programm->MainForm()->Gastmannschaft->trigger();
+        ASSERT_EQ(k->StringGrid2->item(0, 1)->text(), "SG Nord");
+    }
+
+    // Opens the reading window from the capture handle of place 1 of a grid;
     // `aktion` works in it (with the shots of Lauf() on its target), then it closes.
-    void Lesefenster(std::function<void(TFormRinglesen *)> aktion)
+    void Lesefenster(QTableWidget *grid, std::function<void(TFormRinglesen *)> aktion)
     {
         bool offen = false;
         BeiNaechstemDialog([&](QWidget *w) {
@@ -98,9 +115,35 @@ struct Schussbild : ::testing::Test {
             aktion(f);
             f->reject();
         });
-        const QRect zelle = k->StringGrid1->visualRect(k->StringGrid1->model()->index(2, 0));
-        QTest::mouseClick(k->StringGrid1->viewport(), Qt::LeftButton, Qt::NoModifier, zelle.center());
+        const QRect zelle = grid->visualRect(grid->model()->index(2, 0));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, zelle.center());
         EXPECT_TRUE(offen);
+    }
+    void Lesefenster(std::function<void(TFormRinglesen *)> aktion) { Lesefenster(k->StringGrid1, std::move(aktion)); }
+
+    // A click on a button of the reading window; `pruefen` gets the modal
+    // window it opens (and closes it). False when none opened.
+    template <class Fenster> bool KnopfOeffnet(QToolButton *knopf, std::function<void(Fenster *)> pruefen)
+    {
+        bool gesehen = false;
+        QWidget *vorher = QApplication::activeModalWidget();
+        QPointer<QTimer> warten = BeiNaechstemDialog([&](QWidget *w) {
+            gesehen = w != vorher;
+            auto *f = liga_test::Als<Fenster>(w);
+            EXPECT_NE(f, nullptr) << w->metaObject()->className();
+            if (f)
+                pruefen(f);
+            if (w->isVisible())
+                w->close();
+        });
+        knopf->click();
+        QTest::qWait(50);
+        // Nothing opened: the wait ends here, not at a later window.
+        if (warten) {
+            warten->stop();
+            warten->deleteLater();
+        }
+        return gesehen;
     }
 };
 
@@ -109,31 +152,37 @@ struct Schussbild : ::testing::Test {
 TEST_F(Schussbild, ButtonOpensTheShotSheetOfShooterAndTeam)
 {
     Starten("SCH=LG10;SZI=10;SGE=40;");
-    bool vorschau = false;
-    Lesefenster([&](TFormRinglesen *f) {
-        ASSERT_TRUE(f->ToolButton3->isVisible());
-        EXPECT_EQ(f->ToolButton3->text(), QStringLiteral("Schußbild"));
-        BeiNaechstemDialog([&](QWidget *w) {
-            auto *p = liga_test::Als<TPreviewForm>(w);
-            ASSERT_NE(p, nullptr);
-            vorschau = true;
-            EXPECT_EQ(p->Model().Zoom(), 80);
-            ASSERT_EQ(p->Model().PageCount(), 1);
-            const QString text = p->Model().Document()->TextLines().join('\n');
-            for (const QString &erwartet : {QStringLiteral("Meier, Hans"), QStringLiteral("SV Tell Erste"),
-                                            QStringLiteral("95,0"), QStringLiteral("85,0"),
-                                            QStringLiteral("Pelvane-Rundenwettkampfprogramm, gedruckt am")})
-                EXPECT_TRUE(text.contains(erwartet)) << erwartet.toStdString() << "\n" << text.toStdString();
-            EXPECT_EQ(text.count(QStringLiteral("95,0")), 2) << text.toStdString();
-            EXPECT_FALSE(text.contains(QStringLiteral("0,0"))) << "groups 4 to 6 are left out";
-            p->PrevClose->trigger();
+    GastEintragen();
+    struct Fall {
+        QTableWidget *grid;
+        QString schuetze;
+        QString mannschaft;
+        const TyMannschaft &team;
+    };
+    for (const Fall &fall : {Fall{k->StringGrid1, "Meier, Hans", "SV Tell Erste", k->Wettkampf().Heim},
+                             Fall{k->StringGrid2, "Lang, Ute", "SG Nord", k->Wettkampf().Gast}}) {
+        SCOPED_TRACE(fall.mannschaft.toStdString());
+        dialoge.Reset();
+        bool vorschau = false;
+        Lesefenster(fall.grid, [&](TFormRinglesen *f) {
+            ASSERT_TRUE(f->ToolButton3->isVisible());
+            EXPECT_EQ(f->ToolButton3->text(), QStringLiteral("Schußbild"));
+            vorschau = KnopfOeffnet<TPreviewForm>(f->ToolButton3, [&](TPreviewForm *p) {
+                EXPECT_EQ(p->Model().Zoom(), 80);
+                ASSERT_EQ(p->Model().PageCount(), 1);
+                const QString text = p->Model().Document()->TextLines().join('\n');
+                for (const QString &erwartet : {fall.schuetze, fall.mannschaft, QStringLiteral("95,0"), QStringLiteral("85,0"),
+                                                QStringLiteral("Pelvane-Rundenwettkampfprogramm, gedruckt am")})
+                    EXPECT_TRUE(text.contains(erwartet)) << erwartet.toStdString() << "\n" << text.toStdString();
+                EXPECT_EQ(text.count(QStringLiteral("95,0")), 2) << text.toStdString();
+                EXPECT_FALSE(text.contains(QStringLiteral("0,0"))) << "groups 4 to 6 are left out";
+            });
         });
-        f->ToolButton3->click();
-    });
-    EXPECT_TRUE(vorschau);
-    EXPECT_TRUE(dialoge.texts.isEmpty()) << dialoge.texts.join('\n').toStdString();
-    // The reading window gave the shots back to the shooter.
-    EXPECT_NEAR(k->Wettkampf().Heim.Platz(1).Serie[2], 85.0, 1e-4);
+        EXPECT_TRUE(vorschau);
+        EXPECT_TRUE(dialoge.texts.isEmpty()) << dialoge.texts.join('\n').toStdString();
+        // The reading window gave the shots back to the shooter.
+        EXPECT_NEAR(fall.team.Platz(1).Serie[2], 85.0, 1e-4);
+    }
 }
 
 TEST_F(Schussbild, ButtonOpensTheDiagramInTheSettingsColours)
@@ -143,10 +192,7 @@ TEST_F(Schussbild, ButtonOpensTheDiagramInTheSettingsColours)
     Lesefenster([&](TFormRinglesen *f) {
         ASSERT_TRUE(f->ToolButton1->isVisible());
         EXPECT_EQ(f->ToolButton1->text(), QStringLiteral("Statistik"));
-        BeiNaechstemDialog([&](QWidget *w) {
-            auto *d = liga_test::Als<TFDiagramm>(w);
-            ASSERT_NE(d, nullptr);
-            diagramm = true;
+        diagramm = KnopfOeffnet<TFDiagramm>(f->ToolButton1, [&](TFDiagramm *d) {
             EXPECT_EQ(d->windowTitle(), QStringLiteral("Schußdiagramme"));
             const TDiagrammDaten &daten = d->Daten();
             EXPECT_TRUE(daten.titel.startsWith(QStringLiteral("Meier, Hans"))) << daten.titel.toStdString();
@@ -172,9 +218,7 @@ TEST_F(Schussbild, ButtonOpensTheDiagramInTheSettingsColours)
             EXPECT_GT(Pixel(bild, QColor(0, 0, 255)), 50);
             EXPECT_GT(Pixel(bild, QColor(255, 255, 0)), 10);
             EXPECT_EQ(Pixel(bild, QColor(255, 0, 0)), 0) << "not the default colour";
-            d->reject();
         });
-        f->ToolButton1->click();
     });
     EXPECT_TRUE(diagramm);
     EXPECT_TRUE(dialoge.texts.isEmpty()) << dialoge.texts.join('\n').toStdString();
@@ -183,16 +227,10 @@ TEST_F(Schussbild, ButtonOpensTheDiagramInTheSettingsColours)
 TEST_F(Schussbild, SeriesOfFiveGetTheMessageAndNoSheet)
 {
     Starten("SCH=LG10;SZI=5;SGE=40;");
-    bool geoeffnet = false;
+    bool geoeffnet = true;
     Lesefenster([&](TFormRinglesen *f) {
         ASSERT_EQ(f->Logik().Geraeteeinstellung.Zwischensumme, 5);
-        QWidget *vorher = QApplication::activeModalWidget();
-        BeiNaechstemDialog([&](QWidget *w) {
-            geoeffnet = w != vorher;
-            static_cast<QDialog *>(w)->reject();
-        });
-        f->ToolButton3->click();
-        QTest::qWait(50);
+        geoeffnet = KnopfOeffnet<TPreviewForm>(f->ToolButton3, [](TPreviewForm *) {});
     });
     EXPECT_FALSE(geoeffnet);
     EXPECT_EQ(dialoge.texts, QStringList{QStringLiteral("Dieser Punkt ist nur für 10er-Serien möglich!")});
