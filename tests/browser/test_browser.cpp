@@ -15,6 +15,7 @@
 #include "platform/paths.h"
 #include "platform/sql.h"
 #include "shared/browser/fenster/tfibrowser.h"
+#include "shared/browser/fenster/webmodul.h"
 #include "shared/browser/vorlagendownload.h"
 #include "shared/report/reportelemente.h"
 #include "shared/tools.h"
@@ -28,6 +29,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -210,10 +212,12 @@ TEST_F(Download, TheWindowFollowsADesignLinkAndClosesWithTheFile)
     EXPECT_TRUE(fenster.Manuell->text().startsWith("Manuell (über "));
 
     // Links are clicked as a user clicks them, once the page is there.
-    const auto klicken = [&fenster](const QString &id) {
-        fenster.WebBrowser1->page()->runJavaScript(QStringLiteral("document.getElementById('%1').click();").arg(id));
+    QWebEngineView *ansicht = Ansicht(fenster);
+    ASSERT_TRUE(ansicht);
+    const auto klicken = [ansicht](const QString &id) {
+        ansicht->page()->runJavaScript(QStringLiteral("document.getElementById('%1').click();").arg(id));
     };
-    QSignalSpy geladen(fenster.WebBrowser1, &QWebEngineView::loadFinished);
+    QSignalSpy geladen(ansicht, &QWebEngineView::loadFinished);
     QString statusNachLaden;
     bool kleinNichtGenommen = false;
     QTimer::singleShot(0, [&] {
@@ -249,10 +253,12 @@ TEST_F(Download, ManualModeSavesThroughTheBrowser)
     TFIBrowser fenster(meldungen);
     fenster.SetZusaetzlicheZertifikate({server.Zertifikat()});
     const QString ziel = testing_support::FreshFolder("manuell") + "/Liste.QR2";
+    QWebEngineView *ansicht = Ansicht(fenster);
+    ASSERT_TRUE(ansicht);
     bool gespeichert = false;
     QString status;
     QTimer::singleShot(0, [&] {
-        QSignalSpy geladen(fenster.WebBrowser1, &QWebEngineView::loadFinished);
+        QSignalSpy geladen(ansicht, &QWebEngineView::loadFinished);
         if (!geladen.wait(30000)) {
             ADD_FAILURE() << "die Seite wurde nicht geladen";
             fenster.reject();
@@ -260,7 +266,7 @@ TEST_F(Download, ManualModeSavesThroughTheBrowser)
         }
         fenster.Manuell->click();
         meldungen.AnswerFile(ziel);
-        fenster.WebBrowser1->page()->runJavaScript("document.getElementById('gross').click();");
+        ansicht->page()->runJavaScript("document.getElementById('gross').click();");
         gespeichert = QTest::qWaitFor([&] { return QFile::exists(ziel) && Inhalt(ziel) == Design("Liste aus dem Netz"); }, 30000);
         QTest::qWait(200);
         status = fenster.StatusBar1->currentMessage();
@@ -290,6 +296,63 @@ TEST_F(Download, ClosingTheWindowCancelsARunningDownload)
     EXPECT_FALSE(datei);
     EXPECT_FALSE(fenster.Downloading());
     EXPECT_TRUE(fenster.DownloadedFile.isEmpty());
+}
+
+// Without its web module the window tells why and shows nothing: the module
+// missing, or a file of that name that is no module.
+TEST_F(Download, WithoutTheWebModuleTheWindowTellsWhy)
+{
+    struct Fall {
+        const char *name;
+        QByteArray inhalt;   // of liborvo_webansicht.so; empty: no file
+        QString meldung;
+    };
+    for (const Fall &f : {Fall{"missing", {}, "fehlt"}, Fall{"no module", "kein Modul", "konnte nicht geladen werden"}}) {
+        const QString ordner = testing_support::FreshFolder(QStringLiteral("webmodul_") + f.name);
+        if (!f.inhalt.isEmpty()) {
+            QFile modul(ordner + "/liborvo_webansicht.so");
+            ASSERT_TRUE(modul.open(QIODevice::WriteOnly) && modul.write(f.inhalt) == f.inhalt.size());
+        }
+        meldungen.Reset();
+        TFIBrowser fenster(meldungen, nullptr, ordner);
+        EXPECT_FALSE(fenster.WebBrowser1) << f.name;
+        EXPECT_FALSE(fenster.Herunterladen(server.Url("/index.htm"))) << f.name;
+        EXPECT_FALSE(fenster.isVisible()) << f.name;
+        ASSERT_EQ(meldungen.texts.size(), 1) << f.name;
+        EXPECT_TRUE(meldungen.texts.front().startsWith("Das Browsermodul \"" + ordner + "/liborvo_webansicht.so\""))
+            << meldungen.texts.front().toStdString();
+        EXPECT_TRUE(meldungen.texts.front().contains(f.meldung)) << meldungen.texts.front().toStdString();
+        EXPECT_TRUE(server.Anfragen.isEmpty()) << f.name;
+    }
+}
+
+TEST(Webmodul, AsRootTheEngineStartsOnlyWithItsSandboxSwitchedOff)
+{
+    struct Fall {
+        bool root, sandboxAus, darf;
+    };
+    for (const Fall &f : {Fall{false, false, true}, Fall{false, true, true}, Fall{true, true, true}, Fall{true, false, false}}) {
+        const QString hinweis = WebSandboxHinweis(f.root, f.sandboxAus);
+        EXPECT_EQ(hinweis.isEmpty(), f.darf) << f.root << f.sandboxAus;
+        if (!f.darf) {
+            EXPECT_TRUE(hinweis.contains("QTWEBENGINE_DISABLE_SANDBOX=1")) << hinweis.toStdString();
+        }
+    }
+}
+
+// The programs start without the web engine: it comes with the module
+// beside them when the browser window first opens.
+TEST(Webmodul, TheProgramsDoNotLinkTheWebEngine)
+{
+    for (const QString &programm : {QStringLiteral(KESTRION_EXE), QStringLiteral(MITGLIEDER_EXE)}) {
+        QProcess ldd;
+        ldd.start("ldd", {programm});
+        ASSERT_TRUE(ldd.waitForFinished(30000) && ldd.exitCode() == 0) << programm.toStdString();
+        const QString bibliotheken = QString::fromLocal8Bit(ldd.readAllStandardOutput());
+        EXPECT_TRUE(bibliotheken.contains("libQt6Widgets")) << bibliotheken.toStdString();
+        EXPECT_FALSE(bibliotheken.contains("WebEngine")) << programm.toStdString() << ":\n" << bibliotheken.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(QFileInfo(programm).absolutePath() + "/liborvo_webansicht.so")) << programm.toStdString();
+    }
 }
 
 namespace {

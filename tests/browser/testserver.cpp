@@ -94,15 +94,27 @@ void TTestServer::bedienen(QSslSocket *s)
     });
 }
 
+QWebEngineView *Ansicht(orvo::TFIBrowser &browser)
+{
+    auto *ansicht = qobject_cast<QWebEngineView *>(browser.WebBrowser1);
+    EXPECT_TRUE(ansicht) << "the browser window has no web view: is liborvo_webansicht.so beside the test program?";
+    return ansicht;
+}
+
 void LinkKlicken(orvo::TFIBrowser *b, const QString &id)
 {
-    QSignalSpy geladen(b->WebBrowser1, &QWebEngineView::loadFinished);
+    QWebEngineView *ansicht = Ansicht(*b);
+    if (!ansicht) {
+        b->reject();
+        return;
+    }
+    QSignalSpy geladen(ansicht, &QWebEngineView::loadFinished);
     if (!geladen.wait(30000)) {
         ADD_FAILURE() << "die Seite wurde nicht geladen";
         b->reject();
         return;
     }
-    b->WebBrowser1->page()->runJavaScript(QStringLiteral("document.getElementById('%1').click();").arg(id));
+    ansicht->page()->runJavaScript(QStringLiteral("document.getElementById('%1').click();").arg(id));
     QTimer::singleShot(30000, b, [b] {
         if (b->isVisible())
             b->reject();

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+class QWebEngineView;
 namespace orvo {
 class TFIBrowser;
 }
@@ -48,6 +49,9 @@ private:
     QHash<QString, TAntwort> m_antworten;
     QString m_fehler;
 };
+
+// The window's web view (from the web module); fails the test without it.
+QWebEngineView *Ansicht(orvo::TFIBrowser &browser);
 
 // Inside the browser window a test opened: waits for the page, then clicks
 // the link with this element id as a user does; the window is closed when

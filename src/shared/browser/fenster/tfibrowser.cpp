@@ -1,45 +1,22 @@
 #include "shared/browser/fenster/tfibrowser.h"
 
+#include "shared/browser/fenster/webmodul.h"
 #include "shared/help.h"
 
 #include <QCloseEvent>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMenuBar>
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QVBoxLayout>
-#include <QWebEngineCertificateError>
-#include <QWebEngineDownloadRequest>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineView>
 
 namespace orvo {
 
-// The page: a link to a design goes to the download in "Automatisch"; a
-// certificate error is accepted only for a certificate trusted by the hook.
-class TFIBrowser::TSeite : public QWebEnginePage {
-public:
-    TSeite(QWebEngineProfile *profil, TFIBrowser &fenster) : QWebEnginePage(profil, &fenster), m_fenster(fenster)
-    {
-        connect(this, &QWebEnginePage::certificateError, this, [this](QWebEngineCertificateError fehler) {
-            if (m_fenster.zertifikatVertraut(fehler.certificateChain()))
-                fehler.acceptCertificate();
-            else
-                fehler.rejectCertificate();
-        });
-    }
+TFIBrowser::TFIBrowser(IUserDialogs &dialoge, QWidget *parent) : TFIBrowser(dialoge, parent, WebModulOrdner()) {}
 
-protected:
-    bool acceptNavigationRequest(const QUrl &url, NavigationType, bool) override { return m_fenster.navigieren(url); }
-
-private:
-    TFIBrowser &m_fenster;
-};
-
-TFIBrowser::TFIBrowser(IUserDialogs &dialoge, QWidget *parent) : QDialog(parent), m_dialoge(dialoge)
+TFIBrowser::TFIBrowser(IUserDialogs &dialoge, QWidget *parent, const QString &modulOrdner) : QDialog(parent), m_dialoge(dialoge)
 {
     setObjectName(QStringLiteral("TFIBrowser"));
     setWindowTitle(Caption());
@@ -64,24 +41,43 @@ TFIBrowser::TFIBrowser(IUserDialogs &dialoge, QWidget *parent) : QDialog(parent)
     wahl->addStretch(1);
     layout->addWidget(RadioGroup1);
 
-    // A private profile: nothing of the pages is stored on disk.
-    m_profil = new QWebEngineProfile(this);
-    WebBrowser1 = new QWebEngineView(this);
-    WebBrowser1->setPage(new TSeite(m_profil, *this));
-    layout->addWidget(WebBrowser1, 1);
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setSizeGripEnabled(false);
+
+    IWebAnsicht::TEreignisse ereignisse;
+    ereignisse.navigieren = [this](const QUrl &adresse) { return navigieren(adresse); };
+    ereignisse.zertifikatVertraut = [this](const QList<QSslCertificate> &kette) { return zertifikatVertraut(kette); };
+    ereignisse.ladenBegonnen = [this] { StatusBar1->showMessage(QStringLiteral("Dokument wird geöffnet")); };
+    ereignisse.ladenBeendet = [this](bool ok) {
+        if (!Downloading())
+            StatusBar1->showMessage(ok ? QStringLiteral("fertig") : QStringLiteral("Die Seite konnte nicht geladen werden."));
+    };
+    // "Manuell": the browser saves the file where the user says.
+    ereignisse.speichernUnter = [this](const QString &dateiname, const QString &ordner) {
+        FileRequest r;
+        r.caption = QStringLiteral("Datei speichern");
+        r.fileName = dateiname;
+        r.folder = ordner;
+        return m_dialoge.SaveFileName(r);
+    };
+    ereignisse.gespeichert = [this](bool ok, const QString &dateiname) {
+        StatusBar1->showMessage(ok ? QStringLiteral("Gespeichert: %1").arg(dateiname)
+                                   : QStringLiteral("Nicht gespeichert: %1").arg(dateiname));
+    };
+    m_ansicht = WebAnsichtErzeugen(ereignisse, this, &m_modulFehler, modulOrdner);
+    if (m_ansicht) {
+        WebBrowser1 = m_ansicht->Widget();
+        layout->addWidget(WebBrowser1, 1);
+    } else {
+        auto *hinweis = new QLabel(m_modulFehler, this);
+        hinweis->setWordWrap(true);
+        layout->addWidget(hinweis, 1);
+    }
     layout->addWidget(StatusBar1);
     resize(1000, 700);
 
     connect(Schliessen, &QAction::triggered, this, &TFIBrowser::reject);
     connect(Hilfe, &QAction::triggered, this, [this] { m_dialoge.ShowHelpTopic(HelpId("InternetImport")); });
-    connect(WebBrowser1, &QWebEngineView::loadStarted, this,
-            [this] { StatusBar1->showMessage(QStringLiteral("Dokument wird geöffnet")); });
-    connect(WebBrowser1, &QWebEngineView::loadFinished, this, [this](bool ok) {
-        if (!Downloading())
-            StatusBar1->showMessage(ok ? QStringLiteral("fertig") : QStringLiteral("Die Seite konnte nicht geladen werden."));
-    });
     connect(&m_download, &TVorlagenDownload::Status, this, [this](const QString &text) { StatusBar1->showMessage(text); });
     connect(&m_download, &TVorlagenDownload::Fertig, this, [this](bool ok, const QString &) {
         if (!ok || !isVisible())
@@ -89,37 +85,10 @@ TFIBrowser::TFIBrowser(IUserDialogs &dialoge, QWidget *parent) : QDialog(parent)
         DownloadedFile = m_download.DownloadedFile();
         accept();
     });
-    // "Manuell": the browser saves the file where the user says.
-    connect(m_profil, &QWebEngineProfile::downloadRequested, this, [this](QWebEngineDownloadRequest *anfrage) {
-        FileRequest r;
-        r.caption = QStringLiteral("Datei speichern");
-        r.fileName = anfrage->downloadFileName();
-        r.folder = anfrage->downloadDirectory();
-        const auto ziel = m_dialoge.SaveFileName(r);
-        if (!ziel) {
-            anfrage->cancel();
-            return;
-        }
-        const QFileInfo info(*ziel);
-        anfrage->setDownloadDirectory(info.absolutePath());
-        anfrage->setDownloadFileName(info.fileName());
-        connect(anfrage, &QWebEngineDownloadRequest::isFinishedChanged, this, [this, anfrage] {
-            StatusBar1->showMessage(anfrage->state() == QWebEngineDownloadRequest::DownloadCompleted
-                                        ? QStringLiteral("Gespeichert: %1").arg(anfrage->downloadFileName())
-                                        : QStringLiteral("Nicht gespeichert: %1").arg(anfrage->downloadFileName()));
-        });
-        anfrage->accept();
-    });
 }
 
-TFIBrowser::~TFIBrowser()
-{
-    // The page before its profile.
-    QWebEnginePage *seite = WebBrowser1->page();
-    delete WebBrowser1;
-    WebBrowser1 = nullptr;
-    delete seite;
-}
+// The view goes before the window's other children (m_ansicht).
+TFIBrowser::~TFIBrowser() = default;
 
 void TFIBrowser::SetZusaetzlicheZertifikate(const QList<QSslCertificate> &zertifikate)
 {
@@ -135,6 +104,10 @@ std::optional<QString> TFIBrowser::Herunterladen(const QUrl &startUrl)
 {
     StartUrl = startUrl;
     DownloadedFile.clear();
+    if (!m_ansicht) {
+        m_dialoge.MessageDlg(m_modulFehler, MsgType::Error);
+        return std::nullopt;
+    }
     exec();
     if (DownloadedFile.isEmpty())
         return std::nullopt;
@@ -158,13 +131,15 @@ bool TFIBrowser::navigieren(const QUrl &adresse)
 void TFIBrowser::showEvent(QShowEvent *ereignis)
 {
     QDialog::showEvent(ereignis);
-    WebBrowser1->setUrl(StartUrl);
+    if (m_ansicht)
+        m_ansicht->Laden(StartUrl);
 }
 
 void TFIBrowser::reject()
 {
     m_download.Abbrechen();
-    WebBrowser1->stop();
+    if (m_ansicht)
+        m_ansicht->Anhalten();
     QDialog::reject();
 }
 

@@ -8,20 +8,24 @@
 // Caller protocol: Herunterladen(start page) shows the window modally and
 // returns the downloaded file (nullopt: nothing downloaded). One window is
 // kept for the program's run; each use starts from the caller's page.
+//
+// The web view comes from the module beside the program (webmodul.h), loaded
+// when the first window is made; without the module Herunterladen says so
+// and returns nothing.
 #include "platform/dialogs.h"
+#include "shared/browser/fenster/webansicht.h"
 #include "shared/browser/vorlagendownload.h"
 
 #include <QDialog>
 #include <QUrl>
 
+#include <memory>
 #include <optional>
 
 class QAction;
 class QGroupBox;
 class QRadioButton;
 class QStatusBar;
-class QWebEngineProfile;
-class QWebEngineView;
 
 namespace orvo {
 
@@ -29,6 +33,8 @@ class TFIBrowser : public QDialog {
     Q_OBJECT
 public:
     explicit TFIBrowser(IUserDialogs &dialoge, QWidget *parent = nullptr);
+    // The same with the module taken from `modulOrdner` (tests).
+    TFIBrowser(IUserDialogs &dialoge, QWidget *parent, const QString &modulOrdner);
     ~TFIBrowser() override;
 
     QUrl StartUrl;
@@ -44,7 +50,8 @@ public:
     // downloads (a test server's own).
     void SetZusaetzlicheZertifikate(const QList<QSslCertificate> &zertifikate);
 
-    QWebEngineView *WebBrowser1 = nullptr;
+    // The web view (a QWebEngineView of the module); nullptr without the module.
+    QWidget *WebBrowser1 = nullptr;
     QStatusBar *StatusBar1 = nullptr;
     QGroupBox *RadioGroup1 = nullptr;
     QRadioButton *Automatisch = nullptr;
@@ -62,14 +69,13 @@ protected:
     void closeEvent(QCloseEvent *ereignis) override;
 
 private:
-    class TSeite;
-    friend class TSeite;
     bool navigieren(const QUrl &adresse);
     bool zertifikatVertraut(const QList<QSslCertificate> &kette) const;
 
     IUserDialogs &m_dialoge;
-    QWebEngineProfile *m_profil = nullptr;
     TVorlagenDownload m_download;
+    std::unique_ptr<IWebAnsicht> m_ansicht;
+    QString m_modulFehler;
 };
 
 } // namespace orvo
