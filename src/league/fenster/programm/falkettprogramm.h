@@ -38,7 +38,8 @@ class TMainForm;
 class TMDIChild;
 
 // One row of the creation order: the class and what creates it; a row without
-// a creator is a window that this build does not have yet.
+// a creator is made when it is first used (the reading window with its shot
+// sheet and diagram, the entry and protocol windows).
 struct TErzeugung {
     QString Klasse;
     std::function<void()> Erzeugen;
