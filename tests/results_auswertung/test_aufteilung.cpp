@@ -53,6 +53,7 @@ protected:
     // teilers, equal values and a second type for some.
     void Fuellen()
     {
+        db::TTransaktion t(db);
         lg = Schiessart(QStringLiteral("LG"), 1, QStringLiteral("RingBlattl"));
         lp = Schiessart(QStringLiteral("LP"), 1, QStringLiteral("RingBlattl"), QStringLiteral("LP"));
         QRandomGenerator zufall(17);
@@ -80,6 +81,7 @@ protected:
                             .toInt();
         db::Ausfuehren(db, QStringLiteral("INSERT INTO Zuordnung (Erg_id, Pos, Scheiben_id) VALUES (:e, 1, :s)"),
                        {{":e", erg}, {":s", sch}});
+        t.Commit();
     }
 
     TLauf Lauf(int disziplin, TAuswertungsCode code, TLeseVerbindungen *verbindungen)

@@ -282,7 +282,9 @@ void Verteilt(const QSqlDatabase &db, const TAuswertungsEinstellungen &e, const 
             Binden(q, t.abfrage, t.von, t.bis);
             lesen(q, werk, weiter);
             t.gelesen = true;
-        } catch (const std::exception &) {
+        } catch (...) {
+            // Nothing may leave a reading thread; the caller reads the
+            // part again and reports what goes wrong there.
             t.gelesen = false;
         }
     };
