@@ -81,10 +81,15 @@ std::optional<int64_t> ParseGermanCents(const QString &text)
 
 std::optional<int> ParseInteger(const QString &text)
 {
-    static const QRegularExpression re(QStringLiteral("^[+-]?\\d+$"));
+    // An optional sign and digits only (no regular expression: this runs
+    // for every setting read at start).
     const QString t = text.trimmed();
-    if (!re.match(t).hasMatch())
+    const qsizetype anfang = t.startsWith(u'+') || t.startsWith(u'-') ? 1 : 0;
+    if (t.size() == anfang)
         return std::nullopt;
+    for (qsizetype i = anfang; i < t.size(); ++i)
+        if (t.at(i) < u'0' || t.at(i) > u'9')
+            return std::nullopt;
     bool ok = false;
     const int v = t.toInt(&ok);
     if (!ok)

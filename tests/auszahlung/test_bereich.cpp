@@ -43,10 +43,6 @@ protected:
         k.Haupt = std::make_unique<TFHaupt>(k.Menue, dialoge);
         bereich = std::make_unique<TAuszahlungsBereich>();
         bereich->Registrieren(k);
-        // The start-up rows of the area, as the start runs them.
-        for (const TStartupStep &s : k.Start.Schritte())
-            if (s.create && (s.className == QLatin1String("TFBlzCheck") || s.className == QLatin1String("TFormDtaus")))
-                s.create();
         k.Haupt->RebuildTree();
         k.Haupt->show();
     }
@@ -93,19 +89,25 @@ protected:
 
 } // namespace
 
-TEST_F(Bereich, StartzeilenErzeugenDieFensterOhneSieZuZeigen)
+// The start makes neither window: each is created, hidden, when first used.
+TEST_F(Bereich, FensterEntstehenErstBeimErstenGebrauch)
 {
-    EXPECT_TRUE(k.Start.HatErzeuger(QStringLiteral("TFBlzCheck")));
-    EXPECT_TRUE(k.Start.HatErzeuger(QStringLiteral("TFormDtaus")));
-    const auto fenster = k.Haupt->findChildren<QDialog *>();
-    QStringList namen;
-    for (const QDialog *d : fenster) {
-        namen << d->objectName();
-        EXPECT_FALSE(d->isVisible()) << d->objectName().toStdString();
-    }
-    EXPECT_TRUE(namen.contains(QStringLiteral("TFBlzCheck")));
-    EXPECT_TRUE(namen.contains(QStringLiteral("TFormDtaus")));
+    EXPECT_FALSE(k.Start.HatErzeuger(QStringLiteral("TFBlzCheck")));
+    EXPECT_FALSE(k.Start.HatErzeuger(QStringLiteral("TFormDtaus")));
+    const auto namen = [this] {
+        QStringList n;
+        for (const QDialog *d : k.Haupt->findChildren<QDialog *>()) {
+            n << d->objectName();
+            EXPECT_FALSE(d->isVisible()) << d->objectName().toStdString();
+        }
+        return n;
+    };
+    EXPECT_FALSE(namen().contains(QStringLiteral("TFBlzCheck")));
+    EXPECT_FALSE(namen().contains(QStringLiteral("TFormDtaus")));
     EXPECT_EQ(bereich->Dtaus().windowTitle(), QStringLiteral("DTAUS-Export"));
+    bereich->BlzCheck();
+    EXPECT_TRUE(namen().contains(QStringLiteral("TFBlzCheck")));
+    EXPECT_TRUE(namen().contains(QStringLiteral("TFormDtaus")));
 }
 
 TEST_F(Bereich, SepaExportOeffnetDenBankverbindungsCheckUndSchreibtDieDatei)

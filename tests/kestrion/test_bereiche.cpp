@@ -114,7 +114,8 @@ TEST_F(Bereiche, StartUpRunsEveryRowInOrderAndOpensTheDatabase)
     for (const char *klasse : {"TDMWK", "TFHaupt", "TDam1", "TFormsetupAuswertung", "TDMReport", "TDamPass",
                                "TFormPass", "TFHilfe", "TFRMAnsteuerung"})
         EXPECT_TRUE(kontext->Start.HatErzeuger(klasse)) << klasse;
-    for (const char *klasse : {"TFormVerein", "TFormStarteredt", "TFDisziDef", "TFSchiessartDef"})
+    for (const char *klasse : {"TFormVerein", "TFormStarteredt", "TFDisziDef", "TFSchiessartDef", "TFbarcode", "TFBlzCheck",
+                               "TFormDtaus"})
         EXPECT_FALSE(kontext->Start.HatErzeuger(klasse)) << klasse << " is created when first opened";
     EXPECT_THROW(kontext->Start.Erzeuger("TFGibtEsNicht", [] {}), std::logic_error);
     EXPECT_THROW(kontext->Start.Erzeuger("TDMWK", [] {}), std::logic_error);

@@ -46,9 +46,12 @@ TEST(German, NumbersIndependentOfSystemLocale)
                           {"1.234,5", 1234.5}, {"", std::nullopt}, {"abc", std::nullopt}, {"1,2,3", std::nullopt}};
     for (const Case &c : cases)
         EXPECT_EQ(ParseGermanNumber(c.in), c.out) << c.in;
-    EXPECT_EQ(ParseInteger(" 42"), 42);
     EXPECT_EQ(ParseInteger("99999999999"), std::nullopt) << "out of range is no number";
-    EXPECT_EQ(ParseInteger("4a"), std::nullopt);
+    struct Ganz { const char *in; std::optional<int> out; };
+    for (const Ganz &c : {Ganz{" 42", 42}, Ganz{"+7", 7}, Ganz{"-3", -3}, Ganz{"007", 7}, Ganz{"4a", std::nullopt},
+                          Ganz{"", std::nullopt}, Ganz{"-", std::nullopt}, Ganz{"+", std::nullopt}, Ganz{"1 2", std::nullopt},
+                          Ganz{"--1", std::nullopt}, Ganz{"1,0", std::nullopt}, Ganz{"²", std::nullopt}})
+        EXPECT_EQ(ParseInteger(QString::fromUtf8(c.in)), c.out) << c.in;
 }
 
 TEST(German, DatesWithTwoDigitYearWindow)

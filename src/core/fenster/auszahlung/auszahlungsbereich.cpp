@@ -61,8 +61,7 @@ TMassenloeschung &TAuszahlungsBereich::Massenloeschung()
 void TAuszahlungsBereich::Registrieren(TKestrionKontext &k)
 {
     m_k = &k;
-    k.Start.Erzeuger(QStringLiteral("TFBlzCheck"), [this] { BlzCheck(); });
-    k.Start.Erzeuger(QStringLiteral("TFormDtaus"), [this] { Dtaus(); });
+    // The bank-data check and the DTAUS viewer are created when first used.
     k.Menue.SetHandler(knoten::SepaExport, [this] { Auszahlung().SepaExport(SepaDokument()); });
     k.Menue.SetHandler(knoten::AlleWettbewerbsdefLoeschen, [this] { Massenloeschung().AlleWettbewerbsdefLoeschen(); });
     k.Menue.SetHandler(knoten::AlleErgebnisseLoeschen, [this] { Massenloeschung().AlleErgebnisseLoeschen(); });

@@ -1,8 +1,8 @@
 #pragma once
 // Prize payout and bulk deletions as an area of the competition program:
 // the nodes "SEPA-Export", "Alle Wettbewerbsdef. löschen", "Alle Ergebnisse
-// löschen", the menu item "Extras" -> "Unnötige Ergebnisse löschen", and the
-// start-up rows of the bank data check and the DTAUS window.
+// löschen", the menu item "Extras" -> "Unnötige Ergebnisse löschen", the
+// bank data check and the DTAUS window (both created when first used).
 #include "core/fenster/programm/kestrionkontext.h"
 #include "shared/bank/sepa.h"
 
@@ -24,7 +24,7 @@ public:
 
     // The bank data check dialog of the payout.
     TFBlzCheck &BlzCheck();
-    // The DTAUS window (created at start; the competition program opens it nowhere).
+    // The DTAUS window (the competition program opens it nowhere).
     TFormDtaus &Dtaus();
     TAuszahlung &Auszahlung();
     TMassenloeschung &Massenloeschung();

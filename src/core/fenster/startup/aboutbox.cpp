@@ -3,7 +3,7 @@
 #include "shared/tools.h"
 
 #include <QDesktopServices>
-#include <QFile>
+#include <QImageReader>
 #include <QLabel>
 #include <QPixmap>
 #include <QProgressBar>
@@ -36,9 +36,13 @@ TAboutBox::TAboutBox(QWidget *parent)
     m_label5->setObjectName(QStringLiteral("Label5"));
 
     m_image->setAlignment(Qt::AlignCenter);
-    const QString logo = QStringLiteral(":/icons/logo.png");
-    if (QFile::exists(logo))
-        m_image->setPixmap(QPixmap(logo));
+    // Read as PNG by name: a picture read without its format makes Qt load
+    // every image format module to ask which one reads it, at each start.
+    QImageReader logo(QStringLiteral(":/icons/logo.png"), "png");
+    logo.setAutoDetectImageFormat(false);
+    const QImage bild = logo.read();
+    if (!bild.isNull())
+        m_image->setPixmap(QPixmap::fromImage(bild));
     else
         setWindowTitle(QStringLiteral("FindResource failed. ") +
                        QStringLiteral("Das Programmbild fehlt."));

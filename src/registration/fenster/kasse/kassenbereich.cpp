@@ -35,8 +35,7 @@ TFbarcode &TKassenBereich::Fenster()
 void TKassenBereich::Registrieren(TKestrionKontext &k)
 {
     m_k = &k;
-    // The desk is part of the start, as the registration desk is.
-    k.Start.Erzeuger(QStringLiteral("TFbarcode"), [this] { Fenster(); });
+    // The desk's window is created when first opened.
     k.Menue.SetHandler(knoten::Scheibenausgabe, [this] {
         TFbarcode &f = Fenster();
         // Maximised; without a window manager the screen's free area is taken.
