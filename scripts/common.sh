@@ -8,7 +8,7 @@ SUITE_PACKAGES=(
   build-essential cmake pkg-config git
   qt6-base-dev qt6-serialport-dev libqt6sql6-sqlite libqt6svg6 qt6-translations-l10n qt6-webengine-dev
   zlib1g-dev libsqlite3-dev sqlite3 mdbtools-dev libcurl4-openssl-dev libsodium-dev libgif-dev
-  libxml2-dev libxml2-utils openssl
+  libxml2-dev libxml2-utils openssl libfontconfig-dev
   qtkeychain-qt6-dev python3-aiosmtpd gnome-keyring dbus libsecret-tools
   libgtest-dev libgmock-dev
   zbar-tools poppler-utils fonts-dejavu-core fonts-liberation

@@ -3,6 +3,7 @@
 
 #include "core/database/competitiondb.h"
 #include "platform/fenster/programmaufruf.h"
+#include "platform/fenster/vorarbeit.h"
 #include "shared/report/reportelemente.h"
 
 #include <QApplication>
@@ -11,13 +12,18 @@ int main(int argc, char **argv)
 {
     if (const auto rc = orvo::TProgrammAufruf::DatenbankAnlegen(argc, argv, orvo::CreateCompetitionDatabase))
         return *rc;
+    // The font configuration is read beside the start of the application,
+    // the image modules are loaded beside the first windows.
+    orvo::TVorarbeit schriften(orvo::SchriftkonfigurationLaden);
     // The web engine of "Internet-Import" shares the application's contexts.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    orvo::TVorarbeit bildmodule(orvo::BildmoduleLaden);
     orvo::RegisterReportElements();
     orvo::TProgrammAufruf aufruf(app, QStringLiteral("Kestrion"), QStringLiteral(SUITE_EXE_VERSION),
                                  QStringLiteral("Kestrion – Preisschießen"),
                                  QStringLiteral("Eine leere Veranstaltungsdatenbank an <pfad> anlegen und beenden."));
+    schriften.Abwarten();
     orvo::TKestrionApp kestrion(aufruf.Dialoge());
     aufruf.Fensterdialoge().SetHelpViewer([&kestrion](const QString &topic) { kestrion.HilfeZeigen(topic); });
     // A second start only brings the running program to the front; it ends
