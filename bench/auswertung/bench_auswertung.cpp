@@ -163,7 +163,7 @@ int main(int argc, char **argv)
         auswerten(d.blattl, TAuswertungsCode::Blattl, blattl);
     }
     std::printf("%d runs (checksum %lld), series rows read in %d part(s); best run, median in brackets\n", laeufe,
-                pruef, leser.Anzahl());
+                pruef, leser.LetzteTeile());
     const double p = Bester(plain);
     const double pm = Median(plain);
     std::printf("  plain aggregate query   %8.1f ms (%.1f)\n", p, pm);

@@ -127,6 +127,7 @@ TEST_F(Aufteilung, EveryRankingAndProgressTextAsInOnePiece)
             const TLauf eins = Lauf(d, f.code, nullptr);
             const TLauf geteilt = Lauf(d, f.code, &verbindungen);
             ASSERT_GT(eins.zeilen.size(), 50);
+            EXPECT_EQ(verbindungen.LetzteTeile(), teile);
             EXPECT_EQ(geteilt.zeilen, eins.zeilen);
             EXPECT_EQ(geteilt.status, eins.status);
         }
@@ -156,7 +157,33 @@ TEST_F(Aufteilung, InsideATransactionReadsTheUncommittedRows)
     db::TTransaktion t(db);
     Serie(42, lg, 9, 100.0, {1});
     const TLauf l = Lauf(d, TAuswertungsCode::Blattl, &verbindungen);
+    EXPECT_EQ(verbindungen.LetzteTeile(), 1);
     EXPECT_TRUE(l.Erster().startsWith(QStringLiteral("1 #42 0.01 ")));
+}
+
+TEST_F(Aufteilung, ATransactionThatHasOnlyReadIsReadInParts)
+{
+    // As the evaluation run does: its transaction is open when the rows are
+    // read, the ranking is written afterwards.
+    Fuellen();
+    const int d = Disziplin(QStringLiteral("Blattl"), QStringLiteral("blattl"), {lg}, 0, 0);
+    TLeseVerbindungen verbindungen(3);
+    const TLauf eins = Lauf(d, TAuswertungsCode::Blattl, nullptr);
+    {
+        db::TTransaktion t(db);
+        EXPECT_EQ(Lauf(d, TAuswertungsCode::Blattl, &verbindungen).zeilen, eins.zeilen);
+        EXPECT_EQ(verbindungen.LetzteTeile(), 3);
+        t.Commit();
+    }
+    // The whole run through the evaluation's own entry, in the run's transaction.
+    db::TTransaktion t(db);
+    TAuswertungsUmgebung u;
+    u.lesen.verbindungen = &verbindungen;
+    u.lesen.abStarter = 1;
+    ASSERT_TRUE(DisziplinAuswerten(db, d, TAuswertungsCode::Blattl, u).ausgewertet);
+    EXPECT_EQ(verbindungen.LetzteTeile(), 3);
+    t.Commit();
+    EXPECT_EQ(Rangliste(d).size(), eins.zeilen.size());
 }
 
 TEST_F(Aufteilung, FollowsTheDatabaseWhenAnotherFileIsOpened)

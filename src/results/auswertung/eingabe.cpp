@@ -10,13 +10,16 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <thread>
 #include <tuple>
 
 namespace orvo {
 
 TEingabeAbfrage EingabeAbfrage(const TAuswertungsEinstellungen &e, const TEingabeFilter &filter,
-                               TEingabeSpalten spalten, bool startnrIndex, std::optional<TStartnrBereich> bereich)
+                               TEingabeSpalten spalten, bool startnrIndex, std::optional<TStartnrBereich> bereich,
+                               bool teilerGepackt)
 {
     TEingabeAbfrage a;
     const bool wettk = e.lpBlattlAktiv || e.auflageAktiv;
@@ -26,9 +29,15 @@ TEingabeAbfrage EingabeAbfrage(const TAuswertungsEinstellungen &e, const TEingab
     QStringList felder{QStringLiteral("e.Startnr"), QStringLiteral("e.DP_Id"), QStringLiteral("z.Erg_id"),
                        QStringLiteral("z.Pos"), QStringLiteral("s.Summe"), QStringLiteral("e.Mann_id"),
                        QStringLiteral("s.Sch_id")};
-    if (spalten.teiler)
+    if (spalten.teiler && teilerGepackt) {
+        QStringList t;
+        for (int i = 1; i <= kSchussSpalten; ++i)
+            t << QStringLiteral("s.T%1").arg(i);
+        felder << QStringLiteral("orvo_teiler(") + t.join(u',') + u')';
+    } else if (spalten.teiler) {
         for (int i = 1; i <= kSchussSpalten; ++i)
             felder << QStringLiteral("s.T%1").arg(i);
+    }
     if (spalten.ringe) {
         for (int i = 1; i <= kSchussSpalten; ++i)
             felder << QStringLiteral("s.R%1").arg(i);
@@ -109,6 +118,7 @@ namespace {
 // Where the columns of a row of the input query stand.
 struct TSpaltenLage {
     TEingabeSpalten spalten;
+    bool teilerGepackt = false;   // the teilers in one block (reader connections)
     bool wettk = false;
     bool auflage = false;
     int teiler = 7;
@@ -118,13 +128,14 @@ struct TSpaltenLage {
     int klasse = 7;
 };
 
-TSpaltenLage SpaltenLage(const TAuswertungsEinstellungen &e, TEingabeSpalten spalten)
+TSpaltenLage SpaltenLage(const TAuswertungsEinstellungen &e, TEingabeSpalten spalten, bool teilerGepackt = false)
 {
     TSpaltenLage l;
     l.spalten = spalten;
+    l.teilerGepackt = teilerGepackt && spalten.teiler;
     l.wettk = e.lpBlattlAktiv || e.auflageAktiv;
     l.auflage = e.auflageAktiv;
-    l.ringe = l.teiler + (spalten.teiler ? kSchussSpalten : 0);
+    l.ringe = l.teiler + (spalten.teiler ? (l.teilerGepackt ? 1 : kSchussSpalten) : 0);
     l.innZ = l.ringe + kSchussSpalten;
     l.waffe = l.ringe + (spalten.ringe ? kSchussSpalten + 1 : 0);
     l.klasse = l.waffe + (l.wettk ? 1 : 0);
@@ -163,7 +174,9 @@ void StarterLesen(TRohAnweisung &q, const TSpaltenLage &l, const std::function<v
         if (!q.Leer(5))
             s.mannId = static_cast<int>(q.Ganz(5));
         s.schId = static_cast<int>(q.Ganz(6));
-        if (l.spalten.teiler)
+        if (l.teilerGepackt)
+            q.Block(l.teiler, s.teiler.data(), sizeof s.teiler);
+        else if (l.spalten.teiler)
             for (int i = 0; i < kSchussSpalten; ++i)
                 s.teiler[static_cast<std::size_t>(i)] = static_cast<int32_t>(q.Ganz(l.teiler + i));
         if (l.spalten.ringe) {
@@ -178,6 +191,17 @@ void StarterLesen(TRohAnweisung &q, const TSpaltenLage &l, const std::function<v
     }
     if (offen)
         abgeben();
+}
+
+// orvo_teiler(T1, ..., T15) on the reader connections: the fifteen teilers of
+// a series row as one block of 32-bit numbers (empty ones 0), so that a
+// thread takes them in one call instead of fifteen.
+void TeilerBlock(sqlite3_context *kontext, int anzahl, sqlite3_value **werte)
+{
+    std::array<int32_t, kSchussSpalten> block{};
+    for (int i = 0; i < anzahl && i < kSchussSpalten; ++i)
+        block[static_cast<std::size_t>(i)] = static_cast<int32_t>(sqlite3_value_int64(werte[i]));
+    sqlite3_result_blob(kontext, block.data(), static_cast<int>(sizeof block), SQLITE_TRANSIENT);
 }
 
 void Binden(TRohAnweisung &q, const TEingabeAbfrage &a, std::optional<int64_t> von, std::optional<int64_t> bis)
@@ -225,8 +249,9 @@ void Verteilt(const QSqlDatabase &db, const TAuswertungsEinstellungen &e, const 
 {
     const bool startnrIndex = db::IndexVorhanden(db, QStringLiteral("Ergebnis_Startnr"));
     const TSpaltenLage lage = SpaltenLage(e, spalten);
-    const auto lesen = [&](TRohAnweisung &q, const std::function<R(TStarterSerien &)> &werk,
-                           const std::function<void(R &)> &weiter) {
+    const TSpaltenLage lageGepackt = SpaltenLage(e, spalten, true);
+    const auto lesen = [](TRohAnweisung &q, const TSpaltenLage &lage, const std::function<R(TStarterSerien &)> &werk,
+                          const std::function<void(R &)> &weiter) {
         StarterLesen(q, lage, [&](TStarterSerien &s) {
             R r = werk(s);
             weiter(r);
@@ -236,13 +261,18 @@ void Verteilt(const QSqlDatabase &db, const TAuswertungsEinstellungen &e, const 
         const TEingabeAbfrage a = EingabeAbfrage(e, filter, spalten, startnrIndex);
         TRohAnweisung q(db, a.sql);
         Binden(q, a, std::nullopt, std::nullopt);
-        lesen(q, werkMachen(), abgeben);
+        lesen(q, lage, werkMachen(), abgeben);
     };
 
     sqlite3 *verbindung = SqliteVerbindung(db);
     const char *datei = verbindung ? sqlite3_db_filename(verbindung, "main") : nullptr;
+    if (aufteilung.verbindungen)
+        aufteilung.verbindungen->Gelesen(1);
+    // Changes of the caller's open transaction are not in the file yet: the
+    // reader connections would not see them. A transaction that has only
+    // read (the evaluation run's, before it writes the ranking) is fine.
     if (!aufteilung.verbindungen || aufteilung.verbindungen->Anzahl() < 2 || !datei || !*datei
-        || !sqlite3_get_autocommit(verbindung))
+        || sqlite3_txn_state(verbindung, "main") == SQLITE_TXN_WRITE)
         return ganz();
 
     // From here to the end the file is held for reading: no other program
@@ -271,16 +301,16 @@ void Verteilt(const QSqlDatabase &db, const TAuswertungsEinstellungen &e, const 
         if (k < grenzen.size())
             t.bis = grenzen[k];
         t.abfrage = EingabeAbfrage(e, filter, spalten, startnrIndex,
-                                   TStartnrBereich{t.von.has_value(), t.bis.has_value()});
+                                   TStartnrBereich{t.von.has_value(), t.bis.has_value()}, true);
     }
     // A part's work on a reader connection; any failure leaves `gelesen`
     // false and the part is read again on the caller's connection.
-    const auto teilLesen = [&lesen](sqlite3 *verbindung, TTeil &t, std::function<R(TStarterSerien &)> werk,
-                                    const std::function<void(R &)> &weiter) {
+    const auto teilLesen = [&lesen, &lageGepackt](sqlite3 *verbindung, TTeil &t, std::function<R(TStarterSerien &)> werk,
+                                                  const std::function<void(R &)> &weiter) {
         try {
             TRohAnweisung q(verbindung, t.abfrage.sql);
             Binden(q, t.abfrage, t.von, t.bis);
-            lesen(q, werk, weiter);
+            lesen(q, lageGepackt, werk, weiter);
             t.gelesen = true;
         } catch (...) {
             // Nothing may leave a reading thread; the caller reads the
@@ -301,6 +331,7 @@ void Verteilt(const QSqlDatabase &db, const TAuswertungsEinstellungen &e, const 
                     t.join();
         }
     } warten{threads};
+    aufteilung.verbindungen->Gelesen(static_cast<int>(teile.size()));
     for (std::size_t k = 1; k < teile.size(); ++k)
         threads.emplace_back([&, k] {
             TTeil &t = teile[k];
@@ -315,10 +346,13 @@ void Verteilt(const QSqlDatabase &db, const TAuswertungsEinstellungen &e, const 
         erstesAbgegeben = true;
         abgeben(r);
     });
+    // A part again on the caller's connection, with the teilers in columns.
     const auto nochmal = [&](TTeil &t) {
-        TRohAnweisung q(db, t.abfrage.sql);
-        Binden(q, t.abfrage, t.von, t.bis);
-        lesen(q, werkMachen(), abgeben);
+        const TEingabeAbfrage a = EingabeAbfrage(e, filter, spalten, startnrIndex,
+                                                 TStartnrBereich{t.von.has_value(), t.bis.has_value()});
+        TRohAnweisung q(db, a.sql);
+        Binden(q, a, t.von, t.bis);
+        lesen(q, lage, werkMachen(), abgeben);
     };
     if (!teile[0].gelesen) {
         if (erstesAbgegeben)
@@ -382,9 +416,9 @@ const std::vector<sqlite3 *> &TLeseVerbindungen::Zu(const QByteArray &datei)
         // The caller holds the file for reading: a wait here is only for a
         // writer about to commit, and then the caller reads the range.
         sqlite3_busy_timeout(v, 200);
-        // Room for the series rows of a large event, so that the next
-        // evaluation finds them in memory.
-        sqlite3_exec(v, "PRAGMA cache_size = -32768", nullptr, nullptr, nullptr);
+        sqlite3_create_function_v2(v, "orvo_teiler", kSchussSpalten,
+                                   SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY, nullptr, TeilerBlock,
+                                   nullptr, nullptr, nullptr);
         m_verbindungen.push_back(v);
     }
     m_datei = datei;

@@ -67,6 +67,10 @@ public:
     TLeseVerbindungen &operator=(const TLeseVerbindungen &) = delete;
 
     int Anzahl() const { return m_anzahl; }
+    // In how many parts the last input read with these connections was read
+    // (1: in one piece on the caller's connection).
+    int LetzteTeile() const { return m_letzteTeile; }
+    void Gelesen(int teile) { m_letzteTeile = teile; }
     // The connections to `datei`, opened (again) when needed; empty when
     // the file cannot be opened so.
     const std::vector<sqlite3 *> &Zu(const QByteArray &datei);
@@ -75,6 +79,7 @@ private:
     void Schliessen();
 
     int m_anzahl = 1;
+    int m_letzteTeile = 0;
     QByteArray m_datei;
     unsigned long long m_geraet = 0;   // device and inode of the opened file
     unsigned long long m_knoten = 0;
@@ -102,14 +107,17 @@ struct TEingabeAbfrage {
     QString sql;
     std::vector<std::pair<QString, QVariant>> parameter;
 };
-// `bereich`: only start numbers from :von (without: from the first,
-// empty ones included) up to before :bis (without: to the last).
+// `bereich`: only start numbers from :startVon (without: from the first,
+// empty ones included) up to before :startBis (without: to the last).
+// `teilerGepackt`: the teilers as one block (only on the reader
+// connections, which know the function that makes it).
 struct TStartnrBereich {
     bool von = false;
     bool bis = false;
 };
 TEingabeAbfrage EingabeAbfrage(const TAuswertungsEinstellungen &e, const TEingabeFilter &filter, TEingabeSpalten spalten,
-                               bool startnrIndex = false, std::optional<TStartnrBereich> bereich = std::nullopt);
+                               bool startnrIndex = false, std::optional<TStartnrBereich> bereich = std::nullopt,
+                               bool teilerGepackt = false);
 
 // At most how many starters the input holds (for reserving room).
 int EingabeStarterHoechstens(const QSqlDatabase &db, const TAuswertungsEinstellungen &e);

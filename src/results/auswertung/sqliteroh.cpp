@@ -6,6 +6,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cstring>
+
 namespace orvo {
 
 sqlite3 *SqliteVerbindung(const QSqlDatabase &db)
@@ -137,6 +140,17 @@ QString TRohAnweisung::Text(int spalte) const
 {
     const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, spalte));
     return text ? QString::fromUtf8(text, sqlite3_column_bytes(m_stmt, spalte)) : QString();
+}
+
+void TRohAnweisung::Block(int spalte, void *ziel, std::size_t groesse) const
+{
+    const void *daten = sqlite3_column_blob(m_stmt, spalte);
+    const std::size_t laenge = daten ? static_cast<std::size_t>(sqlite3_column_bytes(m_stmt, spalte)) : 0;
+    const std::size_t n = std::min(laenge, groesse);
+    if (n > 0)
+        std::memcpy(ziel, daten, n);
+    if (n < groesse)
+        std::memset(static_cast<char *>(ziel) + n, 0, groesse - n);
 }
 
 } // namespace orvo

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <cstddef>
 #include <cstdint>
 
 struct sqlite3;
@@ -46,6 +47,9 @@ public:
     int64_t Ganz(int spalte) const;   // an empty value reads as 0
     double Zahl(int spalte) const;
     QString Text(int spalte) const;
+    // Copies a block value into `ziel` (at most `groesse` bytes; the rest,
+    // or all of it for an empty value, is set to 0).
+    void Block(int spalte, void *ziel, std::size_t groesse) const;
 
 private:
     [[noreturn]] void Fehler(int code) const;
