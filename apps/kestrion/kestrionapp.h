@@ -5,6 +5,7 @@
 // its areas; each area registers its start-up rows and menu handlers.
 #include "core/fenster/programm/kestrionkontext.h"
 
+#include <QImage>
 #include <QWidget>
 
 #include <memory>
@@ -19,7 +20,9 @@ class TSingleInstance;
 
 class TKestrionApp {
 public:
-    explicit TKestrionApp(IUserDialogs &dialoge);
+    // `logo`: the splash picture when it was read beside the start
+    // (TAboutBox::Logo()); a null one is read by the splash.
+    explicit TKestrionApp(IUserDialogs &dialoge, const QImage &logo = QImage());
     ~TKestrionApp();
 
     // Takes the single-instance guard; false (after asking the running

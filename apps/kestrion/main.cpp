@@ -2,29 +2,39 @@
 #include "kestrionapp.h"
 
 #include "core/database/competitiondb.h"
+#include "core/fenster/startup/aboutbox.h"
 #include "platform/fenster/programmaufruf.h"
 #include "platform/fenster/vorarbeit.h"
 #include "shared/report/reportelemente.h"
 
 #include <QApplication>
+#include <QImage>
+
+#include <future>
 
 int main(int argc, char **argv)
 {
     if (const auto rc = orvo::TProgrammAufruf::DatenbankAnlegen(argc, argv, orvo::CreateCompetitionDatabase))
         return *rc;
     // The font configuration is read beside the start of the application,
-    // the image modules are loaded beside the first windows.
+    // the splash picture and the image modules beside the first windows.
     orvo::TVorarbeit schriften(orvo::SchriftkonfigurationLaden);
     // The web engine of "Internet-Import" shares the application's contexts.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    orvo::TVorarbeit bildmodule(orvo::BildmoduleLaden);
-    orvo::RegisterReportElements();
     orvo::TProgrammAufruf aufruf(app, QStringLiteral("Kestrion"), QStringLiteral(SUITE_EXE_VERSION),
                                  QStringLiteral("Kestrion – Preisschießen"),
                                  QStringLiteral("Eine leere Veranstaltungsdatenbank an <pfad> anlegen und beenden."));
+    // After the command line: "--help" and "--version" end the program there.
+    std::promise<QImage> logoLesen;
+    std::future<QImage> logo = logoLesen.get_future();
+    orvo::TVorarbeit bilder([&logoLesen] {
+        logoLesen.set_value(orvo::TAboutBox::Logo());
+        orvo::BildmoduleLaden();
+    });
+    orvo::RegisterReportElements();
     schriften.Abwarten();
-    orvo::TKestrionApp kestrion(aufruf.Dialoge());
+    orvo::TKestrionApp kestrion(aufruf.Dialoge(), logo.get());
     aufruf.Fensterdialoge().SetHelpViewer([&kestrion](const QString &topic) { kestrion.HilfeZeigen(topic); });
     // A second start only brings the running program to the front; it ends
     // before any start-up step touches the settings or the database.

@@ -4,12 +4,15 @@
 // window. Both are timed as whole processes, alternately, in one run; the
 // figures are the medians of the wall time and of the processor time (user
 // and system; steadier than the wall time on a busy machine) and their
-// ratios (target: at most 1.5).
+// ratios (target: at most 1.5). The machine's load average before and after
+// the runs is printed beside them: figures taken under load are not
+// comparable.
 //
 //   bench_startup [runs, default 20]
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -31,6 +34,13 @@ struct TZeit {
     double wand = -1.0;      // ms
     double prozessor = 0.0;  // ms, user and system
 };
+
+// The load average of the last minute ("/proc/loadavg"); empty when unknown.
+QString Last()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readLine()).section(u' ', 0, 0) : QString();
+}
 
 double ProzessorzeitKinder()
 {
@@ -86,6 +96,7 @@ int main(int argc, char **argv)
     if (Lauf(QStringLiteral(KESTRION_EXE), {QStringLiteral("--create-database"), datenbank}, umgebung).wand < 0)
         return 1;
 
+    const QString lastVorher = Last();
     std::vector<double> kestrion, plain, kestrionCpu, plainCpu;
     // One run of each first, unmeasured: files and libraries in the cache.
     Lauf(QStringLiteral(KESTRION_EXE), {QStringLiteral("--quit-after-start")}, umgebung);
@@ -102,7 +113,8 @@ int main(int argc, char **argv)
     }
     const double mk = Median(kestrion), mp = Median(plain);
     const double ck = Median(kestrionCpu), cp = Median(plainCpu);
-    std::printf("Läufe:                         %d\n", laeufe);
+    std::printf("Läufe:                         %d    (Last vorher %s, nachher %s)\n", laeufe, qPrintable(lastVorher),
+                qPrintable(Last()));
     std::printf("                               Wanduhr    Prozessor (Median)\n");
     std::printf("Kestrion bis Hauptfenster:     %7.1f ms %7.1f ms\n", mk, ck);
     std::printf("Qt-Programm mit Datenbank:     %7.1f ms %7.1f ms\n", mp, cp);

@@ -24,6 +24,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QLabel>
+
 using namespace orvo;
 
 namespace {
@@ -274,6 +277,28 @@ TEST(Splash, ProgressClimbsByThreeAndStartsAgainAbove100)
     EXPECT_EQ(positions[34], 0) << "the counter passed 100 (102) and starts again";
     EXPECT_EQ(positions[35], 3);
     EXPECT_EQ(box.ProgressText(), "Schritt 39" + QString(14, ' '));
+}
+
+// The program's picture, read by the splash itself or handed in read
+// already (as the start reads it beside the application).
+TEST(Splash, ShowsTheProgramsPictureReadHereOrHandedIn)
+{
+    const QImage logo = TAboutBox::Logo();
+    ASSERT_FALSE(logo.isNull());
+    QImage anderes(40, 20, QImage::Format_ARGB32);
+    anderes.fill(Qt::red);
+    struct Fall {
+        const char *name;
+        QImage gegeben;
+        QSize erwartet;
+    };
+    for (const Fall &f : {Fall{"read here", QImage(), logo.size()}, Fall{"handed in", anderes, QSize(40, 20)}}) {
+        TAboutBox box(f.gegeben);
+        const QLabel *bild = box.findChild<QLabel *>(QStringLiteral("Image1"));
+        ASSERT_TRUE(bild) << f.name;
+        EXPECT_EQ(bild->pixmap().size(), f.erwartet) << f.name;
+        EXPECT_EQ(box.windowTitle(), "Infos") << f.name;
+    }
 }
 
 TEST(Splash, SequenceRunsRowsInOrderAndSkipsMissingWindows)

@@ -17,7 +17,18 @@ QString TAboutBox::WebAddress()
     return QStringLiteral("https://www.orvo-kalvo.example");
 }
 
-TAboutBox::TAboutBox(QWidget *parent)
+QImage TAboutBox::Logo()
+{
+    // Read as PNG by name: a picture read without its format makes Qt load
+    // every image format module to ask which one reads it.
+    QImageReader logo(QStringLiteral(":/icons/logo.png"), "png");
+    logo.setAutoDetectImageFormat(false);
+    return logo.read();
+}
+
+TAboutBox::TAboutBox(QWidget *parent) : TAboutBox(QImage(), parent) {}
+
+TAboutBox::TAboutBox(const QImage &logo, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint),
       m_image(new QLabel(this)),
       m_label1(new QLabel(this)),
@@ -36,11 +47,7 @@ TAboutBox::TAboutBox(QWidget *parent)
     m_label5->setObjectName(QStringLiteral("Label5"));
 
     m_image->setAlignment(Qt::AlignCenter);
-    // Read as PNG by name: a picture read without its format makes Qt load
-    // every image format module to ask which one reads it, at each start.
-    QImageReader logo(QStringLiteral(":/icons/logo.png"), "png");
-    logo.setAutoDetectImageFormat(false);
-    const QImage bild = logo.read();
+    const QImage bild = logo.isNull() ? Logo() : logo;
     if (!bild.isNull())
         m_image->setPixmap(QPixmap::fromImage(bild));
     else

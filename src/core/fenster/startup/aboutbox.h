@@ -1,6 +1,7 @@
 #pragma once
 // The splash window shown while the program starts; later the version window.
 #include <QDialog>
+#include <QImage>
 
 class QLabel;
 class QProgressBar;
@@ -11,6 +12,13 @@ class TAboutBox : public QDialog {
     Q_OBJECT
 public:
     explicit TAboutBox(QWidget *parent = nullptr);
+    // With the program's picture read already (Logo(), e.g. in a thread
+    // beside the start); a null picture is read here.
+    explicit TAboutBox(const QImage &logo, QWidget *parent = nullptr);
+
+    // The program's picture, read from the program's resources; null when
+    // it is missing.
+    static QImage Logo();
 
     // One progress step: the text (padded with 14 blanks) in the label, the
     // bar at the counter; the counter climbs by 3 and starts again at 0 once
