@@ -225,13 +225,16 @@ std::vector<int64_t> Grenzen(const QSqlDatabase &db, const TAuswertungsEinstellu
     QStringList namen;
     for (std::size_t i = 0; i < e.schiessarten.size(); ++i)
         namen << QStringLiteral("?");
-    TRohAnweisung q(db, QStringLiteral("SELECT DISTINCT Startnr FROM Ergebnis WHERE DP_Id IN (") + namen.join(u',')
-                            + QStringLiteral(") AND typeof(Startnr) = 'integer' AND Startnr > 0 ORDER BY Startnr"));
+    // Sorted here: cheaper than SQLite's DISTINCT and ORDER BY.
+    TRohAnweisung q(db, QStringLiteral("SELECT Startnr FROM Ergebnis WHERE DP_Id IN (") + namen.join(u',') + u')');
     for (std::size_t i = 0; i < e.schiessarten.size(); ++i)
         q.BindenGanz(static_cast<int>(i) + 1, e.schiessarten[i]);
     std::vector<int64_t> nummern;
     while (q.Schritt())
-        nummern.push_back(q.Ganz(0));
+        if (q.IstGanz(0) && q.Ganz(0) > 0)
+            nummern.push_back(q.Ganz(0));
+    std::sort(nummern.begin(), nummern.end());
+    nummern.erase(std::unique(nummern.begin(), nummern.end()), nummern.end());
     if (static_cast<int>(nummern.size()) < std::max(abStarter, teile))
         return {};
     std::vector<int64_t> grenzen;

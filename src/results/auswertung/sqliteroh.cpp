@@ -126,6 +126,11 @@ bool TRohAnweisung::Leer(int spalte) const
     return sqlite3_column_type(m_stmt, spalte) == SQLITE_NULL;
 }
 
+bool TRohAnweisung::IstGanz(int spalte) const
+{
+    return sqlite3_column_type(m_stmt, spalte) == SQLITE_INTEGER;
+}
+
 int64_t TRohAnweisung::Ganz(int spalte) const
 {
     return sqlite3_column_int64(m_stmt, spalte);

@@ -44,6 +44,7 @@ public:
     void Zuruecksetzen();
 
     bool Leer(int spalte) const;
+    bool IstGanz(int spalte) const;   // an integer value
     int64_t Ganz(int spalte) const;   // an empty value reads as 0
     double Zahl(int spalte) const;
     QString Text(int spalte) const;
