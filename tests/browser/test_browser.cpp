@@ -246,6 +246,31 @@ TEST_F(Download, TheWindowFollowsADesignLinkAndClosesWithTheFile)
     EXPECT_EQ(Inhalt(*datei), Design("Liste aus dem Netz"));
 }
 
+TEST_F(Download, APageThatCannotBeReachedIsExplainedInGerman)
+{
+    TFIBrowser fenster(meldungen);
+    QWebEngineView *ansicht = Ansicht(fenster);
+    ASSERT_TRUE(ansicht);
+    QSignalSpy geladen(ansicht, &QWebEngineView::loadFinished);
+    QString text;
+    QTimer::singleShot(0, [&] {
+        if (geladen.isEmpty() && !geladen.wait(30000))
+            ADD_FAILURE() << "die Fehlerseite kam nicht";
+        bool fertig = false;
+        ansicht->page()->toPlainText([&](const QString &t) {
+            text = t;
+            fertig = true;
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(fertig, 10000);
+        fenster.reject();
+    });
+    // A port on which nothing listens.
+    fenster.Herunterladen(QUrl(QStringLiteral("https://127.0.0.1:9/index.htm")));
+    EXPECT_FALSE(text.isEmpty());
+    EXPECT_FALSE(text.contains(QStringLiteral("This site"), Qt::CaseInsensitive)) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("nicht"))) << text.toStdString();
+}
+
 // "Manuell": the link is the browser's; it saves the file where the user
 // says, and the window stays open without a file for the caller.
 TEST_F(Download, ManualModeSavesThroughTheBrowser)

@@ -40,13 +40,30 @@ private:
     const IWebAnsicht::TEreignisse &m_ereignisse;
 };
 
+// The engine speaks German (its own pages, such as the one shown when a
+// server cannot be reached), whatever language the system is set to, unless
+// the user gave the engine a language himself. Set once, before the engine
+// starts with the first profile.
+void DeutschEinstellen()
+{
+    static const bool gesetzt = [] {
+        QByteArray schalter = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+        if (!schalter.contains("--lang"))
+            qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (schalter + " --lang=de").trimmed());
+        return true;
+    }();
+    (void)gesetzt;
+}
+
 class TWebAnsicht : public IWebAnsicht {
 public:
     TWebAnsicht(const TEreignisse &ereignisse, QWidget *parent) : m_ereignisse(ereignisse)
     {
+        DeutschEinstellen();
         // A profile of its own without a storage name: nothing of the pages
         // is written to disk.
         m_profil = new QWebEngineProfile;
+        m_profil->setHttpAcceptLanguage(QStringLiteral("de-DE,de;q=0.9"));
         m_seite = new TSeite(m_profil, m_ereignisse);
         m_ansicht = new QWebEngineView(parent);
         m_ansicht->setPage(m_seite);
