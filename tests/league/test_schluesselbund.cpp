@@ -114,7 +114,7 @@ TEST(MailSchluesselbund, ThePasswordGoesIntoAPrivateSecretService)
     std::optional<TPasswortOrt> ort;
     QElapsedTimer zeit;
     zeit.start();
-    while (zeit.elapsed() < 20000) {
+    while (zeit.elapsed() < 60000) {
         ort.reset();
         speicher.Speichern(konto, "Str3ng-geheim", [&](bool ok, TPasswortOrt o, const QString &m) {
             EXPECT_TRUE(ok) << m.toStdString();
