@@ -162,7 +162,8 @@ int main(int argc, char **argv)
         auswerten(d.ringe, TAuswertungsCode::Ringe, ringe);
         auswerten(d.blattl, TAuswertungsCode::Blattl, blattl);
     }
-    std::printf("%d runs (checksum %lld), series rows read in %d part(s); best run, median in brackets\n", laeufe,
+    std::printf("%d runs (checksum %lld), series rows read in %d part(s); best run, median in brackets, then the "
+                "median of the ratios of each run\n", laeufe,
                 pruef, leser.LetzteTeile());
     const double p = Bester(plain);
     const double pm = Median(plain);
@@ -170,9 +171,14 @@ int main(int argc, char **argv)
     for (const auto &[name, z] : {std::pair<const char *, const TZeiten &>{"RINGE ", ringe}, {"BLATTL", blattl}}) {
         const double g = Bester(z.gesamt);
         const double gm = Median(z.gesamt);
-        std::printf("  %s evaluation       %8.1f ms (%.1f)   ratio %.2f (%.2f)   (read and both passes %.1f ms, "
-                    "ranking written and committed %.1f ms)\n",
-                    name, g, gm, g / p, gm / pm, Bester(z.rechnen), Bester(z.schreiben));
+        // The ratio of each run to the plain query of the same run, so that
+        // a machine that is slower for a while weighs on both sides alike.
+        std::vector<double> verhaeltnisse;
+        for (std::size_t i = 0; i < z.gesamt.size() && i < plain.size(); ++i)
+            verhaeltnisse.push_back(z.gesamt[i] / plain[i]);
+        std::printf("  %s evaluation       %8.1f ms (%.1f)   ratio %.2f (%.2f), run by run %.2f   (read and both "
+                    "passes %.1f ms, ranking written and committed %.1f ms)\n",
+                    name, g, gm, g / p, gm / pm, Median(verhaeltnisse), Bester(z.rechnen), Bester(z.schreiben));
     }
     std::printf("target: each evaluation within 2x the plain query\n");
     return 0;
