@@ -10,7 +10,7 @@
 
 namespace orvo {
 
-inline const QString kKeineVersionsangabe = QStringLiteral("No version specification");
+inline const QString kKeineVersionsangabe = QStringLiteral("Keine Versionsangabe");
 
 // The four numbers of a file's stamp; nullopt when the file has none (or is
 // no program file, or cannot be read).
@@ -21,7 +21,7 @@ std::optional<std::array<uint16_t, 4>> DateiVersion(const QString &dateiname);
 std::optional<std::array<uint16_t, 4>> GetFileVersionNumbers(const QString &dateiname);
 
 // "major.minor.release.build" of the file (for example "1.2.31.0"); a blank
-// or empty name means the running program. "No version specification" for a
+// or empty name means the running program. "Keine Versionsangabe" for a
 // file without a stamp.
 QString GetFileVersionText(const QString &dateiname);
 

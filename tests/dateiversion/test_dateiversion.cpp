@@ -48,7 +48,7 @@ TEST(DateiVersion, FilesWithoutStampSayNoVersionSpecification)
     const QString text = Schreiben("liesmich.txt", "Hallo");
     for (const QString &datei : {QString(PROBE_OHNE), text, QStringLiteral("/gibt/es/nicht"), Schreiben("leer", {})})
     {
-        EXPECT_EQ(GetFileVersionText(datei), "No version specification") << datei.toStdString();
+        EXPECT_EQ(GetFileVersionText(datei), "Keine Versionsangabe") << datei.toStdString();
         EXPECT_FALSE(GetFileVersionNumbers(datei)) << datei.toStdString();
     }
 }
@@ -66,11 +66,11 @@ TEST(DateiVersion, FoundAlsoWithoutSectionTableAndNotFooledByDamage)
     EXPECT_EQ(GetFileVersionText(Schreiben("ohne_abschnitte", ohneAbschnitte)), "1.2.31.0");
     // Cut files and nonsense offsets give no version, never a crash.
     for (qsizetype laenge : {3, 16, 64})
-        EXPECT_EQ(GetFileVersionText(Schreiben("kurz", elf.left(laenge))), "No version specification") << laenge;
+        EXPECT_EQ(GetFileVersionText(Schreiben("kurz", elf.left(laenge))), "Keine Versionsangabe") << laenge;
     QByteArray unsinn = elf;
     for (int i = 0; i < 8; ++i) {
         unsinn[0x20 + i] = '\x7f';
         unsinn[0x28 + i] = '\x7f';
     }
-    EXPECT_EQ(GetFileVersionText(Schreiben("unsinn", unsinn)), "No version specification");
+    EXPECT_EQ(GetFileVersionText(Schreiben("unsinn", unsinn)), "Keine Versionsangabe");
 }

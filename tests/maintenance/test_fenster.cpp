@@ -92,7 +92,7 @@ TEST(Form1, SorvikWindowTabsMenusAndStartMessages)
     EXPECT_TRUE(HelpTopicExists("Sorvik"));
     f.Eintrag("MenueVersion")->trigger();
     ASSERT_EQ(f.meldungen.texts.size(), 1);
-    EXPECT_TRUE(f.meldungen.texts.front().startsWith("Version ") || f.meldungen.texts.front() == "No version specification");
+    EXPECT_TRUE(f.meldungen.texts.front().startsWith("Version ") || f.meldungen.texts.front() == "Keine Versionsangabe");
     f.Eintrag("MenueBeenden")->trigger();
     EXPECT_FALSE(f.form.isVisible());
 }

@@ -116,7 +116,7 @@ public:
     void SetWriteStream(QIODevice *stream) { m_writeStream = stream; }
     void SetReadStream(QIODevice *stream) { m_readStream = stream; }
 
-    // Backs the files of the specifications up ("folder/mask" or a file;
+    // Backs up the files the entries name ("folder/mask" or a file;
     // " /s" after a mask searches sub-folders). True when the archive was
     // written completely, including its end marker.
     bool Backup(const QStringList &fileSpecs, const QString &archiveName);
