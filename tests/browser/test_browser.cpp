@@ -39,6 +39,8 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+#include <optional>
+
 using namespace orvo;
 
 namespace {
@@ -113,6 +115,16 @@ TLauf Laden(TVorlagenDownload &d, const QUrl &url)
     return lauf;
 }
 
+// The download transport of the web module beside the test program, as the
+// window takes it.
+std::unique_ptr<IDownloadAbruf> Abruf()
+{
+    QString fehler;
+    std::unique_ptr<IDownloadAbruf> abruf = DownloadAbrufErzeugen(&fehler);
+    EXPECT_TRUE(abruf) << fehler.toStdString();
+    return abruf;
+}
+
 QByteArray Inhalt(const QString &datei)
 {
     QFile f(datei);
@@ -146,9 +158,74 @@ TEST(Vorlagenseiten, DesignLinksAddressesAndServer)
     EXPECT_EQ(VorlagenServer(ini), "vorlagen.example.org");
 }
 
+// The certificates of the test hook are PEM; one is known whatever its line
+// breaks. Without a transport nothing is fetched and the reason is told.
+TEST(Vorlagendownload, TestHookCertificatesAndAMissingTransport)
+{
+    const QByteArray pem = "-----BEGIN CERTIFICATE-----\nMIIBszCCAVmgAwIBAgIUQ\nabc=\n-----END CERTIFICATE-----\n";
+    TVorlagenDownload d(nullptr);
+    EXPECT_FALSE(d.ZusaetzlichVertraut(pem)) << "nothing trusted without the hook";
+    d.SetZusaetzlicheZertifikate({pem});
+    struct Fall {
+        const char *name;
+        QByteArray zertifikat;
+        bool vertraut;
+    };
+    for (const Fall &f : {Fall{"same", pem, true}, Fall{"CRLF", QByteArray(pem).replace("\n", "\r\n"), true},
+                          Fall{"other", QByteArray(pem).replace("abc=", "abd="), false}, Fall{"empty", {}, false}})
+        EXPECT_EQ(d.ZusaetzlichVertraut(f.zertifikat), f.vertraut) << f.name;
+
+    QSignalSpy fertig(&d, &TVorlagenDownload::Fertig);
+    EXPECT_FALSE(d.DownloadTemplate(QUrl("https://127.0.0.1:9/liste.QR2")));
+    ASSERT_EQ(fertig.size(), 1);
+    EXPECT_FALSE(fertig.front().at(0).toBool());
+    EXPECT_TRUE(fertig.front().at(1).toString().contains("Browsermodul fehlt")) << fertig.front().at(1).toString().toStdString();
+    EXPECT_FALSE(d.Downloading());
+    EXPECT_TRUE(d.DownloadedFile().isEmpty());
+}
+
+// The module's transport itself fetches by HTTPS only and tells the answer
+// as it came; what is taken is decided above it.
+TEST_F(Download, TheTransportOfTheModuleTellsTheAnswerAndRefusesPlainHttp)
+{
+    std::unique_ptr<IDownloadAbruf> abruf = Abruf();
+    ASSERT_TRUE(abruf);
+    struct Fall {
+        const char *name;
+        QUrl url;
+        int status;
+        QByteArray daten;
+        const char *fehler;   // part of the transport's failure; nullptr: none
+    };
+    const QByteArray liste = Design("Liste aus dem Netz");
+    for (const Fall &f : {Fall{"complete", server.Url("/liste.QR2"), 200, liste, nullptr},
+                          Fall{"404", server.Url("/fehlt.QR2"), 404, {}, ""},
+                          Fall{"plain http", QUrl("http://" + server.Host() + "/liste.QR2"), 0, {}, "Nur https"}}) {
+        std::optional<TAbrufErgebnis> ergebnis;
+        bool verbunden = false;
+        IDownloadAbruf::TEreignisse ereignisse;
+        ereignisse.verbunden = [&verbunden] { verbunden = true; };
+        ereignisse.fertig = [&ergebnis](const TAbrufErgebnis &e) { ergebnis = e; };
+        abruf->Starten(f.url, {server.Zertifikat()}, ereignisse);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ergebnis.has_value(); }, 20000)) << f.name;
+        EXPECT_FALSE(abruf->Laeuft()) << f.name;
+        EXPECT_EQ(ergebnis->status, f.status) << f.name;
+        EXPECT_EQ(ergebnis->daten, f.daten) << f.name;
+        EXPECT_EQ(ergebnis->fehler.isEmpty(), !f.fehler) << f.name << ": " << ergebnis->fehler.toStdString();
+        if (f.fehler) {
+            EXPECT_TRUE(ergebnis->fehler.contains(f.fehler)) << f.name << ": " << ergebnis->fehler.toStdString();
+        }
+        EXPECT_FALSE(ergebnis->abgebrochen) << f.name;
+        EXPECT_EQ(verbunden, f.status > 0) << f.name;
+        if (f.status == 200) {
+            EXPECT_EQ(ergebnis->angekuendigt, liste.size());
+        }
+    }
+}
+
 TEST_F(Download, OnlyACompleteDesignByTrustedHttpsIsTaken)
 {
-    TVorlagenDownload d;
+    TVorlagenDownload d(Abruf());
     d.SetZusaetzlicheZertifikate({server.Zertifikat()});
     struct Fall {
         QString name;
@@ -196,7 +273,7 @@ TEST_F(Download, OnlyACompleteDesignByTrustedHttpsIsTaken)
 
 TEST_F(Download, AServerNotTrustedIsRefused)
 {
-    TVorlagenDownload d;   // no test hook: the self-signed certificate is not trusted
+    TVorlagenDownload d(Abruf());   // no test hook: the self-signed certificate is not trusted
     const TLauf lauf = Laden(d, server.Url("/liste.QR2"));
     EXPECT_FALSE(lauf.ok);
     EXPECT_TRUE(lauf.meldung.startsWith("Download fehlgeschlagen")) << lauf.meldung.toStdString();
@@ -347,6 +424,14 @@ TEST_F(Download, WithoutTheWebModuleTheWindowTellsWhy)
         EXPECT_TRUE(meldungen.texts.front().startsWith("Das Browsermodul \"" + ordner + "/liborvo_webansicht.so\""))
             << meldungen.texts.front().toStdString();
         EXPECT_TRUE(meldungen.texts.front().contains(f.meldung)) << meldungen.texts.front().toStdString();
+        // No download either: the transport is the module's, too.
+        fenster.DownloadTemplate(server.Url("/liste.QR2"));
+        EXPECT_FALSE(fenster.Downloading()) << f.name;
+        EXPECT_TRUE(fenster.StatusBar1->currentMessage().contains("Browsermodul fehlt"))
+            << fenster.StatusBar1->currentMessage().toStdString();
+        QString fehler;
+        EXPECT_FALSE(DownloadAbrufErzeugen(&fehler, ordner)) << f.name;
+        EXPECT_EQ(fehler, meldungen.texts.front()) << f.name;
         EXPECT_TRUE(server.Anfragen.isEmpty()) << f.name;
     }
 }
@@ -365,9 +450,9 @@ TEST(Webmodul, AsRootTheEngineStartsOnlyWithItsSandboxSwitchedOff)
     }
 }
 
-// The programs start without the web engine: it comes with the module
-// beside them when the browser window first opens.
-TEST(Webmodul, TheProgramsDoNotLinkTheWebEngine)
+// The programs start without the web engine and without Qt Network: both
+// come with the module beside them when the browser window first opens.
+TEST(Webmodul, TheProgramsDoNotLinkTheWebEngineNorQtNetwork)
 {
     for (const QString &programm : {QStringLiteral(KESTRION_EXE), QStringLiteral(MITGLIEDER_EXE)}) {
         QProcess ldd;
@@ -375,7 +460,9 @@ TEST(Webmodul, TheProgramsDoNotLinkTheWebEngine)
         ASSERT_TRUE(ldd.waitForFinished(30000) && ldd.exitCode() == 0) << programm.toStdString();
         const QString bibliotheken = QString::fromLocal8Bit(ldd.readAllStandardOutput());
         EXPECT_TRUE(bibliotheken.contains("libQt6Widgets")) << bibliotheken.toStdString();
-        EXPECT_FALSE(bibliotheken.contains("WebEngine")) << programm.toStdString() << ":\n" << bibliotheken.toStdString();
+        for (const char *fremd : {"WebEngine", "libQt6Network"})
+            EXPECT_FALSE(bibliotheken.contains(fremd)) << programm.toStdString() << " links " << fremd << ":\n"
+                                                       << bibliotheken.toStdString();
         EXPECT_TRUE(QFileInfo::exists(QFileInfo(programm).absolutePath() + "/liborvo_webansicht.so")) << programm.toStdString();
     }
 }

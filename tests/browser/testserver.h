@@ -32,7 +32,8 @@ public:
     // Makes the certificate and listens; false with the reason in Fehler().
     bool Starten();
     QString Fehler() const { return m_fehler; }
-    QSslCertificate Zertifikat() const { return m_zertifikat; }
+    // The server's certificate (PEM), for the clients' test hook.
+    QByteArray Zertifikat() const { return m_zertifikat.toPem(); }
     QString Host() const;   // "127.0.0.1:<port>"
     QUrl Url(const QString &pfad) const;
 

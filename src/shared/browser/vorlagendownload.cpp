@@ -6,11 +6,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QSaveFile>
-#include <QSslConfiguration>
 #include <QUrlQuery>
+
+#include <algorithm>
 
 namespace orvo {
 
@@ -49,19 +48,21 @@ QString TVorlagenDownload::NurHttps(const QUrl &adresse)
     return QStringLiteral("Reports werden nur über eine gesicherte Verbindung (https) geladen: %1").arg(adresse.toString());
 }
 
-TVorlagenDownload::TVorlagenDownload(QObject *parent) : QObject(parent)
+TVorlagenDownload::TVorlagenDownload(std::unique_ptr<IDownloadAbruf> abruf, QObject *parent)
+    : QObject(parent), m_abruf(std::move(abruf))
 {
-    // Never from https to http.
-    m_netz.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
 }
 
-TVorlagenDownload::~TVorlagenDownload()
+// The transport goes first and tells nothing more when it goes.
+TVorlagenDownload::~TVorlagenDownload() = default;
+
+bool TVorlagenDownload::ZusaetzlichVertraut(const QByteArray &zertifikat) const
 {
-    if (m_antwort) {
-        m_antwort->disconnect(this);
-        m_antwort->abort();
-        m_antwort->deleteLater();
-    }
+    // PEM compared without its line breaks and spaces.
+    const auto schluessel = [](const QByteArray &pem) { return pem.simplified().replace(' ', QByteArray()); };
+    const QByteArray gesucht = schluessel(zertifikat);
+    return !gesucht.isEmpty() && std::any_of(m_zertifikate.begin(), m_zertifikate.end(),
+                                             [&](const QByteArray &z) { return schluessel(z) == gesucht; });
 }
 
 bool TVorlagenDownload::DownloadTemplate(const QUrl &adresse)
@@ -71,37 +72,36 @@ bool TVorlagenDownload::DownloadTemplate(const QUrl &adresse)
         melden(false, NurHttps(adresse));
         return false;
     }
-    QNetworkRequest anfrage(adresse);
-    if (!m_zertifikate.isEmpty()) {
-        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-        tls.addCaCertificates(m_zertifikate);
-        anfrage.setSslConfiguration(tls);
+    if (!m_abruf) {
+        melden(false, QStringLiteral("Download nicht möglich, das Browsermodul fehlt: %1").arg(adresse.toString()));
+        return false;
     }
     m_verbunden = false;
-    QNetworkReply *antwort = m_netz.get(anfrage);
-    antwort->setReadBufferSize(0);
-    m_antwort = antwort;
-    connect(antwort, &QNetworkReply::metaDataChanged, this, [this] {
+    IDownloadAbruf::TEreignisse ereignisse;
+    ereignisse.verbunden = [this] {
         if (!m_verbunden) {
             m_verbunden = true;
             emit Status(QStringLiteral("Connected"));
         }
-    });
-    connect(antwort, &QNetworkReply::downloadProgress, this, [this, antwort](qint64 empfangen, qint64 gesamt) {
+    };
+    ereignisse.fortschritt = [this](qint64 empfangen, qint64 gesamt) {
         if (gesamt > kHoechstens || empfangen > kHoechstens) {
-            antwort->abort();
+            m_abruf->Abbrechen();
             return;
         }
         emit Status(QStringLiteral("%1 of %2 sent").arg(empfangen).arg(gesamt < 0 ? 0 : gesamt));
-    });
-    connect(antwort, &QNetworkReply::finished, this, &TVorlagenDownload::beenden);
+    };
+    ereignisse.fertig = [this, adresse](const TAbrufErgebnis &ergebnis) {
+        beenden(ergebnis.adresse.isValid() ? ergebnis.adresse : adresse, ergebnis);
+    };
+    m_abruf->Starten(adresse, m_zertifikate, ereignisse);
     return true;
 }
 
 void TVorlagenDownload::Abbrechen()
 {
-    if (m_antwort)
-        m_antwort->abort();   // finished follows at once
+    if (Downloading())
+        m_abruf->Abbrechen();   // Fertig follows at once
 }
 
 void TVorlagenDownload::melden(bool ok, const QString &meldung)
@@ -110,30 +110,22 @@ void TVorlagenDownload::melden(bool ok, const QString &meldung)
     emit Fertig(ok, meldung);
 }
 
-void TVorlagenDownload::beenden()
+void TVorlagenDownload::beenden(const QUrl &adresse, const TAbrufErgebnis &ergebnis)
 {
-    QNetworkReply *antwort = m_antwort;
-    if (!antwort)
-        return;
-    m_antwort = nullptr;
-    antwort->deleteLater();
-    const QUrl adresse = antwort->url();
-    const int status = antwort->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (antwort->error() == QNetworkReply::OperationCanceledError) {
+    if (ergebnis.abgebrochen) {
         melden(false, QStringLiteral("Download abgebrochen: %1").arg(adresse.toString()));
         return;
     }
-    if (antwort->error() != QNetworkReply::NoError || status != 200) {
-        const QString grund = status > 0 ? QStringLiteral("HTTP %1").arg(status) : antwort->errorString();
+    if (!ergebnis.fehler.isEmpty() || ergebnis.status != 200) {
+        const QString grund = ergebnis.status > 0 ? QStringLiteral("HTTP %1").arg(ergebnis.status) : ergebnis.fehler;
         melden(false, QStringLiteral("Download fehlgeschlagen (%1): %2").arg(grund, adresse.toString()));
         return;
     }
-    const QByteArray daten = antwort->readAll();
-    const QVariant laenge = antwort->header(QNetworkRequest::ContentLengthHeader);
-    if (laenge.isValid() && laenge.toLongLong() != daten.size()) {
+    const QByteArray &daten = ergebnis.daten;
+    if (ergebnis.angekuendigt >= 0 && ergebnis.angekuendigt != daten.size()) {
         melden(false, QStringLiteral("Download unvollständig (%1 von %2 Bytes): %3")
                           .arg(daten.size())
-                          .arg(laenge.toLongLong())
+                          .arg(ergebnis.angekuendigt)
                           .arg(adresse.toString()));
         return;
     }

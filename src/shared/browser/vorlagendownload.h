@@ -12,16 +12,18 @@
 // written into a private temporary folder of the object (a new download
 // replaces the previous file) and lives as long as the object. Nothing
 // waits: the result comes by the signal Fertig.
+//
+// The request itself goes through a transport (downloadabruf.h) handed in
+// by the caller: the one of the web module in the programs.
+#include "shared/browser/downloadabruf.h"
+
 #include <QList>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QObject>
-#include <QPointer>
-#include <QSslCertificate>
 #include <QString>
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <memory>
 
 namespace orvo {
 
@@ -44,21 +46,25 @@ bool IstDesignAdresse(const QUrl &adresse);
 class TVorlagenDownload : public QObject {
     Q_OBJECT
 public:
-    explicit TVorlagenDownload(QObject *parent = nullptr);
+    // Without a transport every download fails with a message.
+    explicit TVorlagenDownload(std::unique_ptr<IDownloadAbruf> abruf, QObject *parent = nullptr);
     ~TVorlagenDownload() override;
 
     // Starts the download of one design; a running one is cancelled first.
-    // False (with Fertig(false, ...)) when the address is not HTTPS.
+    // False (with Fertig(false, ...)) when the address is not HTTPS or there
+    // is no transport.
     bool DownloadTemplate(const QUrl &adresse);
-    bool Downloading() const { return m_antwort != nullptr; }
+    bool Downloading() const { return m_abruf && m_abruf->Laeuft(); }
     // Cancels a running download (Fertig(false, ...) follows).
     void Abbrechen();
     // The file of the last complete download; empty when there is none.
     QString DownloadedFile() const { return m_datei; }
 
-    // Certificates trusted besides the system's (a test server's own).
-    void SetZusaetzlicheZertifikate(const QList<QSslCertificate> &zertifikate) { m_zertifikate = zertifikate; }
-    const QList<QSslCertificate> &ZusaetzlicheZertifikate() const { return m_zertifikate; }
+    // Certificates (PEM) trusted besides the system's (a test server's own).
+    void SetZusaetzlicheZertifikate(const QList<QByteArray> &zertifikate) { m_zertifikate = zertifikate; }
+    const QList<QByteArray> &ZusaetzlicheZertifikate() const { return m_zertifikate; }
+    // Is this certificate (PEM, the first of a server's chain) one of them?
+    bool ZusaetzlichVertraut(const QByteArray &zertifikat) const;
 
     static QString NurHttps(const QUrl &adresse);
 
@@ -70,12 +76,11 @@ signals:
     void Fertig(bool ok, const QString &meldung);
 
 private:
-    void beenden();
+    void beenden(const QUrl &adresse, const TAbrufErgebnis &ergebnis);
     void melden(bool ok, const QString &meldung);
 
-    QNetworkAccessManager m_netz;
-    QPointer<QNetworkReply> m_antwort;
-    QList<QSslCertificate> m_zertifikate;
+    std::unique_ptr<IDownloadAbruf> m_abruf;
+    QList<QByteArray> m_zertifikate;
     QTemporaryDir m_ordner;
     QString m_datei;
     bool m_verbunden = false;

@@ -46,7 +46,7 @@ TFIBrowser::TFIBrowser(IUserDialogs &dialoge, QWidget *parent, const QString &mo
 
     IWebAnsicht::TEreignisse ereignisse;
     ereignisse.navigieren = [this](const QUrl &adresse) { return navigieren(adresse); };
-    ereignisse.zertifikatVertraut = [this](const QList<QSslCertificate> &kette) { return zertifikatVertraut(kette); };
+    ereignisse.zertifikatVertraut = [this](const QList<QByteArray> &kette) { return zertifikatVertraut(kette); };
     ereignisse.ladenBegonnen = [this] { StatusBar1->showMessage(QStringLiteral("Dokument wird geöffnet")); };
     ereignisse.ladenBeendet = [this](bool ok) {
         if (!Downloading())
@@ -65,6 +65,10 @@ TFIBrowser::TFIBrowser(IUserDialogs &dialoge, QWidget *parent, const QString &mo
                                    : QStringLiteral("Nicht gespeichert: %1").arg(dateiname));
     };
     m_ansicht = WebAnsichtErzeugen(ereignisse, this, &m_modulFehler, modulOrdner);
+    std::unique_ptr<IDownloadAbruf> abruf;
+    if (m_ansicht)
+        abruf = DownloadAbrufErzeugen(&m_modulFehler, modulOrdner);
+    m_download = std::make_unique<TVorlagenDownload>(std::move(abruf));
     if (m_ansicht) {
         WebBrowser1 = m_ansicht->Widget();
         layout->addWidget(WebBrowser1, 1);
@@ -78,11 +82,11 @@ TFIBrowser::TFIBrowser(IUserDialogs &dialoge, QWidget *parent, const QString &mo
 
     connect(Schliessen, &QAction::triggered, this, &TFIBrowser::reject);
     connect(Hilfe, &QAction::triggered, this, [this] { m_dialoge.ShowHelpTopic(HelpId("InternetImport")); });
-    connect(&m_download, &TVorlagenDownload::Status, this, [this](const QString &text) { StatusBar1->showMessage(text); });
-    connect(&m_download, &TVorlagenDownload::Fertig, this, [this](bool ok, const QString &) {
+    connect(m_download.get(), &TVorlagenDownload::Status, this, [this](const QString &text) { StatusBar1->showMessage(text); });
+    connect(m_download.get(), &TVorlagenDownload::Fertig, this, [this](bool ok, const QString &) {
         if (!ok || !isVisible())
             return;
-        DownloadedFile = m_download.DownloadedFile();
+        DownloadedFile = m_download->DownloadedFile();
         accept();
     });
 }
@@ -90,14 +94,14 @@ TFIBrowser::TFIBrowser(IUserDialogs &dialoge, QWidget *parent, const QString &mo
 // The view goes before the window's other children (m_ansicht).
 TFIBrowser::~TFIBrowser() = default;
 
-void TFIBrowser::SetZusaetzlicheZertifikate(const QList<QSslCertificate> &zertifikate)
+void TFIBrowser::SetZusaetzlicheZertifikate(const QList<QByteArray> &zertifikate)
 {
-    m_download.SetZusaetzlicheZertifikate(zertifikate);
+    m_download->SetZusaetzlicheZertifikate(zertifikate);
 }
 
-bool TFIBrowser::zertifikatVertraut(const QList<QSslCertificate> &kette) const
+bool TFIBrowser::zertifikatVertraut(const QList<QByteArray> &kette) const
 {
-    return !kette.isEmpty() && m_download.ZusaetzlicheZertifikate().contains(kette.front());
+    return !kette.isEmpty() && m_download->ZusaetzlichVertraut(kette.front());
 }
 
 std::optional<QString> TFIBrowser::Herunterladen(const QUrl &startUrl)
@@ -116,7 +120,7 @@ std::optional<QString> TFIBrowser::Herunterladen(const QUrl &startUrl)
 
 void TFIBrowser::DownloadTemplate(const QUrl &adresse)
 {
-    m_download.DownloadTemplate(adresse);
+    m_download->DownloadTemplate(adresse);
 }
 
 bool TFIBrowser::navigieren(const QUrl &adresse)
@@ -137,7 +141,7 @@ void TFIBrowser::showEvent(QShowEvent *ereignis)
 
 void TFIBrowser::reject()
 {
-    m_download.Abbrechen();
+    m_download->Abbrechen();
     if (m_ansicht)
         m_ansicht->Anhalten();
     QDialog::reject();
@@ -145,7 +149,7 @@ void TFIBrowser::reject()
 
 void TFIBrowser::closeEvent(QCloseEvent *ereignis)
 {
-    m_download.Abbrechen();
+    m_download->Abbrechen();
     QDialog::closeEvent(ereignis);
 }
 

@@ -9,9 +9,9 @@
 // returns the downloaded file (nullopt: nothing downloaded). One window is
 // kept for the program's run; each use starts from the caller's page.
 //
-// The web view comes from the module beside the program (webmodul.h), loaded
-// when the first window is made; without the module Herunterladen says so
-// and returns nothing.
+// The web view and the download's transport come from the module beside the
+// program (webmodul.h), loaded when the first window is made; without the
+// module Herunterladen says so and returns nothing.
 #include "platform/dialogs.h"
 #include "shared/browser/fenster/webansicht.h"
 #include "shared/browser/vorlagendownload.h"
@@ -39,16 +39,16 @@ public:
 
     QUrl StartUrl;
     QString DownloadedFile;
-    bool Downloading() const { return m_download.Downloading(); }
+    bool Downloading() const { return m_download->Downloading(); }
 
     // Sets StartUrl, clears DownloadedFile, shows the window modally.
     std::optional<QString> Herunterladen(const QUrl &startUrl);
     // Downloads one design (as a click on its link in "Automatisch").
     void DownloadTemplate(const QUrl &adresse);
 
-    // Certificates trusted besides the system's, for the pages and the
+    // Certificates (PEM) trusted besides the system's, for the pages and the
     // downloads (a test server's own).
-    void SetZusaetzlicheZertifikate(const QList<QSslCertificate> &zertifikate);
+    void SetZusaetzlicheZertifikate(const QList<QByteArray> &zertifikate);
 
     // The web view (a QWebEngineView of the module); nullptr without the module.
     QWidget *WebBrowser1 = nullptr;
@@ -70,10 +70,10 @@ protected:
 
 private:
     bool navigieren(const QUrl &adresse);
-    bool zertifikatVertraut(const QList<QSslCertificate> &kette) const;
+    bool zertifikatVertraut(const QList<QByteArray> &kette) const;
 
     IUserDialogs &m_dialoge;
-    TVorlagenDownload m_download;
+    std::unique_ptr<TVorlagenDownload> m_download;
     std::unique_ptr<IWebAnsicht> m_ansicht;
     QString m_modulFehler;
 };

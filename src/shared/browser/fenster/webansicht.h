@@ -5,10 +5,15 @@
 // not linked into the programs: the view lives in the module
 // "liborvo_webansicht.so" beside the program file, loaded the first time a
 // browser window is opened (WebAnsichtErzeugen). This header is everything
-// the module and the programs share; the module exports one function,
-// kWebAnsichtEinstieg, of the type TWebAnsichtEinstieg.
+// the module and the programs share (with the download transport's
+// interface, downloadabruf.h); the module exports two functions:
+// kWebAnsichtEinstieg of the type TWebAnsichtEinstieg and
+// kDownloadAbrufEinstieg of the type TDownloadAbrufEinstieg. Certificates
+// pass as PEM, so that the programs need no network library.
+#include "shared/browser/downloadabruf.h"
+
+#include <QByteArray>
 #include <QList>
-#include <QSslCertificate>
 #include <QString>
 #include <QUrl>
 
@@ -26,8 +31,9 @@ public:
         // Before the view follows a link or loads an address: false keeps
         // it from following.
         std::function<bool(const QUrl &adresse)> navigieren;
-        // A certificate the system does not trust: true accepts it.
-        std::function<bool(const QList<QSslCertificate> &kette)> zertifikatVertraut;
+        // A certificate the system does not trust (the server's chain, PEM,
+        // the server's own first): true accepts it.
+        std::function<bool(const QList<QByteArray> &kette)> zertifikatVertraut;
         std::function<void()> ladenBegonnen;
         std::function<void(bool ok)> ladenBeendet;
         // The page offers a file (a link the view does not show): the full
@@ -45,14 +51,18 @@ public:
     virtual void Anhalten() = 0;
 };
 
-// Raised whenever IWebAnsicht or TEreignisse change; a module of another
-// version refuses to make a view.
-inline constexpr int kWebAnsichtSchnittstelle = 1;
+// Raised whenever IWebAnsicht, TEreignisse, IDownloadAbruf or the entries
+// change; a module of another version refuses to make a view or transport.
+inline constexpr int kWebAnsichtSchnittstelle = 2;
 inline constexpr const char *kWebAnsichtEinstieg = "orvo_webansicht_erzeugen";
+inline constexpr const char *kDownloadAbrufEinstieg = "orvo_downloadabruf_erzeugen";
 // A new view with the events given (nullptr when `schnittstelle` is not the
 // module's); the caller owns it. Pages are kept in memory only.
 using TWebAnsichtEinstieg = IWebAnsicht *(*)(int schnittstelle, const IWebAnsicht::TEreignisse &ereignisse,
                                              QWidget *parent);
+// A new download transport (nullptr when `schnittstelle` is not the
+// module's); the caller owns it.
+using TDownloadAbrufEinstieg = IDownloadAbruf *(*)(int schnittstelle);
 
 inline QString WebAnsichtModulName() { return QStringLiteral("liborvo_webansicht.so"); }
 

@@ -23,4 +23,8 @@ QString WebSandboxHinweis(bool root, bool sandboxAbgeschaltet);
 std::unique_ptr<IWebAnsicht> WebAnsichtErzeugen(const IWebAnsicht::TEreignisse &ereignisse, QWidget *parent,
                                                 QString *fehler, const QString &ordner = WebModulOrdner());
 
+// A new download transport from the same module (the same conditions);
+// nullptr with the reason for the user in *fehler.
+std::unique_ptr<IDownloadAbruf> DownloadAbrufErzeugen(QString *fehler, const QString &ordner = WebModulOrdner());
+
 } // namespace orvo

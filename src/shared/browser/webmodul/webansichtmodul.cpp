@@ -1,10 +1,13 @@
 // The module "liborvo_webansicht.so": the web view of "Internet-Import" on
-// Qt WebEngine (shared/browser/fenster/webansicht.h). Only its entry
-// function is exported.
+// Qt WebEngine (shared/browser/fenster/webansicht.h), and the transport of
+// the design download on Qt Network. Only its entry functions are exported.
 #include "shared/browser/fenster/webansicht.h"
+
+#include "netzabruf.h"
 
 #include <QFileInfo>
 #include <QPointer>
+#include <QSslCertificate>
 #include <QWebEngineCertificateError>
 #include <QWebEngineDownloadRequest>
 #include <QWebEnginePage>
@@ -23,7 +26,10 @@ public:
         : QWebEnginePage(profil), m_ereignisse(ereignisse)
     {
         connect(this, &QWebEnginePage::certificateError, this, [this](QWebEngineCertificateError fehler) {
-            if (m_ereignisse.zertifikatVertraut && m_ereignisse.zertifikatVertraut(fehler.certificateChain()))
+            QList<QByteArray> kette;
+            for (const QSslCertificate &zertifikat : fehler.certificateChain())
+                kette.append(zertifikat.toPem());
+            if (m_ereignisse.zertifikatVertraut && m_ereignisse.zertifikatVertraut(kette))
                 fehler.acceptCertificate();
             else
                 fehler.rejectCertificate();
@@ -136,4 +142,11 @@ extern "C" Q_DECL_EXPORT orvo::IWebAnsicht *orvo_webansicht_erzeugen(int schnitt
     if (schnittstelle != orvo::kWebAnsichtSchnittstelle)
         return nullptr;
     return new TWebAnsicht(ereignisse, parent);
+}
+
+extern "C" Q_DECL_EXPORT orvo::IDownloadAbruf *orvo_downloadabruf_erzeugen(int schnittstelle)
+{
+    if (schnittstelle != orvo::kWebAnsichtSchnittstelle)
+        return nullptr;
+    return new orvo::TNetzAbruf;
 }
