@@ -129,7 +129,7 @@ int main(int argc, char **argv)
                              "JOIN Zuordnung z ON s.Sch_id = z.Scheiben_id JOIN Ergebnis e ON e.Erg_id = z.Erg_id "
                              "WHERE e.DP_Id IN (:dp) GROUP BY e.Startnr ORDER BY e.Startnr";
     struct TZeiten {
-        std::vector<double> rechnen, schreiben, gesamt;
+        std::vector<double> gesamt;
     };
     std::vector<double> plain;
     TZeiten ringe, blattl;
@@ -141,15 +141,12 @@ int main(int argc, char **argv)
     umgebung.lesen.verbindungen = &leser;
     long long pruef = 0;
     const auto auswerten = [&](int id, TAuswertungsCode code, TZeiten &z) {
+        // As the evaluation run does: read, both passes, the old ranking
+        // deleted and the new one written, committed.
         QElapsedTimer uhr;
         uhr.start();
-        const auto a = DisziplinBerechnen(db, id, code, umgebung);
-        const double rechnen = uhr.nsecsElapsed() / 1e6;
-        RanglisteErsetzen(db, id, a.zeilen);
-        const double gesamt = uhr.nsecsElapsed() / 1e6;
-        z.rechnen.push_back(rechnen);
-        z.schreiben.push_back(gesamt - rechnen);
-        z.gesamt.push_back(gesamt);
+        const auto a = DisziplinAuswerten(db, id, code, umgebung);
+        z.gesamt.push_back(uhr.nsecsElapsed() / 1e6);
         pruef += static_cast<long long>(a.zeilen.size());
     };
     for (int i = 0; i < laeufe; ++i) {
@@ -176,9 +173,8 @@ int main(int argc, char **argv)
         std::vector<double> verhaeltnisse;
         for (std::size_t i = 0; i < z.gesamt.size() && i < plain.size(); ++i)
             verhaeltnisse.push_back(z.gesamt[i] / plain[i]);
-        std::printf("  %s evaluation       %8.1f ms (%.1f)   ratio %.2f (%.2f), run by run %.2f   (read and both "
-                    "passes %.1f ms, ranking written and committed %.1f ms)\n",
-                    name, g, gm, g / p, gm / pm, Median(verhaeltnisse), Bester(z.rechnen), Bester(z.schreiben));
+        std::printf("  %s evaluation       %8.1f ms (%.1f)   ratio %.2f (%.2f), run by run %.2f\n", name, g, gm,
+                    g / p, gm / pm, Median(verhaeltnisse));
     }
     std::printf("target: each evaluation within 2x the plain query\n");
     return 0;

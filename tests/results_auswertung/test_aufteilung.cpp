@@ -242,3 +242,69 @@ TEST_F(Aufteilung, AFilePutInPlaceOfTheOpenOneIsReadAnew)
     EXPECT_EQ(nachher.zeilen.size(), vorher.zeilen.size() + 1);
     EXPECT_TRUE(nachher.Erster().startsWith(QStringLiteral("1 #61 0.02 ")));
 }
+
+TEST_F(Aufteilung, TheOldRankingGoesWhileTheRowsAreReadAndComesBackWhenTheRunFails)
+{
+    Fuellen();
+    const int d = Disziplin(QStringLiteral("Blattl"), QStringLiteral("blattl"), {lg}, 0, 0);
+    const int andere = Disziplin(QStringLiteral("Ringe"), QStringLiteral("ringe"), {lg}, 2, 0);
+    TLeseVerbindungen verbindungen(3);
+    TAuswertungsUmgebung u;
+    u.lesen.verbindungen = &verbindungen;
+    u.lesen.abStarter = 1;
+    ASSERT_TRUE(DisziplinAuswerten(db, andere, TAuswertungsCode::Ringe, u).ausgewertet);
+    ASSERT_TRUE(DisziplinAuswerten(db, d, TAuswertungsCode::Blattl, u).ausgewertet);
+    const QStringList alt = Rangliste(d);
+    const QStringList andereListe = Rangliste(andere);
+    ASSERT_GT(alt.size(), 50);
+
+    // A new best teiler: the new ranking replaces the old one row for row,
+    // and the other discipline's ranking stays as it was.
+    Serie(58, lg, 9, 100.0, {1});
+    ASSERT_TRUE(DisziplinAuswerten(db, d, TAuswertungsCode::Blattl, u).ausgewertet);
+    EXPECT_EQ(verbindungen.LetzteTeile(), 3);
+    const QStringList neu = Rangliste(d);
+    EXPECT_EQ(neu.size(), alt.size());
+    EXPECT_TRUE(neu.front().startsWith(QStringLiteral("1 #58 0.01 T"))) << neu.front().toStdString();
+    EXPECT_EQ(Rangliste(andere), andereListe);
+
+    // A run that fails after the rows were read (here: in the second pass)
+    // leaves the ranking it was to replace whole.
+    Serie(59, lg, 9, 100.0, {0});
+    TAuswertungsUmgebung scheitert = u;
+    scheitert.status = [](const QString &text) {
+        if (text.startsWith(QStringLiteral("2: ")))
+            throw db::TDatenbankFehler(QStringLiteral("Abbruch im zweiten Durchgang"));
+    };
+    EXPECT_THROW(DisziplinAuswerten(db, d, TAuswertungsCode::Blattl, scheitert), db::TDatenbankFehler);
+    EXPECT_EQ(verbindungen.LetzteTeile(), 3);
+    EXPECT_EQ(Rangliste(d), neu);
+    EXPECT_EQ(Rangliste(andere), andereListe);
+}
+
+TEST_F(Aufteilung, TheCallersWorkRunsBesideThePartsOnlyWhenTheRowsAreReadInParts)
+{
+    Fuellen();
+    TAuswertungsEinstellungen e;
+    e.schiessarten = {lg};
+    TLeseVerbindungen verbindungen(3);
+    for (const int abStarter : {1, 1000}) {
+        SCOPED_TRACE("from " + std::to_string(abStarter) + " starters on");
+        int nebenbei = 0;
+        int starter = 0;
+        TLeseAufteilung aufteilung;
+        aufteilung.verbindungen = &verbindungen;
+        aufteilung.abStarter = abStarter;
+        aufteilung.nebenbei = [&] {
+            ++nebenbei;
+            // The caller's connection can write meanwhile.
+            db::Ausfuehren(db, QStringLiteral("DELETE FROM Raenge"));
+        };
+        db::TTransaktion t(db);
+        EingabeLesen(db, e, {}, {}, [&](const TStarterSerien &) { ++starter; }, aufteilung);
+        t.Commit();
+        EXPECT_EQ(starter, 61);   // 60 starters and the results without a number
+        EXPECT_EQ(nebenbei, abStarter == 1 ? 1 : 0);
+        EXPECT_EQ(verbindungen.LetzteTeile(), abStarter == 1 ? 3 : 1);
+    }
+}

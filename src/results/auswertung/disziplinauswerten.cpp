@@ -6,6 +6,7 @@
 #include "results/auswertung/auswertungringblattl.h"
 #include "results/auswertung/auswertungringe.h"
 #include "results/auswertung/eingabe.h"
+#include "platform/sql.h"
 
 namespace orvo {
 
@@ -116,9 +117,21 @@ TDisziplinAuswertung DisziplinBerechnen(const QSqlDatabase &db, int disziplinId,
 TDisziplinAuswertung DisziplinAuswerten(const QSqlDatabase &db, int disziplinId, TAuswertungsCode code,
                                         const TAuswertungsUmgebung &umgebung)
 {
-    TDisziplinAuswertung a = DisziplinBerechnen(db, disziplinId, code, umgebung);
+    db::TTransaktion transaktion(db);
+    // The old ranking is deleted while the series rows are read on the
+    // reading threads; otherwise with the new rows.
+    TAuswertungsUmgebung mitLoeschen = umgebung;
+    bool geloescht = false;
+    mitLoeschen.lesen.nebenbei = [&] {
+        RanglisteLoeschen(db, disziplinId);
+        geloescht = true;
+    };
+    TDisziplinAuswertung a = DisziplinBerechnen(db, disziplinId, code, mitLoeschen);
     if (a.ausgewertet) {
-        RanglisteErsetzen(db, disziplinId, a.zeilen);
+        if (!geloescht)
+            RanglisteLoeschen(db, disziplinId);
+        RanglisteEinfuegen(db, disziplinId, a.zeilen);
+        transaktion.Commit();
         if (umgebung.status)
             umgebung.status(QStringLiteral("Sortierung beendet"));
     }

@@ -243,6 +243,19 @@ std::vector<int64_t> Grenzen(const QSqlDatabase &db, const TAuswertungsEinstellu
     return grenzen;
 }
 
+// The caller's work beside the reading threads. Its changed pages must not
+// be written to the file before the end of its transaction: that would
+// need the readers' locks gone, and it would wait for them.
+void NebenbeiAusfuehren(sqlite3 *verbindung, const std::function<void()> &nebenbei)
+{
+    sqlite3_exec(verbindung, "PRAGMA cache_spill = OFF", nullptr, nullptr, nullptr);
+    struct TWieder {
+        sqlite3 *v;
+        ~TWieder() { sqlite3_exec(v, "PRAGMA cache_spill = ON", nullptr, nullptr, nullptr); }
+    } wieder{verbindung};
+    nebenbei();
+}
+
 // Reads the input and hands over what `werk` makes of each starter, in
 // start-number order; in parts at once where the caller allows it.
 template <class R>
@@ -335,20 +348,16 @@ void Verteilt(const QSqlDatabase &db, const TAuswertungsEinstellungen &e, const 
         }
     } warten{threads};
     aufteilung.verbindungen->Gelesen(static_cast<int>(teile.size()));
-    for (std::size_t k = 1; k < teile.size(); ++k)
+    for (std::size_t k = 0; k < teile.size(); ++k)
         threads.emplace_back([&, k] {
             TTeil &t = teile[k];
             teilLesen(leser[k], t, werke[k], [&t](R &r) { t.ergebnisse.push_back(std::move(r)); });
             if (!t.gelesen)
                 t.ergebnisse.clear();
         });
+    if (aufteilung.nebenbei)
+        NebenbeiAusfuehren(verbindung, aufteilung.nebenbei);
 
-    // The first range on this thread, handed over as it is read.
-    bool erstesAbgegeben = false;
-    teilLesen(leser[0], teile[0], werke[0], [&](R &r) {
-        erstesAbgegeben = true;
-        abgeben(r);
-    });
     // A part again on the caller's connection, with the teilers in columns.
     const auto nochmal = [&](TTeil &t) {
         const TEingabeAbfrage a = EingabeAbfrage(e, filter, spalten, startnrIndex,
@@ -357,13 +366,8 @@ void Verteilt(const QSqlDatabase &db, const TAuswertungsEinstellungen &e, const 
         Binden(q, a, t.von, t.bis);
         lesen(q, lage, werkMachen(), abgeben);
     };
-    if (!teile[0].gelesen) {
-        if (erstesAbgegeben)
-            throw db::TDatenbankFehler(QStringLiteral("Datenbankfehler: die Ergebnisse konnten nicht gelesen werden"));
-        nochmal(teile[0]);
-    }
-    for (std::size_t k = 1; k < teile.size(); ++k) {
-        threads[k - 1].join();
+    for (std::size_t k = 0; k < teile.size(); ++k) {
+        threads[k].join();
         TTeil &t = teile[k];
         if (!t.gelesen) {
             nochmal(t);

@@ -88,7 +88,7 @@ private:
 
 // How the input is read. With connections, in parts at once: each part is a
 // range of start numbers read on a connection of its own by a thread of its
-// own, while the calling thread reads the first range and hands over the
+// own, while the calling thread does `nebenbei` and then hands over the
 // starters in order. The file stays locked for reading from before the
 // first range to after the last, so every part sees the same state. The
 // input is read in one piece on the caller's connection without
@@ -98,6 +98,12 @@ private:
 struct TLeseAufteilung {
     TLeseVerbindungen *verbindungen = nullptr;
     int abStarter = 1000;
+    // Work of the caller on its own connection while the parts are read
+    // (the old ranking deleted inside the caller's transaction); called
+    // once, and only when the input is read in parts. Its pages stay in
+    // memory until the readers are done: writing them to the file would
+    // need the readers gone.
+    std::function<void()> nebenbei;
 };
 
 // The input query with its bound values, ordered by start number. With

@@ -101,10 +101,13 @@ void Binden(TRohAnweisung &q, int &p, int disziplinId, const TRangZeile &z)
 
 } // namespace
 
-void RanglisteErsetzen(const QSqlDatabase &db, int disziplinId, const std::vector<TRangZeile> &zeilen)
+void RanglisteLoeschen(const QSqlDatabase &db, int disziplinId)
 {
-    db::TTransaktion transaktion(db);
     db::Ausfuehren(db, QStringLiteral("DELETE FROM Raenge WHERE ErgListID = :id"), {{QStringLiteral(":id"), disziplinId}});
+}
+
+void RanglisteEinfuegen(const QSqlDatabase &db, int disziplinId, const std::vector<TRangZeile> &zeilen)
+{
     std::size_t i = 0;
     if (zeilen.size() >= kBlock) {
         TRohAnweisung block(db, EinfuegenSql(kBlock));
@@ -125,6 +128,13 @@ void RanglisteErsetzen(const QSqlDatabase &db, int disziplinId, const std::vecto
             einzeln.Zuruecksetzen();
         }
     }
+}
+
+void RanglisteErsetzen(const QSqlDatabase &db, int disziplinId, const std::vector<TRangZeile> &zeilen)
+{
+    db::TTransaktion transaktion(db);
+    RanglisteLoeschen(db, disziplinId);
+    RanglisteEinfuegen(db, disziplinId, zeilen);
     transaktion.Commit();
 }
 

@@ -87,5 +87,9 @@ void RangLauf(std::vector<TRangZeile> &zeilen, const std::vector<TSortSchluessel
 // (inside the caller's transaction when one is open). Throws
 // db::TDatenbankFehler; the old ranking then stays whole.
 void RanglisteErsetzen(const QSqlDatabase &db, int disziplinId, const std::vector<TRangZeile> &zeilen);
+// Its two halves, for a caller that holds the transaction itself (and so
+// no savepoint between them makes SQLite copy each page a second time).
+void RanglisteLoeschen(const QSqlDatabase &db, int disziplinId);
+void RanglisteEinfuegen(const QSqlDatabase &db, int disziplinId, const std::vector<TRangZeile> &zeilen);
 
 } // namespace orvo
