@@ -34,10 +34,6 @@ bool SandboxAbgeschaltet()
            QCoreApplication::arguments().contains(schalter);
 }
 
-} // namespace
-
-namespace {
-
 struct TModul {
     TWebAnsichtEinstieg ansicht = nullptr;
     TDownloadAbrufEinstieg abruf = nullptr;
