@@ -42,13 +42,21 @@ TKestrionApp::~TKestrionApp()
     m_k.reset();
 }
 
-bool TKestrionApp::AcquireInstance()
+std::unique_ptr<TSingleInstance> TKestrionApp::AcquireInstance()
 {
-    m_guard = std::make_unique<TSingleInstance>(QStringLiteral("Kestrion"));
-    if (!m_guard->Acquire()) {
-        m_guard->NotifyRunning();
-        return false;
+    auto guard = std::make_unique<TSingleInstance>(QStringLiteral("Kestrion"));
+    if (!guard->Acquire()) {
+        guard->NotifyRunning();
+        return nullptr;
     }
+    return guard;
+}
+
+void TKestrionApp::SetInstance(std::unique_ptr<TSingleInstance> guard)
+{
+    m_guard = std::move(guard);
+    if (!m_guard)
+        return;
     QObject::connect(m_guard.get(), &TSingleInstance::ActivationRequested, [this] {
         if (QWidget *w = FrontWindow()) {
             if (w->isMinimized())
@@ -58,7 +66,6 @@ bool TKestrionApp::AcquireInstance()
             w->activateWindow();
         }
     });
-    return true;
 }
 
 QWidget *TKestrionApp::FrontWindow() const

@@ -25,9 +25,13 @@ public:
     explicit TKestrionApp(IUserDialogs &dialoge, const QImage &logo = QImage());
     ~TKestrionApp();
 
-    // Takes the single-instance guard; false (after asking the running
-    // instance to come to the front) when the program runs already.
-    bool AcquireInstance();
+    // Takes the single-instance guard; nullptr (after asking the running
+    // instance to come to the front) when the program runs already. Taken
+    // before the program is built, so that a second start ends at once.
+    static std::unique_ptr<TSingleInstance> AcquireInstance();
+    // The guard taken: a second start brings this program's front window
+    // to the front.
+    void SetInstance(std::unique_ptr<TSingleInstance> guard);
 
     // First-start check, splash window and the creation sequence.
     void Start();

@@ -5,6 +5,8 @@
 #include "core/fenster/startup/aboutbox.h"
 #include "platform/fenster/programmaufruf.h"
 #include "platform/fenster/vorarbeit.h"
+#include "platform/singleinstance.h"
+#include "platform/sql.h"
 #include "shared/report/reportelemente.h"
 
 #include <QApplication>
@@ -33,13 +35,17 @@ int main(int argc, char **argv)
         orvo::BildmoduleLaden();
     });
     orvo::RegisterReportElements();
-    schriften.Abwarten();
-    orvo::TKestrionApp kestrion(aufruf.Dialoge(), logo.get());
-    aufruf.Fensterdialoge().SetHelpViewer([&kestrion](const QString &topic) { kestrion.HilfeZeigen(topic); });
     // A second start only brings the running program to the front; it ends
     // before any start-up step touches the settings or the database.
-    if (!kestrion.AcquireInstance())
+    auto instanz = orvo::TKestrionApp::AcquireInstance();
+    if (!instanz)
         return 0;
+    // While the fonts are still being read.
+    orvo::db::SqliteTreiberLaden();
+    schriften.Abwarten();
+    orvo::TKestrionApp kestrion(aufruf.Dialoge(), logo.get());
+    kestrion.SetInstance(std::move(instanz));
+    aufruf.Fensterdialoge().SetHelpViewer([&kestrion](const QString &topic) { kestrion.HilfeZeigen(topic); });
 
     kestrion.Start();
     return aufruf.Ausfuehren(app);

@@ -93,6 +93,17 @@ void SkriptAusfuehren(const QSqlDatabase &db, const QString &skript)
     }
 }
 
+void SqliteTreiberLaden()
+{
+    const QString name = QStringLiteral("orvo_treiber_laden");
+    {
+        // Creating a connection loads the module and SQLite with it; the
+        // module stays loaded when the connection is removed.
+        const QSqlDatabase vorab = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
 TTransaktion::TTransaktion(QSqlDatabase db, TModus modus) : m_db(std::move(db))
 {
     const QString begin = modus == Schreiben ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN");

@@ -59,6 +59,11 @@ std::vector<QSqlRecord> Zeilen(const QSqlDatabase &db, const QString &sql, const
 // The first column of the first row; nullopt when there is no row.
 std::optional<QVariant> Wert(const QSqlDatabase &db, const QString &sql, const TParameter &parameter = {});
 
+// Loads the SQLite driver module now, so that a program's first open of a
+// database does not wait for it (a program calls it while other start-up
+// work runs beside it).
+void SqliteTreiberLaden();
+
 // Runs a script of several statements (each ends with ";" at the end of a
 // line; "--" comment lines are skipped). Throws on the first error.
 void SkriptAusfuehren(const QSqlDatabase &db, const QString &skript);
