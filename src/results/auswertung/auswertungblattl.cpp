@@ -2,7 +2,6 @@
 
 #include "results/auswertung/regeln.h"
 
-#include <QStringList>
 
 #include <algorithm>
 #include <cstdlib>
@@ -67,11 +66,14 @@ std::optional<TRangZeile> AuswertungBlattl::Starter(const TStarterSerien &starte
     if (geburtstag)
         for (int k = 0; k < kAbstandSpalten && k < static_cast<int>(m_liste.size()); ++k)
             z.SetzeE(kAbstandSpalte + k, static_cast<double>(std::llabs(m_liste[static_cast<std::size_t>(k)] - bezug)) / 100.0);
-    QStringList teile;
-    for (int k = 1; k < kTeilerSpalten && k < static_cast<int>(m_liste.size()); ++k)
-        if (m_liste[static_cast<std::size_t>(k)] < kKeinTeiler)
-            teile << TeilerText(m_liste[static_cast<std::size_t>(k)]);
-    z.teilErg = teile.join(u' ');
+    z.teilErg.reserve(12 * (kTeilerSpalten - 1));
+    for (int k = 1; k < kTeilerSpalten && k < static_cast<int>(m_liste.size()); ++k) {
+        if (m_liste[static_cast<std::size_t>(k)] >= kKeinTeiler)
+            continue;
+        if (!z.teilErg.isEmpty())
+            z.teilErg += u' ';
+        TeilerTextAnhaengen(z.teilErg, m_liste[static_cast<std::size_t>(k)]);
+    }
     return z;
 }
 

@@ -163,14 +163,36 @@ QString GanzeRingeText(int64_t v)
     return QString::number(RundenGerade(v, 10));
 }
 
+void TeilerTextAnhaengen(QString &ziel, int64_t t)
+{
+    // Written backwards into a small buffer: a ranking makes ten of these
+    // texts per starter, on the reading threads.
+    const bool negativ = t < 0;
+    uint64_t zehntel = ((negativ ? 0 - static_cast<uint64_t>(t) : static_cast<uint64_t>(t)) + 5) / 10;   // halves away from zero
+    char puffer[40];
+    char *ende = puffer + sizeof puffer;
+    char *p = ende;
+    *--p = static_cast<char>('0' + zehntel % 10);
+    *--p = ',';
+    uint64_t ganz = zehntel / 10;
+    int stellen = 0;
+    do {
+        if (stellen > 0 && stellen % 3 == 0)
+            *--p = '.';
+        *--p = static_cast<char>('0' + ganz % 10);
+        ganz /= 10;
+        ++stellen;
+    } while (ganz > 0);
+    if (negativ)
+        *--p = '-';
+    ziel.append(QLatin1StringView(p, ende - p));
+}
+
 QString TeilerText(int64_t t)
 {
-    const bool negativ = t < 0;
-    const int64_t zehntel = ((negativ ? -t : t) + 5) / 10;   // halves away from zero
-    QString ganz = QString::number(zehntel / 10);
-    for (int p = ganz.size() - 3; p > 0; p -= 3)
-        ganz.insert(p, u'.');
-    return (negativ ? QStringLiteral("-") : QString()) + ganz + u',' + QString::number(zehntel % 10);
+    QString text;
+    TeilerTextAnhaengen(text, t);
+    return text;
 }
 
 QString RingTeilErg(const std::vector<int64_t> &werte, TRingModus modus)

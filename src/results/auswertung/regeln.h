@@ -62,6 +62,8 @@ QString GanzeRingeText(int64_t ringeMal10);
 // Teiler x 100 with one decimal and thousands points, halves away from zero:
 // 12345 -> "123,5", 123450 -> "1.234,5".
 QString TeilerText(int64_t teilerMal100);
+// The same text appended to `ziel`.
+void TeilerTextAnhaengen(QString &ziel, int64_t teilerMal100);
 
 // A list of ring values as TeilErg text: every value that is not 0, whole
 // rings or tenths by the ring mode, one blank between them.
