@@ -197,11 +197,15 @@ QString TeilerText(int64_t t)
 
 QString RingTeilErg(const std::vector<int64_t> &werte, TRingModus modus)
 {
-    QStringList teile;
-    for (int64_t w : werte)
-        if (w != 0)
-            teile << (modus == TRingModus::Ganze ? GanzeRingeText(w) : ZehntelText(w));
-    return teile.join(u' ');
+    QString text;
+    for (int64_t w : werte) {
+        if (w == 0)
+            continue;
+        if (!text.isEmpty())
+            text += u' ';
+        text += modus == TRingModus::Ganze ? GanzeRingeText(w) : ZehntelText(w);
+    }
+    return text;
 }
 
 } // namespace orvo
