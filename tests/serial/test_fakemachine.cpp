@@ -102,8 +102,14 @@ protected:
         ASSERT_TRUE(fake->LoadScript(script, &error)) << error.toStdString();
         fake->Start();
     }
-    // Lets queued deliveries run in both directions.
-    void Pump() { Spin(5); }
+    // Lets queued deliveries run in both directions. Every delivery is a
+    // queued call; one answered by another takes a further round. Counted in
+    // rounds, not in time, so a busy machine cannot cut it short.
+    void Pump()
+    {
+        for (int runde = 0; runde < 20; ++runde)
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
 
     TManualClock clock;
     std::unique_ptr<TMemoryChannel> programm, maschine;
