@@ -130,12 +130,4 @@ void RanglisteEinfuegen(const QSqlDatabase &db, int disziplinId, const std::vect
     }
 }
 
-void RanglisteErsetzen(const QSqlDatabase &db, int disziplinId, const std::vector<TRangZeile> &zeilen)
-{
-    db::TTransaktion transaktion(db);
-    RanglisteLoeschen(db, disziplinId);
-    RanglisteEinfuegen(db, disziplinId, zeilen);
-    transaktion.Commit();
-}
-
 } // namespace orvo

@@ -83,12 +83,9 @@ using TStatusMeldung = std::function<void(const QString &)>;
 void RangLauf(std::vector<TRangZeile> &zeilen, const std::vector<TSortSchluessel> &schluessel,
               const TStatusMeldung &status, bool amEnde = false);
 
-// Replaces the ranking of a discipline with the rows in one transaction
-// (inside the caller's transaction when one is open). Throws
-// db::TDatenbankFehler; the old ranking then stays whole.
-void RanglisteErsetzen(const QSqlDatabase &db, int disziplinId, const std::vector<TRangZeile> &zeilen);
-// Its two halves, for a caller that holds the transaction itself (and so
-// no savepoint between them makes SQLite copy each page a second time).
+// The two halves of replacing a discipline's ranking, inside the caller's
+// transaction (DisziplinAuswerten): no savepoint between them, or SQLite
+// would copy each freed page a second time. Throw db::TDatenbankFehler.
 void RanglisteLoeschen(const QSqlDatabase &db, int disziplinId);
 void RanglisteEinfuegen(const QSqlDatabase &db, int disziplinId, const std::vector<TRangZeile> &zeilen);
 
