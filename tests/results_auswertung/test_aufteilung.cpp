@@ -9,6 +9,7 @@
 #include <QRandomGenerator>
 
 #include <cstdio>
+#include <functional>
 
 using namespace orvo;
 
@@ -93,6 +94,25 @@ protected:
         u.lesen.abStarter = 1;
         l.zeilen = AlsText(DisziplinBerechnen(db, disziplin, code, u));
         return l;
+    }
+
+    // A copy of the file at `datei` with one starter more (61, best teiler
+    // 0.02), written through a connection of its own; `darin` runs while
+    // that connection stands in for `db`.
+    void KopieMitEinemStarterMehr(const QString &datei, const QString &name, const std::function<void()> &darin = {})
+    {
+        ASSERT_TRUE(QFile::copy(pfad, datei));
+        QString fehler;
+        {
+            QSqlDatabase andere = VerbindungOeffnen(datei, name, &fehler);
+            ASSERT_TRUE(andere.isOpen()) << fehler.toStdString();
+            std::swap(db, andere);
+            Serie(61, lg, 1, 100.0, {2});
+            if (darin)
+                darin();
+            std::swap(db, andere);
+        }
+        VerbindungEntfernen(name);
     }
 
     int lg = 0;
@@ -195,19 +215,11 @@ TEST_F(Aufteilung, FollowsTheDatabaseWhenAnotherFileIsOpened)
 
     // The same discipline in a second file with one starter more.
     const QString zweite = testing_support::FreshFolder(QStringLiteral("Aufteilung_zweite")) + QStringLiteral("/k.mdb");
-    ASSERT_TRUE(QFile::copy(pfad, zweite));
-    QString fehler;
-    {
-        QSqlDatabase andere = VerbindungOeffnen(zweite, QStringLiteral("Aufteilung_zweite"), &fehler);
-        ASSERT_TRUE(andere.isOpen()) << fehler.toStdString();
-        std::swap(db, andere);
-        Serie(61, lg, 1, 100.0, {2});
+    KopieMitEinemStarterMehr(zweite, QStringLiteral("Aufteilung_zweite"), [&] {
         const TLauf dort = Lauf(d, TAuswertungsCode::Blattl, &verbindungen);
         EXPECT_EQ(dort.zeilen.size(), hier.zeilen.size() + 1);
         EXPECT_TRUE(dort.Erster().startsWith(QStringLiteral("1 #61 0.02 ")));
-        std::swap(db, andere);
-    }
-    VerbindungEntfernen(QStringLiteral("Aufteilung_zweite"));
+    });
     EXPECT_EQ(Lauf(d, TAuswertungsCode::Blattl, &verbindungen).zeilen, hier.zeilen);
 }
 
@@ -221,16 +233,8 @@ TEST_F(Aufteilung, AFilePutInPlaceOfTheOpenOneIsReadAnew)
     // A copy with one starter more replaces the file under the same path,
     // as putting a backup back does, and the program opens it again.
     const QString kopie = pfad + QStringLiteral(".neu");
-    ASSERT_TRUE(QFile::copy(pfad, kopie));
+    KopieMitEinemStarterMehr(kopie, QStringLiteral("Aufteilung_kopie"));
     QString fehler;
-    {
-        QSqlDatabase andere = VerbindungOeffnen(kopie, QStringLiteral("Aufteilung_kopie"), &fehler);
-        ASSERT_TRUE(andere.isOpen()) << fehler.toStdString();
-        std::swap(db, andere);
-        Serie(61, lg, 1, 100.0, {2});
-        std::swap(db, andere);
-    }
-    VerbindungEntfernen(QStringLiteral("Aufteilung_kopie"));
     const QString name = db.connectionName();
     db = QSqlDatabase();
     VerbindungEntfernen(name);
@@ -292,7 +296,12 @@ TEST_F(Aufteilung, TheCallersWorkRunsBesideThePartsOnlyWhenTheRowsAreReadInParts
         SCOPED_TRACE("from " + std::to_string(abStarter) + " starters on");
         int nebenbei = 0;
         int starter = 0;
+        std::vector<std::size_t> angesagt;
         TLeseAufteilung aufteilung;
+        aufteilung.starterAnzahl = [&](std::size_t n) {
+            EXPECT_EQ(starter, 0) << "told after the first starter";
+            angesagt.push_back(n);
+        };
         aufteilung.verbindungen = &verbindungen;
         aufteilung.abStarter = abStarter;
         aufteilung.nebenbei = [&] {
@@ -305,6 +314,9 @@ TEST_F(Aufteilung, TheCallersWorkRunsBesideThePartsOnlyWhenTheRowsAreReadInParts
         t.Commit();
         EXPECT_EQ(starter, 61);   // 60 starters and the results without a number
         EXPECT_EQ(nebenbei, abStarter == 1 ? 1 : 0);
+        // Told once, and never fewer than came (both ways of reading count
+        // the results without a start number as one starter).
+        EXPECT_EQ(angesagt, std::vector<std::size_t>{61});
         EXPECT_EQ(verbindungen.LetzteTeile(), abStarter == 1 ? 3 : 1);
     }
 }

@@ -72,7 +72,8 @@ TDisziplinAuswertung DisziplinBerechnen(const QSqlDatabase &db, int disziplinId,
 
     const TEingabeFilter filter{umgebung.datumFilter,
                                 umgebung.heute.isValid() ? umgebung.heute : QDate::currentDate()};
-    a.zeilen.reserve(static_cast<std::size_t>(EingabeStarterHoechstens(db, a.einstellungen)));
+    TLeseAufteilung lesen = umgebung.lesen;
+    lesen.starterAnzahl = [&a](std::size_t starter) { a.zeilen.reserve(starter); };
     int gezaehlt = 0;
     const auto gezaehltMelden = [&] {
         ++gezaehlt;
@@ -96,7 +97,7 @@ TDisziplinAuswertung DisziplinBerechnen(const QSqlDatabase &db, int disziplinId,
                     a.zeilen.push_back(std::move(*zeile));
                 gezaehltMelden();
             },
-            umgebung.lesen);
+            lesen);
     } else {
         EingabeLesen(
             db, a.einstellungen, filter, auswerter->Spalten(),
@@ -105,7 +106,7 @@ TDisziplinAuswertung DisziplinBerechnen(const QSqlDatabase &db, int disziplinId,
                     a.zeilen.push_back(std::move(*zeile));
                 gezaehltMelden();
             },
-            umgebung.lesen);
+            lesen);
     }
     if (umgebung.status && auswerter->StatusNachLetztem())
         umgebung.status(QStringLiteral("1: %1").arg(gezaehlt));

@@ -95,6 +95,10 @@ TEingabeAbfrage EingabeAbfrage(const TAuswertungsEinstellungen &e, const TEingab
     return a;
 }
 
+namespace {
+
+// At most how many starters the input holds (for reserving room); the
+// results without a start number are one, read as start number 0.
 int EingabeStarterHoechstens(const QSqlDatabase &db, const TAuswertungsEinstellungen &e)
 {
     QStringList namen;
@@ -106,14 +110,12 @@ int EingabeStarterHoechstens(const QSqlDatabase &db, const TAuswertungsEinstellu
     if (namen.isEmpty())
         return 0;
     return db::Wert(db,
-                    QStringLiteral("SELECT count(DISTINCT Startnr) FROM Ergebnis WHERE DP_Id IN (") + namen.join(u',')
+                    QStringLiteral("SELECT count(DISTINCT coalesce(Startnr, 0)) FROM Ergebnis WHERE DP_Id IN (") + namen.join(u',')
                         + u')',
                     parameter)
         .value_or(0)
         .toInt();
 }
-
-namespace {
 
 // Where the columns of a row of the input query stand.
 struct TSpaltenLage {
@@ -214,13 +216,19 @@ void Binden(TRohAnweisung &q, const TEingabeAbfrage &a, std::optional<int64_t> v
         q.Binden(QStringLiteral(":startBis"), QVariant::fromValue<qlonglong>(*bis));
 }
 
-// The first start number of every range but the first; empty when the input
-// is to be read in one piece. Every border is above 0, so that the
-// results without a start number (read as 0) stay in the first range with
-// those of start number 0.
-std::vector<int64_t> Grenzen(const QSqlDatabase &db, const TAuswertungsEinstellungen &e, int teile, int abStarter)
+// The first start number of every range but the first (`grenzen`, empty when
+// the input is to be read in one piece), and how many starters there are at
+// most (the start numbers above 0, and one for the results without one).
+// Every border is above 0, so that the results without a start number (read
+// as 0) stay in the first range with those of start number 0.
+struct TGrenzen {
+    std::vector<int64_t> grenzen;
+    std::size_t starter = 0;
+};
+
+TGrenzen Grenzen(const QSqlDatabase &db, const TAuswertungsEinstellungen &e, int teile, int abStarter)
 {
-    if (teile < 2 || e.schiessarten.empty())
+    if (e.schiessarten.empty())
         return {};
     QStringList namen;
     for (std::size_t i = 0; i < e.schiessarten.size(); ++i)
@@ -235,12 +243,13 @@ std::vector<int64_t> Grenzen(const QSqlDatabase &db, const TAuswertungsEinstellu
             nummern.push_back(q.Ganz(0));
     std::sort(nummern.begin(), nummern.end());
     nummern.erase(std::unique(nummern.begin(), nummern.end()), nummern.end());
+    TGrenzen g;
+    g.starter = nummern.size() + 1;
     if (static_cast<int>(nummern.size()) < std::max(abStarter, teile))
-        return {};
-    std::vector<int64_t> grenzen;
+        return g;
     for (int k = 1; k < teile; ++k)
-        grenzen.push_back(nummern[nummern.size() * static_cast<std::size_t>(k) / static_cast<std::size_t>(teile)]);
-    return grenzen;
+        g.grenzen.push_back(nummern[nummern.size() * static_cast<std::size_t>(k) / static_cast<std::size_t>(teile)]);
+    return g;
 }
 
 // The caller's work beside the reading threads. Its changed pages must not
@@ -273,7 +282,10 @@ void Verteilt(const QSqlDatabase &db, const TAuswertungsEinstellungen &e, const 
             weiter(r);
         });
     };
-    const auto ganz = [&] {
+    const auto ganz = [&](std::optional<std::size_t> starter) {
+        if (aufteilung.starterAnzahl)
+            aufteilung.starterAnzahl(starter ? *starter
+                                             : static_cast<std::size_t>(EingabeStarterHoechstens(db, e)));
         const TEingabeAbfrage a = EingabeAbfrage(e, filter, spalten, startnrIndex);
         TRohAnweisung q(db, a.sql);
         Binden(q, a, std::nullopt, std::nullopt);
@@ -289,15 +301,16 @@ void Verteilt(const QSqlDatabase &db, const TAuswertungsEinstellungen &e, const 
     // read (the evaluation run's, before it writes the ranking) is fine.
     if (!aufteilung.verbindungen || aufteilung.verbindungen->Anzahl() < 2 || !datei || !*datei
         || sqlite3_txn_state(verbindung, "main") == SQLITE_TXN_WRITE)
-        return ganz();
+        return ganz(std::nullopt);
 
     // From here to the end the file is held for reading: no other program
     // can commit in between, so every range sees the same state.
     db::TTransaktion halten(db);
-    const std::vector<int64_t> grenzen = Grenzen(db, e, aufteilung.verbindungen->Anzahl(), aufteilung.abStarter);
+    const TGrenzen g = Grenzen(db, e, aufteilung.verbindungen->Anzahl(), aufteilung.abStarter);
+    const std::vector<int64_t> &grenzen = g.grenzen;
     const std::vector<sqlite3 *> &leser = grenzen.empty() ? std::vector<sqlite3 *>() : aufteilung.verbindungen->Zu(datei);
     if (grenzen.empty() || leser.size() < grenzen.size() + 1) {
-        ganz();
+        ganz(g.starter);
         halten.Commit();
         return;
     }
@@ -347,6 +360,8 @@ void Verteilt(const QSqlDatabase &db, const TAuswertungsEinstellungen &e, const 
                     t.join();
         }
     } warten{threads};
+    if (aufteilung.starterAnzahl)
+        aufteilung.starterAnzahl(g.starter);
     aufteilung.verbindungen->Gelesen(static_cast<int>(teile.size()));
     for (std::size_t k = 0; k < teile.size(); ++k)
         threads.emplace_back([&, k] {

@@ -104,6 +104,9 @@ struct TLeseAufteilung {
     // memory until the readers are done: writing them to the file would
     // need the readers gone.
     std::function<void()> nebenbei;
+    // Told once, before the first starter is handed over: at most how many
+    // starters the input holds (for reserving room).
+    std::function<void(std::size_t)> starterAnzahl;
 };
 
 // The input query with its bound values, ordered by start number. With
@@ -124,9 +127,6 @@ struct TStartnrBereich {
 TEingabeAbfrage EingabeAbfrage(const TAuswertungsEinstellungen &e, const TEingabeFilter &filter, TEingabeSpalten spalten,
                                bool startnrIndex = false, std::optional<TStartnrBereich> bereich = std::nullopt,
                                bool teilerGepackt = false);
-
-// At most how many starters the input holds (for reserving room).
-int EingabeStarterHoechstens(const QSqlDatabase &db, const TAuswertungsEinstellungen &e);
 
 // Runs the input query and calls `jeStarter` once per start number, in
 // start-number order, with that starter's rows ordered by shooting type,
