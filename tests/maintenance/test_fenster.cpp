@@ -229,6 +229,43 @@ TEST(Form1, TheBackupLabelSaysHowTheRunEndedAndANewRunClearsTheLast)
     EXPECT_EQ(pflege::Inhalt(f.ordner + "/zurueck/sport.mdb"), pflege::Inhalt(pfad));
 }
 
+TEST(Form1, ARestoreFromADamagedArchiveIsToldInGermanAndLeavesTheDatabase)
+{
+    Fenster f(TToolArt::Sorvik, "form_archiv_kaputt");
+    const QString pfad = pflege::Datenbank(f.ordner + "/daten", "sport.mdb", 400, 100);
+    const QStringList vorher = pflege::Inhalt(pfad);
+    f.form.show();
+    f.form.FilenameEdit1->setText(pfad);
+    f.form.VorherKomprimieren->setChecked(false);
+    f.form.EditSicherung->setText(f.ordner + "/sicher.bak");
+    QTest::mouseClick(f.form.StartSicherung, Qt::LeftButton);
+    ASSERT_EQ(f.form.DateiSicherung->text(), "Datensicherung ist komplett");
+
+    // Bytes in the middle of the first deflated block of the database turned.
+    QFile archiv(f.ordner + "/sicher.bak");
+    ASSERT_TRUE(archiv.open(QIODevice::ReadWrite));
+    QByteArray inhalt = archiv.readAll();
+    const qsizetype block = inhalt.indexOf(QByteArray("EC2\0", 4));
+    ASSERT_GT(block, 0);
+    for (qsizetype i = block + 40; i < block + 80; ++i)
+        inhalt[i] = char(inhalt[i] ^ 0x5a);
+    ASSERT_TRUE(archiv.seek(0));
+    ASSERT_EQ(archiv.write(inhalt), inhalt.size());
+    archiv.close();
+
+    f.form.OrdnerWaehlen = [&](const QString &) -> std::optional<QString> { return f.ordner + "/daten"; };
+    f.form.EditWiederherstellung->setText(f.ordner + "/sicher.bak");
+    f.meldungen.Reset();
+    f.meldungen.Answer(MsgResult::Yes);  // overwrite the database
+    QTest::mouseClick(f.form.StartWiederherstellung, Qt::LeftButton);
+    ASSERT_EQ(f.meldungen.texts.size(), 2) << f.meldungen.texts.join('|').toStdString();
+    const QString meldung = f.meldungen.texts.at(1);
+    EXPECT_TRUE(meldung.startsWith("Compression error\n")) << meldung.toStdString();
+    EXPECT_TRUE(meldung.endsWith(": Die gepackten Daten sind beschädigt.")) << meldung.toStdString();
+    EXPECT_EQ(f.form.DateiWiederherstellung->text(), "Wiederherstellung ist nicht komplett");
+    EXPECT_EQ(pflege::Inhalt(pfad), vorher);
+}
+
 TEST(Form1, SwitchBClosesTheWindowAfterTheBackup)
 {
     Fenster f(TToolArt::Sorvik, "form_b", TToolSeite::Datensicherung);
