@@ -142,6 +142,8 @@ TEST(Form1, BackupAndRestoreThroughTheWindow)
     EXPECT_EQ(QDir::fromNativeSeparators(TIniFile(f.ordner + "/setup.ini").ReadString("FILENAMES", "BACKUPFILE", "")),
               f.ordner + "/sicher.bak");
     EXPECT_TRUE(f.meldungen.texts.isEmpty()) << f.meldungen.texts.join('\n').toStdString();
+    EXPECT_EQ(f.form.EditWiederherstellung->text(), QDir::toNativeSeparators(f.ordner + "/sicher.bak"))
+        << "the restore offers the archive just written";
 
     // The restore asks for its folder; another place than the configured
     // one asks whether to switch the path.

@@ -393,9 +393,13 @@ void TForm1::SicherungStarten()
         });
     }
     m_laeuft = false;
-    if (ergebnis == TLaufErgebnis::Komplett)
+    if (ergebnis == TLaufErgebnis::Komplett) {
         DateiSicherung->setText(QStringLiteral("Datensicherung ist komplett"));
-    else if (ergebnis == TLaufErgebnis::Abgebrochen)
+        // Sorvik's restore reads the stored archive name, as the backup just
+        // wrote it.
+        if (Sorvik())
+            EditWiederherstellung->setText(QDir::toNativeSeparators(archiv));
+    } else if (ergebnis == TLaufErgebnis::Abgebrochen)
         DateiSicherung->setText(QStringLiteral("Datensicherung wurde abgebrochen"));
     else
         DateiSicherung->setText(QStringLiteral("Datensicherung ist fehlgeschlagen"));
