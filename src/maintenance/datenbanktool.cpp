@@ -269,7 +269,8 @@ TLaufErgebnis TDatenbankTool::Sichern(const QString &datenbank, const QString &a
     const bool ok = sicherung.Backup({kopie}, archiv);
     if (ok)
         return TLaufErgebnis::Komplett;
-    return abgebrochen || !sicherung.Continue() ? TLaufErgebnis::Abgebrochen : TLaufErgebnis::Fehler;
+    // An error also ends the run; only a run without one was cancelled.
+    return sicherung.ErrorCode() != beNone ? TLaufErgebnis::Fehler : TLaufErgebnis::Abgebrochen;
 }
 
 TLaufErgebnis TDatenbankTool::Wiederherstellen(const QString &archiv, const QString &ordner,
@@ -332,7 +333,8 @@ TLaufErgebnis TDatenbankTool::Wiederherstellen(const QString &archiv, const QStr
     for (const QString &f : belegt)
         m_dialoge.MessageDlg(f, MsgType::Error, mbOK);
     if (!ok)
-        return wiederherstellung.Continue() ? TLaufErgebnis::Fehler : TLaufErgebnis::Abgebrochen;
+        return wiederherstellung.ErrorCode() != beNone || wiederherstellung.Continue() ? TLaufErgebnis::Fehler
+                                                                                       : TLaufErgebnis::Abgebrochen;
     return belegt.isEmpty() ? TLaufErgebnis::Komplett : TLaufErgebnis::Fehler;
 }
 

@@ -22,20 +22,34 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
 #include <thread>
 
 using namespace orvo;
 
 namespace {
+
+// The scripted user, who can also look at the window when a question comes.
+struct Meldungen : testing_support::ScriptedMessages {
+    MsgResult Show(const MessageRequest &request) override
+    {
+        if (beiMeldung)
+            beiMeldung(request);
+        return ScriptedMessages::Show(request);
+    }
+    std::function<void(const MessageRequest &)> beiMeldung;
+};
 
 struct Fenster {
     Fenster(TToolArt art, const QString &name, std::optional<TToolSeite> schalter = std::nullopt)
@@ -47,7 +61,7 @@ struct Fenster {
     }
     QAction *Eintrag(const QString &name) { return form.findChild<QAction *>(name); }
     QString ordner;
-    testing_support::ScriptedMessages meldungen;
+    Meldungen meldungen;
     TRegistryStore registry;
     TDatenbankTool tool;
     TForm1 form;
@@ -152,6 +166,104 @@ TEST(Form1, BackupAndRestoreThroughTheWindow)
     EXPECT_EQ(f.meldungen.texts.front(), "Sie haben die Datenpfade geändert! Wollen Sie diese übernehmen?");
     EXPECT_EQ(QDir::fromNativeSeparators(TIniFile(f.ordner + "/setup.ini").ReadString("FILENAMES", "DATENPFAD", "")),
               f.ordner + "/zurueck/sport.mdb");
+}
+
+TEST(Form1, TheBackupLabelSaysHowTheRunEndedAndANewRunClearsTheLast)
+{
+    Fenster f(TToolArt::Sorvik, "form_sicherung_ende");
+    const QString pfad = pflege::Datenbank(f.ordner, "sport.mdb", 200, 50);
+    f.form.show();
+    f.form.FilenameEdit1->setText(pfad);
+    f.form.VorherKomprimieren->setChecked(false);
+    struct Fall {
+        const char *was;
+        QString archiv;
+        bool disketten;
+        std::optional<MsgResult> antwort;  // to the question for disks
+        QString ergebnis;
+        QString meldungAnfang;             // of the message after the question
+    };
+    const std::vector<Fall> faelle = {
+        {"complete", f.ordner + "/gut.bak", false, std::nullopt, "Datensicherung ist komplett", {}},
+        {"cancelled at the question for disks", f.ordner + "/abbruch.bak", true, MsgResult::Cancel,
+         "Datensicherung wurde abgebrochen", {}},
+        {"archive folder missing", f.ordner + "/fehlt/sicher.bak", false, std::nullopt,
+         "Datensicherung ist fehlgeschlagen",
+         "Cannot write to archive\n" + QDir::toNativeSeparators(f.ordner + "/fehlt/sicher.bak")},
+        {"complete again", f.ordner + "/gut.bak", false, std::nullopt, "Datensicherung ist komplett", {}},
+    };
+    for (const Fall &fall : faelle) {
+        SCOPED_TRACE(fall.was);
+        f.meldungen.Reset();
+        f.form.EditSicherung->setText(fall.archiv);
+        f.form.DiskettenSicherung->setChecked(fall.disketten);
+        if (fall.antwort)
+            f.meldungen.Answer(*fall.antwort);
+        // What the window shows while the run has begun: nothing of the last.
+        QStringList waehrend;
+        f.meldungen.beiMeldung = [&](const MessageRequest &) {
+            waehrend << f.form.DateiSicherung->text() << f.form.ProzentSicherung->text()
+                     << QString::number(f.form.FortschrittSicherung->value());
+        };
+        QTest::mouseClick(f.form.StartSicherung, Qt::LeftButton);
+        f.meldungen.beiMeldung = nullptr;
+        EXPECT_EQ(f.form.DateiSicherung->text(), fall.ergebnis);
+        if (fall.disketten) {
+            ASSERT_FALSE(f.meldungen.texts.isEmpty());
+            EXPECT_EQ(f.meldungen.texts.front(), "Bitte halten Sie mehrere formatierte 1.44MB-Disketten bereit");
+            EXPECT_EQ(waehrend.mid(0, 3), (QStringList{"", "", "0"}));
+        }
+        if (fall.meldungAnfang.isEmpty()) {
+            EXPECT_EQ(f.meldungen.texts.size(), fall.disketten ? 1 : 0) << f.meldungen.texts.join('|').toStdString();
+        } else {
+            ASSERT_EQ(f.meldungen.texts.size(), 1);
+            EXPECT_TRUE(f.meldungen.texts.front().startsWith(fall.meldungAnfang))
+                << f.meldungen.texts.front().toStdString();
+        }
+        EXPECT_TRUE(f.form.StartSicherung->isEnabled());
+        EXPECT_FALSE(f.form.Abbruch->isEnabled());
+    }
+    EXPECT_FALSE(QFileInfo::exists(f.ordner + "/abbruch.bak"));
+    TBackupFile lesen(f.meldungen);
+    EXPECT_TRUE(lesen.Restore(f.ordner + "/gut.bak", f.ordner + "/zurueck"));
+    EXPECT_EQ(pflege::Inhalt(f.ordner + "/zurueck/sport.mdb"), pflege::Inhalt(pfad));
+}
+
+TEST(Form1, ARestoreFromADamagedArchiveIsToldInGermanAndLeavesTheDatabase)
+{
+    Fenster f(TToolArt::Sorvik, "form_archiv_kaputt");
+    const QString pfad = pflege::Datenbank(f.ordner + "/daten", "sport.mdb", 400, 100);
+    const QStringList vorher = pflege::Inhalt(pfad);
+    f.form.show();
+    f.form.FilenameEdit1->setText(pfad);
+    f.form.VorherKomprimieren->setChecked(false);
+    f.form.EditSicherung->setText(f.ordner + "/sicher.bak");
+    QTest::mouseClick(f.form.StartSicherung, Qt::LeftButton);
+    ASSERT_EQ(f.form.DateiSicherung->text(), "Datensicherung ist komplett");
+
+    // Bytes in the middle of the first deflated block of the database turned.
+    QFile archiv(f.ordner + "/sicher.bak");
+    ASSERT_TRUE(archiv.open(QIODevice::ReadWrite));
+    QByteArray inhalt = archiv.readAll();
+    const qsizetype block = inhalt.indexOf(QByteArray("EC2\0", 4));
+    ASSERT_GT(block, 0);
+    for (qsizetype i = block + 40; i < block + 80; ++i)
+        inhalt[i] = char(inhalt[i] ^ 0x5a);
+    ASSERT_TRUE(archiv.seek(0));
+    ASSERT_EQ(archiv.write(inhalt), inhalt.size());
+    archiv.close();
+
+    f.form.OrdnerWaehlen = [&](const QString &) -> std::optional<QString> { return f.ordner + "/daten"; };
+    f.form.EditWiederherstellung->setText(f.ordner + "/sicher.bak");
+    f.meldungen.Reset();
+    f.meldungen.Answer(MsgResult::Yes);  // overwrite the database
+    QTest::mouseClick(f.form.StartWiederherstellung, Qt::LeftButton);
+    ASSERT_EQ(f.meldungen.texts.size(), 2) << f.meldungen.texts.join('|').toStdString();
+    const QString meldung = f.meldungen.texts.at(1);
+    EXPECT_TRUE(meldung.startsWith("Compression error\n")) << meldung.toStdString();
+    EXPECT_TRUE(meldung.endsWith(": Die gepackten Daten sind beschädigt.")) << meldung.toStdString();
+    EXPECT_EQ(f.form.DateiWiederherstellung->text(), "Wiederherstellung ist nicht komplett");
+    EXPECT_EQ(pflege::Inhalt(pfad), vorher);
 }
 
 TEST(Form1, SwitchBClosesTheWindowAfterTheBackup)

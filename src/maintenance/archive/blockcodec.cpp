@@ -24,16 +24,16 @@ bool Lzrw1khDecompress(const std::uint8_t *in, std::size_t size, std::vector<std
                        std::size_t maxOut, std::string *error)
 {
     if (size == 0)
-        return Fail(error, "empty block");
+        return Fail(error, "Leerer Block.");
     const std::size_t start = out.size();
     if (in[0] == kFlagStored) {
         if (size - 1 > maxOut)
-            return Fail(error, "stored block larger than a chunk");
+            return Fail(error, "Ungepackter Block größer als erlaubt.");
         out.insert(out.end(), in + 1, in + size);
         return true;
     }
     if (in[0] != kFlagCompressed)
-        return Fail(error, "unknown block flag");
+        return Fail(error, "Unbekannte Blockkennung.");
 
     auto refuse = [&](const char *text) {
         out.resize(start);
@@ -45,7 +45,7 @@ bool Lzrw1khDecompress(const std::uint8_t *in, std::size_t size, std::vector<std
     while (pos < size) {
         if (bits == 0) {
             if (size - pos < 2)
-                return refuse("truncated control word");
+                return refuse("Steuerwort abgeschnitten.");
             control = (unsigned(in[pos]) << 8) | in[pos + 1];
             pos += 2;
             bits = 16;
@@ -55,26 +55,26 @@ bool Lzrw1khDecompress(const std::uint8_t *in, std::size_t size, std::vector<std
         const std::size_t produced = out.size() - start;
         if (control & 0x8000u) {
             if (size - pos < 2)
-                return refuse("truncated copy item");
+                return refuse("Kopiereintrag abgeschnitten.");
             const unsigned b1 = in[pos];
             const unsigned b2 = in[pos + 1];
             pos += 2;
             const std::size_t offset = b1 * 16u + (b2 >> 4);
             if (offset == 0) {
                 if (size - pos < 2)
-                    return refuse("truncated run item");
+                    return refuse("Wiederholungseintrag abgeschnitten.");
                 const std::size_t count = (std::size_t(b2 & 15u) << 8) + in[pos] + 16u;
                 const std::uint8_t value = in[pos + 1];
                 pos += 2;
                 if (count > maxOut - produced)
-                    return refuse("output larger than a chunk");
+                    return refuse("Entpackter Block größer als erlaubt.");
                 out.insert(out.end(), count, value);
             } else {
                 const std::size_t count = (b2 & 15u) + 3u;
                 if (offset > produced)
-                    return refuse("offset beyond the output");
+                    return refuse("Verweis hinter das Ende der Daten.");
                 if (count > maxOut - produced)
-                    return refuse("output larger than a chunk");
+                    return refuse("Entpackter Block größer als erlaubt.");
                 // Byte by byte: a copy may overlap the bytes it produces.
                 std::size_t from = out.size() - offset;
                 for (std::size_t i = 0; i < count; ++i)
@@ -82,7 +82,7 @@ bool Lzrw1khDecompress(const std::uint8_t *in, std::size_t size, std::vector<std
             }
         } else {
             if (produced >= maxOut)
-                return refuse("output larger than a chunk");
+                return refuse("Entpackter Block größer als erlaubt.");
             out.push_back(in[pos++]);
         }
         control = (control << 1) & 0xFFFFu;
@@ -212,9 +212,9 @@ bool TChunkInflater::Inflate(const std::uint8_t *in, std::size_t size, std::vect
                              std::size_t maxOut, std::string *error)
 {
     if (!m_ok)
-        return Fail(error, "zlib could not be initialised");
+        return Fail(error, "zlib kann nicht eingerichtet werden.");
     if (inflateReset(&m_stream) != Z_OK)
-        return Fail(error, "zlib could not be reset");
+        return Fail(error, "zlib kann nicht zurückgesetzt werden.");
     const std::size_t start = out.size();
     // One byte more than allowed tells an oversized stream from a full one.
     out.resize(start + maxOut + 1);
@@ -227,18 +227,18 @@ bool TChunkInflater::Inflate(const std::uint8_t *in, std::size_t size, std::vect
     if (rc != Z_STREAM_END) {
         out.resize(start);
         if (produced > maxOut)
-            return Fail(error, "output larger than a chunk");
+            return Fail(error, "Entpackter Block größer als erlaubt.");
         if (rc == Z_DATA_ERROR || rc == Z_NEED_DICT)
-            return Fail(error, "corrupt compressed data");
-        return Fail(error, "incomplete compressed data");
+            return Fail(error, "Die gepackten Daten sind beschädigt.");
+        return Fail(error, "Die gepackten Daten sind unvollständig.");
     }
     if (produced > maxOut) {
         out.resize(start);
-        return Fail(error, "output larger than a chunk");
+        return Fail(error, "Entpackter Block größer als erlaubt.");
     }
     if (m_stream.avail_in != 0) {
         out.resize(start);
-        return Fail(error, "stray bytes after compressed data");
+        return Fail(error, "Überzählige Bytes hinter den gepackten Daten.");
     }
     out.resize(start + produced);
     return true;

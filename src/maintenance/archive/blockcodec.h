@@ -2,7 +2,8 @@
 // The block codecs of the backup archive. Every chunk of a file is at most
 // 16384 bytes; a deflated block holds one complete zlib stream of one chunk,
 // a legacy block one LZRW1/KH-compressed chunk. Decoders never read or write
-// outside their buffers: malformed input is refused with a reason.
+// outside their buffers: malformed input is refused with a reason (a German
+// sentence, shown to the user after the archive's error text).
 #include <cstddef>
 #include <cstdint>
 #include <string>

@@ -379,6 +379,12 @@ void TForm1::SicherungStarten()
     Abbruch->setEnabled(true);
     m_weiter = true;
     m_laeuft = true;
+    // The database is copied before the first progress comes: the result of
+    // the last run must not stand meanwhile.
+    DateiSicherung->clear();
+    ProzentSicherung->clear();
+    FortschrittSicherung->setValue(0);
+    QApplication::processEvents();
     TLaufErgebnis ergebnis;
     {
         TSanduhr sanduhr;
