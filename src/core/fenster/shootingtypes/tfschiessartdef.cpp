@@ -330,7 +330,10 @@ void TFSchiessartDef::SchiessartBearbeiten()
         return;
     if (!Laden(id))
         return;
-    showMaximized();
+    // Maximised by the state, not by a show of its own: a dialog already shown
+    // before exec() stays modeless, and under the discipline list (modal) it
+    // would take no input at all.
+    setWindowState(windowState() | Qt::WindowMaximized);
     exec();
     Aktualisieren();
 }
