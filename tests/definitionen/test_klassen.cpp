@@ -140,3 +140,57 @@ TEST_F(Klassen, PfeilUntenAmEndeLegtAnLoeschenUndAbbrechen)
     EXPECT_FALSE(db::Wert(db(), "SELECT 1 FROM Klasse WHERE Kurzb = :k", {{":k", erste}}).has_value());
     EXPECT_TRUE(dialoge.texts.isEmpty());
 }
+
+// Letters typed into a number column are refused when the changes are taken
+// over: a German message names the row and the column, nothing is written,
+// and the typed text stays in the grid to be mended.
+TEST_F(Klassen, KeineZahlInEinerZahlenspalteWirdNichtGespeichert)
+{
+    const QString ersteKurzb =
+        tabelle->Modell().data(tabelle->Modell().index(0, tabelle->ModellSpalte(TKlassenTabelle::Kurzb))).toString();
+    struct Fall { const char *spalte; const char *eingabe; };
+    for (const Fall &f : {Fall{"Alter von", "abc"}, Fall{"Alter bis", "4x"}, Fall{"Kennzahl", "zehn"}}) {
+        SCOPED_TRACE(f.spalte);
+        dialoge.Reset();
+        QAbstractItemModel *m = fenster->DBGrid1->model();
+        int spalte = -1;
+        for (int c = 0; c < m->columnCount(); ++c)
+            if (m->headerData(c, Qt::Horizontal).toString() == QString::fromUtf8(f.spalte))
+                spalte = c;
+        ASSERT_GE(spalte, 0);
+        const QString vorherWert = m->data(m->index(0, spalte)).toString();
+        fenster->DBGrid1->setFocus();
+        fenster->DBGrid1->setCurrentIndex(m->index(0, spalte));
+        QTest::keyClick(fenster->DBGrid1, Qt::Key_F2);
+        QWidget *editor = QApplication::focusWidget();
+        ASSERT_TRUE(editor && editor != fenster->DBGrid1) << "no cell editor";
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, QString::fromUtf8(f.eingabe));
+        QTest::keyClick(editor, Qt::Key_Return);
+        fenster->AktionUebernehmen->trigger();
+        ASSERT_EQ(dialoge.texts.size(), 1);
+        EXPECT_TRUE(dialoge.texts.front().contains(QStringLiteral("Zeile 1: \"%1\" in der Spalte \"%2\" ist keine ganze Zahl.")
+                                                       .arg(QString::fromUtf8(f.eingabe), QString::fromUtf8(f.spalte))))
+            << dialoge.texts.front().toStdString();
+        EXPECT_TRUE(tabelle->Geaendert());
+        EXPECT_EQ(m->data(m->index(0, spalte)).toString(), QString::fromUtf8(f.eingabe));
+        // Nothing reached the database.
+        const auto gespeichert = db::Wert(db(), QStringLiteral("SELECT \"%1\" FROM Klasse WHERE Kurzb = :k")
+                                                     .arg(QString::fromUtf8(f.spalte)),
+                                          {{":k", ersteKurzb}});
+        ASSERT_TRUE(gespeichert.has_value());
+        EXPECT_EQ(gespeichert->toString(), vorherWert);
+        fenster->AktionAbbrechen->trigger();
+    }
+    // A number is taken over.
+    dialoge.Reset();
+    QAbstractItemModel *m = fenster->DBGrid1->model();
+    int alterVon = -1;
+    for (int c = 0; c < m->columnCount(); ++c)
+        if (m->headerData(c, Qt::Horizontal).toString() == QLatin1String("Alter von"))
+            alterVon = c;
+    ASSERT_TRUE(m->setData(m->index(0, alterVon), QStringLiteral("22")));
+    fenster->AktionUebernehmen->trigger();
+    EXPECT_TRUE(dialoge.texts.isEmpty()) << dialoge.texts.join(" | ").toStdString();
+    EXPECT_EQ(db::Wert(db(), "SELECT \"Alter von\" FROM Klasse WHERE Kurzb = :k", {{":k", ersteKurzb}})->toInt(), 22);
+}

@@ -22,6 +22,7 @@
 #include <QWindow>
 #include <QMouseEvent>
 #include <QSet>
+#include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -355,4 +356,109 @@ TEST_F(MenueknotenMitPasswort, ScheibenausgabeAppearsAfterTheUnlockAndOpensTheDe
     ASSERT_NE(item, nullptr);
     ASSERT_FALSE(item->isHidden());
     EXPECT_TRUE(Klicken(haupt, item).contains("TFbarcode"));
+}
+
+// The definition editors open from a modal choice (the discipline list, the
+// choice of the shooting type) and are modal themselves: the user's clicks
+// reach them. A click into an editor's check list shows the clicked page.
+class MenueknotenMitDefinitionen : public Menueknoten {
+protected:
+    void DatenbankVorbereiten() override
+    {
+        testing_support::TDirekt direkt(DefaultCompetitionDatabasePath());
+        db::Ausfuehren(direkt.db(),
+                       QStringLiteral("INSERT INTO Wettb_def (ID, Titel, Sortierung) VALUES (901, 'LG Auflage', 'ringe')"));
+        db::Ausfuehren(direkt.db(), QStringLiteral("INSERT INTO Wettk (Bezeichnung, Scheibentyp, ZehnerSerien, "
+                                                   "SchussProZwSumme, SchussProScheibe, Max_GSerien, Teilermessung) "
+                                                   "VALUES ('LG Auflage', 'LG 10er Band', 4, 10, 1, 10000, 'ZR')"));
+    }
+};
+
+TEST_F(MenueknotenMitDefinitionen, EditorsOpenedFromAChoiceTakeTheUsersClicks)
+{
+    struct Fall {
+        QString knoten;
+        const char *auswahl;   // the modal choice the node opens
+        const char *knopf;     // its tool button that opens the editor
+        const char *editor;
+        const char *seite;     // a check-list item of the editor
+        int seitenIndex;       // the page it shows
+    };
+    const Fall faelle[] = {
+        {knoten::Disziplinen, "TFDisziDef", "Bearbeiten", "TFDisziDetDef", "Schießarten", 1},
+        {knoten::SchiessartenFestlegung, "TFSchiessartauswahl", "Auswahl übernehmen", "TFSchiessartDef", "Titel", 7},
+    };
+    TFHaupt &haupt = *programm->Kontext().Haupt;
+    haupt.show();
+    haupt.Tree()->expandAll();
+    for (const Fall &f : faelle) {
+        SCOPED_TRACE(f.editor);
+        bool auswahlGesehen = false;
+        bool editorGesehen = false;
+        QString modalUeberEditor;
+        bool editorFenster = false;
+        int seite = -1;
+        // The choice: take its first row with the tool button (returns when
+        // the editor has closed), then leave the choice.
+        QTimer auswahl;
+        auswahl.setInterval(20);
+        QObject::connect(&auswahl, &QTimer::timeout, [&] {
+            QWidget *a = QApplication::activeModalWidget();
+            if (!a || Klasse(a) != QLatin1String(f.auswahl) || auswahlGesehen)
+                return;
+            auswahlGesehen = true;
+            auto *liste = a->findChild<QTreeWidget *>();
+            if (liste && liste->topLevelItemCount() > 0) {
+                liste->setCurrentItem(liste->topLevelItem(0));
+                for (QToolBar *leiste : a->findChildren<QToolBar *>())
+                    for (QAction *act : leiste->actions())
+                        if (act->text() == QString::fromUtf8(f.knopf) && act->isVisible())
+                            act->trigger();
+            }
+            if (a->isVisible())
+                a->hide();
+        });
+        // The editor: which window is modal, and a click into its check list
+        // delivered through its window as the window system delivers it.
+        QTimer editor;
+        editor.setInterval(20);
+        QObject::connect(&editor, &QTimer::timeout, [&] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (Klasse(w) != QLatin1String(f.editor) || !w->isVisible() || editorGesehen)
+                    continue;
+                editorGesehen = true;
+                QWidget *modal = QApplication::activeModalWidget();
+                modalUeberEditor = modal ? Klasse(modal) : QStringLiteral("keines");
+                editorFenster = QGuiApplication::modalWindow() == w->windowHandle();
+                auto *checkliste = w->findChild<QTreeWidget *>();
+                auto *seiten = w->findChild<QStackedWidget *>();
+                const QList<QTreeWidgetItem *> treffer =
+                    checkliste ? checkliste->findItems(QString::fromUtf8(f.seite), Qt::MatchExactly)
+                               : QList<QTreeWidgetItem *>{};
+                if (!treffer.isEmpty() && seiten) {
+                    checkliste->scrollToItem(treffer.front());
+                    const QPoint punkt =
+                        checkliste->viewport()->mapTo(w, checkliste->visualItemRect(treffer.front()).center());
+                    QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {}, punkt);
+                    seite = seiten->currentIndex();
+                }
+                w->hide();
+            }
+        });
+        auswahl.start();
+        editor.start();
+        QTreeWidget *baum = haupt.Tree();
+        QTreeWidgetItem *item = haupt.Item(f.knoten);
+        ASSERT_NE(item, nullptr);
+        baum->scrollToItem(item);
+        QTest::mouseClick(baum->viewport(), Qt::LeftButton, {}, baum->visualItemRect(item).center());
+        auswahl.stop();
+        editor.stop();
+
+        ASSERT_TRUE(auswahlGesehen);
+        ASSERT_TRUE(editorGesehen) << meldungen.texts.join(" | ").toStdString();
+        EXPECT_EQ(modalUeberEditor, QString::fromUtf8(f.editor));
+        EXPECT_TRUE(editorFenster);
+        EXPECT_EQ(seite, f.seitenIndex) << "the click on \"" << f.seite << "\" shows its page";
+    }
 }

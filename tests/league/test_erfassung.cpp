@@ -182,6 +182,16 @@ TEST_F(Erfassung, SingleShotModeTypesShotsAndRecomputesTheSeries)
 
 TEST_F(Erfassung, HandlesOfEmptyPlacesAndOtherCellsOpenNothing)
 {
+    // Every place of both teams shows its handle, so a user sees where to
+    // click; the team row has none.
+    for (QTableWidget *g : {k->StringGrid1, k->StringGrid2}) {
+        ASSERT_EQ(g->rowCount(), 5) << g->objectName().toStdString();
+        EXPECT_TRUE(!g->item(0, 0) || g->item(0, 0)->text().isEmpty()) << g->objectName().toStdString();
+        for (int zeile = 2; zeile < g->rowCount(); ++zeile) {
+            ASSERT_TRUE(g->item(zeile, 0)) << g->objectName().toStdString() << " row " << zeile;
+            EXPECT_EQ(g->item(zeile, 0)->text(), "...") << g->objectName().toStdString() << " row " << zeile;
+        }
+    }
     ModusWaehlen(TErfassung::SerienManuell);
     // The third place has no shooter; the guest team is empty.
     HandleKlicken(k->StringGrid1, 3, [](TFSchusseingabe *e) { EXPECT_EQ(e, nullptr); });

@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QSqlRecord>
 
 using namespace orvo;
@@ -97,6 +99,36 @@ TEST(MitgliederDesigns, DeliveredDesignsRenderWithoutErrors)
         EXPECT_TRUE(ergebnis.ok) << name << ": " << ergebnis.error.toStdString();
         EXPECT_TRUE(ergebnis.messages.isEmpty()) << name << ": " << ergebnis.messages.join('\n').toStdString();
         EXPECT_GE(ergebnis.pageCount, 1) << name;
+    }
+}
+
+// The fixed-width fields of the delivered designs hold what they print for a
+// club (a member whose IBAN and BIC are both wrong among them): no text is cut
+// at a field's border.
+TEST(MitgliederDesigns, DeliveredDesignsPrintTheirTextsUncut)
+{
+    const QString pfad = mgtest::NeueDatenbank("designs_breite");
+    mgtest::TOffen offen(pfad);
+    const QSqlDatabase db = offen.dm.Verbindung();
+    Verein(db);
+    db::Ausfuehren(db, "UPDATE Mitglieder SET IBAN = 'DE0910010010000000000', BIC = 'PBNKDEF' WHERE MG_Nr = 2");
+    QImage geraet(10, 10, QImage::Format_RGB32);
+    geraet.setDotsPerMeterX(qRound(report::kDesignDpi / 0.0254));
+    geraet.setDotsPerMeterY(qRound(report::kDesignDpi / 0.0254));
+    for (const QSqlRecord &r : db::Zeilen(db, "SELECT Bez, qrd FROM qrdesigns ORDER BY qrd_id")) {
+        const std::string name = r.value(0).toString().toStdString();
+        report::TReportEngine engine;
+        ASSERT_TRUE(engine.LoadFromField(r.value(1))) << name;
+        engine.SetDatabase(db);
+        ASSERT_TRUE(engine.Render().ok) << name;
+        for (const report::TRenderedPage &seite : engine.Document().pages)
+            for (const report::TRenderItem &i : seite.items) {
+                if (i.kind != report::TRenderItem::Text || i.wordWrap || !i.clip || i.text.contains(u'\n'))
+                    continue;
+                const QFontMetricsF fm(report::ReportFont(i.font, report::kDesignDpi), &geraet);
+                EXPECT_LE(fm.horizontalAdvance(i.text), i.rect.width() + 0.5)
+                    << name << ": \"" << i.text.toStdString() << "\" in a field " << i.rect.width() << " wide";
+            }
     }
 }
 

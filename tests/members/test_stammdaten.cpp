@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -252,6 +253,103 @@ TEST(Stammdaten, ClosingAnEditorWithARefusedRowSaysWhyAndStaysOpen)
     mgtest::TDirekt d(p.k.DM->Pfad());
     EXPECT_EQ(db::Wert(d.db(), "SELECT Bezeichnung FROM Beitragsstufen WHERE Stufe = 'J'").value_or(QVariant()),
               QVariant("Jugend"));
+}
+
+namespace {
+
+// The cell editor the grid has open, nullptr when none.
+QLineEdit *OffenerEditor(TDatenGitter *gitter)
+{
+    for (QLineEdit *e : gitter->viewport()->findChildren<QLineEdit *>())
+        if (e->isVisible())
+            return e;
+    return nullptr;
+}
+
+// Keys go where a user's keys go: into the open cell editor, else the grid.
+QWidget *Ziel(TDatenGitter *gitter)
+{
+    QLineEdit *editor = OffenerEditor(gitter);
+    return editor ? static_cast<QWidget *>(editor) : gitter;
+}
+
+void Tippen(TDatenGitter *gitter, const QString &text)
+{
+    for (const QChar c : text)
+        QTest::keyClicks(Ziel(gitter), QString(c));
+}
+
+void Taste(TDatenGitter *gitter, Qt::Key taste)
+{
+    QTest::keyClick(Ziel(gitter), taste);
+    // Return closes the cell editor through a queued call.
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+// Fee levels typed row after row: Down on the typed new row saves it and opens
+// the next, from an open cell editor as from the grid; the member's fee-level
+// drop-down offers the new levels as soon as the editor is closed.
+TEST(Stammdaten, FeeLevelsTypedRowAfterRowShowInTheMembersDropDown)
+{
+    mgtest::Programm p;
+    ASSERT_TRUE(p.FensterZeigen(Typen));
+    TDatenTabelle &stufen = p.k.DM->ADBeitragsst();
+    auto *auswahl = p.k.FMG->findChild<QComboBox *>("Beitragsstufe");
+    ASSERT_TRUE(auswahl);
+    EXPECT_TRUE(MenueKlicken(*p.k.FMG, "MenueAbrechnung", mgmenue::Beitragsstufen, nullptr, [&](QWidget *w) {
+        TFTabellenEditor *e = Editor(w);
+        ASSERT_TRUE(e);
+        TDatenGitter *g = e->Gitter;
+        ASSERT_EQ(stufen.rowCount(), 1);
+        g->setCurrentIndex(stufen.index(0, 0));
+        Taste(g, Qt::Key_Insert);
+        ASSERT_TRUE(stufen.HatNeueZeile());
+        // Down while the amount's editor is still open.
+        Tippen(g, "J");
+        Taste(g, Qt::Key_Tab);
+        Tippen(g, "Jugend");
+        Taste(g, Qt::Key_Tab);
+        Tippen(g, "25,5");
+        ASSERT_TRUE(OffenerEditor(g));
+        Taste(g, Qt::Key_Down);
+        EXPECT_EQ(stufen.rowCount(), 3) << "the typed row saved, the next one opened";
+        EXPECT_TRUE(stufen.IstNeueZeile(2));
+        EXPECT_EQ(g->currentIndex().row(), 2);
+        // Down after the editor was closed with Return; the new row opens in
+        // the column the cursor was in, as in every grid.
+        Taste(g, Qt::Key_Home);
+        ASSERT_EQ(g->currentIndex().column(), 0);
+        Tippen(g, "S");
+        Taste(g, Qt::Key_Tab);
+        Tippen(g, "Senioren");
+        Taste(g, Qt::Key_Return);
+        ASSERT_FALSE(OffenerEditor(g));
+        Taste(g, Qt::Key_Down);
+        EXPECT_EQ(stufen.rowCount(), 4);
+        // Down on a row the data refuses keeps it and says why.
+        Taste(g, Qt::Key_Home);
+        Tippen(g, "J");
+        Taste(g, Qt::Key_Tab);
+        Tippen(g, "Doppelt");
+        Taste(g, Qt::Key_Return);
+        const int meldungen = p.meldungen.texts.size();
+        Taste(g, Qt::Key_Down);
+        EXPECT_GT(p.meldungen.texts.size(), meldungen);
+        EXPECT_EQ(stufen.rowCount(), 4);
+        EXPECT_TRUE(stufen.IstNeueZeile(3));
+        stufen.NeueZeileVerwerfen();
+    }));
+    mgtest::TDirekt d(p.k.DM->Pfad());
+    QStringList gespeichert;
+    for (const QSqlRecord &r : db::Zeilen(d.db(), "SELECT Stufe, Bezeichnung, Betrag FROM Beitragsstufen ORDER BY Stufe"))
+        gespeichert << r.value(0).toString() + "/" + r.value(1).toString() + "/" + r.value(2).toString();
+    EXPECT_EQ(gespeichert, QStringList({"A/Aktive/30", "J/Jugend/25.5", "S/Senioren/"}));
+    QStringList angeboten;
+    for (int i = 0; i < auswahl->count(); ++i)
+        angeboten << auswahl->itemText(i);
+    EXPECT_EQ(angeboten, QStringList({"", "A", "J", "S"}));
 }
 
 TEST(Stammdaten, FeeCalculationWindowRunsAndTheMembersFeesShow)

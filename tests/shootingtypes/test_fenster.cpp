@@ -7,7 +7,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QTest>
 #include <QTreeWidget>
+
+#include <string_view>
 
 using namespace orvo;
 
@@ -139,6 +142,55 @@ TEST_F(Fenster, CombinationPickerRebuildsTheList)
     EXPECT_EQ(fenster.CheckListe->topLevelItem(6)->text(1), "1 Kombinationen");
     ASSERT_TRUE(fenster.Speichern());
     EXPECT_EQ(Optionen(id), QStringList{QString("ZKomb|Partner|%1|").arg(partner)});
+}
+
+// A wrong price or re-buy limit is reported once when the user leaves the
+// field with Tab, although the message box takes the focus from the window
+// while it is up (here: a window of its own that becomes active meanwhile);
+// a field reports only its own fault.
+TEST_F(Fenster, WrongFieldIsReportedOnceWhenLeftWithTab)
+{
+    // The message box of the real program: active while its message is up.
+    struct MeldungMitFokus : testing_support::ScriptedMessages {
+        orvo::MsgResult Show(const orvo::MessageRequest &request) override
+        {
+            QLineEdit box;
+            box.show();
+            box.activateWindow();
+            box.setFocus();
+            (void)QTest::qWaitForWindowActive(&box, 1000);
+            const orvo::MsgResult antwort = ScriptedMessages::Show(request);
+            box.hide();
+            return antwort;
+        }
+    };
+    struct Fall { const char *feld; const char *eingabe; const char *meldung; };
+    for (const Fall &f : {Fall{"Preis", "abc", "Ungültiger Wert in Feld \"Preis\""},
+                          Fall{"Nachkauf", "2,5", "Ungültiger Wert in Feld \"Max. Nachkauf\""}}) {
+        SCOPED_TRACE(f.feld);
+        const int id = NeueSchiessart(QStringLiteral("LG %1").arg(QString::fromUtf8(f.feld)));
+        MeldungMitFokus box;
+        TFSchiessartDef fenster([this] { return db(); }, setupdat, box);
+        ASSERT_TRUE(fenster.Laden(id));
+        fenster.show();
+        fenster.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&fenster));
+        // The user goes to the title page and types into the field.
+        QTreeWidgetItem *titel = fenster.CheckListe->topLevelItem(0);
+        QTest::mouseClick(fenster.CheckListe->viewport(), Qt::LeftButton, {},
+                          fenster.CheckListe->visualItemRect(titel).center());
+        QLineEdit *feld = std::string_view(f.feld) == "Preis" ? fenster.Preis : fenster.Nachkauf;
+        ASSERT_TRUE(feld->isVisible());
+        feld->setFocus();
+        QTest::keyClicks(feld, QString::fromUtf8(f.eingabe));
+        QTest::keyClick(feld, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(box.texts, QStringList{QString::fromUtf8(f.meldung)});
+        // Back in the field to mend it.
+        EXPECT_EQ(fenster.focusWidget(), feld);
+        box.Answer(orvo::MsgResult::Cancel);   // leave without saving
+        fenster.close();
+    }
 }
 
 } // namespace

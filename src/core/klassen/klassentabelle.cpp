@@ -37,6 +37,27 @@ int TKlassenTabelle::Neu(int zeile)
     return zeile;
 }
 
+std::optional<QString> TKlassenTabelle::pruefen() const
+{
+    for (int z = 0; z < m_modell->rowCount(); ++z) {
+        // A row marked for deletion is not stored.
+        if (m_modell->headerData(z, Qt::Vertical).toString() == QLatin1String("!"))
+            continue;
+        for (const Spalte s : {Kennzahl, AlterVon, AlterBis}) {
+            const QVariant wert = m_modell->data(m_modell->index(z, ModellSpalte(s)), Qt::EditRole);
+            const QString text = wert.toString().trimmed();
+            bool ok = true;
+            if (!wert.isNull() && !text.isEmpty())
+                text.toLongLong(&ok);
+            if (!ok)
+                return QStringLiteral("Zeile %1: \"%2\" in der Spalte \"%3\" ist keine ganze Zahl.")
+                    .arg(z + 1)
+                    .arg(text, QString::fromUtf8(kSpalten[s]));
+        }
+    }
+    return std::nullopt;
+}
+
 void TKlassenTabelle::Loeschen(int zeile)
 {
     if (zeile >= 0 && zeile < m_modell->rowCount())

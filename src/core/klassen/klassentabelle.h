@@ -26,6 +26,10 @@ public:
     int Neu(int zeile = -1);
     // Marks the row to be deleted when the changes are taken over.
     void Loeschen(int zeile);
+
+protected:
+    // Kennzahl and the two ages are whole numbers (or empty).
+    std::optional<QString> pruefen() const override;
 };
 
 } // namespace orvo

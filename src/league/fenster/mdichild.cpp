@@ -227,6 +227,9 @@ void TMDIChild::GridsZeigen()
     for (QTableWidget *g : {StringGrid1, StringGrid2}) {
         g->clearContents();
         g->setRowCount(m_w.Plaetze() + 2);
+        // The handle a click on which captures that shooter's shots.
+        for (int zeile = 1; zeile < g->rowCount(); ++zeile)
+            Setzen(g, zeile, 0, QStringLiteral("..."));
     }
     m_seiten->setCurrentIndex(1);
     KopfZeigen();

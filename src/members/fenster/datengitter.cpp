@@ -146,6 +146,13 @@ void TDatenGitter::keyPressEvent(QKeyEvent *event)
         NeueZeile();
         return;
     }
+    // Down on the new last row saves it and opens the next one, also from an
+    // open cell editor; a refused row stays where it is and says why.
+    if (event->key() == Qt::Key_Down && amEnde && m_tabelle.HatNeueZeile()) {
+        EingabeUebernehmen();
+        NeueZeile();
+        return;
+    }
     if (event->key() == Qt::Key_Escape && state() != QAbstractItemView::EditingState && m_tabelle.HatNeueZeile()) {
         m_tabelle.NeueZeileVerwerfen();
         return;

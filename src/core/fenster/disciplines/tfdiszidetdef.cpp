@@ -274,7 +274,10 @@ bool TFDisziDetDef::DisziplinBearbeiten(int id)
 {
     if (!Laden(id))
         return false;
-    showMaximized();
+    // Maximised by the state, not by a show of its own: a dialog already shown
+    // before exec() stays modeless, and under the discipline list (modal) it
+    // would take no input at all.
+    setWindowState(windowState() | Qt::WindowMaximized);
     exec();
     return m_neuLaden;
 }

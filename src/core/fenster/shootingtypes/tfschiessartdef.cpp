@@ -281,14 +281,20 @@ void TFSchiessartDef::aufbauen()
         KopieMitNeuerBezeichnung->setChecked(true);
         l->addWidget(SpeichernUnterGruppe);
         l->addStretch();
+        // Each field reports only its own fault, and only once: while the
+        // message is up the field loses the focus again (to the message box,
+        // or the next field does), which must not bring a second message.
         auto pruefen = [this](QLineEdit *feld) {
-            if (m_binden)
+            if (m_binden || m_feldMeldung)
                 return;
             ausSteuerelementen();
             const auto fehler = m_editor ? m_editor->Pruefen() : std::nullopt;
-            if (fehler && (fehler->contains(QStringLiteral("\"Preis\"")) || fehler->contains(QStringLiteral("Nachkauf")))) {
+            const QString eigenes = feld == Preis ? QStringLiteral("\"Preis\"") : QStringLiteral("\"Max. Nachkauf\"");
+            if (fehler && fehler->contains(eigenes)) {
+                m_feldMeldung = true;
                 m_dialoge.MessageDlg(*fehler, MsgType::Error, mbOK);
                 feld->setFocus();
+                m_feldMeldung = false;
             }
         };
         connect(Preis, &QLineEdit::editingFinished, this, [this, pruefen] {
@@ -330,7 +336,10 @@ void TFSchiessartDef::SchiessartBearbeiten()
         return;
     if (!Laden(id))
         return;
-    showMaximized();
+    // Maximised by the state, not by a show of its own: a dialog already shown
+    // before exec() stays modeless, and under the discipline list (modal) it
+    // would take no input at all.
+    setWindowState(windowState() | Qt::WindowMaximized);
     exec();
     Aktualisieren();
 }

@@ -107,6 +107,7 @@ private:
     std::vector<QTreeWidgetItem *> m_items;
     std::vector<TZusammenfassung> m_zusammenfassung;
     bool m_binden = false;
+    bool m_feldMeldung = false;   // a field's message is up
     bool m_gespeichertGeschlossen = false;
 };
 

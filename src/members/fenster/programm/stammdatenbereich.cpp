@@ -25,8 +25,13 @@ TStammdatenBereich::~TStammdatenBereich()
 void TStammdatenBereich::Registrieren(TMitgliederKontext &k)
 {
     m_k = &k;
-    k.SetzeMenueHandler(mgmenue::Beitragsstufen,
-                        [this] { Editor(m_stufen, &BeitragsstufenEditor, m_k->DM->ADBeitragsst()).Zeigen(); });
+    k.SetzeMenueHandler(mgmenue::Beitragsstufen, [this] {
+        TDatenTabelle &stufen = m_k->DM->ADBeitragsst();
+        Editor(m_stufen, &BeitragsstufenEditor, stufen).Zeigen();
+        // The member's fee-level drop-down offers the levels as they are now.
+        if (!stufen.HatNeueZeile())
+            stufen.Neuladen();
+    });
     k.SetzeMenueHandler(mgmenue::BeitraegeAusrechnen, [this] { Beitragsfenster().exec(); });
     k.SetzeMenueHandler(mgmenue::Klassen,
                         [this] { Editor(m_klassen, &KlassenEditor, m_k->DM->ADKlassen()).Zeigen(); });
