@@ -247,3 +247,43 @@ TEST_F(DisziplinDruckFenster, PrizeGridPostsRowsSumsAndRefusesOverlaps)
     EXPECT_EQ(Anzahl(QStringLiteral("SELECT count(*) FROM preise WHERE id = :id"), {{":id", id}}), 2);
     EXPECT_EQ(Anzahl(QStringLiteral("SELECT count(*) FROM preise WHERE betrag = 'Pokal' AND geldpreis = 0")), 1);
 }
+
+// A prize row that is refused when the user leaves the prize page through
+// the check list keeps the page and the row as typed; once mended, the page
+// can be left and the row is booked.
+TEST_F(DisziplinDruckFenster, RefusedPrizeRowKeepsThePrizePage)
+{
+    struct Fall { const char *von; const char *bis; QString meldung; };
+    const Fall faelle[] = {
+        {"x", "1", QStringLiteral("Ungültiger Rang: bitte ganze Zahlen eingeben.")},
+        {"3", "1", TPreisliste::BisKleinerVon()},
+    };
+    for (const Fall &f : faelle) {
+        SCOPED_TRACE(f.von);
+        meldungen->Reset();
+        Klicken(QStringLiteral("Preisgeld"));
+        ASSERT_EQ(fenster->Seiten->currentIndex(), 9);
+        const int zeile = fenster->PreisGrid->rowCount() - 1;
+        Tippen(zeile, 0, QString::fromUtf8(f.von));
+        Tippen(zeile, 1, QString::fromUtf8(f.bis));
+        Tippen(zeile, 2, QStringLiteral("50"));
+        Klicken(QStringLiteral("Speichern"));
+        EXPECT_EQ(meldungen->texts, QStringList{f.meldung});
+        EXPECT_EQ(fenster->Seiten->currentIndex(), 9) << "still on the prize page";
+        ASSERT_NE(fenster->CheckListe->currentItem(), nullptr);
+        EXPECT_EQ(fenster->CheckListe->currentItem()->text(0), QStringLiteral("Preisgeld"));
+        EXPECT_EQ(fenster->PreisGrid->item(zeile, 0)->text(), QString::fromUtf8(f.von)) << "the row as typed";
+        EXPECT_EQ(fenster->PreisGrid->item(zeile, 2)->text(), QStringLiteral("50"));
+
+        // Mended, the page is left and the row booked.
+        meldungen->Reset();
+        Tippen(zeile, 0, QString::number(zeile + 1));
+        Tippen(zeile, 1, QString::number(zeile + 1));
+        Klicken(QStringLiteral("Speichern"));
+        EXPECT_TRUE(meldungen->texts.isEmpty()) << meldungen->texts.join(u'|').toStdString();
+        EXPECT_EQ(fenster->Seiten->currentIndex(), 8);
+        EXPECT_EQ(fenster->Editor().Preise.Zeilen().size(), static_cast<std::size_t>(zeile + 1));
+    }
+    ASSERT_TRUE(fenster->Speichern()) << meldungen->texts.join(u'|').toStdString();
+    EXPECT_EQ(Anzahl(QStringLiteral("SELECT count(*) FROM preise WHERE id = :id"), {{":id", id}}), 2);
+}

@@ -480,8 +480,15 @@ void TFDisziDetDef::SeiteZeigen(int katalogEintrag)
     const int seite = e.seite;
     if (seite < 0 || seite >= Seiten->count() || (seite == kDruckSeite && !m_designer))
         return;
-    if (Seiten->currentIndex() == kPreisSeite && seite != kPreisSeite)
-        PreisZeileBuchen();
+    // A prize row that is refused keeps the user on the prize page with the
+    // row as typed, to be mended (the page would otherwise be refilled from
+    // the booked rows when it is shown again, and the row be lost).
+    if (Seiten->currentIndex() == kPreisSeite && seite != kPreisSeite && !PreisZeileBuchen()) {
+        for (QTreeWidgetItem *item : m_items)
+            if (kEditorKatalog[static_cast<std::size_t>(item->data(0, Qt::UserRole).toInt())].seite == kPreisSeite)
+                CheckListe->setCurrentItem(item);
+        return;
+    }
     if (seite == kDruckSeite) {
         // One page serves the six types: the clicked caption names the type.
         m_druckTyp = DruckTypVonBeschriftung(e.Beschriftung());
