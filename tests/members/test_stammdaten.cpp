@@ -289,8 +289,9 @@ void Taste(TDatenGitter *gitter, Qt::Key taste)
 } // namespace
 
 // Fee levels typed row after row: Down on the typed new row saves it and opens
-// the next, from an open cell editor as from the grid; the member's fee-level
-// drop-down offers the new levels as soon as the editor is closed.
+// the next, from an open cell editor as from the grid, while an untouched new
+// row stays; the member's fee-level drop-down offers the new levels as soon as
+// the editor is closed.
 TEST(Stammdaten, FeeLevelsTypedRowAfterRowShowInTheMembersDropDown)
 {
     mgtest::Programm p;
@@ -306,6 +307,13 @@ TEST(Stammdaten, FeeLevelsTypedRowAfterRowShowInTheMembersDropDown)
         g->setCurrentIndex(stufen.index(0, 0));
         Taste(g, Qt::Key_Insert);
         ASSERT_TRUE(stufen.HatNeueZeile());
+        // Insert and Down again on the untouched new row keep it for typing.
+        Taste(g, Qt::Key_Insert);
+        Taste(g, Qt::Key_Down);
+        QTest::qWait(20);
+        ASSERT_EQ(stufen.rowCount(), 2);
+        ASSERT_TRUE(stufen.IstNeueZeile(1));
+        ASSERT_EQ(g->currentIndex().row(), 1);
         // Down while the amount's editor is still open.
         Tippen(g, "J");
         Taste(g, Qt::Key_Tab);
