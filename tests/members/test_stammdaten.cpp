@@ -193,6 +193,36 @@ TEST(Stammdaten, SearchFillsTheFilteredListOfTheMainWindow)
     EXPECT_EQ(seiten->currentIndex(), TFMG::SeiteEinzeldaten);
 }
 
+// A type added in the window of the menu is offered at once in the
+// drop-down of the member's rows.
+TEST(Stammdaten, TypesAddedFromTheMenuAreOfferedAtOnceInTheMembersRows)
+{
+    mgtest::Programm p;
+    ASSERT_TRUE(p.FensterZeigen(Typen));
+    struct Fall {
+        QString menue;
+        const char *name;
+        bool aktivitaeten;
+    };
+    for (const Fall &f : {Fall{mgmenue::Aktivitaeten, "Schießwart", true}, Fall{mgmenue::Ehrungen, "Goldene Nadel", false}}) {
+        SCOPED_TRACE(f.name);
+        TDatenTabelle &typen = f.aktivitaeten ? p.k.DM->ADAK_ausw() : p.k.DM->ADEH_AW();
+        EXPECT_TRUE(MenueKlicken(*p.k.FMG, "", f.menue, nullptr, [&](QWidget *w) {
+            TFTabellenEditor *e = Editor(w);
+            ASSERT_TRUE(e);
+            const int neu = typen.ZeileAnfuegen();
+            e->Gitter->setCurrentIndex(typen.index(neu, 0));
+            ASSERT_TRUE(typen.Setzen(neu, "Bezeichnung", QString::fromUtf8(f.name)));
+        }));
+        TDatenTabelle &zeilen = f.aktivitaeten ? p.k.DM->ADAdktivitaet() : p.k.DM->ADEhrungen();
+        QStringList angeboten;
+        for (int s = 0; s < zeilen.columnCount(); ++s)
+            for (const auto &[id, name] : zeilen.Auswahl(s))
+                angeboten << name;
+        EXPECT_TRUE(angeboten.contains(QString::fromUtf8(f.name))) << angeboten.join(", ").toStdString();
+    }
+}
+
 TEST(Stammdaten, OverviewButtonReopensTheMembersRows)
 {
     mgtest::Programm p;
