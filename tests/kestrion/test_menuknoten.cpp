@@ -5,6 +5,8 @@
 #include "kestrionapp.h"
 
 #include "core/database/competitiondb.h"
+#include "core/fenster/disciplines/tfdiszidetdef.h"
+#include "core/fenster/shootingtypes/tfschiessartdef.h"
 #include "core/fenster/mainmenu/fhaupt.h"
 #include "core/fenster/startup/aboutbox.h"
 #include "core/mainmenu/menuknoten.h"
@@ -28,6 +30,8 @@
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <array>
 
 using namespace orvo;
 
@@ -361,6 +365,8 @@ TEST_F(MenueknotenMitPasswort, ScheibenausgabeAppearsAfterTheUnlockAndOpensTheDe
 // The definition editors open from a modal choice (the discipline list, the
 // choice of the shooting type) and are modal themselves: the user's clicks
 // reach them. A click into an editor's check list shows the clicked page.
+// Opened again, the editor starts on its first page with that page's item
+// marked in the check list, not the item clicked last time.
 class MenueknotenMitDefinitionen : public Menueknoten {
 protected:
     void DatenbankVorbereiten() override
@@ -381,23 +387,32 @@ TEST_F(MenueknotenMitDefinitionen, EditorsOpenedFromAChoiceTakeTheUsersClicks)
         const char *auswahl;   // the modal choice the node opens
         const char *knopf;     // its tool button that opens the editor
         const char *editor;
-        const char *seite;     // a check-list item of the editor
-        int seitenIndex;       // the page it shows
+        // A check-list item of the editor and the page it shows, one for
+        // each opening (two clicks on one spot would make a double click).
+        std::array<const char *, 2> seite;
+        std::array<int, 2> seitenIndex;
+        const char *erstes;    // the item of the first page
     };
     const Fall faelle[] = {
-        {knoten::Disziplinen, "TFDisziDef", "Bearbeiten", "TFDisziDetDef", "Schießarten", 1},
-        {knoten::SchiessartenFestlegung, "TFSchiessartauswahl", "Auswahl übernehmen", "TFSchiessartDef", "Titel", 7},
+        {knoten::Disziplinen, "TFDisziDef", "Bearbeiten", "TFDisziDetDef", {"Schießarten", "Mindestanzahl"}, {1, 4},
+         "Sortier-Modus"},
+        {knoten::SchiessartenFestlegung, "TFSchiessartauswahl", "Auswahl übernehmen", "TFSchiessartDef",
+         {"Titel", "Schussanzahl"}, {7, 2}, "Ergebnistyp"},
     };
     TFHaupt &haupt = *programm->Kontext().Haupt;
     haupt.show();
     haupt.Tree()->expandAll();
+    for (std::size_t runde = 0; runde < 2; ++runde)
     for (const Fall &f : faelle) {
         SCOPED_TRACE(f.editor);
+        SCOPED_TRACE(runde);
         bool auswahlGesehen = false;
         bool editorGesehen = false;
         QString modalUeberEditor;
         bool editorFenster = false;
         int seite = -1;
+        int ersteSeite = -1;
+        QString markiert;
         // The choice: take its first row with the tool button (returns when
         // the editor has closed), then leave the choice.
         QTimer auswahl;
@@ -418,8 +433,8 @@ TEST_F(MenueknotenMitDefinitionen, EditorsOpenedFromAChoiceTakeTheUsersClicks)
             if (a->isVisible())
                 a->hide();
         });
-        // The editor: which window is modal, and a click into its check list
-        // delivered through its window as the window system delivers it.
+        // The editor: which window is modal (the one that takes the user's
+        // input), where it starts, and a click into its check list.
         QTimer editor;
         editor.setInterval(20);
         QObject::connect(&editor, &QTimer::timeout, [&] {
@@ -430,16 +445,28 @@ TEST_F(MenueknotenMitDefinitionen, EditorsOpenedFromAChoiceTakeTheUsersClicks)
                 QWidget *modal = QApplication::activeModalWidget();
                 modalUeberEditor = modal ? Klasse(modal) : QStringLiteral("keines");
                 editorFenster = QGuiApplication::modalWindow() == w->windowHandle();
-                auto *checkliste = w->findChild<QTreeWidget *>();
-                auto *seiten = w->findChild<QStackedWidget *>();
+                QTreeWidget *checkliste = nullptr;
+                QStackedWidget *seiten = nullptr;
+                if (auto *d = qobject_cast<TFDisziDetDef *>(w)) {
+                    checkliste = d->CheckListe;
+                    seiten = d->Seiten;
+                } else if (auto *sa = qobject_cast<TFSchiessartDef *>(w)) {
+                    checkliste = sa->CheckListe;
+                    seiten = sa->Seiten;
+                }
+                if (checkliste && checkliste->currentItem())
+                    markiert = checkliste->currentItem()->text(0);
+                if (seiten)
+                    ersteSeite = seiten->currentIndex();
                 const QList<QTreeWidgetItem *> treffer =
-                    checkliste ? checkliste->findItems(QString::fromUtf8(f.seite), Qt::MatchExactly)
+                    checkliste ? checkliste->findItems(QString::fromUtf8(f.seite[runde]), Qt::MatchExactly)
                                : QList<QTreeWidgetItem *>{};
                 if (!treffer.isEmpty() && seiten) {
                     checkliste->scrollToItem(treffer.front());
-                    const QPoint punkt =
-                        checkliste->viewport()->mapTo(w, checkliste->visualItemRect(treffer.front()).center());
-                    QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {}, punkt);
+                    // Near the item's left edge: the check list may be narrow
+                    // on the small offscreen screen.
+                    const QRect r = checkliste->visualItemRect(treffer.front());
+                    QTest::mouseClick(checkliste->viewport(), Qt::LeftButton, {}, QPoint(r.left() + 4, r.center().y()));
                     seite = seiten->currentIndex();
                 }
                 w->hide();
@@ -459,6 +486,8 @@ TEST_F(MenueknotenMitDefinitionen, EditorsOpenedFromAChoiceTakeTheUsersClicks)
         ASSERT_TRUE(editorGesehen) << meldungen.texts.join(" | ").toStdString();
         EXPECT_EQ(modalUeberEditor, QString::fromUtf8(f.editor));
         EXPECT_TRUE(editorFenster);
-        EXPECT_EQ(seite, f.seitenIndex) << "the click on \"" << f.seite << "\" shows its page";
+        EXPECT_EQ(seite, f.seitenIndex[runde]) << "the click on \"" << f.seite[runde] << "\" shows its page";
+        EXPECT_EQ(ersteSeite, 0);
+        EXPECT_EQ(markiert, QString::fromUtf8(f.erstes));
     }
 }

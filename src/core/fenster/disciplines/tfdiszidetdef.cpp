@@ -489,6 +489,11 @@ void TFDisziDetDef::SeiteZeigen(int katalogEintrag)
                 CheckListe->setCurrentItem(item);
         return;
     }
+    // The check list marks the item of the page shown (also when a loaded
+    // discipline starts again on its first page).
+    for (QTreeWidgetItem *item : m_items)
+        if (item->data(0, Qt::UserRole).toInt() == katalogEintrag)
+            CheckListe->setCurrentItem(item);
     if (seite == kDruckSeite) {
         // One page serves the six types: the clicked caption names the type.
         m_druckTyp = DruckTypVonBeschriftung(e.Beschriftung());

@@ -508,8 +508,14 @@ void TFSchiessartDef::SeiteZeigen(int katalogEintrag)
     if (katalogEintrag < 0 || katalogEintrag >= kSchiessartEintraege)
         return;
     const int seite = kEditorKatalog[static_cast<std::size_t>(katalogEintrag)].seite;
-    if (seite >= 0 && seite < Seiten->count())
-        Seiten->setCurrentIndex(seite);
+    if (seite < 0 || seite >= Seiten->count())
+        return;
+    Seiten->setCurrentIndex(seite);
+    // The check list marks the item of the page shown (also when a loaded
+    // shooting type starts again on its first page).
+    for (QTreeWidgetItem *item : m_items)
+        if (item->data(0, Qt::UserRole).toInt() == katalogEintrag)
+            CheckListe->setCurrentItem(item);
 }
 
 void TFSchiessartDef::KombinationAuswaehlen(bool vorgeschrieben)
