@@ -96,6 +96,8 @@ public:
     int ZeileAnfuegen();
     bool HatNeueZeile() const { return m_neu.has_value(); }
     bool IstNeueZeile(int zeile) const { return m_neu && zeile == static_cast<int>(m_zeilen.size()); }
+    // Something was typed into the new row.
+    bool NeueZeileGeaendert() const { return m_neu && m_neu->geaendert; }
     // Saves the new row when something was typed into it, else drops it.
     // False (and `Abgelehnt`) when refused; the row then stays for the user.
     bool Speichern();

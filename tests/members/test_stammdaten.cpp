@@ -193,6 +193,36 @@ TEST(Stammdaten, SearchFillsTheFilteredListOfTheMainWindow)
     EXPECT_EQ(seiten->currentIndex(), TFMG::SeiteEinzeldaten);
 }
 
+// A type added in the window of the menu is offered at once in the
+// drop-down of the member's rows.
+TEST(Stammdaten, TypesAddedFromTheMenuAreOfferedAtOnceInTheMembersRows)
+{
+    mgtest::Programm p;
+    ASSERT_TRUE(p.FensterZeigen(Typen));
+    struct Fall {
+        QString menue;
+        const char *name;
+        bool aktivitaeten;
+    };
+    for (const Fall &f : {Fall{mgmenue::Aktivitaeten, "Schießwart", true}, Fall{mgmenue::Ehrungen, "Goldene Nadel", false}}) {
+        SCOPED_TRACE(f.name);
+        TDatenTabelle &typen = f.aktivitaeten ? p.k.DM->ADAK_ausw() : p.k.DM->ADEH_AW();
+        EXPECT_TRUE(MenueKlicken(*p.k.FMG, "", f.menue, nullptr, [&](QWidget *w) {
+            TFTabellenEditor *e = Editor(w);
+            ASSERT_TRUE(e);
+            const int neu = typen.ZeileAnfuegen();
+            e->Gitter->setCurrentIndex(typen.index(neu, 0));
+            ASSERT_TRUE(typen.Setzen(neu, "Bezeichnung", QString::fromUtf8(f.name)));
+        }));
+        TDatenTabelle &zeilen = f.aktivitaeten ? p.k.DM->ADAdktivitaet() : p.k.DM->ADEhrungen();
+        QStringList angeboten;
+        for (int s = 0; s < zeilen.columnCount(); ++s)
+            for (const auto &[id, name] : zeilen.Auswahl(s))
+                angeboten << name;
+        EXPECT_TRUE(angeboten.contains(QString::fromUtf8(f.name))) << angeboten.join(", ").toStdString();
+    }
+}
+
 TEST(Stammdaten, OverviewButtonReopensTheMembersRows)
 {
     mgtest::Programm p;
@@ -289,8 +319,9 @@ void Taste(TDatenGitter *gitter, Qt::Key taste)
 } // namespace
 
 // Fee levels typed row after row: Down on the typed new row saves it and opens
-// the next, from an open cell editor as from the grid; the member's fee-level
-// drop-down offers the new levels as soon as the editor is closed.
+// the next, from an open cell editor as from the grid, while an untouched new
+// row stays; the member's fee-level drop-down offers the new levels as soon as
+// the editor is closed.
 TEST(Stammdaten, FeeLevelsTypedRowAfterRowShowInTheMembersDropDown)
 {
     mgtest::Programm p;
@@ -306,6 +337,13 @@ TEST(Stammdaten, FeeLevelsTypedRowAfterRowShowInTheMembersDropDown)
         g->setCurrentIndex(stufen.index(0, 0));
         Taste(g, Qt::Key_Insert);
         ASSERT_TRUE(stufen.HatNeueZeile());
+        // Insert and Down again on the untouched new row keep it for typing.
+        Taste(g, Qt::Key_Insert);
+        Taste(g, Qt::Key_Down);
+        QTest::qWait(20);
+        ASSERT_EQ(stufen.rowCount(), 2);
+        ASSERT_TRUE(stufen.IstNeueZeile(1));
+        ASSERT_EQ(g->currentIndex().row(), 1);
         // Down while the amount's editor is still open.
         Tippen(g, "J");
         Taste(g, Qt::Key_Tab);

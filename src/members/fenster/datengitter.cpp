@@ -83,6 +83,11 @@ bool TDatenGitter::NeueZeile()
     if (!m_tabelle.Definition().Master.isEmpty() &&
         (m_tabelle.MasterWert().isNull() || !m_tabelle.MasterWert().isValid()))
         return false;
+    // A new row nothing was typed into yet stays the new row.
+    if (m_tabelle.HatNeueZeile() && !m_tabelle.NeueZeileGeaendert()) {
+        setCurrentIndex(m_tabelle.index(m_tabelle.rowCount() - 1, std::max(0, currentIndex().column())));
+        return true;
+    }
     if (m_tabelle.HatNeueZeile() && !m_tabelle.Speichern())
         return false;
     const int zeile = m_tabelle.ZeileAnfuegen();

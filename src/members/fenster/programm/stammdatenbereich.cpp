@@ -35,11 +35,11 @@ void TStammdatenBereich::Registrieren(TMitgliederKontext &k)
     k.SetzeMenueHandler(mgmenue::BeitraegeAusrechnen, [this] { Beitragsfenster().exec(); });
     k.SetzeMenueHandler(mgmenue::Klassen,
                         [this] { Editor(m_klassen, &KlassenEditor, m_k->DM->ADKlassen()).Zeigen(); });
-    k.SetzeMenueHandler(mgmenue::Aktivitaeten, [this] { TypenZeigen(true, false); });
-    k.SetzeMenueHandler(mgmenue::Ehrungen, [this] { TypenZeigen(false, false); });
+    k.SetzeMenueHandler(mgmenue::Aktivitaeten, [this] { TypenZeigen(true); });
+    k.SetzeMenueHandler(mgmenue::Ehrungen, [this] { TypenZeigen(false); });
     k.SetzeKnopfHandler(mgknopf::KlasseErmitteln, [this] { DetermineMemberClass(); });
-    k.SetzeKnopfHandler(mgknopf::AktivitaetenUebersicht, [this] { TypenZeigen(true, true); });
-    k.SetzeKnopfHandler(mgknopf::EhrungenUebersicht, [this] { TypenZeigen(false, true); });
+    k.SetzeKnopfHandler(mgknopf::AktivitaetenUebersicht, [this] { TypenZeigen(true); });
+    k.SetzeKnopfHandler(mgknopf::EhrungenUebersicht, [this] { TypenZeigen(false); });
 }
 
 TFTabellenEditor &TStammdatenBereich::Editor(std::unique_ptr<TFTabellenEditor> &fenster, TEditorArt (*art)(),
@@ -52,19 +52,18 @@ TFTabellenEditor &TStammdatenBereich::Editor(std::unique_ptr<TFTabellenEditor> &
     return *fenster;
 }
 
-void TStammdatenBereich::TypenZeigen(bool aktivitaeten, bool vonUebersicht)
+void TStammdatenBereich::TypenZeigen(bool aktivitaeten)
 {
     TDM &dm = *m_k->DM;
     TFTabellenEditor &fenster = aktivitaeten
                                     ? Editor(m_aktivitaeten, &AktivitaetenEditor, dm.ADAK_ausw())
                                     : Editor(m_ehrungen, &EhrungenEditor, dm.ADEH_AW());
     const bool gesucht = fenster.Zeigen();
-    // Changed or deleted types show at once in the member's rows.
-    if (vonUebersicht || gesucht) {
-        TDatenTabelle &zeilen = aktivitaeten ? dm.ADAdktivitaet() : dm.ADEhrungen();
-        if (!zeilen.HatNeueZeile())
-            zeilen.Neuladen();
-    }
+    // New, changed or deleted types show at once in the member's rows and
+    // their drop-down, from the menu as from the overview button.
+    TDatenTabelle &zeilen = aktivitaeten ? dm.ADAdktivitaet() : dm.ADEhrungen();
+    if (!zeilen.HatNeueZeile())
+        zeilen.Neuladen();
     if (gesucht && m_k->FMG)
         m_k->FMG->GefilterteListeZeigen();
 }

@@ -27,8 +27,10 @@ public:
 private:
     TFTabellenEditor &Editor(std::unique_ptr<TFTabellenEditor> &fenster, TEditorArt (*art)(),
                              TDatenTabelle &tabelle);
-    // A type window; after a search the main window shows the filtered list.
-    void TypenZeigen(bool aktivitaeten, bool vonUebersicht);
+    // A type window (from the menu or the overview button); afterwards the
+    // member's rows are read again, and after a search the main window shows
+    // the filtered list.
+    void TypenZeigen(bool aktivitaeten);
     TFBeitrageExcec &Beitragsfenster();
 
     TMitgliederKontext *m_k = nullptr;
