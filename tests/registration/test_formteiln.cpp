@@ -43,6 +43,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace orvo;
 
 namespace {
@@ -734,4 +736,34 @@ TEST_F(Teilnehmerliste, AddressExportsWriteTheChosenFileAfterAsking)
     f->PrepareStarterList(1, true, QString());
     EXPECT_FALSE(f->MenuExport->menuAction()->isVisible());
     f->PrepareStarterList(1, false, QString());
+}
+
+// A long club name, street or place is shown whole: its column is as wide
+// as its longest text.
+TEST_F(Teilnehmerliste, LongClubNamesAndAddressesAreNotCutOff)
+{
+    for (const char *sql : {"UPDATE Verein SET Name = 'Schützengesellschaft Musterstadt 1862 e.V.' WHERE Vereinsnr = '000001'",
+                            "UPDATE Starter SET Strasse = 'Oberer Hauptstraßenweg 123a', "
+                            "Ort = 'Sankt Georgen im Schwarzwald' WHERE Startnr = 2"})
+        db::Ausfuehren(kontext->Verbindung(), QString::fromUtf8(sql));
+    TFormTeiln *f = Oeffnen();
+    ASSERT_TRUE(f);
+    const QFontMetrics fm(f->Grid->font());
+    const std::vector<int> gezeigt = Gezeigt(f);
+    const int zeile = static_cast<int>(std::find(gezeigt.begin(), gezeigt.end(), 2) - gezeigt.begin());
+    ASSERT_LT(zeile, static_cast<int>(gezeigt.size()));
+    int geprueft = 0;
+    for (int spalte = 0; spalte < f->Grid->model()->columnCount(); ++spalte) {
+        if (f->Grid->isColumnHidden(spalte))
+            continue;
+        const QString text = f->Grid->model()->index(zeile, spalte).data().toString();
+        if (!text.contains(QStringLiteral("Schützengesellschaft")) && !text.contains(QStringLiteral("Hauptstraßenweg"))
+            && !text.contains(QStringLiteral("Schwarzwald")))
+            continue;
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_GE(f->Grid->columnWidth(spalte), fm.horizontalAdvance(text));
+        ++geprueft;
+    }
+    EXPECT_EQ(geprueft, 3) << "club name, street and place are shown";
+    f->hide();
 }

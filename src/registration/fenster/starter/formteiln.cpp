@@ -23,6 +23,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace orvo {
 
 TFormTeiln::TFormTeiln(std::function<QSqlDatabase()> verbindung, const TSetupdat &setupdat, IUserDialogs &dialoge,
@@ -191,6 +193,14 @@ void TFormTeiln::aufbauen()
     Grid->installEventFilter(this);
     Grid->viewport()->installEventFilter(this);
     layout->addWidget(Grid, 1);
+    // Every reading of the list widens a column to the longest text shown,
+    // so that no club name or address is cut off (never narrower).
+    connect(&m_liste.Modell(), &QAbstractItemModel::modelReset, Grid, [this] {
+        const QAbstractItemView *ansicht = Grid;
+        for (int spalte = 0; spalte < m_liste.Modell().columnCount(); ++spalte)
+            if (!Grid->isColumnHidden(spalte))
+                Grid->setColumnWidth(spalte, std::max(Grid->columnWidth(spalte), ansicht->sizeHintForColumn(spalte)));
+    });
 
     auto *unten = new QHBoxLayout;
     LabelAnzahl = new QLabel(this);
