@@ -415,3 +415,28 @@ TEST(FMG, AnEmptyDatabaseOffersNeuAndGridsAddRowsOnAClickBelowTheLast)
     EXPECT_EQ(db::Wert(d.db(), "SELECT Nummer FROM Waffenbesitzkarten WHERE mg_nr = 1")->toString(), "WBK 4711");
     EXPECT_TRUE(f.meldungen.texts.isEmpty()) << f.meldungen.texts.join('\n').toStdString();
 }
+
+// A weapon typed right after a new permit, without leaving the permit's row
+// first: the permit is saved and the weapon belongs to it.
+TEST(FMG, AWeaponTypedForAPermitNotYetSavedBelongsToIt)
+{
+    Fenster f(Verein(3));
+    f.fmg->ZeigeReiter(TFMG::ReiterWaffen);
+    auto *karten = f.Kind<QTableView>("GitterWaffenbesitzkarten");
+    auto *waffen = f.Kind<QTableView>("GitterWaffen");
+    const int vorher = karten->model()->rowCount();
+    QTest::mouseClick(karten->viewport(), Qt::LeftButton, {}, QPoint(20, karten->viewport()->height() - 5));
+    ASSERT_EQ(karten->model()->rowCount(), vorher + 1);
+    ASSERT_TRUE(karten->model()->setData(karten->model()->index(vorher, 0), "WBK 99"));
+    QTest::mouseClick(waffen->viewport(), Qt::LeftButton, {}, QPoint(20, waffen->viewport()->height() - 5));
+    ASSERT_EQ(waffen->model()->rowCount(), 1) << "a row for the weapon";
+    ASSERT_TRUE(waffen->model()->setData(waffen->model()->index(0, 0), "Luftgewehr"));
+    f.fmg->ZeigeReiter(TFMG::ReiterPersonen);
+    mgtest::TDirekt d(f.dm.Pfad());
+    EXPECT_EQ(db::Wert(d.db(), "SELECT w.Waffen FROM Waffen w JOIN Waffenbesitzkarten k ON k.WB_ID = w.WB_ID "
+                               "WHERE k.Nummer = 'WBK 99'")
+                  .value_or(QVariant())
+                  .toString(),
+              "Luftgewehr");
+    EXPECT_TRUE(f.meldungen.texts.isEmpty()) << f.meldungen.texts.join('\n').toStdString();
+}
