@@ -305,3 +305,25 @@ TEST_F(FensterFixture, ThePrintingModuleOpensAPreviewWindowAndPrintsFromIt)
     EXPECT_EQ(testDrucker->jobs[0].optionen.fromPage, 2);
     EXPECT_EQ(testDrucker->jobs[0].optionen.printerName, QStringLiteral("Buero"));
 }
+
+// No designation, group or type of the design list is cut off, however long.
+TEST_F(FensterFixture, DesignListShowsEveryTextWhole)
+{
+    TDesignBau bau;
+    bau.titel = QStringLiteral("Adressen der Starter mit Ergebnisheft");
+    bau.gruppe = QStringLiteral("Ergebnisabfrage");
+    bau.typ = QStringLiteral("Scheibenbarcode");
+    Design(bau);
+    TFDesigns fenster([this] { return db(); }, umgebung->PrintIt(), dialoge);
+    fenster.show();
+    ASSERT_EQ(fenster.Modell()->rowCount(), 1);
+    const QFontMetrics fm(fenster.Grid->font());
+    for (int spalte = 0; spalte < 3; ++spalte) {
+        const QString text = fenster.Modell()->index(0, spalte).data().toString();
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_FALSE(text.isEmpty());
+        EXPECT_GE(fenster.Grid->columnWidth(spalte), fm.horizontalAdvance(text));
+        EXPECT_GE(fenster.Grid->columnWidth(spalte), static_cast<const QAbstractItemView *>(fenster.Grid)->sizeHintForColumn(spalte));
+    }
+    fenster.WindowClose1->trigger();
+}

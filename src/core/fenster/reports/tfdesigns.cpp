@@ -18,6 +18,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace orvo {
 
 TFDesigns::TFDesigns(std::function<QSqlDatabase()> db, TFormPrintIt &printIt, IUserDialogs &dialoge, QWidget *parent)
@@ -137,6 +139,11 @@ void TFDesigns::Neuladen(int idWaehlen)
         zeile = 0;
     if (zeile >= 0)
         Grid->setCurrentIndex(m_modell->index(zeile, 0));
+    // Designation, group and type are widened to their longest text, so that
+    // none is cut off (a width the user made larger stays).
+    const QAbstractItemView *ansicht = Grid;
+    for (int spalte = 0; spalte < 3; ++spalte)
+        Grid->setColumnWidth(spalte, std::max(Grid->columnWidth(spalte), ansicht->sizeHintForColumn(spalte)));
 }
 
 int TFDesigns::AktuelleId() const
