@@ -229,6 +229,38 @@ TEST(FMG, NewMemberTypedAndSavedGetsTheNextNumber)
               "Neumann/1990-02-01");
 }
 
+// Cancelling a new member or a change shows the stored member again; what is
+// typed next changes only that member's typed field.
+TEST(FMG, CancelShowsTheStoredMemberAndTheNextChangeKeepsItsOtherFields)
+{
+    struct Fall {
+        const char *name;
+        bool neu;
+    };
+    for (const Fall &fall : {Fall{"new member", true}, Fall{"changed member", false}}) {
+        SCOPED_TRACE(fall.name);
+        Fenster f(Verein(3));
+        ASSERT_TRUE(f.dm.ADMg().Suchen(2));
+        auto *name = f.Kind<QLineEdit>("MName");
+        auto *vorname = f.Kind<QLineEdit>("Vorname");
+        if (fall.neu)
+            f.Klick("Neu");
+        vorname->clear();
+        QTest::keyClicks(vorname, "Weg");
+        f.Klick("Abbrechen");
+        EXPECT_EQ(f.Kind<QLineEdit>("MG_Nr")->text(), "2");
+        EXPECT_EQ(name->text(), "Name02");
+        EXPECT_EQ(vorname->text(), "Vor2");
+        name->clear();
+        QTest::keyClicks(name, "Neu02");
+        f.Klick("Uebernehmen");
+        mgtest::TDirekt d(f.dm.Pfad());
+        EXPECT_EQ(db::Wert(d.db(), "SELECT COUNT(*) FROM Mitglieder")->toInt(), 3);
+        EXPECT_EQ(db::Wert(d.db(), "SELECT MName || '/' || Vorname FROM Mitglieder WHERE MG_Nr = 2")->toString(),
+                  "Neu02/Vor2");
+    }
+}
+
 TEST(FMG, RefusedValueSaysWhyAndCancelRestores)
 {
     Fenster f(Verein(3));
