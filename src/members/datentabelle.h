@@ -69,6 +69,10 @@ public:
     // refused, false and nothing changes.
     bool SetzeMaster(const QVariant &wert);
     QVariant MasterWert() const { return m_master; }
+    // Saves a master row that is still being typed and makes it this table's
+    // master (a weapon typed for a permit not saved yet); set by the data
+    // module where the master is another table.
+    std::function<void()> MasterSichern;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;

@@ -264,6 +264,11 @@ TDM::TDM(QObject *parent)
         if (m_verbunden)
             m_waffen.SetzeMaster(m_waffenbesitzkarten.Schluessel(zeile));
     });
+    m_waffen.MasterSichern = [this] {
+        const int zeile = m_waffenbesitzkarten.AktuelleZeile();
+        if (m_verbunden && m_waffenbesitzkarten.IstNeueZeile(zeile) && m_waffenbesitzkarten.Speichern())
+            m_waffen.SetzeMaster(m_waffenbesitzkarten.Schluessel(zeile));
+    };
     connect(&m_mitglieder, &TMitglieder::Abgelehnt, this, &TDM::Abgelehnt);
     for (TDatenTabelle *t : {&m_betraege, &m_aktivitaeten, &m_ehrungen, &m_aktivitaetenAuswahl, &m_ehrungenAuswahl,
                              &m_beitragsstufen, &m_klassen, &m_waffenbesitzkarten, &m_waffen})

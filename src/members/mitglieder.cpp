@@ -573,7 +573,10 @@ void TMitglieder::Abbrechen()
 {
     if (m_zustand == TSatzZustand::Anzeigen)
         return;
-    m_geaendert.clear();
+    // The member shown again is the stored one: a cancelled new member's
+    // empty fields or cancelled changes must not stay in the record, where a
+    // later change would be saved over that member.
+    SatzLesen();
     SetzeZustand(TSatzZustand::Anzeigen);
     emit NachBewegung();
 }

@@ -229,6 +229,38 @@ TEST(FMG, NewMemberTypedAndSavedGetsTheNextNumber)
               "Neumann/1990-02-01");
 }
 
+// Cancelling a new member or a change shows the stored member again; what is
+// typed next changes only that member's typed field.
+TEST(FMG, CancelShowsTheStoredMemberAndTheNextChangeKeepsItsOtherFields)
+{
+    struct Fall {
+        const char *name;
+        bool neu;
+    };
+    for (const Fall &fall : {Fall{"new member", true}, Fall{"changed member", false}}) {
+        SCOPED_TRACE(fall.name);
+        Fenster f(Verein(3));
+        ASSERT_TRUE(f.dm.ADMg().Suchen(2));
+        auto *name = f.Kind<QLineEdit>("MName");
+        auto *vorname = f.Kind<QLineEdit>("Vorname");
+        if (fall.neu)
+            f.Klick("Neu");
+        vorname->clear();
+        QTest::keyClicks(vorname, "Weg");
+        f.Klick("Abbrechen");
+        EXPECT_EQ(f.Kind<QLineEdit>("MG_Nr")->text(), "2");
+        EXPECT_EQ(name->text(), "Name02");
+        EXPECT_EQ(vorname->text(), "Vor2");
+        name->clear();
+        QTest::keyClicks(name, "Neu02");
+        f.Klick("Uebernehmen");
+        mgtest::TDirekt d(f.dm.Pfad());
+        EXPECT_EQ(db::Wert(d.db(), "SELECT COUNT(*) FROM Mitglieder")->toInt(), 3);
+        EXPECT_EQ(db::Wert(d.db(), "SELECT MName || '/' || Vorname FROM Mitglieder WHERE MG_Nr = 2")->toString(),
+                  "Neu02/Vor2");
+    }
+}
+
 TEST(FMG, RefusedValueSaysWhyAndCancelRestores)
 {
     Fenster f(Verein(3));
@@ -413,5 +445,30 @@ TEST(FMG, AnEmptyDatabaseOffersNeuAndGridsAddRowsOnAClickBelowTheLast)
     f.fmg->ZeigeReiter(TFMG::ReiterPersonen);
     mgtest::TDirekt d(f.dm.Pfad());
     EXPECT_EQ(db::Wert(d.db(), "SELECT Nummer FROM Waffenbesitzkarten WHERE mg_nr = 1")->toString(), "WBK 4711");
+    EXPECT_TRUE(f.meldungen.texts.isEmpty()) << f.meldungen.texts.join('\n').toStdString();
+}
+
+// A weapon typed right after a new permit, without leaving the permit's row
+// first: the permit is saved and the weapon belongs to it.
+TEST(FMG, AWeaponTypedForAPermitNotYetSavedBelongsToIt)
+{
+    Fenster f(Verein(3));
+    f.fmg->ZeigeReiter(TFMG::ReiterWaffen);
+    auto *karten = f.Kind<QTableView>("GitterWaffenbesitzkarten");
+    auto *waffen = f.Kind<QTableView>("GitterWaffen");
+    const int vorher = karten->model()->rowCount();
+    QTest::mouseClick(karten->viewport(), Qt::LeftButton, {}, QPoint(20, karten->viewport()->height() - 5));
+    ASSERT_EQ(karten->model()->rowCount(), vorher + 1);
+    ASSERT_TRUE(karten->model()->setData(karten->model()->index(vorher, 0), "WBK 99"));
+    QTest::mouseClick(waffen->viewport(), Qt::LeftButton, {}, QPoint(20, waffen->viewport()->height() - 5));
+    ASSERT_EQ(waffen->model()->rowCount(), 1) << "a row for the weapon";
+    ASSERT_TRUE(waffen->model()->setData(waffen->model()->index(0, 0), "Luftgewehr"));
+    f.fmg->ZeigeReiter(TFMG::ReiterPersonen);
+    mgtest::TDirekt d(f.dm.Pfad());
+    EXPECT_EQ(db::Wert(d.db(), "SELECT w.Waffen FROM Waffen w JOIN Waffenbesitzkarten k ON k.WB_ID = w.WB_ID "
+                               "WHERE k.Nummer = 'WBK 99'")
+                  .value_or(QVariant())
+                  .toString(),
+              "Luftgewehr");
     EXPECT_TRUE(f.meldungen.texts.isEmpty()) << f.meldungen.texts.join('\n').toStdString();
 }

@@ -79,9 +79,15 @@ bool TDatenGitter::NeueZeile()
 {
     if (!m_tabelle.Offen())
         return false;
-    // A table of the current member (or permit) needs one.
-    if (!m_tabelle.Definition().Master.isEmpty() &&
-        (m_tabelle.MasterWert().isNull() || !m_tabelle.MasterWert().isValid()))
+    // A table of the current member (or permit) needs one; a permit still
+    // being typed is saved for it first.
+    auto ohneMaster = [this] {
+        return !m_tabelle.Definition().Master.isEmpty() &&
+               (m_tabelle.MasterWert().isNull() || !m_tabelle.MasterWert().isValid());
+    };
+    if (ohneMaster() && m_tabelle.MasterSichern)
+        m_tabelle.MasterSichern();
+    if (ohneMaster())
         return false;
     // A new row nothing was typed into yet stays the new row.
     if (m_tabelle.HatNeueZeile() && !m_tabelle.NeueZeileGeaendert()) {
