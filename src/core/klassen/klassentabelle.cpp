@@ -1,5 +1,7 @@
 #include "core/klassen/klassentabelle.h"
 
+#include "platform/german.h"
+
 #include <QSqlRecord>
 
 namespace orvo {
@@ -46,10 +48,7 @@ std::optional<QString> TKlassenTabelle::pruefen() const
         for (const Spalte s : {Kennzahl, AlterVon, AlterBis}) {
             const QVariant wert = m_modell->data(m_modell->index(z, ModellSpalte(s)), Qt::EditRole);
             const QString text = wert.toString().trimmed();
-            bool ok = true;
-            if (!wert.isNull() && !text.isEmpty())
-                text.toLongLong(&ok);
-            if (!ok)
+            if (!wert.isNull() && !text.isEmpty() && !ParseInteger(text))
                 return QStringLiteral("Zeile %1: \"%2\" in der Spalte \"%3\" ist keine ganze Zahl.")
                     .arg(z + 1)
                     .arg(text, QString::fromUtf8(kSpalten[s]));
