@@ -269,8 +269,9 @@ TLaufErgebnis TDatenbankTool::Sichern(const QString &datenbank, const QString &a
     const bool ok = sicherung.Backup({kopie}, archiv);
     if (ok)
         return TLaufErgebnis::Komplett;
-    // An error also ends the run; only a run without one was cancelled.
-    return sicherung.ErrorCode() != beNone ? TLaufErgebnis::Fehler : TLaufErgebnis::Abgebrochen;
+    // An error also ends the run; only a run stopped without one was cancelled.
+    const bool gestoppt = abgebrochen || !sicherung.Continue();
+    return sicherung.ErrorCode() != beNone || !gestoppt ? TLaufErgebnis::Fehler : TLaufErgebnis::Abgebrochen;
 }
 
 TLaufErgebnis TDatenbankTool::Wiederherstellen(const QString &archiv, const QString &ordner,
