@@ -398,7 +398,7 @@ void Verteilt(const QSqlDatabase &db, const TAuswertungsEinstellungen &e, const 
 } // namespace
 
 TLeseVerbindungen::TLeseVerbindungen(int anzahl)
-    : m_anzahl(anzahl > 0 ? anzahl : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1U, 4U)))
+    : m_anzahl(anzahl > 0 ? anzahl : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1U, 8U)))
 {
 }
 

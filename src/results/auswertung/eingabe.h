@@ -61,7 +61,7 @@ struct TEingabeFilter {
 // thread at a time.
 class TLeseVerbindungen {
 public:
-    explicit TLeseVerbindungen(int anzahl = 0);   // 0: one per core, at most 4
+    explicit TLeseVerbindungen(int anzahl = 0);   // 0: one per core, at most 8
     ~TLeseVerbindungen();
     TLeseVerbindungen(const TLeseVerbindungen &) = delete;
     TLeseVerbindungen &operator=(const TLeseVerbindungen &) = delete;
