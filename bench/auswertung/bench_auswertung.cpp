@@ -135,7 +135,7 @@ int main(int argc, char **argv)
     TZeiten ringe, blattl;
     // As the evaluation window does: read-only connections kept from run to
     // run, the series rows read in as many parts as the machine has cores
-    // (at most 4), unless the second argument says how many.
+    // (at most 8), unless the second argument says how many.
     TLeseVerbindungen leser(argc > 2 ? std::max(1, atoi(argv[2])) : 0);
     TAuswertungsUmgebung umgebung;
     umgebung.lesen.verbindungen = &leser;
