@@ -103,8 +103,9 @@ TEST(MitgliederDesigns, DeliveredDesignsRenderWithoutErrors)
 }
 
 // The fixed-width fields of the delivered designs hold what they print for a
-// club (a member whose IBAN and BIC are both wrong among them): no text is cut
-// at a field's border.
+// club (a member whose IBAN and BIC are both wrong among them, and a fee
+// rebooked from a family member with the note the rebooking writes): no text
+// is cut at a field's border.
 TEST(MitgliederDesigns, DeliveredDesignsPrintTheirTextsUncut)
 {
     const QString pfad = mgtest::NeueDatenbank("designs_breite");
@@ -112,6 +113,10 @@ TEST(MitgliederDesigns, DeliveredDesignsPrintTheirTextsUncut)
     const QSqlDatabase db = offen.dm.Verbindung();
     Verein(db);
     db::Ausfuehren(db, "UPDATE Mitglieder SET IBAN = 'DE0910010010000000000', BIC = 'PBNKDEF' WHERE MG_Nr = 2");
+    mgtest::Mitglied(db, 5, "Schneider", "Katharina");
+    db::Ausfuehren(db, "UPDATE Mitglieder SET ZusammenmitMgNr = 1 WHERE MG_Nr = 5");
+    db::Ausfuehren(db, "INSERT INTO Beitraege (MG_nr, Betrag, Bezeichnung, Notiz, Type) "
+                       "VALUES (1, 30, 'SV. MITGLIEDSBEITR.', 'Von Katharina Schneider', 'B')");
     QImage geraet(10, 10, QImage::Format_RGB32);
     geraet.setDotsPerMeterX(qRound(report::kDesignDpi / 0.0254));
     geraet.setDotsPerMeterY(qRound(report::kDesignDpi / 0.0254));

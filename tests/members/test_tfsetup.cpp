@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -104,6 +105,47 @@ TEST(TFsetup, CancelDiscardsTheEditsAndSaveWritesEveryKey)
     EXPECT_EQ(db::Wert(d.direkt.db(), "SELECT count(*) FROM Progr_param WHERE Option <> 'SEPA'")->toInt(), 9);
     EXPECT_EQ(ReadProgParam(d.direkt.db(), "MGSportjahr", ""), "2025");
     d.Oeffnen(TFsetup::SeiteKonto, [&] { EXPECT_EQ(d.setup->Edit("MGBank")->text(), "Raiffeisenbank"); });
+}
+
+// A new database shows IBAN, BIC and creditor id as placeholders of their
+// whole length; the treasurer clicks into them and types the club's account,
+// which takes the placeholders' places and is stored as typed.
+TEST(TFsetup, TypingIntoTheAccountPlaceholdersReplacesThem)
+{
+    Dialog d(mgtest::NeueDatenbank());
+    d.Oeffnen(TFsetup::SeiteKonto, [&] {
+        struct Fall {
+            const char *schluessel;
+            QString vorgabe;
+            int klickNach;    // characters left of the click
+            QString getippt;
+            QString ergebnis;
+        };
+        const std::vector<Fall> faelle{
+            {"GlaeubigerID", "DE________________", 2, "98zzz09999999999", "DE98ZZZ09999999999"},
+            {"MGIBAN", "DE00000000000000000000", 0, "DE12500105170648489890", "DE12500105170648489890"},
+            {"MGBIC", "00000000000", 0, "ingddeffxxx", "INGDDEFFXXX"},
+        };
+        for (const Fall &f : faelle) {
+            QLineEdit *e = d.setup->Edit(f.schluessel);
+            ASSERT_EQ(e->text(), f.vorgabe) << f.schluessel;
+            e->setFocus();
+            e->setCursorPosition(f.klickNach);
+            QTest::keyClicks(e, f.getippt);
+            EXPECT_EQ(e->text(), f.ergebnis) << f.schluessel;
+        }
+        // A character the field does not take still changes nothing.
+        QLineEdit *iban = d.setup->Edit("MGIBAN");
+        iban->setCursorPosition(4);
+        QTest::keyClicks(iban, "x");
+        EXPECT_EQ(iban->text(), "DE12500105170648489890");
+        d.Knopf("AllesUebernehmen")->click();
+    });
+    EXPECT_EQ(d.ergebnis, QDialog::Accepted);
+    EXPECT_EQ(ReadProgParam(d.direkt.db(), "GlaeubigerID", ""), "DE98ZZZ09999999999");
+    EXPECT_EQ(ReadProgParam(d.direkt.db(), "MGIBAN", ""), "DE12500105170648489890");
+    EXPECT_EQ(ReadProgParam(d.direkt.db(), "MGBIC", ""), "INGDDEFFXXX");
+    EXPECT_EQ(d.daten.GlaeubigerID, "DE98ZZZ09999999999");
 }
 
 TEST(TFsetup, ASportYearOfOtherThanFourDigitsIsRefused)

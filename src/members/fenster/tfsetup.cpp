@@ -9,6 +9,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -19,6 +20,52 @@
 #include <QVBoxLayout>
 
 namespace orvo {
+
+namespace {
+
+// The account edits start full (IBAN, BIC and creditor id come with a
+// placeholder of their whole length), so a typed character could never be
+// inserted. When the insertion would be refused but the edit accepts the
+// character in place of the one after the cursor, it takes that place, as in
+// a masked field.
+class TUeberschreibenWennVoll : public QObject {
+public:
+    explicit TUeberschreibenWennVoll(QLineEdit *edit) : QObject(edit) { edit->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *objekt, QEvent *ereignis) override
+    {
+        if (ereignis->type() != QEvent::KeyPress)
+            return false;
+        auto *edit = static_cast<QLineEdit *>(objekt);
+        const auto *taste = static_cast<QKeyEvent *>(ereignis);
+        const QString zeichen = taste->text();
+        if (zeichen.size() != 1 || !zeichen.front().isPrint() || edit->hasSelectedText() || edit->isReadOnly()
+            || (taste->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+            return false;
+        const QValidator *pruefer = edit->validator();
+        const QString text = edit->text();
+        const int pos = edit->cursorPosition();
+        if (!pruefer || pos >= text.size())
+            return false;
+        QString eingefuegt = text;
+        eingefuegt.insert(pos, zeichen);
+        int p = pos + 1;
+        if (pruefer->validate(eingefuegt, p) != QValidator::Invalid)
+            return false;
+        QString ersetzt = text;
+        ersetzt[pos] = zeichen.front();
+        p = pos + 1;
+        if (pruefer->validate(ersetzt, p) == QValidator::Invalid)
+            return false;
+        // The edit replaces the marked character with the key as typed
+        // (and tells its own listeners, such as the upper-case rule).
+        edit->setSelection(pos, 1);
+        return false;
+    }
+};
+
+} // namespace
 
 TFsetup::TFsetup(std::function<QSqlDatabase()> verbindung, tSetupdaten &daten, IUserDialogs &dialoge,
                  QWidget *parent)
@@ -52,6 +99,7 @@ TFsetup::TFsetup(std::function<QSqlDatabase()> verbindung, tSetupdaten &daten, I
         if (pruefer) {
             pruefer->setParent(e);
             e->setValidator(pruefer);
+            new TUeberschreibenWennVoll(e);
         }
         if (gross)
             connect(e, &QLineEdit::textEdited, e, [e](const QString &text) {
