@@ -27,6 +27,9 @@
 #include <QTimer>
 #include <QTreeWidgetItem>
 
+#include <functional>
+#include <vector>
+
 using namespace orvo;
 
 namespace {
@@ -242,6 +245,53 @@ TEST_F(FensterDatenkorr, SeriesGridAcceptsOnlyNumbersAndDatesAndPostsOrCancels)
     EXPECT_EQ(r.value(0).toInt(), 100);
     EXPECT_EQ(r.value(1).toString(), "2024-05-11T14:30:05");
     EXPECT_EQ(g->model()->index(0, 2).data().toString(), "11.05.2024 14:30:05");
+}
+
+// A ring typed into the series grid and confirmed with Enter is stored when
+// the user goes back to the menu or turns to another starter, as it is when he
+// moves to another series; it is not dropped with the window or the grids.
+TEST_F(FensterDatenkorr, TypedCellIsStoredWhenTheWindowClosesOrAnotherStarterIsChosen)
+{
+    struct Fall {
+        const char *name;
+        std::function<void(TFDatenkorr &)> verlassen;
+    };
+    const std::vector<Fall> faelle = {
+        {"Zurück", [](TFDatenkorr &f) { f.ActionZurueck->trigger(); }},
+        {"Escape", [](TFDatenkorr &f) { QTest::keyClick(f.DBGrid3, Qt::Key_Escape); }},
+        {"another starter", [](TFDatenkorr &f) {
+             const QModelIndex starter7 = f.DBGrid1->model()->index(0, 0);
+             QTest::mouseClick(f.DBGrid1->viewport(), Qt::LeftButton, {}, f.DBGrid1->visualRect(starter7).center());
+         }},
+    };
+    int ring = 91;
+    for (const Fall &fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        if (!fenster->isVisible()) {
+            fenster->show();
+            QApplication::setActiveWindow(fenster.get());
+            ASSERT_TRUE(QTest::qWaitForWindowActive(fenster.get()));
+        }
+        Suchen(fenster->Edit1, "8");
+        QTableView *g = fenster->DBGrid3;
+        const int serie = *fenster->SchId();
+        g->setFocus();
+        g->setCurrentIndex(g->model()->index(0, 3));   // R1 of the first series
+        QTest::keyClick(g, Qt::Key_F2);
+        QWidget *editor = QApplication::focusWidget();
+        ASSERT_NE(editor, g) << "F2 opens the cell";
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, QString::number(ring));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();   // the cell is taken over after the key
+        ASSERT_EQ(fenster->DBGrid3->model()->index(0, 3).data().toString(), QString::number(ring));
+
+        fall.verlassen(*fenster);
+        EXPECT_EQ(orvo::db::Wert(db(), "SELECT R1 FROM Scheiben WHERE Sch_id = :s", {{":s", serie}})->toInt(), ring);
+        EXPECT_TRUE(rueckfragen.log.isEmpty()) << rueckfragen.log.join(" | ").toStdString();
+        ++ring;
+    }
+    EXPECT_EQ(fenster->Startnummer(), 7);
 }
 
 TEST_F(FensterDatenkorr, DoubleClickOnASeriesOpensTheDigitsDialogAndOkStoresTheRow)

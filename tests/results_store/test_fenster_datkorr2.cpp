@@ -102,4 +102,26 @@ TEST_F(FensterDatkorr2, RefusedFieldsKeepTheFocusAndOkKeepsTheDialogOpen)
     EXPECT_EQ(dialog->result(), QDialog::Rejected);
 }
 
+// A wrong ring is no reason to keep the user in the dialog when he wants to
+// drop his changes: a click on "Abbrechen" closes it at once and changes nothing.
+TEST_F(FensterDatkorr2, AbbrechenClosesAlsoWhileTheFieldLeftHoldsAWrongRing)
+{
+    for (const QString &falsch : {QStringLiteral("11"), QStringLiteral("neun")}) {
+        SCOPED_TRACE(falsch.toStdString());
+        if (!dialog->isVisible()) {
+            dialog->show();
+            QApplication::setActiveWindow(dialog.get());
+            ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+        }
+        ASSERT_EQ(Fokus(), dialog->Feld(0, TZiffernkorrektur::FeldRing));
+        Tippen(falsch);
+        QTest::mouseClick(dialog->BitBtnAbbrechen, Qt::LeftButton);
+        EXPECT_TRUE(rueckfragen.log.isEmpty()) << rueckfragen.log.join('\n').toStdString();
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_EQ(dialog->result(), QDialog::Rejected);
+        EXPECT_EQ(dialog->Modell().Schuesse()[0], schuesse[0]);
+        dialog->Modell().SchuesseVorbelegen(schuesse, Sch_LG10, true);
+    }
+}
+
 } // namespace

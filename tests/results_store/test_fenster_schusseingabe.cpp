@@ -126,6 +126,28 @@ TEST_F(FensterSchusseingabe, ClerkTypesTwoTypesAtOnceByKeyboardAloneAndTheSameSt
     EXPECT_TRUE(rueckfragen.log.isEmpty()) << rueckfragen.log.join('\n').toStdString();
 }
 
+// Series left empty are saved as zeros; the grid then shows them with their
+// sum 0 like every other series, not as zeros without a sum.
+TEST_F(FensterSchusseingabe, SeriesLeftEmptyShowTheirSumAfterTheSave)
+{
+    wahl = {a};
+    Zeigen();
+    Tippen("7");
+    Enter();
+    ASSERT_EQ(Fokus(), fenster->StringGrid1);
+    Tippen(QStringLiteral("+9").repeated(5));
+    EXPECT_EQ(Zelle(1, 0), "95");
+    EXPECT_EQ(Zelle(2, 0), "");
+    fenster->BitBtnSpeichern->click();
+    EXPECT_EQ(Zeilen("Scheiben"), 4);
+    for (int serie = 2; serie <= 4; ++serie) {
+        EXPECT_EQ(Zelle(serie, 1), "0") << serie;
+        EXPECT_EQ(Zelle(serie, 0), "0") << serie;
+    }
+    EXPECT_EQ(Zelle(1, 0), "95");
+    EXPECT_EQ(fenster->Label3->text(), "95 ");
+}
+
 TEST_F(FensterSchusseingabe, SaveButtonsStayDisabledUntilAStartNumberIsFound)
 {
     wahl = {a};

@@ -215,12 +215,18 @@ std::vector<std::vector<TManuelleZelle>> TSchussGitter::Eingabe() const
 
 void TSchussGitter::LeereZellenNullen()
 {
-    for (int r = 1; r <= m_serien; ++r)
+    for (int r = 1; r <= m_serien; ++r) {
+        bool genullt = false;
         for (int s = 1; s <= m_schuesse; ++s)
             if (zelle(r, s).Text.trimmed().isEmpty()) {
                 zelle(r, s).Text = QStringLiteral("0");
                 zelle(r, s).Voll = true;
+                genullt = true;
             }
+        // A series typed in no cell shows its 0 as well, like one typed.
+        if (genullt)
+            zeileSummieren(r);
+    }
 }
 
 } // namespace orvo

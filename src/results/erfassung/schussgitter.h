@@ -72,7 +72,8 @@ public:
 
     // The cells as the save takes them (empty cells as they are).
     std::vector<std::vector<TManuelleZelle>> Eingabe() const;
-    // Writes "0" into every empty shot cell (done before a save).
+    // Writes "0" into every empty shot cell (done before a save); the sums
+    // of the rows follow.
     void LeereZellenNullen();
 
 private:

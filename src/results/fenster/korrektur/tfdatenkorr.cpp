@@ -332,8 +332,11 @@ TFDatenkorr::TFDatenkorr(std::function<QSqlDatabase()> verbindung, IUserDialogs 
 
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { ErgebnisseZeigen(); });
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
-        if (!m_laedt)
-            unterGridsVerbergen();
+        if (m_laedt)
+            return;
+        // Cells typed for the starter left are stored, not dropped with his grids.
+        offeneAenderungenPosten();
+        unterGridsVerbergen();
     });
     connect(DBGrid2->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
         if (m_laedt)
@@ -679,6 +682,17 @@ void TFDatenkorr::Posten()
 void TFDatenkorr::Verwerfen()
 {
     m_serien->Verwerfen();
+}
+
+void TFDatenkorr::reject()
+{
+    if (!m_serien->Offen().empty()) {
+        const auto sch = SchId();
+        if (!offeneAenderungenPosten())
+            return;
+        serienLaden(sch);
+    }
+    QDialog::reject();
 }
 
 bool TFDatenkorr::eventFilter(QObject *objekt, QEvent *event)

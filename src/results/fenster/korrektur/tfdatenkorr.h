@@ -100,6 +100,11 @@ public:
 
     static QString SerienMime() { return QStringLiteral("application/x-orvo-serie"); }
 
+public slots:
+    // Closing ("Zurück", Escape, the window's close box) first stores what
+    // was typed into the series grid; a refused store keeps the window open.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *objekt, QEvent *event) override;

@@ -4,6 +4,7 @@
 #include "shared/help.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -183,8 +184,11 @@ bool TFDatkorr2::eventFilter(QObject *objekt, QEvent *event)
             }
         } else if (event->type() == QEvent::FocusOut && !m_meldungOffen) {
             const auto grund = static_cast<QFocusEvent *>(event)->reason();
-            // A message box or menu on top is no leaving of the field.
-            if (grund != Qt::ActiveWindowFocusReason && grund != Qt::PopupFocusReason)
+            // A message box or menu on top is no leaving of the field; a
+            // click on "Abbrechen" drops every change, so the field it
+            // leaves is not checked (its message would swallow the click).
+            const bool abbrechen = grund == Qt::MouseFocusReason && QApplication::focusWidget() == BitBtnAbbrechen;
+            if (grund != Qt::ActiveWindowFocusReason && grund != Qt::PopupFocusReason && !abbrechen)
                 verlassen(index);
         }
     }
