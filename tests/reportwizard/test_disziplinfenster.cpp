@@ -287,3 +287,48 @@ TEST_F(DisziplinDruckFenster, RefusedPrizeRowKeepsThePrizePage)
     ASSERT_TRUE(fenster->Speichern()) << meldungen->texts.join(u'|').toStdString();
     EXPECT_EQ(Anzahl(QStringLiteral("SELECT count(*) FROM preise WHERE id = :id"), {{":id", id}}), 2);
 }
+
+// Prizes typed with the keyboard alone: each row is typed into the empty last
+// row, and Down (then Home), Enter and Down, or Tab out of the last column
+// moves on to a new empty row; every row typed so is saved.
+TEST_F(DisziplinDruckFenster, PrizeRowsTypedWithTheKeyboardAreAllSaved)
+{
+    Klicken(QStringLiteral("Preisgeld"));
+    QApplication::setActiveWindow(fenster.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(fenster.get()));
+    fenster->PreisGrid->setFocus();
+    fenster->PreisGrid->setCurrentCell(0, 0);
+    const auto taste = [this](Qt::Key k) {
+        QWidget *w = QApplication::focusWidget();
+        QTest::keyClick(w ? w : fenster->PreisGrid, k);
+    };
+    // Key by key: the first key opens the cell's editor, which takes the rest.
+    const auto tippen = [this](const QString &text) {
+        for (const QChar c : text) {
+            QWidget *w = QApplication::focusWidget();
+            QTest::keyClicks(w ? w : fenster->PreisGrid, QString(c));
+        }
+    };
+    struct Zeile { const char *von; const char *bis; const char *betrag; std::vector<Qt::Key> weiter; };
+    const Zeile zeilen[] = {
+        {"1", "1", "100", {Qt::Key_Down, Qt::Key_Home}},
+        {"2", "2", "50", {Qt::Key_Return, Qt::Key_Down, Qt::Key_Home}},
+        {"3", "5", "Pokal", {Qt::Key_Tab}},
+    };
+    for (const Zeile &z : zeilen) {
+        tippen(QString::fromLatin1(z.von));
+        taste(Qt::Key_Tab);
+        tippen(QString::fromLatin1(z.bis));
+        taste(Qt::Key_Tab);
+        tippen(QString::fromLatin1(z.betrag));
+        for (Qt::Key k : z.weiter)
+            taste(k);
+    }
+    EXPECT_TRUE(meldungen->texts.isEmpty()) << meldungen->texts.join(u'|').toStdString();
+    ASSERT_EQ(fenster->Editor().Preise.Zeilen().size(), 3u);
+    EXPECT_EQ(fenster->PreisGrid->rowCount(), 4) << "an empty row for the next prize";
+    EXPECT_EQ(fenster->PreisGrid->currentRow(), 3);
+    ASSERT_TRUE(fenster->Speichern()) << meldungen->texts.join(u'|').toStdString();
+    EXPECT_EQ(Anzahl(QStringLiteral("SELECT count(*) FROM preise WHERE id = :id"), {{":id", id}}), 3);
+    EXPECT_EQ(Anzahl(QStringLiteral("SELECT count(*) FROM preise WHERE betrag = 'Pokal' AND geldpreis = 0")), 1);
+}

@@ -847,8 +847,25 @@ void TFDisziDetDef::preisSeiteAufbauen(QWidget *w)
         m_preisZeile = PreisGrid->currentRow();
     });
     connect(PreisGrid, &QTableWidget::cellChanged, this, [this](int zeile, int) {
-        if (!m_druckBinden)
-            m_preisZeile = zeile;
+        if (m_druckBinden)
+            return;
+        m_preisZeile = zeile;
+        // Once the empty last row holds something, a new empty row follows
+        // it, so that Down, Tab or Enter can move on; leaving the typed row
+        // books it.
+        if (zeile != PreisGrid->rowCount() - 1)
+            return;
+        for (int c = 0; c < PreisGrid->columnCount(); ++c) {
+            const QTableWidgetItem *i = PreisGrid->item(zeile, c);
+            if (i && !i->text().trimmed().isEmpty()) {
+                m_druckBinden = true;
+                PreisGrid->insertRow(zeile + 1);
+                for (int k = 0; k < PreisGrid->columnCount(); ++k)
+                    PreisGrid->setItem(zeile + 1, k, Zelle(QString()));
+                m_druckBinden = false;
+                return;
+            }
+        }
     });
 }
 
