@@ -226,13 +226,23 @@ TFormVerein::TFormVerein(TVereine &vereine, IUserDialogs &dialoge, QWidget *pare
     EditSuch = new QLineEdit(this);
     EditSuch->setObjectName(QStringLiteral("EditSuch"));
     suche->addWidget(new QLabel(QStringLiteral("Vereinsnr."), this));
-    suche->addWidget(EditVnr);
+    suche->addWidget(EditVnr, 1);
     suche->addWidget(new QLabel(QStringLiteral("Suchname"), this));
-    suche->addWidget(EditSuch);
+    suche->addWidget(EditSuch, 1);
+    // Six digits or a search name stay readable also when the list stands
+    // narrow beside the team entry.
+    const int ziffern = EditVnr->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 12;
+    EditVnr->setMinimumWidth(ziffern);
+    EditSuch->setMinimumWidth(ziffern);
     BtnUebernehmen = new QPushButton(QStringLiteral("Vereine aus Mitgliederdatenbank übernehmen"), this);
     BtnUebernehmen->setFocusPolicy(Qt::NoFocus);
-    suche->addWidget(BtnUebernehmen);
     layout->addLayout(suche);
+    // The take-over button on a line of its own, so that it does not squeeze
+    // the search inputs.
+    auto *uebernahme = new QHBoxLayout;
+    uebernahme->addStretch(1);
+    uebernahme->addWidget(BtnUebernehmen);
+    layout->addLayout(uebernahme);
     connect(BtnUebernehmen, &QPushButton::clicked, this, &TFormVerein::TakeOverClubs);
 
     Grid = new QTableWidget(this);
