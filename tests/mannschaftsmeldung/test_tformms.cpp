@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QSqlRecord>
 #include <QStatusTipEvent>
 #include <QTableView>
@@ -191,6 +192,55 @@ TEST_F(FormMs, DragAClubAndAStarterAndSave)
     EXPECT_EQ(meldungen->texts.size(), 1);
     EXPECT_EQ(Baum(), (QStringList{"SV Beispielstadt 1, VNR: 124002: Startnr 2, Eva Berg",
                                    "SV Beispielstadt 2, VNR: 124002: "}));
+}
+
+// The club list opened by the tool button "Neue Mannschaft" stands narrow
+// beside the form: it stays on the screen and its two search inputs keep
+// room for a six-digit club number; typing one positions the list.
+TEST_F(FormMs, TheClubListBesideTheFormKeepsItsSearchInputsReadable)
+{
+    form->Oeffnen();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    QToolButton *knopf = nullptr;
+    for (QToolButton *b : form->findChildren<QToolButton *>())
+        if (b->defaultAction() == form->MannschNeu)
+            knopf = b;
+    ASSERT_NE(knopf, nullptr);
+    QTest::mouseClick(knopf, Qt::LeftButton);
+    ASSERT_TRUE(vereinsliste->isVisible());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(vereinsliste.get()));
+
+    const QRect schirm = vereinsliste->screen()->availableGeometry();
+    const auto waagrechtDrin = [&schirm](const QWidget *liste) {
+        const QRect g = liste->frameGeometry();
+        return g.left() >= schirm.left() && g.right() <= schirm.right();
+    };
+    EXPECT_TRUE(waagrechtDrin(vereinsliste.get()))
+        << "list " << vereinsliste->frameGeometry().x() << "," << vereinsliste->frameGeometry().width()
+        << " on a screen of width " << schirm.width();
+    const int sechsStellen = vereinsliste->EditVnr->fontMetrics().horizontalAdvance(QStringLiteral("000000"));
+    for (QLineEdit *e : {vereinsliste->EditVnr, vereinsliste->EditSuch})
+        EXPECT_GT(e->width(), sechsStellen) << e->objectName().toStdString() << " is " << e->width() << " wide";
+
+    vereinsliste->EditVnr->setFocus();
+    QTest::keyClicks(vereinsliste->EditVnr, QStringLiteral("124"));
+    EXPECT_EQ(vereinsliste->SelectedClubNumber(), QStringLiteral("124002"));
+
+    // "Neuer Starter": the starter list beside the tree, also whole on the
+    // screen, with the period inputs wide enough for their masks.
+    for (QToolButton *b : form->findChildren<QToolButton *>())
+        if (b->defaultAction() == form->StarterNeu)
+            knopf = b;
+    QTest::mouseClick(knopf, Qt::LeftButton);
+    ASSERT_TRUE(starterliste->isVisible());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(starterliste.get()));
+    EXPECT_TRUE(waagrechtDrin(starterliste.get()))
+        << "list " << starterliste->frameGeometry().x() << "," << starterliste->frameGeometry().width()
+        << " on a screen of width " << schirm.width();
+    const QFontMetrics fm = starterliste->EditVonDatum->fontMetrics();
+    EXPECT_GE(starterliste->EditVonDatum->width(), fm.horizontalAdvance(QStringLiteral("00.00.0000")));
+    EXPECT_GE(starterliste->EditVonZeit->width(), fm.horizontalAdvance(QStringLiteral("00.00")));
 }
 
 TEST_F(FormMs, RenameDeleteAndTheCloseQuestion)

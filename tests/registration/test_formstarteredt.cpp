@@ -452,6 +452,56 @@ TEST_F(FormStarteredt, ClubDialogProposesTheSearchNameAndChecksTheNumber)
     EXPECT_EQ(liste.SelectedClubNumber(), "012345") << "the list stands on the new club";
 }
 
+// A new club with the number of a stored one: a German message, the dialog
+// stays open with what was typed, and a corrected number is stored; the
+// stored club keeps its names.
+TEST_F(FormStarteredt, ClubDialogRefusesANumberAlreadyTaken)
+{
+    orvo::TVereine vereine([this] { return db(); }, nullptr, *meldungen);
+    orvo::TFormVerein liste(vereine, *meldungen);
+    liste.show();
+    AmDialog([this](QWidget *dialog) {
+        auto *neu = qobject_cast<orvo::TFormVnrNeu *>(dialog);
+        ASSERT_NE(neu, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(neu));
+        neu->EditVnr->setFocus();
+        QTest::keyClicks(neu->EditVnr, "123001");
+        neu->EditKurz->setFocus();
+        QTest::keyClicks(neu->EditKurz, "SV Doppelt");
+        neu->EditLang->setFocus();
+        QTest::mouseClick(neu->BtnOk, Qt::LeftButton);
+        EXPECT_EQ(meldungen->texts, QStringList{orvo::TFormVnrNeu::NummerVergeben("123001")});
+        EXPECT_TRUE(neu->isVisible()) << "the dialog stays open";
+        EXPECT_EQ(neu->EditKurz->text(), "SV Doppelt") << "nothing typed is lost";
+        EXPECT_EQ(QApplication::focusWidget(), neu->EditVnr);
+        // The five-digit form of a stored number is the same club.
+        neu->EditVnr->setText("23001");
+        QTest::mouseClick(neu->BtnOk, Qt::LeftButton);
+        EXPECT_EQ(meldungen->texts.size(), 1) << "023001 is free";
+        EXPECT_FALSE(neu->isVisible());
+    });
+    liste.EditClub(true);
+    EXPECT_EQ(db::Wert(db(), "SELECT KurzName FROM Verein WHERE Vereinsnr = '123001'").value_or("-").toString(),
+              "SG Musterdorf");
+    EXPECT_EQ(db::Wert(db(), "SELECT KurzName FROM Verein WHERE Vereinsnr = '023001'").value_or("-").toString(),
+              "SV Doppelt");
+    EXPECT_EQ(liste.SelectedClubNumber(), "023001");
+
+    // Editing a stored club keeps its own number without the question.
+    meldungen->texts.clear();
+    AmDialog([](QWidget *dialog) {
+        auto *bearbeiten = qobject_cast<orvo::TFormVnrNeu *>(dialog);
+        ASSERT_NE(bearbeiten, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(bearbeiten));
+        bearbeiten->EditKurz->setText("SV Einfach");
+        QTest::mouseClick(bearbeiten->BtnOk, Qt::LeftButton);
+    });
+    liste.EditClub(false);
+    EXPECT_TRUE(meldungen->texts.isEmpty()) << meldungen->texts.join('|').toStdString();
+    EXPECT_EQ(db::Wert(db(), "SELECT KurzName FROM Verein WHERE Vereinsnr = '023001'").value_or("-").toString(),
+              "SV Einfach");
+}
+
 // Birth date and sex typed and left: the class is proposed; a member moved
 // to a club he does not belong to is asked about.
 TEST_F(FormStarteredt, ClassAndClubFollowTheInputsWhenLeft)

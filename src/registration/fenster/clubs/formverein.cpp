@@ -69,6 +69,7 @@ void TFormVnrNeu::PrepareClubEdit(bool bearbeiten, const QString &vereinsnr, con
                                   const QString &langname, const QString &kurzname)
 {
     m_abbruch = false;
+    m_bearbeiten = bearbeiten;
     EditVnr->setText(vereinsnr);
     EditSuch->setText(suchname);
     EditLang->setText(langname);
@@ -85,6 +86,12 @@ void TFormVnrNeu::PrepareClubEdit(bool bearbeiten, const QString &vereinsnr, con
     (bearbeiten ? EditKurz : EditVnr)->setFocus();
 }
 
+QString TFormVnrNeu::NummerVergeben(const QString &vereinsnr)
+{
+    return QStringLiteral("Die Vereinsnummer %1 ist bereits vergeben! Bitte eine andere Nummer eingeben.")
+        .arg(vereinsnr);
+}
+
 TVereinsdaten TFormVnrNeu::Daten() const
 {
     return {EditVnr->text().trimmed(), EditKurz->text(), EditLang->text(), EditSuch->text()};
@@ -96,6 +103,14 @@ void TFormVnrNeu::done(int r)
         TVereinsdaten d = Daten();
         if (const auto meldung = TVereine::DialogPruefen(d)) {
             m_dialoge.MessageDlg(*meldung, MsgType::Error, mbOK);
+            return;
+        }
+        // A new club may not take the number of one already stored: the
+        // inputs stay for a corrected number.
+        if (!m_bearbeiten && VereinVorhanden && VereinVorhanden(d.Vereinsnr)) {
+            m_dialoge.MessageDlg(NummerVergeben(d.Vereinsnr), MsgType::Error, mbOK);
+            EditVnr->setFocus();
+            EditVnr->selectAll();
             return;
         }
         EditVnr->setText(d.Vereinsnr);
@@ -211,13 +226,23 @@ TFormVerein::TFormVerein(TVereine &vereine, IUserDialogs &dialoge, QWidget *pare
     EditSuch = new QLineEdit(this);
     EditSuch->setObjectName(QStringLiteral("EditSuch"));
     suche->addWidget(new QLabel(QStringLiteral("Vereinsnr."), this));
-    suche->addWidget(EditVnr);
+    suche->addWidget(EditVnr, 1);
     suche->addWidget(new QLabel(QStringLiteral("Suchname"), this));
-    suche->addWidget(EditSuch);
+    suche->addWidget(EditSuch, 1);
+    // Six digits or a search name stay readable also when the list stands
+    // narrow beside the team entry.
+    const int ziffern = EditVnr->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 12;
+    EditVnr->setMinimumWidth(ziffern);
+    EditSuch->setMinimumWidth(ziffern);
     BtnUebernehmen = new QPushButton(QStringLiteral("Vereine aus Mitgliederdatenbank übernehmen"), this);
     BtnUebernehmen->setFocusPolicy(Qt::NoFocus);
-    suche->addWidget(BtnUebernehmen);
     layout->addLayout(suche);
+    // The take-over button on a line of its own, so that it does not squeeze
+    // the search inputs.
+    auto *uebernahme = new QHBoxLayout;
+    uebernahme->addStretch(1);
+    uebernahme->addWidget(BtnUebernehmen);
+    layout->addLayout(uebernahme);
     connect(BtnUebernehmen, &QPushButton::clicked, this, &TFormVerein::TakeOverClubs);
 
     Grid = new QTableWidget(this);
@@ -327,6 +352,13 @@ void TFormVerein::EditClub(bool neu)
         alt = m_liste[static_cast<std::size_t>(zeile)];
     }
     dialog.PrepareClubEdit(!neu, alt.Vereinsnr, alt.Suchname, alt.Name, alt.KurzName);
+    dialog.VereinVorhanden = [this](const QString &nr) {
+        try {
+            return m_vereine.VereinVorhanden(nr);
+        } catch (const db::TDatenbankFehler &) {
+            return false; // the insert reports the database's message
+        }
+    };
     QString position = alt.Vereinsnr;
     if (dialog.exec() == QDialog::Accepted) {
         const TVereinsdaten d = dialog.Daten();

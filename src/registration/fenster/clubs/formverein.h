@@ -25,6 +25,11 @@ public:
     TVereinsdaten Daten() const;
     void done(int r) override;
 
+    // Tells whether a club number (six digits) is taken already; a new club
+    // with such a number is refused before the dialog closes.
+    std::function<bool(const QString &vereinsnr)> VereinVorhanden;
+    static QString NummerVergeben(const QString &vereinsnr);
+
     QLineEdit *EditVnr = nullptr;
     QLineEdit *EditKurz = nullptr;
     QLineEdit *EditLang = nullptr;
@@ -39,6 +44,7 @@ protected:
 private:
     IUserDialogs &m_dialoge;
     bool m_abbruch = false;
+    bool m_bearbeiten = false;
 };
 
 class TFormVnraskueb : public QDialog {

@@ -14,6 +14,7 @@
 #include <QFormLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -27,6 +28,8 @@
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace orvo {
 
@@ -363,9 +366,19 @@ void TFormMs::NeueMannschaft()
     if (const QScreen *schirm = screen()) {
         const QRect r = schirm->availableGeometry();
         move(r.left(), y());
-        const int breite = std::min(m_vereine->width(), std::max(300, r.right() - frameGeometry().right()));
+        // Never narrower than the list can be drawn, so that it stays whole
+        // on the screen (its layout settled first: the filled list and its
+        // polished fonts decide the smallest width).
+        m_vereine->ensurePolished();
+        if (m_vereine->layout())
+            m_vereine->layout()->activate();
+        const int breite = std::min(m_vereine->width(), std::max({300, m_vereine->minimumSizeHint().width(), m_vereine->minimumWidth(),
+                                                                  r.right() - frameGeometry().right()}));
         m_vereine->resize(breite, m_vereine->height());
-        m_vereine->move(std::min(frameGeometry().right() + 1, r.right() - breite), r.top() + 10);
+        // A hidden window knows no frame yet: the form's own frame stands in.
+        const int rahmen = std::max(0, frameGeometry().width() - width());
+        m_vereine->move(std::min(frameGeometry().right() + 1, r.right() + 1 - m_vereine->width() - rahmen),
+                        r.top() + 10);
     }
     m_vereine->show();
     m_vereine->raise();
@@ -394,8 +407,16 @@ void TFormMs::NeuerStarter()
         const QRect r = schirm->availableGeometry();
         move(r.left(), y());
         const int rechts = TreeMannsch->mapToGlobal(QPoint(TreeMannsch->width(), 0)).x();
-        m_starter->setGeometry(rechts, r.top() + 10, std::max(200, r.right() - rechts - 10),
-                               std::max(200, r.height() - 10));
+        // A list that cannot be drawn narrower moves left over the tree, so
+        // that it stays whole on the screen.
+        m_starter->ensurePolished();
+        if (m_starter->layout())
+            m_starter->layout()->activate();
+        const int breite =
+            std::max({200, m_starter->minimumSizeHint().width(), m_starter->minimumWidth(), r.right() - rechts - 10});
+        const int rahmen = std::max(0, frameGeometry().width() - width());
+        const int links = std::max(r.left(), std::min(rechts, r.right() - 9 - breite - rahmen));
+        m_starter->setGeometry(links, r.top() + 10, breite, std::max(200, r.height() - 10));
     }
     m_starter->show();
     m_starter->raise();

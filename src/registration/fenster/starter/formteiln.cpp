@@ -132,13 +132,19 @@ void TFormTeiln::aufbauen()
     EditVonZeit = eingabe(QStringLiteral("Erfasst ab dieser Uhrzeit (leer: 00.00)"));
     EditBisDatum = eingabe(QStringLiteral("Erfasst bis zu diesem Tag"));
     EditBisZeit = eingabe(QStringLiteral("Erfasst vor dieser Uhrzeit (leer: 23.59)"));
+    // The period inputs keep room for their whole mask also in a narrow list.
+    const auto breiteFuer = [this](const QString &muster) {
+        return EditStartnr->fontMetrics().horizontalAdvance(muster) + 16;
+    };
     for (QLineEdit *d : {EditVonDatum, EditBisDatum}) {
         d->setInputMask(QStringLiteral("99.99.9999;_"));
-        d->setMaximumWidth(110);
+        d->setMinimumWidth(breiteFuer(QStringLiteral("00.00.0000")));
+        d->setMaximumWidth(std::max(110, d->minimumWidth()));
     }
     for (QLineEdit *z : {EditVonZeit, EditBisZeit}) {
         z->setInputMask(QStringLiteral("99.99;_"));
-        z->setMaximumWidth(60);
+        z->setMinimumWidth(breiteFuer(QStringLiteral("00.00")));
+        z->setMaximumWidth(std::max(60, z->minimumWidth()));
     }
     ComboWaffe = new QComboBox(this);
     ComboWaffe->setStatusTip(QStringLiteral("Nur Starter dieser Waffen zeigen"));
