@@ -566,3 +566,34 @@ TEST_F(FormStarteredt, ClubPickerWithoutChoiceKeepsTheNumber)
     QTest::keyClick(form.EditVnr, Qt::Key_F3);
     EXPECT_EQ(form.EditVnr->text(), "124002");
 }
+
+// F2 with the cursor still in "Vereinsnr.": the club number is made six
+// digits, named, and the club championship follows it, as on leaving the
+// input, before the starter is saved.
+TEST_F(FormStarteredt, F2InTheClubNumberSavesWhatLeavingItMakes)
+{
+    Verein(QStringLiteral("012456"), QStringLiteral("SV Nullstadt"));
+    setupdat.Kirmofestmodus = true;
+    setupdat.VereinsMeisterschaft = "J";
+    orvo::TAnmeldeSteuerung st([this] { return db(); }, setupdat, *meldungen);
+    orvo::TFormStarteredt &form = st.Form();
+    form.PrepareRegistration(false, true, QString(), "NEU", QString());
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    QTest::keyClicks(form.EditName, "Huber");
+    QTest::keyClicks(form.EditGeb, "01051980");
+    form.ComboBox1->setCurrentIndex(0);
+    form.Edit1->selectAll();
+    QTest::keyClicks(form.Edit1, "j");
+    form.EditVnr->setFocus();
+    QTest::keyClicks(form.EditVnr, "12456");
+    ASSERT_EQ(QApplication::focusWidget(), form.EditVnr);
+    QTest::keyClick(form.EditVnr, Qt::Key_F2);
+    EXPECT_FALSE(form.Modified()) << meldungen->texts.join('|').toStdString();
+    EXPECT_EQ(form.EditVnr->text(), "012456");
+    EXPECT_EQ(form.EditVName->text(), "SV Nullstadt");
+    EXPECT_EQ(form.EditVMsVnr->text(), "012456");
+    const int startnr = form.EditStartnr->text().toInt();
+    EXPECT_EQ(Spalte(startnr, "Vereinsnr").toString(), "012456");
+    EXPECT_EQ(Spalte(startnr, "VerMsVnr").toString(), "012456");
+}

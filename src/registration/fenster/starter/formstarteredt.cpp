@@ -628,6 +628,16 @@ void TFormStarteredt::feldFokussieren(TFeld feld)
 
 bool TFormStarteredt::SaveStarter()
 {
+    // F2 saves with the cursor still in an input: what leaving it does (the
+    // club number made six digits with the championship numbers following
+    // it, the class) comes first; leaving it later does not do it again.
+    if (QWidget *f = focusWidget(); f && f->hasFocus()) {
+        eingabeVerlassen(f);
+        if (auto *e = qobject_cast<QLineEdit *>(f))
+            m_entryValue = e->text();
+        else if (auto *c = qobject_cast<QComboBox *>(f))
+            m_entryValue = c->currentText();
+    }
     m_anmeldung.SetRegeln(TAnmeldeRegeln::AusEinstellungen(m_setupdat, QuelleVon(m_zugriff)));
     TStarterDaten d = Daten();
     TFeld feld = TFeld::Keins;
@@ -1043,6 +1053,16 @@ void TFormStarteredt::ibanFaerben()
                                                                 : QStringLiteral("background: white"));
 }
 
+void TFormStarteredt::eingabeVerlassen(QWidget *w)
+{
+    if (w == EditVnr)
+        vereinsnrVerlassen();
+    else if (w == EditGauMsVnr)
+        gauMsVerlassen();
+    else if (w == EditGeb || w == ComboBox1)
+        klasseNeuBerechnen();
+}
+
 void TFormStarteredt::eintrittMerken()
 {
     QWidget *w = focusWidget();
@@ -1073,12 +1093,7 @@ bool TFormStarteredt::eventFilter(QObject *objekt, QEvent *event)
     if (event->type() == QEvent::FocusIn) {
         eintrittMerken();
     } else if (event->type() == QEvent::FocusOut) {
-        if (w == EditVnr)
-            vereinsnrVerlassen();
-        else if (w == EditGauMsVnr)
-            gauMsVerlassen();
-        else if (w == EditGeb || w == ComboBox1)
-            klasseNeuBerechnen();
+        eingabeVerlassen(w);
     } else if (event->type() == QEvent::ShortcutOverride) {
         // The form's keys come before the input's own use of them.
         auto *k = static_cast<QKeyEvent *>(event);

@@ -164,6 +164,7 @@ private:
     QLineEdit *vereinsEingabe(QObject *objekt) const;
     // Remembers the text of the focused input (restored by Esc).
     void eintrittMerken();
+    void eingabeVerlassen(QWidget *w);
 
     std::function<QSqlDatabase()> m_verbindung;
     std::function<std::optional<int>(const QString &)> m_starterAuswahl;
