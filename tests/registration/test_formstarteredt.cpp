@@ -44,6 +44,17 @@ void AmDialog(std::function<void(QWidget *)> schritt)
     timer->start();
 }
 
+// Types a number and a short name into the new-club dialog and leaves the
+// short name for the long one.
+void NeuenVereinTippen(orvo::TFormVnrNeu *neu, const char *nr, const char *kurz)
+{
+    neu->EditVnr->setFocus();
+    QTest::keyClicks(neu->EditVnr, nr);
+    neu->EditKurz->setFocus();
+    QTest::keyClicks(neu->EditKurz, kurz);
+    neu->EditLang->setFocus();
+}
+
 QWidget *Fokus(QWidget *fenster)
 {
     QWidget *w = QApplication::focusWidget();
@@ -430,11 +441,7 @@ TEST_F(FormStarteredt, ClubDialogProposesTheSearchNameAndChecksTheNumber)
         auto *neu = qobject_cast<orvo::TFormVnrNeu *>(dialog);
         ASSERT_NE(neu, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowActive(neu));
-        neu->EditVnr->setFocus();
-        QTest::keyClicks(neu->EditVnr, "1234");
-        neu->EditKurz->setFocus();
-        QTest::keyClicks(neu->EditKurz, "SG Neudorf");
-        neu->EditLang->setFocus(); // leaving the short name
+        NeuenVereinTippen(neu, "1234", "SG Neudorf");
         EXPECT_EQ(neu->EditSuch->text(), "Neudorf");
         EXPECT_EQ(neu->EditLang->text(), "SG Neudorf");
         QTest::keyClick(neu->EditLang, Qt::Key_Return);
@@ -464,13 +471,9 @@ TEST_F(FormStarteredt, ClubDialogRefusesANumberAlreadyTaken)
         auto *neu = qobject_cast<orvo::TFormVnrNeu *>(dialog);
         ASSERT_NE(neu, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowActive(neu));
-        neu->EditVnr->setFocus();
-        QTest::keyClicks(neu->EditVnr, "123001");
-        neu->EditKurz->setFocus();
-        QTest::keyClicks(neu->EditKurz, "SV Doppelt");
-        neu->EditLang->setFocus();
+        NeuenVereinTippen(neu, "123001", "SV Doppelt");
         QTest::mouseClick(neu->BtnOk, Qt::LeftButton);
-        EXPECT_EQ(meldungen->texts, QStringList{orvo::TFormVnrNeu::NummerVergeben("123001")});
+        EXPECT_EQ(meldungen->texts, QStringList{orvo::TVereine::NummerVergeben("123001")});
         EXPECT_TRUE(neu->isVisible()) << "the dialog stays open";
         EXPECT_EQ(neu->EditKurz->text(), "SV Doppelt") << "nothing typed is lost";
         EXPECT_EQ(QApplication::focusWidget(), neu->EditVnr);

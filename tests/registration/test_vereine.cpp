@@ -89,6 +89,21 @@ TEST_F(Vereine, DialogRulesAndSearchNameProposal)
         EXPECT_EQ(TVereine::SuchnameVorschlag(kurz), such) << kurz.toStdString();
 }
 
+// A new club's number is refused when a stored club has it, also when it is
+// typed without its leading zero.
+TEST_F(Vereine, NewNumberTakenAlready)
+{
+    Verein("012456", "SV Nullstadt");
+    const std::vector<std::pair<QString, std::optional<QString>>> faelle = {
+        {"012456", TVereine::NummerVergeben("012456")},
+        {"12456", TVereine::NummerVergeben("012456")},
+        {"012457", std::nullopt},
+        {"124002", TVereine::NummerVergeben("124002")},
+    };
+    for (const auto &[nr, meldung] : faelle)
+        EXPECT_EQ(vereine->NeueNummerPruefen(nr), meldung) << nr.toStdString();
+}
+
 TEST_F(Vereine, CreateEditAndDeleteWithStartersAndTeams)
 {
     vereine->Speichern({"130001", "SV Neu", "Schützenverein Neu", "Neu"}, true);

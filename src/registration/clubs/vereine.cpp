@@ -88,6 +88,22 @@ std::vector<TVereinsdaten> TVereine::Liste(bool nachSuchname) const
     return liste;
 }
 
+QString TVereine::NummerVergeben(const QString &vereinsnr)
+{
+    return QStringLiteral("Die Vereinsnummer %1 ist bereits vergeben! Bitte eine andere Nummer eingeben.")
+        .arg(vereinsnr);
+}
+
+std::optional<QString> TVereine::NeueNummerPruefen(const QString &vereinsnr) const
+{
+    try {
+        if (VereinVorhanden(vereinsnr))
+            return NummerVergeben(Sechsstellig(vereinsnr));
+    } catch (const db::TDatenbankFehler &) {
+    }
+    return std::nullopt;
+}
+
 std::optional<QString> TVereine::DialogPruefen(TVereinsdaten &daten)
 {
     daten.Vereinsnr = daten.Vereinsnr.trimmed();

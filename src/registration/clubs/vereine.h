@@ -52,6 +52,11 @@ public:
     // Rules of the club dialog on OK: returns the German message when the
     // input is refused; otherwise the number is rewritten to six digits.
     static std::optional<QString> DialogPruefen(TVereinsdaten &daten);
+    // The German message for a new club whose number (six digits) is stored
+    // already; none when it is free or cannot be looked up (the insert then
+    // reports the database's message).
+    std::optional<QString> NeueNummerPruefen(const QString &vereinsnr) const;
+    static QString NummerVergeben(const QString &vereinsnr);
     // The search name proposed when the short name is left while the search
     // name is empty: a short prefix word (1 to 4 letters) followed by more
     // than three characters is dropped.

@@ -86,12 +86,6 @@ void TFormVnrNeu::PrepareClubEdit(bool bearbeiten, const QString &vereinsnr, con
     (bearbeiten ? EditKurz : EditVnr)->setFocus();
 }
 
-QString TFormVnrNeu::NummerVergeben(const QString &vereinsnr)
-{
-    return QStringLiteral("Die Vereinsnummer %1 ist bereits vergeben! Bitte eine andere Nummer eingeben.")
-        .arg(vereinsnr);
-}
-
 TVereinsdaten TFormVnrNeu::Daten() const
 {
     return {EditVnr->text().trimmed(), EditKurz->text(), EditLang->text(), EditSuch->text()};
@@ -107,8 +101,11 @@ void TFormVnrNeu::done(int r)
         }
         // A new club may not take the number of one already stored: the
         // inputs stay for a corrected number.
-        if (!m_bearbeiten && VereinVorhanden && VereinVorhanden(d.Vereinsnr)) {
-            m_dialoge.MessageDlg(NummerVergeben(d.Vereinsnr), MsgType::Error, mbOK);
+        std::optional<QString> vergeben;
+        if (!m_bearbeiten && NeueNummerPruefen)
+            vergeben = NeueNummerPruefen(d.Vereinsnr);
+        if (vergeben) {
+            m_dialoge.MessageDlg(*vergeben, MsgType::Error, mbOK);
             EditVnr->setFocus();
             EditVnr->selectAll();
             return;
@@ -352,13 +349,7 @@ void TFormVerein::EditClub(bool neu)
         alt = m_liste[static_cast<std::size_t>(zeile)];
     }
     dialog.PrepareClubEdit(!neu, alt.Vereinsnr, alt.Suchname, alt.Name, alt.KurzName);
-    dialog.VereinVorhanden = [this](const QString &nr) {
-        try {
-            return m_vereine.VereinVorhanden(nr);
-        } catch (const db::TDatenbankFehler &) {
-            return false; // the insert reports the database's message
-        }
-    };
+    dialog.NeueNummerPruefen = [this](const QString &nr) { return m_vereine.NeueNummerPruefen(nr); };
     QString position = alt.Vereinsnr;
     if (dialog.exec() == QDialog::Accepted) {
         const TVereinsdaten d = dialog.Daten();

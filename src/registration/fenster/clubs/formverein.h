@@ -25,10 +25,9 @@ public:
     TVereinsdaten Daten() const;
     void done(int r) override;
 
-    // Tells whether a club number (six digits) is taken already; a new club
-    // with such a number is refused before the dialog closes.
-    std::function<bool(const QString &vereinsnr)> VereinVorhanden;
-    static QString NummerVergeben(const QString &vereinsnr);
+    // The message for a new club whose number is taken already (none when
+    // it is free); such a club is refused before the dialog closes.
+    std::function<std::optional<QString>(const QString &vereinsnr)> NeueNummerPruefen;
 
     QLineEdit *EditVnr = nullptr;
     QLineEdit *EditKurz = nullptr;
