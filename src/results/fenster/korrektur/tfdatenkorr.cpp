@@ -670,13 +670,15 @@ bool TFDatenkorr::offeneAenderungenPosten()
     return ok;
 }
 
-void TFDatenkorr::Posten()
+bool TFDatenkorr::Posten()
 {
     if (m_serien->Offen().empty())
-        return;
+        return true;
     const auto sch = SchId();
-    if (offeneAenderungenPosten())
-        serienLaden(sch);
+    if (!offeneAenderungenPosten())
+        return false;
+    serienLaden(sch);
+    return true;
 }
 
 void TFDatenkorr::Verwerfen()
@@ -686,13 +688,8 @@ void TFDatenkorr::Verwerfen()
 
 void TFDatenkorr::reject()
 {
-    if (!m_serien->Offen().empty()) {
-        const auto sch = SchId();
-        if (!offeneAenderungenPosten())
-            return;
-        serienLaden(sch);
-    }
-    QDialog::reject();
+    if (Posten())
+        QDialog::reject();
 }
 
 bool TFDatenkorr::eventFilter(QObject *objekt, QEvent *event)

@@ -61,7 +61,7 @@ public:
     void SerieEinfuegen();
     void ZiffernAendern();     // "Ändern Ziffern", double click on a series
     void GrafischAendern();    // "Ändern"
-    void Posten();
+    bool Posten();             // false when a change was refused
     void Verwerfen();
     // A series dropped on row `zielZeile` of the results grid, with the
     // keys held when the drag began: Shift moves, Ctrl copies, neither asks.
