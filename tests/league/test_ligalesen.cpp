@@ -198,9 +198,11 @@ TEST(LigaLesen, AShooterOfFortyShotsReadInTwoReadings)
     EXPECT_NEAR(t.Serie[3], 98.6, 1e-4);
     EXPECT_TRUE(k->Geaendert());
 
+    // The machine's script ends after its last answer; on a busy machine (the
+    // whole suite at once) that can take well over its own pace.
     QElapsedTimer zeit;
     zeit.start();
-    while (proc.state() != QProcess::NotRunning && zeit.elapsed() < 15000) {
+    while (proc.state() != QProcess::NotRunning && zeit.elapsed() < 60000) {
         QApplication::processEvents(QEventLoop::AllEvents, 20);
         proc.waitForFinished(20);
     }
