@@ -8,6 +8,7 @@
 #include "support/testsupport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -15,8 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/types.h>
 
 using namespace orvo::liga;
 
@@ -26,20 +25,6 @@ class PrivaterSchluesselbund {
 public:
     ~PrivaterSchluesselbund()
     {
-        // The bus may have started a secret service of its own (activation):
-        // it goes too, found by its name on the bus.
-        if (!adresse.isEmpty() && m_bus.state() == QProcess::Running) {
-            QProcess frage;
-            frage.start("dbus-send", {"--bus=" + adresse, "--print-reply", "--dest=org.freedesktop.DBus", "/",
-                                      "org.freedesktop.DBus.GetConnectionUnixProcessID",
-                                      "string:org.freedesktop.secrets"});
-            frage.waitForFinished(5000);
-            const QString antwort = QString::fromUtf8(frage.readAllStandardOutput());
-            const qsizetype i = antwort.indexOf("uint32 ");
-            const qint64 pid = i >= 0 ? antwort.mid(i + 7).trimmed().toLongLong() : 0;
-            if (pid > 1 && pid != m_keyring.processId())
-                ::kill(pid_t(pid), SIGTERM);
-        }
         for (QProcess *p : {&m_keyring, &m_bus}) {
             if (p->state() != QProcess::NotRunning) {
                 p->terminate();
@@ -62,8 +47,23 @@ public:
         env.insert("XDG_CONFIG_HOME", ordner + "/config");
         env.remove("DISPLAY");
 
+        // A session bus that starts no service on demand: a call that came
+        // before the test's own secret service owned its name would start a
+        // second, locked one, and the test's own would then give way to it.
+        QFile konfig(ordner + "/bus.conf");
+        if (!konfig.open(QIODevice::WriteOnly)) {
+            *fehler = "bus.conf: " + konfig.errorString();
+            return false;
+        }
+        konfig.write("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                     " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                     "<busconfig><type>session</type><listen>unix:tmpdir=/tmp</listen><auth>EXTERNAL</auth>"
+                     "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                     "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n");
+        konfig.close();
+
         m_bus.setProcessEnvironment(env);
-        m_bus.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
+        m_bus.start("dbus-daemon", {"--config-file=" + konfig.fileName(), "--nofork", "--print-address=1"});
         if (!m_bus.waitForStarted(5000) || !m_bus.waitForReadyRead(10000)) {
             *fehler = "dbus-daemon: " + m_bus.errorString() + QString::fromUtf8(m_bus.readAllStandardError());
             return false;
@@ -85,7 +85,24 @@ public:
         }
         m_keyring.write("testpasswort");
         m_keyring.closeWriteChannel();
-        return true;
+        // Ready once it owns its name on the bus.
+        QElapsedTimer zeit;
+        zeit.start();
+        while (zeit.elapsed() < 30000) {
+            if (m_keyring.state() == QProcess::NotRunning) {
+                *fehler = "gnome-keyring-daemon ended: " + Ausgabe();
+                return false;
+            }
+            QProcess frage;
+            frage.start("dbus-send", {"--bus=" + adresse, "--print-reply", "--dest=org.freedesktop.DBus", "/",
+                                      "org.freedesktop.DBus.NameHasOwner", "string:org.freedesktop.secrets"});
+            frage.waitForFinished(5000);
+            if (QString::fromUtf8(frage.readAllStandardOutput()).contains("boolean true"))
+                return true;
+            QTest::qWait(100);
+        }
+        *fehler = "gnome-keyring-daemon did not take its name on the bus: " + Ausgabe();
+        return false;
     }
     QString Ausgabe() { return QString::fromUtf8(m_keyring.readAll()); }
 
