@@ -18,8 +18,8 @@
 
 namespace orvo {
 
-TKestrionApp::TKestrionApp(IUserDialogs &dialoge, const QImage &logo)
-    : m_k(std::make_unique<TKestrionKontext>(dialoge)), m_splash(std::make_unique<TAboutBox>(logo))
+TKestrionApp::TKestrionApp(IUserDialogs &dialoge, QImage logo)
+    : m_k(std::make_unique<TKestrionKontext>(dialoge)), m_splash(std::make_unique<TAboutBox>(std::move(logo)))
 {
     InitSharedConstants(m_k->Konstanten);
     auto kern = std::make_unique<TKernBereich>(*m_splash);

@@ -22,7 +22,7 @@ class TKestrionApp {
 public:
     // `logo`: the splash picture when it was read beside the start
     // (TAboutBox::Logo()); a null one is read by the splash.
-    explicit TKestrionApp(IUserDialogs &dialoge, const QImage &logo = QImage());
+    explicit TKestrionApp(IUserDialogs &dialoge, QImage logo = QImage());
     ~TKestrionApp();
 
     // Takes the single-instance guard; nullptr (after asking the running

@@ -285,6 +285,10 @@ TEST(Splash, ShowsTheProgramsPictureReadHereOrHandedIn)
 {
     const QImage logo = TAboutBox::Logo();
     ASSERT_FALSE(logo.isNull());
+    // Read ready for the screen: the opaque picture without its alpha
+    // channel, every pixel as in the file.
+    EXPECT_EQ(logo.format(), QImage::Format_RGB32);
+    EXPECT_EQ(logo, QImage(QStringLiteral(":/icons/logo.png")).convertToFormat(QImage::Format_RGB32));
     QImage anderes(40, 20, QImage::Format_ARGB32);
     anderes.fill(Qt::red);
     struct Fall {

@@ -23,12 +23,33 @@ QImage TAboutBox::Logo()
     // every image format module to ask which one reads it.
     QImageReader logo(QStringLiteral(":/icons/logo.png"), "png");
     logo.setAutoDetectImageFormat(false);
-    return logo.read();
+    QImage bild = logo.read();
+    // What the screen would do on the first show, done here (often in the
+    // reading thread): a picture that is opaque throughout loses its alpha
+    // channel, in place.
+    if (bild.hasAlphaChannel() && !bild.isNull()) {
+        const QImage::Format format = bild.format();
+        if (format == QImage::Format_ARGB32 || format == QImage::Format_ARGB32_Premultiplied) {
+            bool deckend = true;
+            for (int y = 0; y < bild.height() && deckend; ++y) {
+                const auto *zeile = reinterpret_cast<const QRgb *>(bild.constScanLine(y));
+                for (int x = 0; x < bild.width(); ++x) {
+                    if (qAlpha(zeile[x]) != 255) {
+                        deckend = false;
+                        break;
+                    }
+                }
+            }
+            if (deckend)
+                bild.reinterpretAsFormat(QImage::Format_RGB32);
+        }
+    }
+    return bild;
 }
 
 TAboutBox::TAboutBox(QWidget *parent) : TAboutBox(QImage(), parent) {}
 
-TAboutBox::TAboutBox(const QImage &logo, QWidget *parent)
+TAboutBox::TAboutBox(QImage logo, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint),
       m_image(new QLabel(this)),
       m_label1(new QLabel(this)),
@@ -47,9 +68,10 @@ TAboutBox::TAboutBox(const QImage &logo, QWidget *parent)
     m_label5->setObjectName(QStringLiteral("Label5"));
 
     m_image->setAlignment(Qt::AlignCenter);
-    const QImage bild = logo.isNull() ? Logo() : logo;
-    if (!bild.isNull())
-        m_image->setPixmap(QPixmap::fromImage(bild));
+    if (logo.isNull())
+        logo = Logo();
+    if (!logo.isNull())
+        m_image->setPixmap(QPixmap::fromImage(std::move(logo)));
     else
         setWindowTitle(QStringLiteral("FindResource failed. ") +
                        QStringLiteral("Das Programmbild fehlt."));

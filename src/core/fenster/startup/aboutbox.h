@@ -14,10 +14,11 @@ public:
     explicit TAboutBox(QWidget *parent = nullptr);
     // With the program's picture read already (Logo(), e.g. in a thread
     // beside the start); a null picture is read here.
-    explicit TAboutBox(const QImage &logo, QWidget *parent = nullptr);
+    explicit TAboutBox(QImage logo, QWidget *parent = nullptr);
 
-    // The program's picture, read from the program's resources; null when
-    // it is missing.
+    // The program's picture, read from the program's resources and made
+    // ready for the screen (an opaque picture without its alpha channel, so
+    // that showing it needs no further copy); null when it is missing.
     static QImage Logo();
 
     // One progress step: the text (padded with 14 blanks) in the label, the
