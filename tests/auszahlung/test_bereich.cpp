@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -141,6 +142,46 @@ TEST_F(Bereich, SepaExportOeffnetDenBankverbindungsCheckUndSchreibtDieDatei)
     EXPECT_TRUE(xml.contains("<InstdAmt Ccy=\"EUR\">25.00</InstdAmt>"));
     EXPECT_TRUE(xml.contains("<Ustrd>1.Luftgewehr</Ustrd>"));
     EXPECT_TRUE(dialoge.texts.contains(datei + QStringLiteral(" wurde erfolgreich gespeichert")));
+}
+
+// The dialog lives on between payouts: opened again, its row counter shows
+// nothing until the check runs, then the rows of this run.
+TEST_F(Bereich, BankverbindungsCheckZaehltBeimNeuenOeffnenVonVorn)
+{
+    Preistraeger();
+    struct Blick {
+        bool offen = false;
+        QString vorher, nachher;
+    };
+    const auto pruefenUndAbbrechen = [this] {
+        Blick b;
+        QTimer::singleShot(0, [&b] {
+            auto *dlg = qobject_cast<TFBlzCheck *>(QApplication::activeModalWidget());
+            if (!dlg) {
+                if (QWidget *w = QApplication::activeModalWidget())
+                    w->close();
+                return;
+            }
+            b.offen = true;
+            b.vorher = dlg->Label1->text();
+            QTest::mouseClick(dlg->Button2, Qt::LeftButton);
+            b.nachher = dlg->Label1->text();
+            QTest::mouseClick(dlg->ButtonAbbrechen, Qt::LeftButton);
+        });
+        k.Haupt->ClickNode(knoten::SepaExport);
+        return b;
+    };
+    const Blick erster = pruefenUndAbbrechen();
+    ASSERT_TRUE(erster.offen) << "kein Bankverbindungs-Check offen";
+    EXPECT_EQ(erster.vorher, QString());
+    EXPECT_EQ(erster.nachher, QStringLiteral("2"));
+
+    db::Ausfuehren(k.Verbindung(), "DELETE FROM Raenge WHERE Startnr = 2");
+    const Blick zweiter = pruefenUndAbbrechen();
+    ASSERT_TRUE(zweiter.offen) << "kein Bankverbindungs-Check offen";
+    EXPECT_EQ(zweiter.vorher, QString()) << "the row count of the run before";
+    EXPECT_EQ(zweiter.nachher, QStringLiteral("1"));
+    EXPECT_FALSE(dialoge.texts.join('|').contains(QStringLiteral("erfolgreich gespeichert")));
 }
 
 TEST_F(Bereich, SepaExportOhnePreiseMeldetEs)

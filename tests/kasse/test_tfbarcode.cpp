@@ -198,6 +198,51 @@ TEST_F(FensterFixture, PasswordPanelOpensTheBalances)
     SetLowPasswordHashCost(false);
 }
 
+// A deposit booked after a sale replaces the receipt in the memo; the corner
+// total then no longer shows that receipt's sum. A cancelled deposit and a
+// withdrawal leave receipt and total as they were.
+TEST_F(FensterFixture, DepositAfterASaleClearsTheReceiptTotal)
+{
+    Tippen(QStringLiteral("17"));
+    Tippen(QStringLiteral("LG"));
+    Tippen(QStringLiteral("3"));
+    Tippen(QStringLiteral("+"), Qt::Key_unknown);
+    ASSERT_EQ(fenster->Label4->text(), "7,50 €");
+    const QString beleg = fenster->Memo1->toPlainText();
+    ASSERT_TRUE(beleg.endsWith("Summe=7,50 €\n=====================")) << beleg.toStdString();
+
+    const auto menuepunkt = [this](QAction *a) {
+        QMenuBar *leiste = fenster->menuBar();
+        QTest::mouseClick(leiste, Qt::LeftButton, {}, leiste->actionGeometry(a).center());
+    };
+    meldungen->CancelInput();
+    menuepunkt(fenster->ActEinlage);
+    EXPECT_EQ(fenster->Memo1->toPlainText(), beleg);
+    EXPECT_EQ(fenster->Label4->text(), "7,50 €");
+
+    auto *werkzeuge = fenster->findChild<QToolBar *>(QStringLiteral("ToolBar1"));
+    ASSERT_NE(werkzeuge, nullptr);
+    meldungen->AnswerInput(QStringLiteral("5,00"));
+    meldungen->AnswerInput(QStringLiteral("Wechselgeld"));
+    QTest::mouseClick(werkzeuge->widgetForAction(fenster->ActEntnahme), Qt::LeftButton);
+    EXPECT_EQ(fenster->Memo1->toPlainText(), beleg);
+    EXPECT_EQ(fenster->Label4->text(), "7,50 €");
+
+    meldungen->AnswerInput(QStringLiteral("50,00"));
+    meldungen->AnswerInput(QStringLiteral("Anfangsbestand"));
+    menuepunkt(fenster->ActEinlage);
+    EXPECT_EQ(fenster->Memo1->toPlainText(), "Einlage\nKasse 0\n50,00 €\nAnfangsbestand\nErfolgreich gespeichert");
+    EXPECT_EQ(fenster->Label4->text(), "0,00 €");
+    EXPECT_EQ(Journal().mid(1), (QStringList{"0||--|Wechselgeld|1|-5", "0||++|Anfangsbestand|1|50"}));
+
+    // The next sale starts its own total.
+    fenster->EditStartnr->selectAll();
+    Tippen(QStringLiteral("18"));
+    Tippen(QStringLiteral("LP"));
+    Tippen(QStringLiteral("2"));
+    EXPECT_EQ(fenster->Label4->text(), "2,40 €");
+}
+
 TEST_F(FensterFixture, ToolBarAndMenuCarryTheDeskCommands)
 {
     auto *leiste = fenster->findChild<QToolBar *>(QStringLiteral("ToolBar1"));

@@ -113,6 +113,15 @@ protected:
             nr.push_back(f->Liste().Modell().Startnr(z));
         return nr;
     }
+    // The printed lines that begin with `anfang`, without the blanks around.
+    static QStringList ZeilenMit(const QString &text, const QString &anfang)
+    {
+        QStringList out;
+        for (const QString &z : text.split(u'\n'))
+            if (z.trimmed().startsWith(anfang))
+                out << z.trimmed();
+        return out;
+    }
 
     testing_support::ScriptedMessages meldungen;
     TAboutBox splash;
@@ -525,6 +534,22 @@ TEST_F(Teilnehmerliste, AuswertungenPrintsTheStarterListAsFiltered)
     EXPECT_FALSE(text.contains("Zeller")) << "only the starters the list shows";
     EXPECT_TRUE(text.contains("Name = Hub*")) << text.toStdString();
     EXPECT_TRUE(text.contains("Waffen: ALLE WAFFEN")) << text.toStdString();
+    // No period typed: the period lines name none, without the blanks and
+    // dots of the empty date and time inputs.
+    EXPECT_EQ(ZeilenMit(text, "Erfassungszeitraum"), QStringList{"Erfassungszeitraum von"}) << text.toStdString();
+    EXPECT_EQ(ZeilenMit(text, "bis"), QStringList{"bis"}) << text.toStdString();
+
+    // A start day typed, no time and no end: the day alone.
+    QTest::keyClick(f->EditVonDatum, Qt::Key_Home);
+    QTest::keyClicks(f->EditVonDatum, "01122024");
+    QTest::keyClick(f->EditVonDatum, Qt::Key_Return);
+    eintrag->trigger();
+    vorschau = drucken->Druck().Fenster().LetzteVorschau();
+    ASSERT_TRUE(vorschau);
+    const QString mitTag = vorschau->Model().Document()->TextLines().join('\n');
+    EXPECT_EQ(ZeilenMit(mitTag, "Erfassungszeitraum"), QStringList{"Erfassungszeitraum von 01.12.2024"})
+        << mitTag.toStdString();
+    EXPECT_EQ(ZeilenMit(mitTag, "bis"), QStringList{"bis"}) << mitTag.toStdString();
 
     // While picking there is no menu "Auswertungen".
     f->hide();
@@ -590,6 +615,10 @@ TEST_F(Teilnehmerliste, AuswertungenAsksForTheDayStatisticsAndRunsThem)
     const QString text = vorschau->Model().Document()->TextLines().join('\n');
     EXPECT_TRUE(text.contains("Schützenklasse")) << text.toStdString();
     EXPECT_TRUE(text.contains("Erfassungszeitraum von: 01.12.2024")) << text.toStdString();
+    // Neither the empty start time nor the empty end prints its mask.
+    EXPECT_EQ(ZeilenMit(text, "Erfassungszeitraum"), QStringList{"Erfassungszeitraum von: 01.12.2024"})
+        << text.toStdString();
+    EXPECT_EQ(ZeilenMit(text, "bis:"), QStringList{"bis:"}) << text.toStdString();
     f->hide();
 }
 

@@ -546,8 +546,38 @@ TEST_F(Starterliste, TheFilterMemoNamesTheInputsGiven)
         f.vonZeit = "__.__";
         fall.setzen(f);
         QStringList erwartet{"Waffen: ALLE WAFFEN"};
-        erwartet << fall.mitte << "Erfassungszeitraum von 01.12.2024 __.__" << "                   bis  ";
+        erwartet << fall.mitte << "Erfassungszeitraum von 01.12.2024" << "                   bis ";
         EXPECT_EQ(FilterMemoZeilen(f), erwartet) << fall.name;
+    }
+}
+
+// Both memos print the period as the inputs show it; an input with nothing
+// typed prints nothing: no blanks of its mask, no separators.
+TEST_F(Starterliste, ThePeriodInTheMemosLeavesOutWhatWasNotTyped)
+{
+    struct Fall {
+        const char *name;
+        QString datum, zeit;
+        QString gedruckt;
+    };
+    const std::vector<Fall> faelle{
+        {"nothing typed, as shown", "__.__.____", "__.__", ""},
+        {"nothing typed, mask text", "..", ".", ""},
+        {"nothing at all", "", "", ""},
+        {"date without time", "01.12.2024", "__.__", "01.12.2024"},
+        {"date and time", "01.12.2024", "10.30", "01.12.2024 10.30"},
+        {"time without date", "__.__.____", "10.30", "10.30"},
+        {"a date typed in part", "02.12.____", "__.__", "02.12.____"},
+    };
+    for (const Fall &fall : faelle) {
+        TStarterFilter f;
+        f.bisDatum = fall.datum;
+        f.bisZeit = fall.zeit;
+        EXPECT_EQ(FilterMemoZeilen(f).last(), "                   bis " + fall.gedruckt) << fall.name;
+        TTagesstatistik t;
+        t.vonDatum = fall.datum;
+        t.vonZeit = fall.zeit;
+        EXPECT_EQ(TagesstatistikMemoZeilen(t).at(1), "Erfassungszeitraum von: " + fall.gedruckt) << fall.name;
     }
 }
 
@@ -601,5 +631,5 @@ TEST_F(Starterliste, DayStatisticsPerDatasetAndWeaponEntry)
     t.vonZeit = "10.00";
     EXPECT_EQ(TagesstatistikMemoZeilen(t), (QStringList{"Waffen:                 LG",
                                                         "Erfassungszeitraum von: 01.12.2024 10.00",
-                                                        "                   bis:  "}));
+                                                        "                   bis: "}));
 }

@@ -435,9 +435,13 @@ bool TKasse::kassenbuchung(bool einlage)
     if (!buchen(einlage ? QStringLiteral("++") : QStringLiteral("--"), 1, einlage ? *cent : -*cent, bemerkung,
                 std::nullopt))
         return false;
-    if (einlage)
+    if (einlage) {
+        // The deposit takes the memo's place of the last receipt, and with
+        // it goes that receipt's total: nothing is being sold now.
         m_memo = QStringList{QStringLiteral("Einlage"), titel, Betrag(*cent) + QStringLiteral(" €"), bemerkung,
                              QStringLiteral("Erfolgreich gespeichert")};
+        m_summeCent = 0;
+    }
     return true;
 }
 

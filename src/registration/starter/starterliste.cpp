@@ -9,6 +9,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <algorithm>
+
 namespace orvo {
 
 namespace {
@@ -21,6 +23,18 @@ QString Getippt(const QString &text)
     QString t = text;
     t.remove(u'_');
     return t.trimmed();
+}
+
+// A point of the registration period as printed: date and time as the
+// inputs show them; an input with nothing typed prints nothing, neither the
+// blanks of its mask nor its separators.
+QString ZeitraumText(const QString &datum, const QString &zeit)
+{
+    QStringList teile;
+    for (const QString &eingabe : {datum, zeit})
+        if (std::any_of(eingabe.begin(), eingabe.end(), [](QChar c) { return c.isLetterOrNumber(); }))
+            teile << eingabe.trimmed();
+    return teile.join(u' ');
 }
 
 // One text condition: a trailing "*" becomes "%", a value ending in "%" is
@@ -174,8 +188,8 @@ QStringList FilterMemoZeilen(const TStarterFilter &f)
         zeilen << QStringLiteral("Vorname = ") + f.vorname.trimmed();
     if (!f.ort.trimmed().isEmpty())
         zeilen << QStringLiteral("Wohnort = ") + f.ort.trimmed();
-    zeilen << QStringLiteral("Erfassungszeitraum von ") + f.vonDatum + u' ' + f.vonZeit;
-    zeilen << QStringLiteral("                   bis ") + f.bisDatum + u' ' + f.bisZeit;
+    zeilen << QStringLiteral("Erfassungszeitraum von ") + ZeitraumText(f.vonDatum, f.vonZeit);
+    zeilen << QStringLiteral("                   bis ") + ZeitraumText(f.bisDatum, f.bisZeit);
     return zeilen;
 }
 
@@ -229,8 +243,8 @@ std::optional<TStarterAbfrage> TagesstatistikAbfrage(const QString &datensatz, c
 QStringList TagesstatistikMemoZeilen(const TTagesstatistik &t)
 {
     return {QStringLiteral("Waffen:                 ") + t.waffe,
-            QStringLiteral("Erfassungszeitraum von: ") + t.vonDatum + u' ' + t.vonZeit,
-            QStringLiteral("                   bis: ") + t.bisDatum + u' ' + t.bisZeit};
+            QStringLiteral("Erfassungszeitraum von: ") + ZeitraumText(t.vonDatum, t.vonZeit),
+            QStringLiteral("                   bis: ") + ZeitraumText(t.bisDatum, t.bisZeit)};
 }
 
 std::vector<TListenDesign> AnmeldungsAuswertungen(const QSqlDatabase &db)

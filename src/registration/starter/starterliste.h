@@ -68,7 +68,8 @@ TStarterAbfrage StarterAbfrage(const TStarterFilter &filter, TStarterSortierung 
 std::vector<int> GefilterteStartnummern(const QSqlDatabase &db, const TStarterFilter &filter);
 
 // The lines of the memo "FILTERMEMO" of a printed starter list: the weapon
-// entry, the inputs given and the registration period as shown.
+// entry, the inputs given and the registration period as shown (a period
+// input with nothing typed prints nothing).
 QStringList FilterMemoZeilen(const TStarterFilter &filter);
 
 // The day statistics "Tagesstatistik für": a weapon entry of the list's
@@ -85,7 +86,8 @@ struct TTagesstatistik {
 // column doppelcnt);
 // nullopt for any other dataset (it stays as designed).
 std::optional<TStarterAbfrage> TagesstatistikAbfrage(const QString &datensatz, const TTagesstatistik &t);
-// The lines of "FILTERMEMO" of the day statistics.
+// The lines of "FILTERMEMO" of the day statistics: the weapon entry and the
+// period as shown, without the inputs where nothing was typed.
 QStringList TagesstatistikMemoZeilen(const TTagesstatistik &t);
 
 // The designs of group "Anmeldung" the list's menu "Auswertungen" offers,

@@ -402,10 +402,10 @@ void TFormTeiln::filterAusEingaben()
     f.vorname = EditVorname->text();
     f.ort = EditOrt->text();
     f.vereinsnr = EditVereinsnr->text();
-    f.vonDatum = EditVonDatum->text();
-    f.vonZeit = EditVonZeit->text();
-    f.bisDatum = EditBisDatum->text();
-    f.bisZeit = EditBisZeit->text();
+    f.vonDatum = EditVonDatum->displayText();
+    f.vonZeit = EditVonZeit->displayText();
+    f.bisDatum = EditBisDatum->displayText();
+    f.bisZeit = EditBisZeit->displayText();
 }
 
 void TFormTeiln::FilterAnwenden()

@@ -100,6 +100,8 @@ void TFBlzCheck::FormActivate()
 {
     m_bicWarnungen = 0;
     m_ibanWarnungen = 0;
+    // The row counter belongs to a check run; a new showing has had none yet.
+    Label1->clear();
     MaskEdit1->setText(GermanDate(Heute().addDays(3)));
 }
 
@@ -108,6 +110,7 @@ void TFBlzCheck::Button2Click()
     TSanduhr sanduhr;
     m_bicWarnungen = 0;
     m_ibanWarnungen = 0;
+    Label1->setText(QStringLiteral("0"));
     const TBlzCheckErgebnis erg = BankverbindungenPruefen(
         m_verbindung(), m_zeilen ? m_zeilen() : std::vector<TBankverbindung>{},
         [this](int nr) { Label1->setText(QString::number(nr)); });

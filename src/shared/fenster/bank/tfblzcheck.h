@@ -38,7 +38,8 @@ public:
     void Hinzufuegen(const QStringList &zeilen);
     QStringList Liste() const;
 
-    // Counters to 0, execution date to today + 3 days (whenever shown).
+    // Counters to 0, the row counter empty, execution date to today + 3 days
+    // (whenever shown).
     void FormActivate();
     // The check of every payee row; its messages are appended to the list.
     void Button2Click();
