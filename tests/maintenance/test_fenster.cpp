@@ -235,6 +235,38 @@ TEST(Form1, TheBackupLabelSaysHowTheRunEndedAndANewRunClearsTheLast)
     EXPECT_EQ(pflege::Inhalt(f.ordner + "/zurueck/sport.mdb"), pflege::Inhalt(pfad));
 }
 
+TEST(Form1, ABackupStoppedByItsCompactionDoesNotShowTheLastRunsSuccess)
+{
+    Fenster f(TToolArt::Sorvik, "form_sicherung_verdichtung");
+    const QString pfad = pflege::Datenbank(f.ordner + "/daten", "sport.mdb", 300, 50);
+    f.form.show();
+    f.form.FilenameEdit1->setText(pfad);
+    f.form.EditSicherung->setText(f.ordner + "/sicher.bak");
+    ASSERT_TRUE(f.form.VorherKomprimieren->isChecked());
+    QTest::mouseClick(f.form.StartSicherung, Qt::LeftButton);
+    ASSERT_EQ(f.form.DateiSicherung->text(), "Datensicherung ist komplett");
+    const QByteArray archiv = pflege::Lesen(f.ordner + "/sicher.bak");
+
+    // Another program works in the database: the compaction before the
+    // backup is refused, and with it the backup.
+    QString fehler;
+    QSqlDatabase anderes = VerbindungOeffnen(pfad, "sorvik_anderes_programm", &fehler);
+    ASSERT_TRUE(anderes.isOpen()) << fehler.toStdString();
+    f.meldungen.Reset();
+    QTest::mouseClick(f.form.StartSicherung, Qt::LeftButton);
+    ASSERT_EQ(f.meldungen.texts.size(), 1);
+    EXPECT_TRUE(f.meldungen.texts.front().contains("in einem anderen Programm geöffnet"))
+        << f.meldungen.texts.front().toStdString();
+    EXPECT_EQ(f.form.StatusKomprimieren->text(), "Nicht durchgeführt");
+    EXPECT_EQ(f.form.DateiSicherung->text(), "Datensicherung ist fehlgeschlagen");
+    EXPECT_EQ(f.form.ProzentSicherung->text(), "");
+    EXPECT_EQ(f.form.FortschrittSicherung->value(), 0);
+    EXPECT_TRUE(f.form.StartSicherung->isEnabled());
+    EXPECT_EQ(pflege::Lesen(f.ordner + "/sicher.bak"), archiv) << "the last archive stays";
+    anderes = QSqlDatabase();
+    VerbindungEntfernen("sorvik_anderes_programm");
+}
+
 TEST(Form1, ARestoreFromADamagedArchiveIsToldInGermanAndLeavesTheDatabase)
 {
     Fenster f(TToolArt::Sorvik, "form_archiv_kaputt");
