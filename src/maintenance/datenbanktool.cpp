@@ -387,6 +387,19 @@ TLaufErgebnis TDatenbankTool::Wiederherstellen(const QString &archiv, const QStr
     wiederherstellung.OnRestoreFile = [&](TBackupFile &, QString &ziel, qint32, bool &wiederherstellen) {
         if (!wiederherstellen)
             return;
+        // Archives of Windows PCs hold names in lower case
+        // ("...\\mitgliederverwaltung.mdb"), meant for the file of that name in
+        // any case: a file of the folder that differs only in case is the one
+        // restored, not a second file beside it.
+        if (!QFileInfo::exists(ziel)) {
+            const QFileInfo info(ziel);
+            QStringList gleich;
+            for (const QString &n : info.dir().entryList(QDir::Files | QDir::Hidden | QDir::System))
+                if (n.compare(info.fileName(), Qt::CaseInsensitive) == 0)
+                    gleich << n;
+            if (gleich.size() == 1)
+                ziel = info.dir().filePath(gleich.front());
+        }
         const bool datenbankDatei = IstDatenbankdatei(ziel);
         const bool vorhanden = QFileInfo::exists(ziel);
         if (datenbankDatei && datenbank)

@@ -429,6 +429,38 @@ TEST(Form1, LundrikWindowRestoresBesideItsDatabaseAndStoresItsPath)
     EXPECT_EQ(f.tool.Datenbankpfad(), anderer);
 }
 
+TEST(Form1, LundrikRestoresALowerCaseNameOfAWindowsArchiveIntoItsDatabase)
+{
+    Fenster f(TToolArt::Lundrik, "form_lundrik_klein");
+    QString fehler;
+    const QString pfad = f.ordner + "/daten/Mitgliederverwaltung.mdb";
+    ASSERT_TRUE(CreateMemberDatabase(pfad, &fehler)) << fehler.toStdString();
+    ASSERT_TRUE(f.tool.MitgliederpfadUebernehmen(pfad));
+    // The archive of the old program names the database in lower case.
+    const QString alt = f.ordner + "/windows/mitgliederverwaltung.mdb";
+    ASSERT_TRUE(CreateMemberDatabase(alt, &fehler)) << fehler.toStdString();
+    {
+        testing_support::TDirekt d(alt);
+        db::Ausfuehren(d.db(), "INSERT INTO Mitglieder (MG_Nr, MName, Vorname) VALUES (7, 'Berger', 'Anna')");
+    }
+    const QByteArray gesichert = pflege::Lesen(alt);
+    TBackupFile sicherung(f.meldungen);
+    ASSERT_TRUE(sicherung.Backup({alt}, f.ordner + "/alt.bak"));
+
+    f.form.show();
+    f.form.NachherKomprimieren->setChecked(false);
+    f.form.EditWiederherstellung->setText(f.ordner + "/alt.bak");
+    f.meldungen.Reset();
+    f.meldungen.Answer(MsgResult::Yes);
+    QTest::mouseClick(f.form.StartWiederherstellung, Qt::LeftButton);
+    EXPECT_EQ(f.meldungen.texts,
+              (QStringList{"File " + QDir::toNativeSeparators(pfad) + " überschreiben ?",
+                           "Kontrollieren Sie bitte den Datenbank-Namen und ändern diesen bei Bedarf ab"}));
+    EXPECT_EQ(f.form.DateiWiederherstellung->text(), "Wiederherstellung ist komplett");
+    EXPECT_EQ(pflege::Lesen(pfad), gesichert);
+    EXPECT_FALSE(QFileInfo::exists(f.ordner + "/daten/mitgliederverwaltung.mdb")) << "no second file beside it";
+}
+
 TEST(Form1, CompactionThroughTheWindowReportsARepair)
 {
     Fenster f(TToolArt::Sorvik, "form_reparatur");
