@@ -101,8 +101,8 @@ QString WiederherstellungsFehler(int code, const QString &archiv, const QString 
     switch (code) {
     case beCannotReadFile:
         satz = QStringLiteral("In den Ordner \"%1\" kann nicht wiederhergestellt werden. Bitte prüfen Sie, ob der Ordner "
-                              "beschreibbar ist und ob auf dem Datenträger genug Platz frei ist. Die vorhandene Datei "
-                              "bleibt unverändert.")
+                              "beschreibbar ist und ob auf dem Datenträger genug Platz frei ist. Eine vorhandene Datei "
+                              "dieses Namens bleibt unverändert.")
                    .arg(QDir::toNativeSeparators(ordner));
         break;
     case beCannotReadArchive:
