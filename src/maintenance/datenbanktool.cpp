@@ -69,6 +69,63 @@ bool EineVon(const QStringList &tabellen, const QStringList &gesucht, bool alle)
     return alle;
 }
 
+// What the user reads when the archive component reports an error: a German
+// sentence on what failed and what to check, then the component's own text
+// with its detail.
+QString SicherungsFehler(int code, const QString &archiv, const QString &text)
+{
+    const QString name = QDir::toNativeSeparators(archiv);
+    QString satz;
+    switch (code) {
+    case beCannotWriteArchive:
+        satz = QStringLiteral("Die Datensicherungsdatei \"%1\" kann nicht geschrieben werden. Bitte prüfen Sie, ob der "
+                              "Ordner vorhanden und beschreibbar ist und ob auf dem Datenträger genug Platz frei ist. "
+                              "Eine vorhandene Datei dieses Namens bleibt unverändert.")
+                   .arg(name);
+        break;
+    case beCannotReadFile:
+        satz = QStringLiteral("Die Datenbank kann nicht gelesen werden; die Datensicherung \"%1\" wurde nicht geschrieben.")
+                   .arg(name);
+        break;
+    default:
+        satz = QStringLiteral("Die Datensicherung \"%1\" ist fehlgeschlagen.").arg(name);
+        break;
+    }
+    return satz + QStringLiteral("\n\n") + text;
+}
+
+QString WiederherstellungsFehler(int code, const QString &archiv, const QString &ordner, const QString &text)
+{
+    const QString name = QDir::toNativeSeparators(archiv);
+    QString satz;
+    switch (code) {
+    case beCannotReadFile:
+        satz = QStringLiteral("In den Ordner \"%1\" kann nicht wiederhergestellt werden. Bitte prüfen Sie, ob der Ordner "
+                              "beschreibbar ist und ob auf dem Datenträger genug Platz frei ist. Eine vorhandene Datei "
+                              "dieses Namens bleibt unverändert.")
+                   .arg(QDir::toNativeSeparators(ordner));
+        break;
+    case beCannotReadArchive:
+    case beInvalidArchiveType:
+    case beCompressionError:
+    case beArchiveDamaged:
+        satz = QStringLiteral("Die Datei \"%1\" kann nicht als Datensicherung gelesen werden: sie ist beschädigt, "
+                              "unvollständig oder keine Datensicherung. Was nicht vollständig gelesen wurde, ist nicht "
+                              "wiederhergestellt worden.")
+                   .arg(name);
+        break;
+    case beUnsafeFileName:
+        satz = QStringLiteral("Die Datensicherung \"%1\" enthält einen unzulässigen Dateinamen; diese Datei wurde nicht "
+                              "wiederhergestellt.")
+                   .arg(name);
+        break;
+    default:
+        satz = QStringLiteral("Die Wiederherstellung aus \"%1\" ist fehlgeschlagen.").arg(name);
+        break;
+    }
+    return satz + QStringLiteral("\n\n") + text;
+}
+
 } // namespace
 
 std::optional<TToolSeite> ToolSchalter(const QStringList &argumente)
@@ -236,6 +293,28 @@ TLaufErgebnis TDatenbankTool::Sichern(const QString &datenbank, const QString &a
         m_dialoge.MessageDlg(QStringLiteral("Bitte geben Sie den Namen der Datensicherungsdatei an."), MsgType::Error, mbOK);
         return TLaufErgebnis::Fehler;
     }
+    // The archive never takes the place of a database, neither of the one
+    // backed up nor of another one: a slip in the name would destroy it.
+    const QFileInfo archivInfo(archiv.trimmed());
+    if (archivInfo.exists()) {
+        const QString zielName = QDir::toNativeSeparators(QDir::cleanPath(archivInfo.absoluteFilePath()));
+        const TDateiArt zielArt = DateiArtPruefen(archivInfo.absoluteFilePath());
+        if (archivInfo.canonicalFilePath() == QFileInfo(datenbank).canonicalFilePath()) {
+            m_dialoge.MessageDlg(QStringLiteral("Die Datensicherung kann nicht in die Datenbank \"%1\" selbst geschrieben "
+                                                "werden. Bitte wählen Sie eine andere Datensicherungsdatei.")
+                                     .arg(zielName),
+                                 MsgType::Error, mbOK);
+            return TLaufErgebnis::Fehler;
+        }
+        if (zielArt == TDateiArt::SQLite || zielArt == TDateiArt::Access) {
+            m_dialoge.MessageDlg(QStringLiteral("Die Datei \"%1\" ist eine Datenbank und wird nicht durch eine "
+                                                "Datensicherung ersetzt. Bitte wählen Sie eine andere "
+                                                "Datensicherungsdatei.")
+                                     .arg(zielName),
+                                 MsgType::Error, mbOK);
+            return TLaufErgebnis::Fehler;
+        }
+    }
     if (disketten &&
         m_dialoge.MessageDlg(QStringLiteral("Bitte halten Sie mehrere formatierte 1.44MB-Disketten bereit"),
                              MsgType::Information, mbOK | mbCancel) != MsgResult::Ok)
@@ -260,6 +339,9 @@ TLaufErgebnis TDatenbankTool::Sichern(const QString &datenbank, const QString &a
     sicherung.SetRestoreMode(TRestoreMode::rmAll);
     sicherung.SetCompressionLevel(disketten ? TCompressionLevel::clMax : TCompressionLevel::clFastest);
     sicherung.SetMaxSize(disketten ? kDiskettenGroesse : 0);
+    sicherung.OnError = [&](TBackupFile &, int code, const QString &text) {
+        m_dialoge.MessageDlg(SicherungsFehler(code, archiv, text), MsgType::Error, mbOK);
+    };
     bool abgebrochen = false;
     sicherung.OnProgress = [&](TBackupFile &, const QString &, TPercentage prozent, bool &weiter) {
         if (fortschritt && !fortschritt(datenbank, prozent))
@@ -293,6 +375,9 @@ TLaufErgebnis TDatenbankTool::Wiederherstellen(const QString &archiv, const QStr
     wiederherstellung.SetRestoreMode(TRestoreMode::rmAll);
     wiederherstellung.SetRestoreFullPath(false);
     wiederherstellung.SetRestorePathRelative(false);
+    wiederherstellung.OnError = [&](TBackupFile &, int code, const QString &text) {
+        m_dialoge.MessageDlg(WiederherstellungsFehler(code, archiv, ordner, text), MsgType::Error, mbOK);
+    };
     wiederherstellung.OnProgress = [&](TBackupFile &, const QString &datei, TPercentage prozent, bool &weiter) {
         weiter = !fortschritt || fortschritt(datei, prozent);
     };
@@ -302,6 +387,19 @@ TLaufErgebnis TDatenbankTool::Wiederherstellen(const QString &archiv, const QStr
     wiederherstellung.OnRestoreFile = [&](TBackupFile &, QString &ziel, qint32, bool &wiederherstellen) {
         if (!wiederherstellen)
             return;
+        // Archives of Windows PCs hold names in lower case
+        // ("...\\mitgliederverwaltung.mdb"), meant for the file of that name in
+        // any case: a file of the folder that differs only in case is the one
+        // restored, not a second file beside it.
+        if (!QFileInfo::exists(ziel)) {
+            const QFileInfo info(ziel);
+            QStringList gleich;
+            for (const QString &n : info.dir().entryList(QDir::Files | QDir::Hidden | QDir::System))
+                if (n.compare(info.fileName(), Qt::CaseInsensitive) == 0)
+                    gleich << n;
+            if (gleich.size() == 1)
+                ziel = info.dir().filePath(gleich.front());
+        }
         const bool datenbankDatei = IstDatenbankdatei(ziel);
         const bool vorhanden = QFileInfo::exists(ziel);
         if (datenbankDatei && datenbank)

@@ -184,15 +184,18 @@ TEST(Form1, TheBackupLabelSaysHowTheRunEndedAndANewRunClearsTheLast)
         std::optional<MsgResult> antwort;  // to the question for disks
         QString ergebnis;
         QString meldungAnfang;             // of the message after the question
+        QString meldungDetail;             // the archive component's text below it
     };
     const std::vector<Fall> faelle = {
-        {"complete", f.ordner + "/gut.bak", false, std::nullopt, "Datensicherung ist komplett", {}},
+        {"complete", f.ordner + "/gut.bak", false, std::nullopt, "Datensicherung ist komplett", {}, {}},
         {"cancelled at the question for disks", f.ordner + "/abbruch.bak", true, MsgResult::Cancel,
-         "Datensicherung wurde abgebrochen", {}},
+         "Datensicherung wurde abgebrochen", {}, {}},
         {"archive folder missing", f.ordner + "/fehlt/sicher.bak", false, std::nullopt,
          "Datensicherung ist fehlgeschlagen",
-         "Cannot write to archive\n" + QDir::toNativeSeparators(f.ordner + "/fehlt/sicher.bak")},
-        {"complete again", f.ordner + "/gut.bak", false, std::nullopt, "Datensicherung ist komplett", {}},
+         "Die Datensicherungsdatei \"" + QDir::toNativeSeparators(f.ordner + "/fehlt/sicher.bak") +
+             "\" kann nicht geschrieben werden. Bitte prüfen Sie, ob der Ordner vorhanden und beschreibbar ist",
+         "\n\nCannot write to archive\n" + QDir::toNativeSeparators(f.ordner + "/fehlt/sicher.bak")},
+        {"complete again", f.ordner + "/gut.bak", false, std::nullopt, "Datensicherung ist komplett", {}, {}},
     };
     for (const Fall &fall : faelle) {
         SCOPED_TRACE(fall.was);
@@ -221,6 +224,7 @@ TEST(Form1, TheBackupLabelSaysHowTheRunEndedAndANewRunClearsTheLast)
             ASSERT_EQ(f.meldungen.texts.size(), 1);
             EXPECT_TRUE(f.meldungen.texts.front().startsWith(fall.meldungAnfang))
                 << f.meldungen.texts.front().toStdString();
+            EXPECT_TRUE(f.meldungen.texts.front().contains(fall.meldungDetail)) << f.meldungen.texts.front().toStdString();
         }
         EXPECT_TRUE(f.form.StartSicherung->isEnabled());
         EXPECT_FALSE(f.form.Abbruch->isEnabled());
@@ -229,6 +233,38 @@ TEST(Form1, TheBackupLabelSaysHowTheRunEndedAndANewRunClearsTheLast)
     TBackupFile lesen(f.meldungen);
     EXPECT_TRUE(lesen.Restore(f.ordner + "/gut.bak", f.ordner + "/zurueck"));
     EXPECT_EQ(pflege::Inhalt(f.ordner + "/zurueck/sport.mdb"), pflege::Inhalt(pfad));
+}
+
+TEST(Form1, ABackupStoppedByItsCompactionDoesNotShowTheLastRunsSuccess)
+{
+    Fenster f(TToolArt::Sorvik, "form_sicherung_verdichtung");
+    const QString pfad = pflege::Datenbank(f.ordner + "/daten", "sport.mdb", 300, 50);
+    f.form.show();
+    f.form.FilenameEdit1->setText(pfad);
+    f.form.EditSicherung->setText(f.ordner + "/sicher.bak");
+    ASSERT_TRUE(f.form.VorherKomprimieren->isChecked());
+    QTest::mouseClick(f.form.StartSicherung, Qt::LeftButton);
+    ASSERT_EQ(f.form.DateiSicherung->text(), "Datensicherung ist komplett");
+    const QByteArray archiv = pflege::Lesen(f.ordner + "/sicher.bak");
+
+    // Another program works in the database: the compaction before the
+    // backup is refused, and with it the backup.
+    QString fehler;
+    QSqlDatabase anderes = VerbindungOeffnen(pfad, "sorvik_anderes_programm", &fehler);
+    ASSERT_TRUE(anderes.isOpen()) << fehler.toStdString();
+    f.meldungen.Reset();
+    QTest::mouseClick(f.form.StartSicherung, Qt::LeftButton);
+    ASSERT_EQ(f.meldungen.texts.size(), 1);
+    EXPECT_TRUE(f.meldungen.texts.front().contains("in einem anderen Programm geöffnet"))
+        << f.meldungen.texts.front().toStdString();
+    EXPECT_EQ(f.form.StatusKomprimieren->text(), "Nicht durchgeführt");
+    EXPECT_EQ(f.form.DateiSicherung->text(), "Datensicherung ist fehlgeschlagen");
+    EXPECT_EQ(f.form.ProzentSicherung->text(), "");
+    EXPECT_EQ(f.form.FortschrittSicherung->value(), 0);
+    EXPECT_TRUE(f.form.StartSicherung->isEnabled());
+    EXPECT_EQ(pflege::Lesen(f.ordner + "/sicher.bak"), archiv) << "the last archive stays";
+    anderes = QSqlDatabase();
+    VerbindungEntfernen("sorvik_anderes_programm");
 }
 
 TEST(Form1, ARestoreFromADamagedArchiveIsToldInGermanAndLeavesTheDatabase)
@@ -242,30 +278,99 @@ TEST(Form1, ARestoreFromADamagedArchiveIsToldInGermanAndLeavesTheDatabase)
     f.form.EditSicherung->setText(f.ordner + "/sicher.bak");
     QTest::mouseClick(f.form.StartSicherung, Qt::LeftButton);
     ASSERT_EQ(f.form.DateiSicherung->text(), "Datensicherung ist komplett");
-
-    // Bytes in the middle of the first deflated block of the database turned.
-    QFile archiv(f.ordner + "/sicher.bak");
-    ASSERT_TRUE(archiv.open(QIODevice::ReadWrite));
-    QByteArray inhalt = archiv.readAll();
-    const qsizetype block = inhalt.indexOf(QByteArray("EC2\0", 4));
+    const QByteArray gut = pflege::Lesen(f.ordner + "/sicher.bak");
+    const qsizetype block = gut.indexOf(QByteArray("EC2\0", 4));
     ASSERT_GT(block, 0);
-    for (qsizetype i = block + 40; i < block + 80; ++i)
-        inhalt[i] = char(inhalt[i] ^ 0x5a);
-    ASSERT_TRUE(archiv.seek(0));
-    ASSERT_EQ(archiv.write(inhalt), inhalt.size());
-    archiv.close();
 
-    f.form.OrdnerWaehlen = [&](const QString &) -> std::optional<QString> { return f.ordner + "/daten"; };
-    f.form.EditWiederherstellung->setText(f.ordner + "/sicher.bak");
-    f.meldungen.Reset();
-    f.meldungen.Answer(MsgResult::Yes);  // overwrite the database
-    QTest::mouseClick(f.form.StartWiederherstellung, Qt::LeftButton);
-    ASSERT_EQ(f.meldungen.texts.size(), 2) << f.meldungen.texts.join('|').toStdString();
-    const QString meldung = f.meldungen.texts.at(1);
-    EXPECT_TRUE(meldung.startsWith("Compression error\n")) << meldung.toStdString();
-    EXPECT_TRUE(meldung.endsWith(": Die gepackten Daten sind beschädigt.")) << meldung.toStdString();
-    EXPECT_EQ(f.form.DateiWiederherstellung->text(), "Wiederherstellung ist nicht komplett");
-    EXPECT_EQ(pflege::Inhalt(pfad), vorher);
+    struct Fall {
+        const char *was;
+        std::function<QByteArray()> archiv;
+        bool frageUeberschreiben;   // the entry was read before the damage
+        QString detail;             // the archive component's text
+    };
+    const std::vector<Fall> faelle = {
+        {"bytes in the middle of the first deflated block turned",
+         [&] {
+             QByteArray a = gut;
+             for (qsizetype i = block + 40; i < block + 80; ++i)
+                 a[i] = char(a[i] ^ 0x5a);
+             return a;
+         },
+         true, "Compression error\n"},
+        {"cut off in the middle", [&] { return gut.left(gut.size() / 2); }, true,
+         "Das Archiv ist beschädigt oder unvollständig\n"},
+        {"no archive at all", [] { return QByteArray("Dies ist eine Notiz und keine Datensicherung.\n"); }, false,
+         "Cannot read archive\n"},
+    };
+    for (const Fall &fall : faelle) {
+        SCOPED_TRACE(fall.was);
+        const QString archiv = f.ordner + "/kaputt.bak";
+        QFile datei(archiv);
+        ASSERT_TRUE(datei.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        datei.write(fall.archiv());
+        datei.close();
+
+        f.form.OrdnerWaehlen = [&](const QString &) -> std::optional<QString> { return f.ordner + "/daten"; };
+        f.form.EditWiederherstellung->setText(archiv);
+        f.meldungen.Reset();
+        if (fall.frageUeberschreiben)
+            f.meldungen.Answer(MsgResult::Yes);  // overwrite the database
+        QTest::mouseClick(f.form.StartWiederherstellung, Qt::LeftButton);
+        ASSERT_EQ(f.meldungen.texts.size(), fall.frageUeberschreiben ? 2 : 1) << f.meldungen.texts.join('|').toStdString();
+        const QString meldung = f.meldungen.texts.back();
+        EXPECT_TRUE(meldung.startsWith("Die Datei \"" + QDir::toNativeSeparators(archiv) +
+                                       "\" kann nicht als Datensicherung gelesen werden"))
+            << meldung.toStdString();
+        EXPECT_TRUE(meldung.contains("\n\n" + fall.detail)) << meldung.toStdString();
+        EXPECT_EQ(f.form.DateiWiederherstellung->text(), "Wiederherstellung ist nicht komplett");
+        EXPECT_EQ(pflege::Inhalt(pfad), vorher);
+    }
+}
+
+TEST(Form1, ABackupNeverTakesThePlaceOfADatabase)
+{
+    struct Fall {
+        const char *was;
+        TToolArt art;
+        QString archiv;       // below the test's folder
+        QString meldung;      // %1: the archive's full name
+    };
+    const QString selbst = "Die Datensicherung kann nicht in die Datenbank \"%1\" selbst geschrieben werden. "
+                           "Bitte wählen Sie eine andere Datensicherungsdatei.";
+    const QString andere = "Die Datei \"%1\" ist eine Datenbank und wird nicht durch eine Datensicherung ersetzt. "
+                           "Bitte wählen Sie eine andere Datensicherungsdatei.";
+    const std::vector<Fall> faelle = {
+        {"Sorvik: the competition database itself", TToolArt::Sorvik, "/daten/sport.mdb", selbst},
+        {"Sorvik: the same file, written another way", TToolArt::Sorvik, "/daten/../daten/sport.mdb", selbst},
+        {"Sorvik: the member database beside it", TToolArt::Sorvik, "/daten/Mitgliederverwaltung.mdb", andere},
+        {"Lundrik: the member database itself", TToolArt::Lundrik, "/daten/Mitgliederverwaltung.mdb", selbst},
+        {"Lundrik: the competition database beside it", TToolArt::Lundrik, "/daten/sport.mdb", andere},
+    };
+    int nr = 0;
+    for (const Fall &fall : faelle) {
+        SCOPED_TRACE(fall.was);
+        Fenster f(fall.art, QStringLiteral("form_sicherung_ziel_%1").arg(++nr));
+        const QString sport = pflege::Datenbank(f.ordner + "/daten", "sport.mdb", 300, 50);
+        const QString mitglieder = f.ordner + "/daten/Mitgliederverwaltung.mdb";
+        QString fehler;
+        ASSERT_TRUE(CreateMemberDatabase(mitglieder, &fehler)) << fehler.toStdString();
+        ASSERT_TRUE(f.tool.MitgliederpfadUebernehmen(mitglieder));
+        const QByteArray sportVorher = pflege::Lesen(sport);
+        const QByteArray mitgliederVorher = pflege::Lesen(mitglieder);
+        f.form.show();
+        if (fall.art == TToolArt::Sorvik)
+            f.form.FilenameEdit1->setText(sport);
+        f.form.VorherKomprimieren->setChecked(false);
+        f.form.EditSicherung->setText(QDir::toNativeSeparators(f.ordner + fall.archiv));
+        f.meldungen.Reset();
+        QTest::mouseClick(f.form.StartSicherung, Qt::LeftButton);
+        EXPECT_EQ(f.meldungen.texts,
+                  QStringList{fall.meldung.arg(QDir::toNativeSeparators(QDir::cleanPath(f.ordner + fall.archiv)))});
+        EXPECT_EQ(f.form.DateiSicherung->text(), "Datensicherung ist fehlgeschlagen");
+        EXPECT_TRUE(f.form.StartSicherung->isEnabled());
+        EXPECT_EQ(pflege::Lesen(sport), sportVorher);
+        EXPECT_EQ(pflege::Lesen(mitglieder), mitgliederVorher);
+    }
 }
 
 TEST(Form1, SwitchBClosesTheWindowAfterTheBackup)
@@ -322,6 +427,38 @@ TEST(Form1, LundrikWindowRestoresBesideItsDatabaseAndStoresItsPath)
     QTest::mouseClick(f.form.PfadKnopf, Qt::LeftButton);
     EXPECT_FALSE(f.form.PfadKnopf->isEnabled());
     EXPECT_EQ(f.tool.Datenbankpfad(), anderer);
+}
+
+TEST(Form1, LundrikRestoresALowerCaseNameOfAWindowsArchiveIntoItsDatabase)
+{
+    Fenster f(TToolArt::Lundrik, "form_lundrik_klein");
+    QString fehler;
+    const QString pfad = f.ordner + "/daten/Mitgliederverwaltung.mdb";
+    ASSERT_TRUE(CreateMemberDatabase(pfad, &fehler)) << fehler.toStdString();
+    ASSERT_TRUE(f.tool.MitgliederpfadUebernehmen(pfad));
+    // The archive of the old program names the database in lower case.
+    const QString alt = f.ordner + "/windows/mitgliederverwaltung.mdb";
+    ASSERT_TRUE(CreateMemberDatabase(alt, &fehler)) << fehler.toStdString();
+    {
+        testing_support::TDirekt d(alt);
+        db::Ausfuehren(d.db(), "INSERT INTO Mitglieder (MG_Nr, MName, Vorname) VALUES (7, 'Berger', 'Anna')");
+    }
+    const QByteArray gesichert = pflege::Lesen(alt);
+    TBackupFile sicherung(f.meldungen);
+    ASSERT_TRUE(sicherung.Backup({alt}, f.ordner + "/alt.bak"));
+
+    f.form.show();
+    f.form.NachherKomprimieren->setChecked(false);
+    f.form.EditWiederherstellung->setText(f.ordner + "/alt.bak");
+    f.meldungen.Reset();
+    f.meldungen.Answer(MsgResult::Yes);
+    QTest::mouseClick(f.form.StartWiederherstellung, Qt::LeftButton);
+    EXPECT_EQ(f.meldungen.texts,
+              (QStringList{"File " + QDir::toNativeSeparators(pfad) + " überschreiben ?",
+                           "Kontrollieren Sie bitte den Datenbank-Namen und ändern diesen bei Bedarf ab"}));
+    EXPECT_EQ(f.form.DateiWiederherstellung->text(), "Wiederherstellung ist komplett");
+    EXPECT_EQ(pflege::Lesen(pfad), gesichert);
+    EXPECT_FALSE(QFileInfo::exists(f.ordner + "/daten/mitgliederverwaltung.mdb")) << "no second file beside it";
 }
 
 TEST(Form1, CompactionThroughTheWindowReportsARepair)

@@ -372,8 +372,14 @@ void TForm1::SicherungStarten()
     const QString archiv = QDir::fromNativeSeparators(EditSicherung->text().trimmed());
     m_tool.ArchivnameMerken(QDir::toNativeSeparators(archiv));
     const QString datenbank = Sorvik() ? QDir::fromNativeSeparators(FilenameEdit1->text()) : m_tool.Datenbankpfad();
-    if (VorherKomprimieren->isChecked() && QFileInfo(datenbank).isFile() && !Komprimieren(datenbank))
+    if (VorherKomprimieren->isChecked() && QFileInfo(datenbank).isFile() && !Komprimieren(datenbank)) {
+        // No backup was made: what an earlier run left on the tab must not
+        // stand as this one's result.
+        DateiSicherung->setText(QStringLiteral("Datensicherung ist fehlgeschlagen"));
+        ProzentSicherung->clear();
+        FortschrittSicherung->setValue(0);
         return;
+    }
     ZeigeSeite(TToolSeite::Datensicherung);
     StartSicherung->setEnabled(false);
     Abbruch->setEnabled(true);
