@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QtTest/QTest>
@@ -325,4 +326,30 @@ TEST_F(Wettkampffenster, ClosingTheProgramAsksEachChangedMatchAndCancelKeepsIt)
     dialoge.CancelFile();
     EXPECT_FALSE(erster->CanCloseChild());
     EXPECT_TRUE(erster->Geaendert());
+}
+
+TEST_F(Wettkampffenster, GridsFollowTheWindowWhenItIsArranged)
+{
+    TMDIChild *k = NeuerWettkampf(MsgResult::No);
+    ASSERT_NE(k, nullptr);
+    auto *sub = qobject_cast<QMdiSubWindow *>(k->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    // Every row of a grid shares its height, the spacer row aside, and the
+    // columns share its width: the last place stays in sight.
+    auto passend = [k](const char *wann) {
+        for (QTableWidget *g : {k->StringGrid1, k->StringGrid2}) {
+            const int hoehe = g->viewport()->height() / g->rowCount();
+            EXPECT_EQ(g->rowHeight(2), hoehe) << wann;
+            EXPECT_EQ(g->rowHeight(g->rowCount() - 1), hoehe) << wann;
+            EXPECT_EQ(g->columnWidth(1), g->viewport()->width() * 74 / 100) << wann;
+        }
+    };
+    passend("maximised");
+    form().WindowCascade1->trigger();
+    ASSERT_FALSE(sub->isMaximized());
+    passend("cascaded");
+    sub->resize(sub->width() * 3 / 2, sub->height() * 3 / 2);
+    passend("made larger");
+    sub->showMaximized();
+    passend("maximised again");
 }
