@@ -353,3 +353,36 @@ TEST_F(Wettkampffenster, GridsFollowTheWindowWhenItIsArranged)
     sub->showMaximized();
     passend("maximised again");
 }
+
+TEST_F(Wettkampffenster, GuestNamesWithLettersTheFileCannotHoldKeepThemPlain)
+{
+    TMDIChild *k = NeuerWettkampf(MsgResult::No);
+    ASSERT_NE(k, nullptr);
+    BeiNaechstemDialog([](QWidget *w) {
+        auto *gast = liga_test::Als<TFGast>(w);
+        ASSERT_NE(gast, nullptr);
+        gast->EditName->setText("Türkgücü Bremen");
+        gast->StringGrid1->item(0, TFGast::SpalteName)->setText("Şahin, Ayşe");
+        gast->StringGrid1->item(0, TFGast::SpaltePassnr)->setText("11223344");
+        gast->StringGrid1->item(1, TFGast::SpalteName)->setText("Yılmaz, Łucja");
+        gast->accept();
+    });
+    form().Gastmannschaft->trigger();
+    const QString pfad = ordner + "/gast.RW";
+    dialoge.AnswerFile(pfad);
+    form().FileSave1->trigger();
+    // The match file is a Windows text: the letters stay readable in it.
+    const QByteArray datei = liga_test::Lesen(pfad);
+    EXPECT_TRUE(datei.contains("[Gast]\r\nName=T\xFCrkg\xFC\x63\xFC Bremen\r\n")) << datei.toStdString();
+    EXPECT_TRUE(datei.contains("Name1=Sahin, Ayse\r\n"));
+    EXPECT_TRUE(datei.contains("Name2=Yilmaz, Lucja\r\n"));
+
+    form().Schlieen1->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    dialoge.Answer(MsgResult::No);
+    dialoge.AnswerFile(pfad);
+    form().FileOpen1->trigger();
+    ASSERT_NE(aktiv(), nullptr);
+    EXPECT_EQ(aktiv()->Wettkampf().Gast.Platz(1).Name, "Sahin, Ayse");
+    EXPECT_EQ(aktiv()->Wettkampf().Gast.Platz(2).Name, "Yilmaz, Lucja");
+}
