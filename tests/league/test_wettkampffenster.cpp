@@ -341,6 +341,7 @@ TEST_F(Wettkampffenster, GridsFollowTheWindowWhenItIsArranged)
             const int hoehe = g->viewport()->height() / g->rowCount();
             EXPECT_EQ(g->rowHeight(2), hoehe) << wann;
             EXPECT_EQ(g->rowHeight(g->rowCount() - 1), hoehe) << wann;
+            EXPECT_EQ(g->rowHeight(1), 3) << wann;
             EXPECT_EQ(g->columnWidth(1), g->viewport()->width() * 74 / 100) << wann;
         }
     };

@@ -85,6 +85,8 @@ QTableWidget *NeuesGrid(QWidget *parent, const QString &name, bool fett)
     g->setObjectName(name);
     g->horizontalHeader()->hide();
     g->verticalHeader()->hide();
+    // The spacer row below the totals is 3 pixels, whatever the grid's font.
+    g->verticalHeader()->setMinimumSectionSize(1);
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     g->setSelectionMode(QAbstractItemView::SingleSelection);
     g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
