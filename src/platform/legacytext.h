@@ -9,7 +9,8 @@ namespace orvo {
 // Bytes the code page does not define become U+FFFD.
 QString FromCodepage(const QByteArray &bytes, const char *codepage);
 
-// Encodes text into a legacy code page; characters it cannot hold become '?'.
+// Encodes text into a legacy code page; a letter whose accent it cannot hold
+// becomes the plain letter ("Ş" "S"), any other character it cannot hold '?'.
 QByteArray ToCodepage(const QString &text, const char *codepage);
 
 inline QString FromWindows1252(const QByteArray &b) { return FromCodepage(b, "CP1252"); }

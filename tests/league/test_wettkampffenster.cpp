@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QtTest/QTest>
@@ -325,4 +326,64 @@ TEST_F(Wettkampffenster, ClosingTheProgramAsksEachChangedMatchAndCancelKeepsIt)
     dialoge.CancelFile();
     EXPECT_FALSE(erster->CanCloseChild());
     EXPECT_TRUE(erster->Geaendert());
+}
+
+TEST_F(Wettkampffenster, GridsFollowTheWindowWhenItIsArranged)
+{
+    TMDIChild *k = NeuerWettkampf(MsgResult::No);
+    ASSERT_NE(k, nullptr);
+    auto *sub = qobject_cast<QMdiSubWindow *>(k->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    // Every row of a grid shares its height, the spacer row aside, and the
+    // columns share its width: the last place stays in sight.
+    auto passend = [k](const char *wann) {
+        for (QTableWidget *g : {k->StringGrid1, k->StringGrid2}) {
+            const int hoehe = g->viewport()->height() / g->rowCount();
+            EXPECT_EQ(g->rowHeight(2), hoehe) << wann;
+            EXPECT_EQ(g->rowHeight(g->rowCount() - 1), hoehe) << wann;
+            EXPECT_EQ(g->rowHeight(1), 3) << wann;
+            EXPECT_EQ(g->columnWidth(1), g->viewport()->width() * 74 / 100) << wann;
+        }
+    };
+    passend("maximised");
+    form().WindowCascade1->trigger();
+    ASSERT_FALSE(sub->isMaximized());
+    passend("cascaded");
+    sub->resize(sub->width() * 3 / 2, sub->height() * 3 / 2);
+    passend("made larger");
+    sub->showMaximized();
+    passend("maximised again");
+}
+
+TEST_F(Wettkampffenster, GuestNamesWithLettersTheFileCannotHoldKeepThemPlain)
+{
+    TMDIChild *k = NeuerWettkampf(MsgResult::No);
+    ASSERT_NE(k, nullptr);
+    BeiNaechstemDialog([](QWidget *w) {
+        auto *gast = liga_test::Als<TFGast>(w);
+        ASSERT_NE(gast, nullptr);
+        gast->EditName->setText("Türkgücü Bremen");
+        gast->StringGrid1->item(0, TFGast::SpalteName)->setText("Şahin, Ayşe");
+        gast->StringGrid1->item(0, TFGast::SpaltePassnr)->setText("11223344");
+        gast->StringGrid1->item(1, TFGast::SpalteName)->setText("Yılmaz, Łucja");
+        gast->accept();
+    });
+    form().Gastmannschaft->trigger();
+    const QString pfad = ordner + "/gast.RW";
+    dialoge.AnswerFile(pfad);
+    form().FileSave1->trigger();
+    // The match file is a Windows text: the letters stay readable in it.
+    const QByteArray datei = liga_test::Lesen(pfad);
+    EXPECT_TRUE(datei.contains("[Gast]\r\nName=T\xFCrkg\xFC\x63\xFC Bremen\r\n")) << datei.toStdString();
+    EXPECT_TRUE(datei.contains("Name1=Sahin, Ayse\r\n"));
+    EXPECT_TRUE(datei.contains("Name2=Yilmaz, Lucja\r\n"));
+
+    form().Schlieen1->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    dialoge.Answer(MsgResult::No);
+    dialoge.AnswerFile(pfad);
+    form().FileOpen1->trigger();
+    ASSERT_NE(aktiv(), nullptr);
+    EXPECT_EQ(aktiv()->Wettkampf().Gast.Platz(1).Name, "Sahin, Ayse");
+    EXPECT_EQ(aktiv()->Wettkampf().Gast.Platz(2).Name, "Yilmaz, Lucja");
 }

@@ -214,4 +214,8 @@ TEST(LegacyText, CodePagesRoundTrip)
     // Characters a code page lacks become '?', nothing is dropped silently.
     EXPECT_EQ(ToWindows1252(QStringLiteral("a\u4E2Db")), QByteArray("a?b"));
     EXPECT_EQ(ToCp850(QStringLiteral("5 €")), QByteArray("5 ?"));
+    // A letter with an accent the page lacks keeps its plain letter.
+    EXPECT_EQ(ToWindows1252(QStringLiteral("Şahin, Ayşe Yılmaz Łukasz Đorđe Müller")),
+              QByteArray("Sahin, Ayse Yilmaz Lukasz Dorde M\xFCller"));
+    EXPECT_EQ(ToCp850(QStringLiteral("Dvořák")), QByteArray("Dvor\xA0k"));
 }

@@ -85,6 +85,8 @@ QTableWidget *NeuesGrid(QWidget *parent, const QString &name, bool fett)
     g->setObjectName(name);
     g->horizontalHeader()->hide();
     g->verticalHeader()->hide();
+    // The spacer row below the totals is 3 pixels, whatever the grid's font.
+    g->verticalHeader()->setMinimumSectionSize(1);
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     g->setSelectionMode(QAbstractItemView::SingleSelection);
     g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -284,14 +286,6 @@ void TMDIChild::LayoutGrid(QTableWidget *grid)
     grid->setColumnWidth(2, breite * 20 / 100);
 }
 
-void TMDIChild::resizeEvent(QResizeEvent *event)
-{
-    TWettkampfFenster::resizeEvent(event);
-    if (m_offen) {
-        LayoutGrid(StringGrid1);
-        LayoutGrid(StringGrid2);
-    }
-}
 
 std::optional<QString> TMDIChild::SpeicherPfad(bool ordnerSetzen)
 {
@@ -565,6 +559,12 @@ bool TMDIChild::eventFilter(QObject *watched, QEvent *event)
 {
     const bool grid = watched == StringGrid1 || watched == StringGrid2;
     const bool zellen = watched == StringGrid1->viewport() || watched == StringGrid2->viewport();
+    if (zellen && event->type() == QEvent::Resize && m_offen) {
+        // Laid out when the cells' own area has its new size: the window's
+        // resize comes before its grids have theirs.
+        LayoutGrid(watched == StringGrid1->viewport() ? StringGrid1 : StringGrid2);
+        return false;
+    }
     if (zellen && event->type() == QEvent::MouseMove) {
         // A capture handle shows its own pointer; the guest team's name,
         // which opens its dialog, a hand.
