@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QToolBar>
 #include <QTreeWidget>
 
 using namespace orvo;
@@ -105,6 +106,24 @@ TEST_F(DisziFenster, EditorWithEveryOptionClosesUntouchedWithoutQuestion)
         fenster.close();
         EXPECT_TRUE(meldungen->texts.isEmpty()) << meldungen->texts.join(" / ").toStdString();
     }
+}
+
+TEST_F(DisziFenster, ListShowsEveryToolButtonWithoutOverflowMenu)
+{
+    TFDisziDef liste([this] { return db(); }, *meldungen);
+    liste.show();
+    QCoreApplication::processEvents();
+    auto *leiste = liste.findChild<QToolBar *>();
+    ASSERT_TRUE(leiste);
+    for (QAction *a : leiste->actions()) {
+        if (!a->isVisible())
+            continue;
+        SCOPED_TRACE(a->text().toStdString());
+        QWidget *knopf = leiste->widgetForAction(a);
+        ASSERT_TRUE(knopf);
+        EXPECT_TRUE(knopf->isVisible()) << "only reachable through the overflow menu";
+    }
+    EXPECT_LE(liste.width(), 1366);
 }
 
 TEST_F(DisziFenster, ListShowsLocksStruckOutAndTogglesThem)

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -351,6 +352,23 @@ TEST_F(SettingsTest, WindowTakesOverAndRefusesANonNumericSportYear)
 }
 
 // F1 in the settings opens the topic of the tab in front, as its help button.
+TEST_F(SettingsTest, EveryTabCaptionIsShownWholeOnALaptopScreen)
+{
+    testing_support::ScriptedMessages messages;
+    TFormsetupAuswertung form([this] { return m_db; }, setupdat, setupdatausw, messages);
+    form.FillFromSettings();
+    form.show();
+    QApplication::processEvents();
+    QTabBar *bar = form.Tabs()->tabBar();
+    for (int i = 0; i < bar->count(); ++i) {
+        SCOPED_TRACE(bar->tabText(i).toStdString());
+        EXPECT_TRUE(bar->rect().contains(bar->tabRect(i))) << "the tab lies beyond the window's edge";
+        EXPECT_GE(bar->tabRect(i).width(), bar->fontMetrics().horizontalAdvance(bar->tabText(i)));
+    }
+    EXPECT_LE(form.width(), 1366);
+    EXPECT_LE(form.height(), 768);
+}
+
 TEST_F(SettingsTest, F1OpensTheTopicOfTheShownTab)
 {
     testing_support::ScriptedMessages messages;

@@ -62,7 +62,10 @@ TFDisziDef::TFDisziDef(std::function<QSqlDatabase()> verbindung, IUserDialogs &d
         if (!ok)
             QMetaObject::invokeMethod(this, &TFDisziDef::Aktualisieren, Qt::QueuedConnection);
     });
-    resize(560, 480);
+    // Wide enough for the whole tool bar: an action pushed into the overflow
+    // menu is one the user does not find.
+    resize(qMax(560, leiste->sizeHint().width() + layout->contentsMargins().left() + layout->contentsMargins().right()),
+           480);
 }
 
 void TFDisziDef::showEvent(QShowEvent *event)

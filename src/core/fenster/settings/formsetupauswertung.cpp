@@ -21,6 +21,7 @@
 #include <QRadioButton>
 #include <QShortcut>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -117,6 +118,9 @@ TFormsetupAuswertung::TFormsetupAuswertung(std::function<QSqlDatabase()> databas
         (this->*p.build)(page);
         m_tabs->addTab(page, QString::fromUtf8(p.title));
     }
+    // All six tabs stay readable side by side; the window grows to them.
+    m_tabs->tabBar()->setUsesScrollButtons(false);
+    m_tabs->tabBar()->setElideMode(Qt::ElideNone);
 
     auto *buttons = new QDialogButtonBox(this);
     QPushButton *ok = buttons->addButton(QStringLiteral("&Alles übenehmen"), QDialogButtonBox::AcceptRole);
