@@ -111,6 +111,9 @@ TEST_F(DisziFenster, EditorWithEveryOptionClosesUntouchedWithoutQuestion)
 TEST_F(DisziFenster, ListShowsEveryToolButtonWithoutOverflowMenu)
 {
     TFDisziDef liste([this] { return db(); }, *meldungen);
+    // The program shows the two rest-shooting buttons.
+    liste.LgaSetup->setVisible(true);
+    liste.LpaSetup->setVisible(true);
     liste.show();
     QCoreApplication::processEvents();
     auto *leiste = liste.findChild<QToolBar *>();

@@ -62,14 +62,19 @@ TFDisziDef::TFDisziDef(std::function<QSqlDatabase()> verbindung, IUserDialogs &d
         if (!ok)
             QMetaObject::invokeMethod(this, &TFDisziDef::Aktualisieren, Qt::QueuedConnection);
     });
-    // Wide enough for the whole tool bar: an action pushed into the overflow
-    // menu is one the user does not find.
-    resize(qMax(560, leiste->sizeHint().width() + layout->contentsMargins().left() + layout->contentsMargins().right()),
-           480);
+    resize(560, 480);
 }
 
 void TFDisziDef::showEvent(QShowEvent *event)
 {
+    // Wide enough for the whole tool bar (with the setup buttons the program
+    // adds): an action pushed into the overflow menu is one the user does not find.
+    if (auto *leiste = findChild<QToolBar *>()) {
+        const QMargins rand = layout()->contentsMargins();
+        const int noetig = leiste->sizeHint().width() + rand.left() + rand.right();
+        if (width() < noetig)
+            resize(noetig, height());
+    }
     QDialog::showEvent(event);
     Aktualisieren();
 }
