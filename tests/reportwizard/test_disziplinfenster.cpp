@@ -152,6 +152,47 @@ TEST_F(DisziplinDruckFenster, NewResultListThroughTheWizardIsSavedWithTheDiscipl
     EXPECT_NE(design->FindElement(QStringLiteral("QRDBText5")), nullptr);
 }
 
+// "Speichern unter" copies the print definitions as the editor holds them:
+// a list made since the discipline was opened goes with the copy (with its
+// design and the values typed into the grid), none is written to the old one.
+TEST_F(DisziplinDruckFenster, SaveAsTakesTheListsMadeSinceOpening)
+{
+    Klicken(QStringLiteral("Ergebnislisten"));
+    Sobald<TQRExpertBaseFormAL>([&](TQRExpertBaseFormAL &w) {
+        QTest::mouseClick(w.Beenden, Qt::LeftButton);
+        QTimer::singleShot(0, [this] {
+            meldungen->Answer(MsgResult::Yes);   // "Report ... speichern?"
+            designer->DateiEnde->trigger();
+        });
+    });
+    QTest::mouseClick(fenster->DruckNeuKnopf, Qt::LeftButton);
+    ASSERT_EQ(fenster->DruckGrid->rowCount(), 1);
+    fenster->DruckGrid->item(0, 0)->setText(QStringLiteral("Rangliste LG"));
+    fenster->DruckGrid->item(0, 1)->setText(QStringLiteral("10"));
+
+    QPushButton *unter = nullptr;
+    for (QPushButton *b : fenster->findChildren<QPushButton *>())
+        if (b->text() == QStringLiteral("Speichern unter"))
+            unter = b;
+    ASSERT_NE(unter, nullptr);
+    meldungen->Reset();
+    meldungen->AnswerInput(QStringLiteral("LG Senioren Kopie"));
+    QTest::mouseClick(unter, Qt::LeftButton);
+    EXPECT_FALSE(fenster->isVisible()) << meldungen->texts.join(u'|').toStdString();
+
+    const auto neu = db::Wert(db(), QStringLiteral("SELECT ID FROM Wettb_def WHERE Titel = 'LG Senioren Kopie'"));
+    ASSERT_TRUE(neu.has_value());
+    const auto zeilen = db::Zeilen(db(), QStringLiteral("SELECT Typ, Titel, BisRang, Report FROM Wettb_Druck_def WHERE WB_id = :id"),
+                                   {{":id", neu->toInt()}});
+    ASSERT_EQ(zeilen.size(), 1u) << "the new list is lost";
+    EXPECT_EQ(zeilen[0].value(0).toString(), QStringLiteral("L"));
+    EXPECT_EQ(zeilen[0].value(1).toString(), QStringLiteral("Rangliste LG"));
+    EXPECT_EQ(zeilen[0].value(2).toInt(), 10);
+    EXPECT_TRUE(report::ReportFromXml(zeilen[0].value(3).toByteArray()).has_value());
+    EXPECT_EQ(Anzahl(QStringLiteral("SELECT count(*) FROM Wettb_Druck_def WHERE WB_id = :id"), {{":id", id}}), 0)
+        << "the old discipline keeps what was stored";
+}
+
 // Teams on with a team size that is no number: the edit stops before the
 // designer opens.
 TEST_F(DisziplinDruckFenster, TeamListNeedsTheTeamSize)

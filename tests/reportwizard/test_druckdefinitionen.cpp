@@ -217,7 +217,8 @@ TEST_F(DisziplinDruckFixture, OverlappingPrizeRangesRefuseTheSave)
 }
 
 // Loading again drops what was not saved; a save under a new name copies the
-// stored print definitions and leaves the old discipline as stored.
+// print definitions as held (a list added since loading too) and leaves the
+// old discipline as stored.
 TEST_F(DisziplinDruckFixture, CancelAndSaveAsDropTheHeldChanges)
 {
     editor->Druckdefinitionen.Neu(QStringLiteral("L"));
@@ -234,9 +235,14 @@ TEST_F(DisziplinDruckFixture, CancelAndSaveAsDropTheHeldChanges)
     EXPECT_EQ(Anzahl(QStringLiteral("SELECT count(*) FROM Wettb_Druck_def WHERE WB_id = :id AND Titel = 'Liste alt'"),
                      {{":id", kopie}}),
               1);
-    EXPECT_EQ(Anzahl(QStringLiteral("SELECT count(*) FROM Wettb_Druck_def WHERE Typ = 'D'")), 0);
+    EXPECT_EQ(Anzahl(QStringLiteral("SELECT count(*) FROM Wettb_Druck_def WHERE Typ = 'D'")), 1);
+    EXPECT_EQ(Anzahl(QStringLiteral("SELECT count(*) FROM Wettb_Druck_def WHERE WB_id = :id AND Typ = 'D'"),
+                     {{":id", kopie}}),
+              1);
+    EXPECT_EQ(Anzahl(QStringLiteral("SELECT count(*) FROM Wettb_Druck_def WHERE WB_id = :id"), {{":id", id}}), 1)
+        << "the old discipline as stored";
     EXPECT_EQ(PreiseInDb(), (QStringList{"1-3 10,00 -1", "4-10 5.5 -1", "11-11 Pokal -1"})) << "the old prizes as stored";
-    EXPECT_EQ(editor->Druckdefinitionen.Zeilen().size(), 1u) << "the copy's own definitions";
+    EXPECT_EQ(editor->Druckdefinitionen.Zeilen().size(), 2u) << "the copy's own definitions";
     EXPECT_TRUE(editor->Preise.Zeilen().empty());
     EXPECT_FALSE(editor->Geaendert());
 }

@@ -450,13 +450,13 @@ bool TDisziplinEditor::speichernIn(int id, std::optional<int> kopierteDruckdefin
             druck.Schreiben(m_db, id);
             preise.Schreiben(m_db, id);
         }
-        if (kopierteDruckdefinitionenVon)
-            db::Ausfuehren(m_db,
-                           QStringLiteral("INSERT INTO Wettb_Druck_def (WB_id, Titel, Report, BisRang, BisErg, "
-                                          "Beschreibung, Markierung, Typ, ExpFilename) "
-                                          "SELECT :neu, Titel, Report, BisRang, BisErg, Beschreibung, Markierung, "
-                                          "Typ, ExpFilename FROM Wettb_Druck_def WHERE WB_id = :alt ORDER BY WBD_id"),
-                           {{QStringLiteral(":neu"), id}, {QStringLiteral(":alt"), *kopierteDruckdefinitionenVon}});
+        if (kopierteDruckdefinitionenVon) {
+            // The copies are the definitions as the editor holds them: with
+            // the lists added, changed or removed since loading; the old
+            // discipline's rows stay as they are stored.
+            TDruckdefinitionen kopie = druck.AlsNeueZeilen();
+            kopie.Schreiben(m_db, id);
+        }
         if (!teams)
             // Without teams the team lists, certificates and special lists go.
             db::Ausfuehren(m_db,

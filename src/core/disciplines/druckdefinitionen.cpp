@@ -169,6 +169,15 @@ void TDruckdefinitionen::MannschaftstypenEntfernen()
             Loeschen(i);
 }
 
+TDruckdefinitionen TDruckdefinitionen::AlsNeueZeilen() const
+{
+    TDruckdefinitionen kopie;
+    kopie.m_zeilen = m_zeilen;
+    for (TDruckdefinition &d : kopie.m_zeilen)
+        d.wbdId.reset();
+    return kopie;
+}
+
 void TDruckdefinitionen::Schreiben(const QSqlDatabase &db, int wbId)
 {
     for (int id : m_geloescht)

@@ -77,6 +77,9 @@ public:
     void VorlageUebernehmen(int index, const QByteArray &report, const QString &titel);
     // Drops the team types (teams switched off).
     void MannschaftstypenEntfernen();
+    // The rows as held, every one of them not stored yet (for a copy into
+    // another discipline); nothing is marked as deleted.
+    TDruckdefinitionen AlsNeueZeilen() const;
 
     bool Geaendert() const { return m_zeilen != m_geladen || !m_geloescht.empty(); }
     // Writes inserts, updates and deletes for discipline `wbId` (inside the
