@@ -3,7 +3,9 @@
 #include "core/fenster/shootingtypes/tfschiessartauswahl.h"
 #include "stfixture.h"
 
+#include <QCoreApplication>
 #include <QLabel>
+#include <QToolBar>
 #include <QTreeWidget>
 
 using namespace orvo;
@@ -175,6 +177,29 @@ TEST_F(Auswahl, ToolBarByMode)
     TFSchiessartauswahl m3(db(), *meldungen, AuswahlModusSperren, "", true, "", ids);
     EXPECT_EQ(m3.TitelPanel->text(), "Schießarten-Sperren");
     EXPECT_FALSE(m3.UebernehmenAktion->isVisible());
+}
+
+TEST_F(Auswahl, EveryToolButtonOfTheModeIsShownWithoutOverflowMenu)
+{
+    for (int modus : {AuswahlModusAuswahl, AuswahlModusKombination, AuswahlModusBearbeiten, AuswahlModusSperren}) {
+        SCOPED_TRACE(modus);
+        QList<int> ids;
+        TFSchiessartauswahl dialog(db(), *meldungen, modus, "", true, "", ids);
+        dialog.show();
+        QCoreApplication::processEvents();
+        auto *leiste = dialog.findChild<QToolBar *>();
+        ASSERT_TRUE(leiste);
+        for (QAction *a : leiste->actions()) {
+            if (!a->isVisible() || a->isSeparator())
+                continue;
+            SCOPED_TRACE(a->text().toStdString());
+            QWidget *knopf = leiste->widgetForAction(a);
+            ASSERT_TRUE(knopf);
+            EXPECT_TRUE(knopf->isVisible()) << "only reachable through the overflow menu";
+        }
+        EXPECT_LE(dialog.width(), 1366);
+        dialog.hide();
+    }
 }
 
 TEST_F(Auswahl, NewTypeRefusesEmptyAndTooLongNames)
