@@ -352,6 +352,49 @@ TEST_F(SettingsTest, WindowTakesOverAndRefusesANonNumericSportYear)
 }
 
 // F1 in the settings opens the topic of the tab in front, as its help button.
+// The own account for the prize payout: an IBAN typed in groups of four, as
+// printed on a bank statement, is stored whole and without blanks; a wrong
+// one is refused before anything is stored.
+TEST_F(SettingsTest, IbanTypedInGroupsIsStoredWholeAndAWrongOneRefused)
+{
+    testing_support::ScriptedMessages messages;
+    TFormsetupAuswertung form([this] { return m_db; }, setupdat, setupdatausw, messages);
+    form.FillFromSettings();
+    form.show();
+    form.Tabs()->setCurrentIndex(TFormsetupAuswertung::TabBank);
+    auto *iban = form.findChild<QWidget *>("TabBank")->findChildren<QLineEdit *>().at(2);
+    auto *takeOver = form.findChild<QPushButton *>("BitBtnUebernehmen");
+    ASSERT_TRUE(takeOver);
+
+    struct Fall { const char *getippt; const char *meldung; };
+    const Fall faelle[] = {
+        {"DE02 1203 0000 0000 2020 52", "IBAN-Nr: \"DE02 1203 0000 0000 2020 52\" ist keine gültige IBAN."},
+        {"DE0212030000000020205", "IBAN-Nr: \"DE0212030000000020205\" ist keine gültige IBAN."},
+    };
+    for (const Fall &f : faelle) {
+        SCOPED_TRACE(f.getippt);
+        messages.Reset();
+        iban->clear();
+        QTest::keyClicks(iban, QString::fromUtf8(f.getippt));
+        takeOver->click();
+        EXPECT_EQ(messages.texts, QStringList{QString::fromUtf8(f.meldung)});
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_FALSE(QFile::exists(SettingsFileName())) << "nothing in setup.ini";
+        EXPECT_EQ(setupdat.KontoIban, "");
+    }
+
+    messages.Reset();
+    iban->clear();
+    QTest::keyClicks(iban, "de02 1203 0000 0000 2020 51");
+    takeOver->click();
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(" | ").toStdString();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(setupdat.KontoIban, "DE02120300000000202051");
+    TSetupdat reloaded;
+    LoadIniSettings(reloaded);
+    EXPECT_EQ(reloaded.KontoIban, "DE02120300000000202051");
+}
+
 TEST_F(SettingsTest, EveryTabCaptionIsShownWholeOnALaptopScreen)
 {
     testing_support::ScriptedMessages messages;

@@ -2,6 +2,7 @@
 
 #include "core/settings/comports.h"
 #include "platform/german.h"
+#include "shared/bank/iban.h"
 #include "shared/help.h"
 #include "shared/fenster/kirmotoolsfenster.h"
 #include "shared/kirmotools.h"
@@ -19,6 +20,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QShortcut>
 #include <QSpinBox>
 #include <QTabBar>
@@ -90,6 +92,14 @@ QComboBox *jnCombo(QWidget *parent, bool withBlank)
     if (withBlank)
         c->addItem(QStringLiteral(" "));
     return c;
+}
+
+// An IBAN as stored: without blanks, in capitals.
+QString KompakteIban(const QString &text)
+{
+    QString iban = text;
+    iban.remove(QRegularExpression(QStringLiteral("\\s")));
+    return iban.toUpper();
 }
 
 } // namespace
@@ -297,7 +307,9 @@ void TFormsetupAuswertung::buildBank(QWidget *page)
     m_bic = new QLineEdit(page);
     m_bic->setMaxLength(11);
     m_iban = new QLineEdit(page);
-    m_iban->setMaxLength(22);
+    // 22 characters, also typed in groups of four as printed on bank
+    // statements; the blanks are dropped when the settings are taken over.
+    m_iban->setMaxLength(22 + 5);
     form->addRow(QStringLiteral("Kontoinhaber"), m_inhaber);
     form->addRow(QStringLiteral("BIC"), m_bic);
     form->addRow(QStringLiteral("IBAN-Nr:"), m_iban);
@@ -394,6 +406,10 @@ bool TFormsetupAuswertung::CheckInput()
                       QStringLiteral("Serieller Anschluss: \"%1\" ist weder eine Nummer noch ein Gerätepfad "
                                      "(zum Beispiel /dev/ttyUSB0).")
                           .arg(port));
+    const QString iban = KompakteIban(m_iban->text());
+    if (!iban.isEmpty() && (iban.size() > 22 || !CheckIban(iban)))
+        return refuse(m_tabs->findChild<QWidget *>(QStringLiteral("TabBank")), m_iban,
+                      QStringLiteral("IBAN-Nr: \"%1\" ist keine gültige IBAN.").arg(m_iban->text().trimmed()));
     return true;
 }
 
@@ -436,7 +452,7 @@ bool TFormsetupAuswertung::TakeOver()
     s.LaenderkennzeichenVorgabe = m_plz->text();
     s.KontoInhaber = m_inhaber->text();
     s.KontoBic = m_bic->text();
-    s.KontoIban = m_iban->text();
+    s.KontoIban = KompakteIban(m_iban->text());
     ok = SaveSettings(s, m_database ? m_database() : QSqlDatabase(), m_dialoge) && ok;
     return ok;
 }
