@@ -105,10 +105,52 @@ TEST_F(Klassen, NeinVerwirftUndDerRahmenFragtEbenso)
     EXPECT_FALSE(fenster->isVisible());
 
     Zeigen();
-    NeueKlasseTippen(QStringLiteral("SEN"));
+    NeueKlasseTippen(QStringLiteral("VET"));
     dialoge.Answer(MsgResult::Yes);
     fenster->close();
-    EXPECT_EQ(MitKurzb(QStringLiteral("SEN")), 1);
+    EXPECT_EQ(MitKurzb(QStringLiteral("VET")), 1);
+}
+
+// A class number or short name that another class has is refused when the
+// changes are taken over (the options of shooting types and disciplines name
+// a class by them); nothing is written and the row stays to be mended.
+TEST_F(Klassen, DoppelteKennzahlOderKurzbezeichnungWirdNichtGespeichert)
+{
+    const QString ersteKurzb =
+        tabelle->Modell().data(tabelle->Modell().index(0, tabelle->ModellSpalte(TKlassenTabelle::Kurzb))).toString();
+    const int ersteKennzahl =
+        tabelle->Modell().data(tabelle->Modell().index(0, tabelle->ModellSpalte(TKlassenTabelle::Kennzahl))).toInt();
+    ASSERT_NE(ersteKennzahl, 0);
+    struct Fall { QString kurzb; QString meldung; };
+    const Fall faelle[] = {
+        {ersteKurzb.toLower(), QStringLiteral("Die Kurzbezeichnung \"%1\" ist mehrfach vergeben.").arg(ersteKurzb.toLower())},
+        {QStringLiteral("VET"), QStringLiteral("Die Kennzahl 0 ist mehrfach vergeben.")},
+    };
+    for (const Fall &f : faelle) {
+        SCOPED_TRACE(f.kurzb.toStdString());
+        dialoge.Reset();
+        NeueKlasseTippen(f.kurzb);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        if (f.kurzb == QLatin1String("VET")) {
+            // A second new class, both still with the class number 0.
+            NeueKlasseTippen(QStringLiteral("VETW"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        }
+        const long long zeilenVorher = Anzahl(QStringLiteral("Klasse"));
+        fenster->AktionUebernehmen->trigger();
+        ASSERT_EQ(dialoge.texts.size(), 1);
+        EXPECT_TRUE(dialoge.texts.front().contains(f.meldung)) << dialoge.texts.front().toStdString();
+        EXPECT_EQ(Anzahl(QStringLiteral("Klasse")), zeilenVorher) << "nothing written";
+        EXPECT_TRUE(tabelle->Geaendert());
+        fenster->AktionAbbrechen->trigger();
+    }
+    // One new class with its own number and short name is taken over.
+    dialoge.Reset();
+    NeueKlasseTippen(QStringLiteral("VET"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    fenster->AktionUebernehmen->trigger();
+    EXPECT_TRUE(dialoge.texts.isEmpty()) << dialoge.texts.join(" | ").toStdString();
+    EXPECT_EQ(MitKurzb(QStringLiteral("VET")), 1);
 }
 
 TEST_F(Klassen, OhneAenderungKeineFrage)

@@ -4,6 +4,8 @@
 
 #include <QSqlRecord>
 
+#include <set>
+
 namespace orvo {
 
 namespace {
@@ -41,6 +43,11 @@ int TKlassenTabelle::Neu(int zeile)
 
 std::optional<QString> TKlassenTabelle::pruefen() const
 {
+    // The class number and the short name each name one class: the options
+    // of shooting types and disciplines and the rest-shooting classes refer
+    // to a class by them.
+    std::set<int> kennzahlen;
+    std::set<QString> kurzbezeichnungen;
     for (int z = 0; z < m_modell->rowCount(); ++z) {
         // A row marked for deletion is not stored.
         if (m_modell->headerData(z, Qt::Vertical).toString() == QLatin1String("!"))
@@ -53,6 +60,12 @@ std::optional<QString> TKlassenTabelle::pruefen() const
                     .arg(z + 1)
                     .arg(text, QString::fromUtf8(kSpalten[s]));
         }
+        const QString kennzahl = m_modell->data(m_modell->index(z, ModellSpalte(Kennzahl)), Qt::EditRole).toString().trimmed();
+        if (const auto n = ParseInteger(kennzahl); n && !kennzahlen.insert(*n).second)
+            return QStringLiteral("Zeile %1: Die Kennzahl %2 ist mehrfach vergeben.").arg(z + 1).arg(*n);
+        const QString kurzb = m_modell->data(m_modell->index(z, ModellSpalte(Kurzb)), Qt::EditRole).toString().trimmed();
+        if (!kurzb.isEmpty() && !kurzbezeichnungen.insert(kurzb.toUpper()).second)
+            return QStringLiteral("Zeile %1: Die Kurzbezeichnung \"%2\" ist mehrfach vergeben.").arg(z + 1).arg(kurzb);
     }
     return std::nullopt;
 }
