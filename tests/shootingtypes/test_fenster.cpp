@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
@@ -29,6 +30,37 @@ TEST_F(Fenster, UntouchedEditorClosesWithoutQuestion)
     EXPECT_TRUE(fenster.Ringart[1]->isChecked());
     fenster.close();
     EXPECT_TRUE(meldungen->texts.isEmpty()) << meldungen->texts.join(" / ").toStdString();
+}
+
+// "Teilergrenze" and "Kaliber" are shown only where they apply, their
+// captions with them (no caption stands without its field).
+TEST_F(Fenster, HiddenFieldsTakeTheirCaptions)
+{
+    const int id = NeueSchiessart("LG Auflage");
+    TFSchiessartDef fenster([this] { return db(); }, setupdat, *meldungen);
+    ASSERT_TRUE(fenster.Laden(id));
+    fenster.show();
+    auto beschriftung = [&fenster](const char *text) -> QLabel * {
+        for (QLabel *l : fenster.findChildren<QLabel *>())
+            if (l->text() == QString::fromUtf8(text))
+                return l;
+        return nullptr;
+    };
+    QLabel *grenze = beschriftung("Teilergrenze");
+    QLabel *kaliber = beschriftung("Kaliber");
+    ASSERT_TRUE(grenze && kaliber);
+    for (bool teiler : {false, true, false}) {
+        fenster.Teilermessung->setChecked(teiler);
+        EXPECT_EQ(fenster.Teilergrenze->isHidden(), !teiler);
+        EXPECT_EQ(grenze->isHidden(), !teiler) << "caption of a hidden field";
+    }
+    for (QRadioButton *typ : fenster.Scheibentyp) {
+        SCOPED_TRACE(typ->text().toStdString());
+        typ->click();
+        EXPECT_EQ(kaliber->isHidden(), fenster.Kaliber->isHidden());
+    }
+    meldungen->Answer(MsgResult::Cancel);
+    fenster.close();
 }
 
 TEST_F(Fenster, EditorWithEveryOptionKindClosesUntouchedWithoutQuestion)

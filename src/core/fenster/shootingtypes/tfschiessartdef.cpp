@@ -453,16 +453,27 @@ void TFSchiessartDef::ausSteuerelementen()
     v.vKombCheck = ZustandAus(KombCheck[1]);
 }
 
+namespace {
+// Shows or hides a field of a form together with its caption.
+void FeldZeigen(QWidget *feld, bool zeigen)
+{
+    feld->setVisible(zeigen);
+    for (QFormLayout *form : feld->parentWidget()->findChildren<QFormLayout *>())
+        if (QWidget *beschriftung = form->labelForField(feld))
+            beschriftung->setVisible(zeigen);
+}
+} // namespace
+
 void TFSchiessartDef::sichtbarkeit()
 {
     const bool teiler = Teilermessung->isChecked();
-    Teilergrenze->setVisible(teiler);
+    FeldZeigen(Teilergrenze, teiler);
     TeilerNurMarkieren->setVisible(teiler);
     bool kaliber = false;
     for (QRadioButton *b : Scheibentyp)
         if (b->isChecked())
             kaliber = ScheibentypMitKaliber(b->text());
-    Kaliber->setVisible(kaliber);
+    FeldZeigen(Kaliber, kaliber);
     Ringberechnung->setVisible(kaliber);
     Klassen->setVisible(KlassenCheck->checkState() == Qt::Checked);
     for (int k = 0; k < 2; ++k) {
