@@ -155,6 +155,33 @@ TEST_F(StandardFixture, EachDefaultDesignPrintsAsItsGoldenFile)
     MitGoldenVergleichen(Text(QStringLiteral("Preisgelder"), QVariant()), QStringLiteral("Preisgelder"));
 }
 
+// An amount written with a decimal point ("12.5", as a statement of the SQL
+// console may store it) is no valid amount: the prize list shows no figure
+// for it and leaves it out of the sums, as the payout refuses it, instead of
+// reading the point as a thousands separator (125,00).
+TEST_F(StandardFixture, PrizeListShowsNoFigureForAnAmountWithADecimalPoint)
+{
+    orvo::db::Ausfuehren(db(), QStringLiteral("UPDATE preise SET betrag = '12.5' WHERE id = 2 AND rangvon = 2"));
+    const QStringList zeilen = Text(QStringLiteral("Preisgelder"), QVariant());
+    const QString text = zeilen.join(u'\n');
+    EXPECT_FALSE(text.contains(QStringLiteral("125,00"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("1.125,00"))) << text.toStdString();
+    bool obrien = false, summe = false, gesamt = false;
+    for (const QString &z : zeilen) {
+        if (z.contains(QStringLiteral("O'Brien"))) {
+            obrien = true;
+            EXPECT_TRUE(z.trimmed().endsWith(QStringLiteral("SG Tell Obertal"))) << z.toStdString();
+        }
+        if (z.contains(QStringLiteral("Summe Disziplin:")) && z.contains(QStringLiteral("1.000,00")))
+            summe = true;
+        if (z.contains(QStringLiteral("Gesamt:")))
+            gesamt = z.trimmed().endsWith(QStringLiteral("1.025,00"));
+    }
+    EXPECT_TRUE(obrien) << "the winner stays listed";
+    EXPECT_TRUE(summe) << text.toStdString();
+    EXPECT_TRUE(gesamt) << text.toStdString();
+}
+
 // The designs of the starter list as designed (the list replaces the
 // starter list's query and fills "FILTERMEMO" when it prints them).
 TEST_F(StandardFixture, TheRegistrationDesignsPrintAsTheirGoldenFiles)

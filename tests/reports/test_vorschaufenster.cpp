@@ -164,6 +164,47 @@ TEST_F(VorschauFenster, ExportAndTheOpenBoxInMemory)
     EXPECT_EQ(dialoge.helpTopics, QStringList{"DruckerVorschau"});
 }
 
+// "Text-Export": a club name that fills its column up to the right-aligned
+// result keeps a blank before the figure.
+TEST_F(VorschauFenster, TextExportKeepsTouchingColumnsApart)
+{
+    auto d = std::make_shared<orvo::report::TRenderedDocument>();
+    const double rand = orvo::report::MmToPx(d->page.leftMargin);
+    const double zeichen = orvo::report::kDesignDpi / 10.0;
+    orvo::report::TRenderedPage p;
+    orvo::report::TRenderItem verein;
+    verein.rect = QRectF(rand, 40, 11 * zeichen, 20);   // columns 0 to 10
+    verein.text = QStringLiteral("SV Edelweiß");
+    p.items.push_back(verein);
+    orvo::report::TRenderItem ringe;
+    ringe.rect = QRectF(rand + 11 * zeichen, 40, 5 * zeichen, 20);   // right edge at column 16
+    ringe.alignment = orvo::report::TAlign::Right;
+    ringe.text = QStringLiteral("104,5");
+    p.items.push_back(ringe);
+    orvo::report::TRenderItem rang;
+    rang.rect = QRectF(rand, 70, 3 * zeichen, 20);
+    rang.alignment = orvo::report::TAlign::Right;
+    rang.text = QStringLiteral("12");
+    p.items.push_back(rang);
+    orvo::report::TRenderItem name;
+    name.rect = QRectF(rand + 5 * zeichen, 70, 20 * zeichen, 20);
+    name.text = QStringLiteral("Brandl, Ludwig");
+    p.items.push_back(name);
+    d->pages.push_back(std::move(p));
+    form->SetDocument(d, orvo::report::TPrintOptions());
+
+    const QString ordner = testing_support::FreshFolder(QStringLiteral("vorschau_text"));
+    form->ExportOeffnen->setChecked(false);
+    dialoge.AnswerFile(ordner + QStringLiteral("/liste.txt"));
+    form->ExportrepTXT->trigger();
+    QFile datei(ordner + QStringLiteral("/liste.TXT"));
+    ASSERT_TRUE(datei.open(QIODevice::ReadOnly));
+    const QStringList zeilen = QString::fromLatin1(datei.readAll()).split(QStringLiteral("\r\n"));
+    ASSERT_GE(zeilen.size(), 2);
+    EXPECT_EQ(zeilen[0], QStringLiteral("SV Edelwei\u00df 104,5"));
+    EXPECT_EQ(zeilen[1], QStringLiteral(" 12  Brandl, Ludwig")) << "columns apart by layout stay as laid out";
+}
+
 TEST_F(VorschauFenster, ClosingFreesTheWindowAlsoFromTheMenu)
 {
     QPointer<TPreviewForm> erste = form;

@@ -155,3 +155,45 @@ TEST_F(ListenFixture, EditingAListOpensTheDesignerWithTheWizardContext)
     const QByteArray gespeichert = logik->Design(wbd["LP-M"]).value_or(QByteArray());
     EXPECT_TRUE(gespeichert.contains("Neuer Kopf"));
 }
+
+// "Vorschau" in the designer opened by "Liste bearbeiten" prints the list
+// with the definition row and the ranking of its discipline.
+TEST_F(ListenFixture, DesignerOpenedFromTheListPreviewsItsRanking)
+{
+    TFRanglisten f(*logik, dialoge);
+    std::shared_ptr<const report::TRenderedDocument> gezeigt;
+    TDesignerUmgebung umgebung;
+    umgebung.vorschau = [&gezeigt](std::shared_ptr<const report::TRenderedDocument> d, const report::TPrintOptions &) {
+        gezeigt = std::move(d);
+    };
+    TReportDesignerFormAl designer(ordner + QStringLiteral("/QRDESIGN.INI"), umgebung, dialoge);
+    f.SetListeBearbeiten([&](int wbdId) { DefinitionBearbeiten(designer, *logik, wbdId); });
+    f.SetListenart(ListenartErgebnis);
+    f.show();
+    f.ListView1->setCurrentIndex(f.Modell->index(1, 0));   // "LG Auflage (Ergebnis)"
+    ASSERT_EQ(f.Modell->item(1, 0)->text(), QStringLiteral("LG Auflage (Ergebnis)"));
+
+    bool vorschauSichtbar = false;
+    QTimer::singleShot(0, [&] {
+        auto *d = qobject_cast<TReportDesignerFormAl *>(QApplication::activeModalWidget());
+        if (!d)
+            return;
+        vorschauSichtbar = d->DateiVorschau->isVisible();
+        d->DateiVorschau->trigger();
+        d->hide();
+    });
+    f.ABearbeiten->trigger();
+    EXPECT_TRUE(vorschauSichtbar);
+    EXPECT_TRUE(Fehler().isEmpty()) << Fehler().join(u'\n').toStdString();
+    ASSERT_TRUE(gezeigt);
+    const QString text = gezeigt->TextLines().join(u'\n');
+    EXPECT_TRUE(text.contains(QStringLiteral("LG Auflage"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Huber"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("O'Brien"))) << text.toStdString();
+
+    // Closed again, the designer no longer offers that ranking.
+    gezeigt.reset();
+    designer.VorschauZeigen();
+    EXPECT_FALSE(gezeigt && gezeigt->TextLines().join(u'\n').contains(QStringLiteral("Huber")));
+}
+

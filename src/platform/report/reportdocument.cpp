@@ -465,8 +465,10 @@ QStringList TRenderedDocument::TextLines() const
             QString line;
             for (const auto &[start, text] : placed) {
                 int at = start;
-                if (at < line.size())
-                    at = static_cast<int>(line.size()) + (line.isEmpty() ? 0 : 1);
+                // A text that would overlap or touch the one before it keeps
+                // a blank between them ("SV Edelweiß 104,5", not glued).
+                if (!line.isEmpty() && (at < line.size() || (at == line.size() && !line.back().isSpace())))
+                    at = static_cast<int>(line.size()) + 1;
                 line += QString(at - line.size(), QLatin1Char(' '));
                 line += text;
             }

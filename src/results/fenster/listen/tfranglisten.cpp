@@ -264,8 +264,19 @@ bool DefinitionBearbeiten(TReportDesignerFormAl &designer, TRanglisten &logik, i
     d.FeldBinden(std::move(feld));
     d.Wizard = *kontext;
     d.WizardMode = true;
+    // The definition row and its discipline's ranking, so that "Vorschau"
+    // and "Drucken" in the designer show the list with its data.
+    std::optional<std::vector<std::shared_ptr<report::TReportDataset>>> daten;
+    try {
+        daten = logik.Datensaetze(wbdId, nullptr);
+    } catch (const db::TDatenbankFehler &) {
+        daten.reset();
+    }
+    if (daten)
+        designer.SetDatenmengen(std::move(*daten));
     designer.Aktualisieren();
     designer.exec();
+    designer.SetDatenmengen({});
     d.WizardMode = false;
     d.Wizard = TWizardKontext();
     d.FeldLoesen();
