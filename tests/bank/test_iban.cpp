@@ -38,6 +38,22 @@ TEST(NormalizeAccountNumber, KeepsDigitsAndFillsToTen)
     EXPECT_EQ(NormalizeAccountNumber(QStringLiteral("12345678901")), QStringLiteral("12345678901"));
 }
 
+TEST(IbanKompakt, BlanksGoAndLettersBecomeCapitals)
+{
+    const struct {
+        const char *getippt;
+        const char *gespeichert;
+    } faelle[] = {
+        {"DE02 1203 0000 0000 2020 51", "DE02120300000000202051"},
+        {" de02120300000000202051\t", "DE02120300000000202051"},
+        {"at61 1904 3002 3457 3201", "AT611904300234573201"},
+        {"   ", ""},
+        {"", ""},
+    };
+    for (const auto &f : faelle)
+        EXPECT_EQ(IbanKompakt(QString::fromUtf8(f.getippt)), QString::fromUtf8(f.gespeichert)) << f.getippt;
+}
+
 TEST(MakeIban, BuildsTheStandardGermanIban)
 {
     EXPECT_EQ(MakeIban(QStringLiteral("37040044"), QStringLiteral("532013000")),

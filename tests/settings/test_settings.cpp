@@ -4,6 +4,7 @@
 #include "platform/fenster/hilfetaste.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"
+#include "shared/bank/iban.h"
 #include "support/testsupport.h"
 
 #include <QApplication>
@@ -351,7 +352,6 @@ TEST_F(SettingsTest, WindowTakesOverAndRefusesANonNumericSportYear)
     EXPECT_EQ(setupdat.EigeneVereinsnr, "4711");
 }
 
-// F1 in the settings opens the topic of the tab in front, as its help button.
 // The own account for the prize payout: an IBAN typed in groups of four, as
 // printed on a bank statement, is stored whole and without blanks; a wrong
 // one is refused before anything is stored.
@@ -382,6 +382,14 @@ TEST_F(SettingsTest, IbanTypedInGroupsIsStoredWholeAndAWrongOneRefused)
         EXPECT_FALSE(QFile::exists(SettingsFileName())) << "nothing in setup.ini";
         EXPECT_EQ(setupdat.KontoIban, "");
     }
+    // Longer than the 22 characters the setting holds: refused whole, never cut.
+    messages.Reset();
+    iban->clear();
+    QTest::keyClicks(iban, "DE0212030000000020205112345");
+    takeOver->click();
+    EXPECT_EQ(messages.texts, QStringList{IbanPasstNichtMeldung("DE0212030000000020205112345")});
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(setupdat.KontoIban, "");
 
     messages.Reset();
     iban->clear();
@@ -412,6 +420,7 @@ TEST_F(SettingsTest, EveryTabCaptionIsShownWholeOnALaptopScreen)
     EXPECT_LE(form.height(), 768);
 }
 
+// F1 in the settings opens the topic of the tab in front, as its help button.
 TEST_F(SettingsTest, F1OpensTheTopicOfTheShownTab)
 {
     testing_support::ScriptedMessages messages;

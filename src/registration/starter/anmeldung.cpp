@@ -411,7 +411,7 @@ bool TAnmeldung::Schreiben(TStarterDaten &d, bool passlosNeu)
                 {QStringLiteral(":konto"), d.Kontonr.trimmed().left(10)},
                 // An IBAN is kept whole (up to 34 characters): a foreign one is longer
                 // than a German one and cut short it would name another account.
-                {QStringLiteral(":iban"), d.Iban.trimmed().remove(u' ').toUpper().left(34)},
+                {QStringLiteral(":iban"), IbanKompakt(d.Iban).left(34)},
                 {QStringLiteral(":bic"), d.Bic.trimmed().toUpper().left(11)},
                 {QStringLiteral(":vermsvnr"), IstJ(d.TeilnahmeVerein) ? TextOderNull(d.VerMsVnr) : QVariant(QString())},
                 {QStringLiteral(":gaumsvnr"), IstJ(d.TeilnahmeGau) ? TextOderNull(d.GauMsVnr) : QVariant(QString())},

@@ -86,6 +86,16 @@ QString NormalizeAccountNumber(const QString &text)
     return PadLeft(digits, u'0', 10);
 }
 
+QString IbanKompakt(const QString &text)
+{
+    QString iban;
+    iban.reserve(text.size());
+    for (QChar c : text)
+        if (!c.isSpace())
+            iban.append(c.toUpper());
+    return iban;
+}
+
 QString MakeIban(const QString &bankCode, const QString &accountNumber)
 {
     // Characters outside the alphabet raise the check-digit routine's error.

@@ -30,6 +30,10 @@ QString PadLeft(const QString &text, QChar fill, int length);
 // the left up to 10 characters.
 QString NormalizeAccountNumber(const QString &text);
 
+// An IBAN as it is checked and stored: without blanks, in capitals
+// ("de02 1203 0000 …" as typed from a bank statement gives "DE021203…").
+QString IbanKompakt(const QString &text);
+
 // The standard German IBAN of a bank code and an account number:
 // "DE", the check digits of BBAN + "DE00", BBAN (bank code + account number
 // padded to 10 digits). Raises EIbanFehler when the bank code is not eight

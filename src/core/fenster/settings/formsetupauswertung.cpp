@@ -20,7 +20,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QShortcut>
 #include <QSpinBox>
 #include <QTabBar>
@@ -92,14 +91,6 @@ QComboBox *jnCombo(QWidget *parent, bool withBlank)
     if (withBlank)
         c->addItem(QStringLiteral(" "));
     return c;
-}
-
-// An IBAN as stored: without blanks, in capitals.
-QString KompakteIban(const QString &text)
-{
-    QString iban = text;
-    iban.remove(QRegularExpression(QStringLiteral("\\s")));
-    return iban.toUpper();
 }
 
 } // namespace
@@ -406,8 +397,10 @@ bool TFormsetupAuswertung::CheckInput()
                       QStringLiteral("Serieller Anschluss: \"%1\" ist weder eine Nummer noch ein Gerätepfad "
                                      "(zum Beispiel /dev/ttyUSB0).")
                           .arg(port));
-    const QString iban = KompakteIban(m_iban->text());
-    if (!iban.isEmpty() && (iban.size() > 22 || !CheckIban(iban)))
+    const QString iban = IbanKompakt(m_iban->text());
+    if (const QString zuLang = IbanPasstNichtMeldung(iban); !zuLang.isEmpty())
+        return refuse(m_tabs->findChild<QWidget *>(QStringLiteral("TabBank")), m_iban, zuLang);
+    if (!iban.isEmpty() && !CheckIban(iban))
         return refuse(m_tabs->findChild<QWidget *>(QStringLiteral("TabBank")), m_iban,
                       QStringLiteral("IBAN-Nr: \"%1\" ist keine gültige IBAN.").arg(m_iban->text().trimmed()));
     return true;
@@ -452,7 +445,7 @@ bool TFormsetupAuswertung::TakeOver()
     s.LaenderkennzeichenVorgabe = m_plz->text();
     s.KontoInhaber = m_inhaber->text();
     s.KontoBic = m_bic->text();
-    s.KontoIban = KompakteIban(m_iban->text());
+    s.KontoIban = IbanKompakt(m_iban->text());
     ok = SaveSettings(s, m_database ? m_database() : QSqlDatabase(), m_dialoge) && ok;
     return ok;
 }

@@ -1021,7 +1021,7 @@ void TFormStarteredt::ibanBerechnen()
     }
     EditBIC->setText(b.Bic);
     // A typed IBAN is replaced only with the user's word.
-    const QString eingegeben = EditIban->text().trimmed().remove(u' ').toUpper();
+    const QString eingegeben = IbanKompakt(EditIban->text());
     bool ersetzen = eingegeben.isEmpty() || eingegeben == b.Vorschlag.IBAN;
     if (!ersetzen) {
         QString frage = QStringLiteral("Die eingegebene IBAN %1 durch die berechnete IBAN %2 ersetzen?")
@@ -1044,7 +1044,7 @@ void TFormStarteredt::ibanBerechnen()
 
 void TFormStarteredt::ibanFaerben()
 {
-    const QString iban = EditIban->text().trimmed().remove(u' ').toUpper();
+    const QString iban = IbanKompakt(EditIban->text());
     // A computed IBAN that needs a check is marked until it is changed.
     const bool pruefen = !m_ibanPruefen.isEmpty() && iban == m_ibanPruefen;
     EditIban->setToolTip(pruefen ? QStringLiteral("Berechnete IBAN: bitte beim Teilnehmer überprüfen") : QString());
