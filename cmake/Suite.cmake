@@ -165,10 +165,12 @@ function(suite_check_logic_targets)
   endif()
 endfunction()
 
-# suite_test(<name> SOURCES ... [LIBS ...]): one GoogleTest executable,
-# registered with CTest, run headless.
+# suite_test(<name> [SERIAL] SOURCES ... [LIBS ...]): one GoogleTest
+# executable, registered with CTest, run headless. SERIAL: its tests run
+# while no other test runs (a device process on a pseudo-terminal that must
+# answer within the protocol's time even when the whole suite runs at once).
 function(suite_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "SERIAL" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${SUITE_WARNINGS})
   target_link_libraries(${name} PRIVATE suite_test_support ${ARG_LIBS})
@@ -178,9 +180,13 @@ function(suite_test name)
     SUITE_TESTDATA_DIR="${CMAKE_SOURCE_DIR}/../shared/testdata")
   # No precompiled header for the test programs: Qt Test defines the
   # program's build folder for each of them, so none could share one.
+  set(_serial)
+  if(ARG_SERIAL)
+    set(_serial RUN_SERIAL TRUE)
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=C;LC_ALL=C")
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=C;LC_ALL=C" ${_serial})
 endfunction()
 
 # suite_program(<name> SOURCES ... [LIBS ...]): one program of the suite,
