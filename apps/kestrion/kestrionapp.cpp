@@ -1,5 +1,6 @@
 #include "kestrionapp.h"
 
+#include "core/database/dmwk.h"
 #include "core/fenster/auszahlung/auszahlungsbereich.h"
 #include "core/fenster/extras/extrasbereich.h"
 #include "core/fenster/mainmenu/fhaupt.h"
@@ -66,6 +67,16 @@ void TKestrionApp::SetInstance(std::unique_ptr<TSingleInstance> guard)
             w->activateWindow();
         }
     });
+}
+
+std::unique_ptr<TVorabVerbindung> TKestrionApp::DatenbankVorabOeffnen()
+{
+    return std::make_unique<TVorabVerbindung>(ConfiguredCompetitionDatabasePath, TDMWK::kSperrWartezeit);
+}
+
+void TKestrionApp::SetVorab(std::unique_ptr<TVorabVerbindung> vorab)
+{
+    m_k->Vorab = std::move(vorab);
 }
 
 QWidget *TKestrionApp::FrontWindow() const

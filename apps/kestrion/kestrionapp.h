@@ -3,6 +3,7 @@
 // check, splash window, the fixed creation sequence and the message loop.
 // The program owns the context (settings, dialogs, data modules, menu) and
 // its areas; each area registers its start-up rows and menu handlers.
+#include "core/database/vorabverbindung.h"
 #include "core/fenster/programm/kestrionkontext.h"
 
 #include <QImage>
@@ -32,6 +33,12 @@ public:
     // The guard taken: a second start brings this program's front window
     // to the front.
     void SetInstance(std::unique_ptr<TSingleInstance> guard);
+
+    // Opens the database the settings name beside the building of the
+    // program (after the guard is taken); the settings row of the start-up
+    // takes the connection over.
+    static std::unique_ptr<TVorabVerbindung> DatenbankVorabOeffnen();
+    void SetVorab(std::unique_ptr<TVorabVerbindung> vorab);
 
     // First-start check, splash window and the creation sequence.
     void Start();

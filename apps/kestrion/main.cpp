@@ -6,7 +6,6 @@
 #include "platform/fenster/programmaufruf.h"
 #include "platform/fenster/vorarbeit.h"
 #include "platform/singleinstance.h"
-#include "platform/sql.h"
 #include "shared/report/reportelemente.h"
 
 #include <QApplication>
@@ -40,11 +39,13 @@ int main(int argc, char **argv)
     auto instanz = orvo::TKestrionApp::AcquireInstance();
     if (!instanz)
         return 0;
-    // While the fonts are still being read.
-    orvo::db::SqliteTreiberLaden();
+    // The database is opened (and the SQLite module loaded) beside the
+    // first windows; the settings row of the start-up takes it over.
+    auto vorab = orvo::TKestrionApp::DatenbankVorabOeffnen();
     schriften.Abwarten();
     orvo::TKestrionApp kestrion(aufruf.Dialoge(), logo.get());
     kestrion.SetInstance(std::move(instanz));
+    kestrion.SetVorab(std::move(vorab));
     aufruf.Fensterdialoge().SetHelpViewer([&kestrion](const QString &topic) { kestrion.HilfeZeigen(topic); });
 
     kestrion.Start();

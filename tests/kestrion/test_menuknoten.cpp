@@ -5,6 +5,7 @@
 #include "kestrionapp.h"
 
 #include "core/database/competitiondb.h"
+#include "core/database/dmwk.h"
 #include "core/fenster/disciplines/tfdiszidetdef.h"
 #include "core/fenster/shootingtypes/tfschiessartdef.h"
 #include "core/fenster/mainmenu/fhaupt.h"
@@ -490,4 +491,54 @@ TEST_F(MenueknotenMitDefinitionen, EditorsOpenedFromAChoiceTakeTheUsersClicks)
         EXPECT_EQ(ersteSeite, 0);
         EXPECT_EQ(markiert, QString::fromUtf8(f.erstes));
     }
+}
+
+// The program as main() starts it: the database the settings name is opened
+// beside the building of the windows, and the settings row takes that
+// connection over (the upgrade of an older file was done there).
+class StartMitVorab : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QFile::remove(SetupIniPath());
+        QFile::remove(DefaultCompetitionDatabasePath());
+        QString fehler;
+        ASSERT_TRUE(CreateCompetitionDatabase(DefaultCompetitionDatabasePath(), &fehler)) << fehler.toStdString();
+        {
+            const QString name = QStringLiteral("vorab_alt");
+            ASSERT_TRUE(VerbindungOeffnen(DefaultCompetitionDatabasePath(), name, &fehler).isOpen());
+            db::Ausfuehren(QSqlDatabase::database(name, false), QStringLiteral("DROP TABLE Starter_option"));
+            VerbindungEntfernen(name);
+        }
+        auto vorab = TKestrionApp::DatenbankVorabOeffnen();
+        programm = std::make_unique<TKestrionApp>(meldungen);
+        programm->SetVorab(std::move(vorab));
+        programm->Start();
+    }
+    void TearDown() override
+    {
+        programm.reset();
+        QFile::remove(DefaultCompetitionDatabasePath());
+    }
+    testing_support::ScriptedMessages meldungen;
+    std::unique_ptr<TKestrionApp> programm;
+};
+
+TEST_F(StartMitVorab, TheSettingsRowTakesTheConnectionOverAndTheMenuShowsTheEvent)
+{
+    TKestrionKontext &k = programm->Kontext();
+    EXPECT_TRUE(meldungen.texts.isEmpty()) << meldungen.texts.join(" | ").toStdString();
+    ASSERT_TRUE(k.DMWK->Verbunden());
+    EXPECT_EQ(k.DMWK->DatenQuelle(), DefaultCompetitionDatabasePath());
+    EXPECT_TRUE(k.DMWK->LetzteAktualisierung().contains(QStringLiteral("Starter_option")))
+        << k.DMWK->LetzteAktualisierung().join(u',').toStdString();
+    EXPECT_FALSE(k.Vorab) << "spent once the settings are loaded";
+    EXPECT_EQ(QSqlDatabase::connectionNames().filter(QStringLiteral("orvo_sport_")).size(), 1);
+    // The tree was built once the datasets were loaded.
+    TFHaupt &haupt = *k.Haupt;
+    haupt.show();
+    haupt.Tree()->expandAll();
+    QTreeWidgetItem *item = haupt.Item(knoten::Vereine);
+    ASSERT_NE(item, nullptr);
+    EXPECT_FALSE(item->isHidden());
 }

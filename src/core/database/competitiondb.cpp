@@ -295,6 +295,14 @@ QSqlDatabase VerbindungOeffnen(const QString &path, const QString &verbindungsNa
     return db;
 }
 
+bool WettkampfTabellenVorhanden(const QSqlDatabase &db)
+{
+    for (const char *tabelle : {"Starter", "Verein", "Wettk", "Ergebnis", "Wettb_def"})
+        if (!db::TabelleVorhanden(db, QString::fromLatin1(tabelle)))
+            return false;
+    return true;
+}
+
 void VerbindungEntfernen(const QString &verbindungsName)
 {
     {

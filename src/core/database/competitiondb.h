@@ -38,6 +38,11 @@ QString DateiArtMeldung(TDateiArt art, const QString &path,
 QSqlDatabase VerbindungOeffnen(const QString &path, const QString &verbindungsName, QString *error,
                                int sperrWartezeitMs = 5000);
 
+// Whether the open SQLite file holds the tables of a competition database
+// (Starter, Verein, Wettk, Ergebnis, Wettb_def): an SQLite file of another
+// program is none. Throws db::TDatenbankFehler when the file cannot be read.
+bool WettkampfTabellenVorhanden(const QSqlDatabase &db);
+
 // Closes and removes a connection opened by VerbindungOeffnen.
 void VerbindungEntfernen(const QString &verbindungsName);
 

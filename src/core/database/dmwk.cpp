@@ -2,6 +2,7 @@
 
 #include "core/database/competitiondb.h"
 #include "core/database/datamodules.h"
+#include "core/database/vorabverbindung.h"
 #include "platform/sql.h"
 #include "shared/targets/scheibenmasse.h"
 
@@ -86,7 +87,7 @@ void TDMWK::DatenbankSchliessen()
     m_pfad.clear();
 }
 
-bool TDMWK::DatenbankOeffnen(const QString &pfad, bool fehlerMelden)
+bool TDMWK::DatenbankOeffnen(const QString &pfad, bool fehlerMelden, TVorabVerbindung *vorab)
 {
     m_letzterFehler.clear();
     m_aktualisierung.clear();
@@ -101,6 +102,15 @@ bool TDMWK::DatenbankOeffnen(const QString &pfad, bool fehlerMelden)
             m_dialoge.MessageDlg(text, MsgType::Error, mbOK);
         return false;
     };
+
+    if (vorab) {
+        if (auto verbindung = vorab->Uebernehmen(pfad, m_sperrWartezeit)) {
+            m_verbindungsName = verbindung->name;
+            m_pfad = pfad;
+            m_aktualisierung = verbindung->aktualisierung;
+            return DatenLaden(scheitern);
+        }
+    }
 
     // An Access file or any other file is refused before SQLite touches it.
     const TDateiArt art = DateiArtPruefen(pfad);
@@ -117,8 +127,7 @@ bool TDMWK::DatenbankOeffnen(const QString &pfad, bool fehlerMelden)
     // An SQLite file of another program is no competition database.
     bool wettkampfDatei = true;
     try {
-        for (const char *tabelle : {"Starter", "Verein", "Wettk", "Ergebnis", "Wettb_def"})
-            wettkampfDatei = wettkampfDatei && db::TabelleVorhanden(Verbindung(), QString::fromLatin1(tabelle));
+        wettkampfDatei = WettkampfTabellenVorhanden(Verbindung());
     } catch (const db::TDatenbankFehler &f) {
         fehler = f.Text();
     }
@@ -129,9 +138,14 @@ bool TDMWK::DatenbankOeffnen(const QString &pfad, bool fehlerMelden)
 
     if (!SchemaAktualisieren(Verbindung(), &fehler, &m_aktualisierung))
         return scheitern(fehler);
+    return DatenLaden(scheitern);
+}
 
+bool TDMWK::DatenLaden(const std::function<bool(const QString &)> &scheitern)
+{
     // A failing reload leaves the program without its datasets: that is a
     // failed open, not a successful one.
+    QString fehler;
     if (!TDM_ReOpen::DatenNeuLaden(*this, &fehler))
         return scheitern(kVerbindungFehlgeschlagen + u'\n' + fehler);
     return true;

@@ -27,11 +27,13 @@
 #include <QVariantMap>
 
 #include <array>
+#include <functional>
 
 namespace orvo {
 
 class TDam1;
 class TDMReport;
+class TVorabVerbindung;
 
 class TDMWK : public QObject {
     Q_OBJECT
@@ -55,6 +57,7 @@ public:
     const QStringList &LetzteAktualisierung() const { return m_aktualisierung; }
 
     // How long a statement waits for a lock of another program (ms).
+    static constexpr int kSperrWartezeit = 5000;
     void SetSperrWartezeit(int ms) { m_sperrWartezeit = ms; }
 
     // Opens the competition database at `pfad`: an open connection is closed
@@ -62,8 +65,10 @@ public:
     // other file is refused and not touched), the schema is brought up to
     // date and every dataset is loaded again. False when any of this fails;
     // the message is shown when `fehlerMelden` is set and kept in
-    // LetzterFehler() in any case.
-    bool DatenbankOeffnen(const QString &pfad, bool fehlerMelden);
+    // LetzterFehler() in any case. With `vorab`, a connection it opened to
+    // the same file beside the start is taken over: only the datasets are
+    // loaded then.
+    bool DatenbankOeffnen(const QString &pfad, bool fehlerMelden, TVorabVerbindung *vorab = nullptr);
     void DatenbankSchliessen();
 
     // Closes and opens ADOTStarter, ADOTableWKGr, ADOQueryWK.
@@ -109,12 +114,15 @@ signals:
     void DatenNeuLaden();
 
 private:
+    // Loads every dataset of the open database; `scheitern` ends a failed open.
+    bool DatenLaden(const std::function<bool(const QString &)> &scheitern);
+
     IUserDialogs &m_dialoge;
     QString m_verbindungsName;
     QString m_pfad;
     QString m_letzterFehler;
     QStringList m_aktualisierung;
-    int m_sperrWartezeit = 5000;
+    int m_sperrWartezeit = kSperrWartezeit;
 };
 
 } // namespace orvo

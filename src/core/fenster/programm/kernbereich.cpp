@@ -7,6 +7,7 @@
 
 #include "core/database/datamodules.h"
 #include "core/database/dmwk.h"
+#include "core/database/vorabverbindung.h"
 #include "core/fenster/disciplines/tfdiszidef.h"
 #include "core/fenster/disciplines/tfdiszidetdef.h"
 #include "core/fenster/mainmenu/fhaupt.h"
@@ -123,9 +124,13 @@ void TKernBereich::Registrieren(TKestrionKontext &k)
     // The settings are loaded (and the database opened) at start; the
     // window itself is created when first opened.
     k.Start.Erzeuger(QStringLiteral("TFormsetupAuswertung"), [&k] {
-        LoadSettings(k.Setupdat, k.Dialoge, [&k](const QString &pfad, bool melden) { return k.DMWK->DatenbankOeffnen(pfad, melden); },
+        LoadSettings(k.Setupdat, k.Dialoge, [&k](const QString &pfad, bool melden) {
+                         return k.DMWK->DatenbankOeffnen(pfad, melden, k.Vorab.get());
+                     },
                      [&k] { return k.Verbindung(); }, k.Konstanten.ErsterStart, k.Konstanten.InstallVerzeichnis,
                      QDate::currentDate().year());
+        // A connection opened beside the start and not taken over is closed.
+        k.Vorab.reset();
         LoadDisplaySettings(k.Setupdatausw);
     });
     k.Start.Erzeuger(QStringLiteral("TDMReport"), [&k] { k.DMReport = std::make_unique<TDMReport>(*k.DMWK); });

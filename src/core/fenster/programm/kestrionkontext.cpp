@@ -2,6 +2,7 @@
 
 #include "core/database/datamodules.h"
 #include "core/database/dmwk.h"
+#include "core/database/vorabverbindung.h"
 #include "core/fenster/mainmenu/fhaupt.h"
 
 namespace orvo {
@@ -18,6 +19,7 @@ TKestrionKontext::~TKestrionKontext()
     DMReport.reset();
     Dam1.reset();
     DMWK.reset();
+    Vorab.reset();
 }
 
 QSqlDatabase TKestrionKontext::Verbindung() const

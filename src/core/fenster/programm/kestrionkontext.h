@@ -42,6 +42,7 @@ class TFormPrintIt;
 class TFormPrintspecs;
 class TFReportvorlagen;
 class TReportDesignerFormAl;
+class TVorabVerbindung;
 struct TVorschauUmgebung;
 
 struct TKestrionKontext {
@@ -71,6 +72,9 @@ struct TKestrionKontext {
     std::unique_ptr<TDam1> Dam1;
     std::unique_ptr<TDMReport> DMReport;
     std::unique_ptr<TFHaupt> Haupt;
+    // The database opened beside the start, taken over by the settings row
+    // when it opens the same file (none in a run that did not start it).
+    std::unique_ptr<TVorabVerbindung> Vorab;
 
     // The open competition database (invalid while none is open).
     QSqlDatabase Verbindung() const;
