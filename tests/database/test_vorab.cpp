@@ -61,6 +61,7 @@ TEST_F(VorabVerbindung, TheSameFileIsTakenOverWithItsUpgradeAndOnlyTheDatasetsAr
     EXPECT_TRUE(dmwk.Verbunden());
     EXPECT_TRUE(db::TabelleVorhanden(dmwk.Verbindung(), QStringLiteral("Starter_option")));
     EXPECT_EQ(db::Wert(dmwk.Verbindung(), QStringLiteral("PRAGMA foreign_keys"))->toInt(), 1);
+    EXPECT_EQ(db::Wert(dmwk.Verbindung(), QStringLiteral("PRAGMA busy_timeout"))->toInt(), TDMWK::kSperrWartezeit);
     EXPECT_EQ(neuGeladen.count(), 1);
     EXPECT_TRUE(dam1.Klassen.Aktiv());
     EXPECT_EQ(dam1.Datenbankpfad(), pfad);

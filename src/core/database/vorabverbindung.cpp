@@ -8,7 +8,14 @@
 #include <QThread>
 #include <QUuid>
 
+#include <algorithm>
+
 namespace orvo {
+
+namespace {
+// How long the thread waits for a lock of another program (ms).
+constexpr int kKurzeWartezeit = 250;
+} // namespace
 
 TVorabVerbindung::TVorabVerbindung(std::function<QString()> pfad, int sperrWartezeitMs)
     : m_sperrWartezeit(sperrWartezeitMs)
@@ -49,7 +56,12 @@ void TVorabVerbindung::Oeffnen(const std::function<QString()> &pfadQuelle, QThre
     if (bereit) {
         const QSqlDatabase db = QSqlDatabase::database(name, false);
         try {
+            // A file another program holds locked is given up soon: the open
+            // of the settings row waits for it the full time and reports.
+            db::Ausfuehren(db, QStringLiteral("PRAGMA busy_timeout = %1").arg(std::min(m_sperrWartezeit, kKurzeWartezeit)));
             bereit = WettkampfTabellenVorhanden(db) && SchemaAktualisieren(db, &fehler, &aktualisierung);
+            if (bereit)
+                db::Ausfuehren(db, QStringLiteral("PRAGMA busy_timeout = %1").arg(m_sperrWartezeit));
         } catch (const db::TDatenbankFehler &) {
             bereit = false;
         }
