@@ -11,6 +11,8 @@
 #include "support/testsupport.h"
 
 #include <QAction>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -305,6 +307,40 @@ TEST(Splash, ShowsTheProgramsPictureReadHereOrHandedIn)
     }
 }
 
+namespace {
+// Takes the addresses the program hands to the browser.
+class TBrowserAttrappe : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> geoeffnet;
+public slots:
+    void Oeffnen(const QUrl &url) { geoeffnet << url; }
+};
+} // namespace
+
+// The maker's address in the splash: shown as it is, and a click on it (not
+// beside it) opens it in the browser.
+TEST(Splash, TheWebAddressOpensInTheBrowserOnAClickOnIt)
+{
+    TBrowserAttrappe browser;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &browser, "Oeffnen");
+    TAboutBox box;
+    box.show();
+    QLabel *verweis = box.findChild<QLabel *>(QStringLiteral("Label5"));
+    ASSERT_TRUE(verweis);
+    EXPECT_EQ(verweis->text(), TAboutBox::WebAddress());
+    EXPECT_TRUE(verweis->font().underline());
+    EXPECT_EQ(verweis->cursor().shape(), Qt::PointingHandCursor);
+    const int breite = verweis->fontMetrics().horizontalAdvance(verweis->text());
+    ASSERT_LT(breite + 20, verweis->width()) << "the label is wider than its text";
+    const int mitte = verweis->height() / 2;
+    QTest::mouseClick(verweis, Qt::LeftButton, {}, QPoint(verweis->width() - 5, mitte));
+    EXPECT_TRUE(browser.geoeffnet.isEmpty()) << "a click beside the address opens nothing";
+    QTest::mouseClick(verweis, Qt::LeftButton, {}, QPoint(breite / 2, mitte));
+    EXPECT_EQ(browser.geoeffnet, QList<QUrl>{QUrl(TAboutBox::WebAddress())});
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+}
+
 TEST(Splash, SequenceRunsRowsInOrderAndSkipsMissingWindows)
 {
     QStringList log;
@@ -316,3 +352,5 @@ TEST(Splash, SequenceRunsRowsInOrderAndSkipsMissingWindows)
     RunStartupSequence(steps, [&](const QString &t) { log << "text " + t; });
     EXPECT_EQ(log, (QStringList{"create TDMWK", "text fehlt", "create TDam1", "text TDAM", "text THauptmenu"}));
 }
+
+#include "test_firststart_help.moc"

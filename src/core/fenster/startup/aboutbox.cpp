@@ -5,12 +5,57 @@
 #include <QDesktopServices>
 #include <QImageReader>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QProgressBar>
+#include <QStyle>
 #include <QUrl>
 #include <QVBoxLayout>
 
 namespace orvo {
+
+namespace {
+
+// A web address shown as a link: its text in the link colour, underlined; a
+// click on the text opens it in the browser. Plain text: a label of rich
+// text builds a whole text document for this one line, on every start.
+class TVerweis : public QLabel {
+public:
+    TVerweis(const QString &adresse, QWidget *parent) : QLabel(parent), m_adresse(adresse)
+    {
+        setTextFormat(Qt::PlainText);
+        setText(adresse);
+        QFont schrift = font();
+        schrift.setUnderline(true);
+        setFont(schrift);
+        QPalette farben = palette();
+        farben.setColor(QPalette::WindowText, Qt::blue);
+        setPalette(farben);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton && TextFlaeche().contains(event->position().toPoint()))
+            QDesktopServices::openUrl(QUrl(m_adresse));
+        QLabel::mouseReleaseEvent(event);
+    }
+
+private:
+    // Where the text stands in the label.
+    QRect TextFlaeche() const
+    {
+        const QRect innen = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+        const QSize groesse(fontMetrics().horizontalAdvance(text()), fontMetrics().height());
+        return QStyle::alignedRect(layoutDirection(), QStyle::visualAlignment(layoutDirection(), alignment()),
+                                   groesse, innen);
+    }
+
+    const QString m_adresse;
+};
+
+} // namespace
 
 QString TAboutBox::WebAddress()
 {
@@ -56,7 +101,7 @@ TAboutBox::TAboutBox(QImage logo, QWidget *parent)
       m_progress(new QProgressBar(this)),
       m_version(new QLabel(this)),
       m_comments(new QLabel(this)),
-      m_label5(new QLabel(this))
+      m_label5(new TVerweis(WebAddress(), this))
 {
     setObjectName(QStringLiteral("AboutBox"));
     setWindowTitle(QStringLiteral("Infos"));
@@ -81,11 +126,6 @@ TAboutBox::TAboutBox(QImage logo, QWidget *parent)
     m_progress->setValue(0);
     m_progress->setTextVisible(false);
     m_comments->setText(QStringLiteral("Preisschießen"));
-    m_label5->setText(QStringLiteral("<a href=\"%1\" style=\"color:blue\">%1</a>").arg(WebAddress()));
-    m_label5->setCursor(Qt::PointingHandCursor);
-    m_label5->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
-    connect(m_label5, &QLabel::linkActivated, this,
-            [](const QString &link) { QDesktopServices::openUrl(QUrl(link)); });
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_image);
