@@ -117,10 +117,13 @@ protected:
         ASSERT_TRUE(CreateCompetitionDatabase(DefaultCompetitionDatabasePath(), &fehler)) << fehler.toStdString();
         DatenbankVorbereiten();
         programm = std::make_unique<TKestrionApp>(meldungen);
+        VorDemStart();
         programm->Start();
     }
     // Rows the database holds before the program starts.
     virtual void DatenbankVorbereiten() {}
+    // What main() does to the program before its start.
+    virtual void VorDemStart() {}
     void TearDown() override
     {
         programm.reset();
@@ -496,32 +499,17 @@ TEST_F(MenueknotenMitDefinitionen, EditorsOpenedFromAChoiceTakeTheUsersClicks)
 // The program as main() starts it: the database the settings name is opened
 // beside the building of the windows, and the settings row takes that
 // connection over (the upgrade of an older file was done there).
-class StartMitVorab : public ::testing::Test {
+class StartMitVorab : public Menueknoten {
 protected:
-    void SetUp() override
+    void DatenbankVorbereiten() override
     {
-        QFile::remove(SetupIniPath());
-        QFile::remove(DefaultCompetitionDatabasePath());
         QString fehler;
-        ASSERT_TRUE(CreateCompetitionDatabase(DefaultCompetitionDatabasePath(), &fehler)) << fehler.toStdString();
-        {
-            const QString name = QStringLiteral("vorab_alt");
-            ASSERT_TRUE(VerbindungOeffnen(DefaultCompetitionDatabasePath(), name, &fehler).isOpen());
-            db::Ausfuehren(QSqlDatabase::database(name, false), QStringLiteral("DROP TABLE Starter_option"));
-            VerbindungEntfernen(name);
-        }
-        auto vorab = TKestrionApp::DatenbankVorabOeffnen();
-        programm = std::make_unique<TKestrionApp>(meldungen);
-        programm->SetVorab(std::move(vorab));
-        programm->Start();
+        const QString name = QStringLiteral("vorab_alt");
+        ASSERT_TRUE(VerbindungOeffnen(DefaultCompetitionDatabasePath(), name, &fehler).isOpen());
+        db::Ausfuehren(QSqlDatabase::database(name, false), QStringLiteral("DROP TABLE Starter_option"));
+        VerbindungEntfernen(name);
     }
-    void TearDown() override
-    {
-        programm.reset();
-        QFile::remove(DefaultCompetitionDatabasePath());
-    }
-    testing_support::ScriptedMessages meldungen;
-    std::unique_ptr<TKestrionApp> programm;
+    void VorDemStart() override { programm->SetVorab(TKestrionApp::DatenbankVorabOeffnen()); }
 };
 
 TEST_F(StartMitVorab, TheSettingsRowTakesTheConnectionOverAndTheMenuShowsTheEvent)

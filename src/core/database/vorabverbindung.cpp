@@ -20,7 +20,13 @@ constexpr int kKurzeWartezeit = 250;
 TVorabVerbindung::TVorabVerbindung(std::function<QString()> pfad, int sperrWartezeitMs)
     : m_sperrWartezeit(sperrWartezeitMs)
 {
-    m_faden = std::thread([this, pfad = std::move(pfad), ziel = QThread::currentThread()] { Oeffnen(pfad, ziel); });
+    m_faden = std::thread([this, pfad = std::move(pfad), ziel = QThread::currentThread()] {
+        try {
+            Oeffnen(pfad, ziel);
+        } catch (...) {
+            // Whatever went wrong, the open of the settings row does it all.
+        }
+    });
 }
 
 TVorabVerbindung::~TVorabVerbindung()
