@@ -490,6 +490,26 @@ TEST_F(GeneratedListFixture, PrizeSumSkipsAPrizeInKind)
     EXPECT_FALSE(t.contains(QStringLiteral("Engel, Eva"))) << "only ranks with a prize";
 }
 
+// Amounts not written by the prize editor (an older file, the SQL console):
+// "Summe:" adds each amount as its line prints it, also a German amount
+// with thousands dots.
+TEST_F(GeneratedListFixture, PrizeSumAddsEachAmountAsItsLinePrintsIt)
+{
+    const int id = Disziplin(QStringLiteral("ringe"), {{1, 1, 299.0, 0}, {2, 2, 295.0, 0}, {3, 3, 290.0, 0}, {4, 4, 280.0, 0},
+                                                        {5, 5, 270.0, 0}, {6, 6, 260.0, 0}});
+    Einfuegen(QStringLiteral("INSERT INTO preise (id, rangvon, rangbis, geldpreis, betrag) VALUES "
+                             "(:id, 1, 1, -1, '1.250,00'), (:id, 2, 2, -1, ' 25.5 '), (:id, 3, 3, -1, ',50'), "
+                             "(:id, 4, 4, -1, '1.2.3'), (:id, 5, 5, -1, '12,5 €'), (:id, 6, 6, 0, 'Pokal')"),
+              {{":id", id}});
+    const auto r = Drucken(Liste(QStringLiteral("ringe"), QStringLiteral("L"), [](TReportExpert &e) { e.Wahl.preisgeld = true; }));
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    const QStringList t = Texte();
+    for (const char *zeile : {"1250,00 €", "25,50 €", "0,50 €", "1.2.3", "12,5 €", "Pokal"})
+        EXPECT_TRUE(t.contains(QString::fromUtf8(zeile))) << zeile << ": " << t.join(u'|').toStdString();
+    ASSERT_TRUE(t.contains(QStringLiteral("Summe:")));
+    EXPECT_TRUE(t.contains(QStringLiteral("1276,00 €"))) << t.join(u'|').toStdString();
+}
+
 // Members beyond the counting members of their team print their result in grey.
 TEST_F(GeneratedListFixture, TeamListGreysMembersBeyondTheCountingOnes)
 {

@@ -25,12 +25,16 @@ const QString kQuery1 = QStringLiteral("Query1");
 const QString kQuery2 = QStringLiteral("Query2");
 
 // The rankings with the prize of each rank. A prize in kind is text: it adds
-// 0 to the sum ("zbetrag" holds only amounts that read as numbers).
+// 0 to the sum. "zbetrag" reads an amount as its line prints it: with a
+// decimal point ("25.5"), or German with a comma and thousands dots
+// ("1.250,00", ",50"); anything else is no amount and adds 0.
 const char *const kPreisSql =
     "SELECT Raenge.*, Starter.Vorname, Starter.Nachname, Verein.KurzName, preise.betrag,\n"
-    "  CASE WHEN replace(trim(preise.betrag), ',', '.') GLOB '[0-9]*'\n"
-    "        AND replace(trim(preise.betrag), ',', '.') NOT GLOB '*[^0-9.]*'\n"
-    "       THEN CAST(replace(trim(preise.betrag), ',', '.') AS REAL) ELSE 0 END AS zbetrag\n"
+    "  CASE WHEN trim(preise.betrag) GLOB '*[^0-9.,]*' OR trim(preise.betrag) NOT GLOB '*[0-9]*'\n"
+    "         OR trim(preise.betrag) GLOB '*,*,*'\n"
+    "         OR (instr(preise.betrag, ',') = 0 AND trim(preise.betrag) GLOB '*.*.*') THEN 0\n"
+    "       WHEN instr(preise.betrag, ',') = 0 THEN CAST(trim(preise.betrag) AS REAL)\n"
+    "       ELSE CAST(replace(replace(trim(preise.betrag), '.', ''), ',', '.') AS REAL) END AS zbetrag\n"
     "FROM Verein, Starter, Raenge, preise\n"
     "WHERE Starter.Startnr = Raenge.Startnr AND Verein.Vereinsnr = Starter.Vereinsnr\n"
     "  AND Raenge.ErglistID = :wb_id\n"
