@@ -7,6 +7,10 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
 #include <QRadioButton>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -49,6 +53,34 @@ TEST_F(DisziFenster, EditorBindsOptionsAndSavesOnTheCloseQuestion)
     EXPECT_EQ(orvo::db::Wert(db(), "SELECT Sortierung FROM Wettb_def WHERE ID = :id", {{":id", id}})->toString(), "blattl");
     EXPECT_EQ(orvo::db::Wert(db(), "SELECT SummeR FROM Wettb_def WHERE ID = :id", {{":id", id}})->toInt(), 0);
     EXPECT_EQ(Anzahl("SELECT count(*) FROM Wettb_Opt_def WHERE Option = 'DP_ID' AND Wert_In = :lg", {{":lg", lg}}), 1);
+}
+
+// The explanation of the entry under the mouse follows the values: after the
+// shooting types are chosen on their page, it names them.
+TEST_F(DisziFenster, TheExplanationFollowsTheChoiceOfShootingTypes)
+{
+    const int lg = NeueSchiessart("LG Auflage");
+    const int id = Einfuegen("INSERT INTO Wettb_def (Titel, Sortierung, SummeR) VALUES ('Pokal', 'RINGE', 3)");
+    TFDisziDetDef fenster([this] { return db(); }, *meldungen);
+    fenster.SetSchiessartWahl([lg](QList<int> &ids) {
+        ids = {lg};
+        return true;
+    });
+    ASSERT_TRUE(fenster.Laden(id));
+    fenster.show();
+    QTreeWidgetItem *schiessarten = fenster.CheckListe->topLevelItem(2);
+    ASSERT_NE(schiessarten, nullptr);
+    QTest::mouseMove(fenster.CheckListe->viewport(), fenster.CheckListe->visualItemRect(schiessarten).center());
+    QTest::mouseClick(fenster.CheckListe->viewport(), Qt::LeftButton, {},
+                      fenster.CheckListe->visualItemRect(schiessarten).center());
+    EXPECT_EQ(fenster.Memo->toPlainText(), QString::fromUtf8("Keine Schießart festgelegt"));
+    QPushButton *auswahl = nullptr;
+    for (QPushButton *b : fenster.Seiten->currentWidget()->findChildren<QPushButton *>())
+        if (b->text() == QLatin1String("Auswahl"))
+            auswahl = b;
+    ASSERT_NE(auswahl, nullptr);
+    auswahl->click();
+    EXPECT_EQ(fenster.Memo->toPlainText(), QString::fromUtf8("Schießarten: LG Auflage"));
 }
 
 TEST_F(DisziFenster, UntouchedEditorClosesWithoutQuestionAndListPagesAreHidden)

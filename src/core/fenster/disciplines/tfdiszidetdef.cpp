@@ -102,6 +102,7 @@ void TFDisziDetDef::aufbauen()
     });
     connect(CheckListe, &QTreeWidget::itemEntered, this, [this](QTreeWidgetItem *item) {
         const auto i = static_cast<std::size_t>(item->data(0, Qt::UserRole).toInt());
+        m_memoEintrag = i;
         if (i < m_zusammenfassung.size())
             Memo->setPlainText(m_zusammenfassung[i].erklaerung);
     });
@@ -470,6 +471,8 @@ void TFDisziDetDef::Aktualisieren()
         if (e.art == TEintragsArt::Mannschaft)
             item->setDisabled(!teams);
     }
+    if (m_memoEintrag && *m_memoEintrag < m_zusammenfassung.size())
+        Memo->setPlainText(m_zusammenfassung[*m_memoEintrag].erklaerung);
 }
 
 void TFDisziDetDef::SeiteZeigen(int katalogEintrag)

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QLabel;
@@ -149,6 +150,9 @@ private:
     TSchiessartWahl m_schiessartWahl;
     std::vector<QTreeWidgetItem *> m_items;   // catalogue entries 10 .. 29
     std::vector<TZusammenfassung> m_zusammenfassung;
+    // The entry whose explanation the memo shows (the last one the mouse
+    // entered); kept current when the values change.
+    std::optional<std::size_t> m_memoEintrag;
     bool m_binden = false;
     bool m_druckBinden = false;
     QString m_druckTyp = QStringLiteral("L");
