@@ -100,6 +100,25 @@ TEST_F(SqlFenster, KnotenOeffnetDieKonsoleDieEineAbfrageZeigt)
     EXPECT_EQ(dialoge.helpTopics, QStringList{QStringLiteral("Extras_SQL")});
 }
 
+// Dates stored as ISO text show as people read them; other text stays as it is.
+TEST_F(SqlFenster, DatenStehenDeutschImGitter)
+{
+    QStringList gezeigt;
+    ASSERT_TRUE(Konsole([&](TFormSQL &f) {
+        f.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
+        f.Memo1->setFocus();
+        QTest::keyClicks(f.Memo1, QStringLiteral("select '1970-05-01T00:00:00', '2024-12-10T10:30:00', '2024-12-10', "
+                                                 "'2024-12-10 08:05', '2024-12-10 Notiz', '2024-13-40', 5"));
+        QTest::keyClick(f.Memo1, Qt::Key_F9);
+        const QAbstractItemModel *m = f.DBGrid1->model();
+        for (int c = 0; c < m->columnCount(); ++c)
+            gezeigt << m->data(m->index(0, c), Qt::DisplayRole).toString();
+    }));
+    EXPECT_EQ(gezeigt, (QStringList{"01.05.1970", "10.12.2024 10:30:00", "10.12.2024", "10.12.2024 08:05:00",
+                                    "2024-12-10 Notiz", "2024-13-40", "5"}));
+}
+
 TEST_F(SqlFenster, AenderungLaesstDasGitterLeerUndExportSchreibtDieDatei)
 {
     const QString datei = FreshFolder(QStringLiteral("sqlfensterexport")) + QStringLiteral("/vereine.txt");

@@ -1,5 +1,6 @@
 #include "core/fenster/sqlkonsole/tformsql.h"
 
+#include "platform/german.h"
 #include "shared/fenster/images.h"
 #include "shared/help.h"
 
@@ -14,12 +15,34 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace orvo {
+
+namespace {
+
+// A date or a point in time stored as ISO text ("1970-05-01T00:00:00"), as
+// people read it ("01.05.1970", "10.12.2024 10:30:00"); nothing for any
+// other text.
+std::optional<QString> DatumAusText(const QString &text)
+{
+    static const QRegularExpression iso(
+        QStringLiteral("^\\d{4}-\\d{2}-\\d{2}([ T]\\d{2}:\\d{2}(:\\d{2}(\\.\\d+)?)?)?$"));
+    if (!iso.match(text).hasMatch())
+        return std::nullopt;
+    QString t = text;
+    t.replace(u' ', u'T');
+    const auto zeit = FromIsoDateTime(t);
+    if (!zeit)
+        return std::nullopt;
+    return zeit->time() == QTime(0, 0) ? GermanDate(zeit->date()) : GermanDateTime(*zeit);
+}
+
+} // namespace
 
 // The kept result set as a read-only table.
 class TSqlErgebnisModell : public QAbstractTableModel {
@@ -47,6 +70,10 @@ public:
         const QVariant &wert = m_erg->Zeilen[size_t(index.row())].value(index.column());
         if (wert.typeId() == QMetaType::QByteArray)
             return QStringLiteral("(BLOB)");
+        if (wert.typeId() == QMetaType::QString) {
+            if (const auto datum = DatumAusText(wert.toString()))
+                return *datum;
+        }
         return wert;
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
