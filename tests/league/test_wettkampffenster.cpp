@@ -86,6 +86,47 @@ struct Wettkampffenster : ::testing::Test {
 
 } // namespace
 
+// "Speichern unter" onto the file of a match open in another window is
+// refused: the two windows would overwrite each other's results.
+TEST_F(Wettkampffenster, SaveAsOntoAFileOpenInAnotherWindowIsRefused)
+{
+    TMDIChild *erster = NeuerWettkampf(MsgResult::Yes);
+    ASSERT_NE(erster, nullptr);
+    const QString pfad = ordner + "/erster.RW";
+    dialoge.AnswerFile(pfad);
+    form().FileSave1->trigger();
+    ASSERT_EQ(erster->windowTitle(), "erster.RW");
+    const QByteArray vorher = liga_test::Lesen(pfad);
+
+    TMDIChild *zweiter = NeuerWettkampf(MsgResult::No);
+    ASSERT_NE(zweiter, nullptr);
+    ASSERT_NE(zweiter, erster);
+    const QString titel = zweiter->windowTitle();
+    const QString umweg = ordner + "/../" + QFileInfo(ordner).fileName() + "/./erster.RW";
+    for (const QString &ziel : {pfad, umweg}) {
+        SCOPED_TRACE(ziel.toStdString());
+        dialoge.Reset();
+        dialoge.AnswerFile(ziel);
+        form().FileSaveAs1->trigger();
+        ASSERT_EQ(dialoge.texts.size(), 1);
+        EXPECT_TRUE(dialoge.texts[0].contains("in einem anderen Fenster geöffnet")) << dialoge.texts[0].toStdString();
+        EXPECT_EQ(zweiter->windowTitle(), titel);
+        EXPECT_TRUE(zweiter->Geaendert());
+        EXPECT_EQ(liga_test::Lesen(pfad), vorher);
+    }
+
+    // Its own file, and any other, it saves as before.
+    dialoge.Reset();
+    dialoge.AnswerFile(ordner + "/zweiter.RW");
+    form().FileSaveAs1->trigger();
+    EXPECT_TRUE(dialoge.texts.isEmpty()) << dialoge.texts.join('|').toStdString();
+    EXPECT_EQ(zweiter->windowTitle(), "zweiter.RW");
+    form().MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(erster->parentWidget()));
+    dialoge.AnswerFile(pfad);
+    form().FileSaveAs1->trigger();
+    EXPECT_TRUE(dialoge.texts.isEmpty()) << dialoge.texts.join('|').toStdString();
+}
+
 TEST_F(Wettkampffenster, NewMatchSaveCloseAndReopenFromTheRecentMenu)
 {
     EXPECT_TRUE(form().FileNew1->isVisible());

@@ -15,6 +15,7 @@
 #include "league/wettkampfdatei.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -302,6 +303,15 @@ std::optional<QString> TMDIChild::SpeicherPfad(bool ordnerSetzen)
 
 bool TMDIChild::Speichern(const QString &pfad, bool ersetzen)
 {
+    // Two windows on one file would each overwrite the other's results.
+    if (m_u.InAnderemFenster && m_u.InAnderemFenster(pfad, this)) {
+        m_u.Dialoge.MessageDlg(QStringLiteral("Der Wettkampf \"%1\" ist in einem anderen Fenster geöffnet und wird "
+                                              "nicht überschrieben. Bitte wählen Sie einen anderen Namen oder "
+                                              "schließen Sie zuerst das andere Fenster.")
+                                   .arg(QDir::toNativeSeparators(pfad)),
+                               MsgType::Warning);
+        return false;
+    }
     const QString fehler = liga::SaveCompetition(pfad, m_w, ersetzen);
     if (!fehler.isEmpty()) {
         m_u.Dialoge.MessageDlg(fehler, MsgType::Error);

@@ -43,6 +43,8 @@ struct TWettkampfUmgebung {
     std::function<TFormRinglesen &()> Ringlesen;
     // Shows the e-mail window for a saved match file.
     std::function<void(const QString &datei)> EmailSenden;
+    // Whether another match window than `fenster` holds the file at `pfad`.
+    std::function<bool(const QString &pfad, const TWettkampfFenster *fenster)> InAnderemFenster;
 };
 
 inline constexpr int kStatusPanels = 9;

@@ -206,8 +206,11 @@ TMDIChild *TFalkettProgramm::NeuesWettkampfFenster()
                          [this](const QString &pfad) { m_mainForm->HistorieEintragen(pfad); },
                          [this]() -> TVorschauUmgebung & { return Vorschau(); },
                          [this]() -> TFormRinglesen & { return Ringlesefenster(); },
-                         nullptr};
+                         nullptr, nullptr};
     u.EmailSenden = [this](const QString &datei) { EmailSenden(datei, m_mainForm.get()); };
+    u.InAnderemFenster = [this](const QString &pfad, const TWettkampfFenster *fenster) {
+        return InAnderemFenster(pfad, fenster);
+    };
     auto *k = new TMDIChild(std::move(u));
     m_mainForm->KindHinzufuegen(k);
     return k;
@@ -307,7 +310,7 @@ void TFalkettProgramm::FensterSchliessen(TMDIChild *fenster)
         sub->close();
 }
 
-TMDIChild *TFalkettProgramm::WettkampfOeffnen(const QString &pfad)
+bool TFalkettProgramm::InAnderemFenster(const QString &pfad, const TWettkampfFenster *fenster) const
 {
     const auto kanonisch = [](const QString &p) {
         const QFileInfo info(p);
@@ -315,10 +318,17 @@ TMDIChild *TFalkettProgramm::WettkampfOeffnen(const QString &pfad)
         return c.isEmpty() ? info.absoluteFilePath() : c;
     };
     for (TWettkampfFenster *k : m_mainForm->Kinder())
-        if (kanonisch(k->Dateiname()) == kanonisch(pfad)) {
-            m_dialoge.ShowMessage(pfad + QStringLiteral(" ist bereitsgeöffnet!!"));
-            return nullptr;
-        }
+        if (k != fenster && kanonisch(k->Dateiname()) == kanonisch(pfad))
+            return true;
+    return false;
+}
+
+TMDIChild *TFalkettProgramm::WettkampfOeffnen(const QString &pfad)
+{
+    if (InAnderemFenster(pfad, nullptr)) {
+        m_dialoge.ShowMessage(pfad + QStringLiteral(" ist bereitsgeöffnet!!"));
+        return nullptr;
+    }
     TMDIChild *k = NeuesWettkampfFenster();
     k->SetAnzeigeformat(AnzeigeFragen());
     if (!k->LoadCompetition(pfad)) {

@@ -36,6 +36,7 @@ class TFormsetupAuswertung;
 class TMailPasswort;
 class TMainForm;
 class TMDIChild;
+class TWettkampfFenster;
 
 // One row of the creation order: the class and what creates it; a row without
 // a creator is made when it is first used (the reading window with its shot
@@ -67,6 +68,9 @@ public:
     // refused with a message (paths compared as the file system resolves
     // them); otherwise a window asks for its display and loads the file.
     TMDIChild *WettkampfOeffnen(const QString &pfad);
+    // Whether a match window other than `fenster` holds the file at `pfad`
+    // (the same file, however its path is written).
+    bool InAnderemFenster(const QString &pfad, const TWettkampfFenster *fenster) const;
 
     // Shows a topic of the program's help (the help window is made on first use).
     void HilfeZeigen(const QString &topicId);
