@@ -20,6 +20,7 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QTest>
+#include <QToolBar>
 #include <QTimer>
 
 using namespace drucktest;
@@ -107,6 +108,29 @@ TEST_F(FensterFixture, TemplateLibraryFiltersChoosesAndCancels)
     fenster.show();
     fenster.Hilfe->trigger();
     EXPECT_EQ(dialoge.helpTopics.back(), QStringLiteral("DD_Vorlagen"));
+    fenster.reject();
+}
+
+// Every button of the tool bar is on the bar, also the two the program shows
+// once it hands in the designer and the download, none only in the overflow menu.
+TEST_F(FensterFixture, TemplateLibraryShowsEveryToolButtonWithoutOverflowMenu)
+{
+    TFReportvorlagen fenster([this] { return db(); }, dialoge);
+    fenster.EditReport->setVisible(true);
+    fenster.Internetimport->setVisible(true);
+    fenster.show();
+    QCoreApplication::processEvents();
+    auto *leiste = fenster.findChild<QToolBar *>();
+    ASSERT_TRUE(leiste);
+    for (QAction *a : leiste->actions()) {
+        if (!a->isVisible())
+            continue;
+        SCOPED_TRACE(a->text().toStdString());
+        QWidget *knopf = leiste->widgetForAction(a);
+        ASSERT_TRUE(knopf);
+        EXPECT_TRUE(knopf->isVisible()) << "only reachable through the overflow menu";
+    }
+    EXPECT_LE(fenster.width(), 1366);
     fenster.reject();
 }
 

@@ -70,7 +70,7 @@ TFReportvorlagen::TFReportvorlagen(std::function<QSqlDatabase()> db, IUserDialog
     setObjectName(QStringLiteral("TFReportvorlagen"));
     setWindowTitle(QStringLiteral("Reportvorlagen"));
 
-    auto *leiste = new QToolBar(this);
+    auto *leiste = m_leiste = new QToolBar(this);
     leiste->setObjectName(QStringLiteral("ToolBar1"));
     leiste->setToolButtonStyle(Qt::ToolButtonTextOnly);
     auto aktion = [&](const QString &text, const QString &name) {
@@ -163,6 +163,12 @@ void TFReportvorlagen::SetRadioIndex(int index)
 
 void TFReportvorlagen::showEvent(QShowEvent *event)
 {
+    // Wide enough for every button of the tool bar, also those the program
+    // shows once it hands in the designer and the download.
+    const int breite = m_leiste->sizeHint().width() + layout()->contentsMargins().left() +
+                       layout()->contentsMargins().right();
+    if (width() < breite)
+        resize(breite, height());
     QDialog::showEvent(event);
     FormActivate();
 }

@@ -23,6 +23,7 @@ class IUserDialogs;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class QToolBar;
 class QGroupBox;
 class QTableView;
 
@@ -88,6 +89,7 @@ private:
     std::function<QSqlDatabase()> m_db;
     IUserDialogs &m_dialoge;
     TVorlagenModell *m_modell;
+    QToolBar *m_leiste = nullptr;
     int m_memoId = 0;
     bool m_memoGeaendert = false;
     std::function<TReportDesignerFormAl &()> m_designer;
