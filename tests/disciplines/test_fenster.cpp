@@ -2,6 +2,7 @@
 #include "core/fenster/disciplines/tfdiszidef.h"
 #include "core/fenster/disciplines/tfdiszidetdef.h"
 #include "dfixture.h"
+#include "support/werkzeugleiste.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -19,19 +20,33 @@ using namespace orvo;
 
 namespace {
 
-class DisziFenster : public DisziplinFixture {};
+class DisziFenster : public DisziplinFixture {
+protected:
+    // The editor on a new ring discipline "Pokal" whose shooting-type choice
+    // picks the new type "LG Auflage"; shown.
+    std::unique_ptr<TFDisziDetDef> PokalImEditor(int *id = nullptr)
+    {
+        const int lg = NeueSchiessart("LG Auflage");
+        const int neu = Einfuegen("INSERT INTO Wettb_def (Titel, Sortierung, SummeR) VALUES ('Pokal', 'RINGE', 3)");
+        if (id)
+            *id = neu;
+        auto fenster = std::make_unique<TFDisziDetDef>([this] { return db(); }, *meldungen);
+        fenster->SetSchiessartWahl([lg](QList<int> &ids) {
+            ids = {lg};
+            return true;
+        });
+        EXPECT_TRUE(fenster->Laden(neu));
+        fenster->show();
+        return fenster;
+    }
+};
 
 TEST_F(DisziFenster, EditorBindsOptionsAndSavesOnTheCloseQuestion)
 {
-    const int lg = NeueSchiessart("LG Auflage");
-    const int id = Einfuegen("INSERT INTO Wettb_def (Titel, Sortierung, SummeR) VALUES ('Pokal', 'RINGE', 3)");
-    TFDisziDetDef fenster([this] { return db(); }, *meldungen);
-    fenster.SetSchiessartWahl([lg](QList<int> &ids) {
-        ids = {lg};
-        return true;
-    });
-    ASSERT_TRUE(fenster.Laden(id));
-    fenster.show();
+    int id = 0;
+    const auto editor = PokalImEditor(&id);
+    TFDisziDetDef &fenster = *editor;
+    const int lg = orvo::db::Wert(db(), "SELECT DP_ID FROM Wettk WHERE Bezeichnung = 'LG Auflage'")->toInt();
     EXPECT_TRUE(fenster.Sortierung[0]->isChecked());
     EXPECT_TRUE(fenster.Ringsumme->isChecked());
     EXPECT_EQ(fenster.RingsummeAnzahl->text(), "3");
@@ -59,15 +74,8 @@ TEST_F(DisziFenster, EditorBindsOptionsAndSavesOnTheCloseQuestion)
 // shooting types are chosen on their page, it names them.
 TEST_F(DisziFenster, TheExplanationFollowsTheChoiceOfShootingTypes)
 {
-    const int lg = NeueSchiessart("LG Auflage");
-    const int id = Einfuegen("INSERT INTO Wettb_def (Titel, Sortierung, SummeR) VALUES ('Pokal', 'RINGE', 3)");
-    TFDisziDetDef fenster([this] { return db(); }, *meldungen);
-    fenster.SetSchiessartWahl([lg](QList<int> &ids) {
-        ids = {lg};
-        return true;
-    });
-    ASSERT_TRUE(fenster.Laden(id));
-    fenster.show();
+    const auto editor = PokalImEditor();
+    TFDisziDetDef &fenster = *editor;
     QTreeWidgetItem *schiessarten = fenster.CheckListe->topLevelItem(2);
     ASSERT_NE(schiessarten, nullptr);
     QTest::mouseMove(fenster.CheckListe->viewport(), fenster.CheckListe->visualItemRect(schiessarten).center());
@@ -147,17 +155,9 @@ TEST_F(DisziFenster, ListShowsEveryToolButtonWithoutOverflowMenu)
     liste.LgaSetup->setVisible(true);
     liste.LpaSetup->setVisible(true);
     liste.show();
-    QCoreApplication::processEvents();
     auto *leiste = liste.findChild<QToolBar *>();
     ASSERT_TRUE(leiste);
-    for (QAction *a : leiste->actions()) {
-        if (!a->isVisible())
-            continue;
-        SCOPED_TRACE(a->text().toStdString());
-        QWidget *knopf = leiste->widgetForAction(a);
-        ASSERT_TRUE(knopf);
-        EXPECT_TRUE(knopf->isVisible()) << "only reachable through the overflow menu";
-    }
+    EXPECT_EQ(testing_support::NurImUeberlauf(*leiste), QStringList()) << "only reachable through the overflow menu";
     EXPECT_LE(liste.width(), 1366);
 }
 

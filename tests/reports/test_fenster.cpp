@@ -8,6 +8,7 @@
 #include "core/fenster/reports/tformprintspecs.h"
 #include "core/fenster/reports/tfreportvorlagen.h"
 #include "shared/kirmoconsts.h"
+#include "support/werkzeugleiste.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -119,17 +120,9 @@ TEST_F(FensterFixture, TemplateLibraryShowsEveryToolButtonWithoutOverflowMenu)
     fenster.EditReport->setVisible(true);
     fenster.Internetimport->setVisible(true);
     fenster.show();
-    QCoreApplication::processEvents();
     auto *leiste = fenster.findChild<QToolBar *>();
     ASSERT_TRUE(leiste);
-    for (QAction *a : leiste->actions()) {
-        if (!a->isVisible())
-            continue;
-        SCOPED_TRACE(a->text().toStdString());
-        QWidget *knopf = leiste->widgetForAction(a);
-        ASSERT_TRUE(knopf);
-        EXPECT_TRUE(knopf->isVisible()) << "only reachable through the overflow menu";
-    }
+    EXPECT_EQ(testing_support::NurImUeberlauf(*leiste), QStringList()) << "only reachable through the overflow menu";
     EXPECT_LE(fenster.width(), 1366);
     fenster.reject();
 }

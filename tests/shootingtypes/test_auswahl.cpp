@@ -2,6 +2,7 @@
 #include "core/shootingtypes/schiessartauswahl.h"
 #include "core/fenster/shootingtypes/tfschiessartauswahl.h"
 #include "stfixture.h"
+#include "support/werkzeugleiste.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -186,17 +187,9 @@ TEST_F(Auswahl, EveryToolButtonOfTheModeIsShownWithoutOverflowMenu)
         QList<int> ids;
         TFSchiessartauswahl dialog(db(), *meldungen, modus, "", true, "", ids);
         dialog.show();
-        QCoreApplication::processEvents();
         auto *leiste = dialog.findChild<QToolBar *>();
         ASSERT_TRUE(leiste);
-        for (QAction *a : leiste->actions()) {
-            if (!a->isVisible() || a->isSeparator())
-                continue;
-            SCOPED_TRACE(a->text().toStdString());
-            QWidget *knopf = leiste->widgetForAction(a);
-            ASSERT_TRUE(knopf);
-            EXPECT_TRUE(knopf->isVisible()) << "only reachable through the overflow menu";
-        }
+        EXPECT_EQ(testing_support::NurImUeberlauf(*leiste), QStringList()) << "only reachable through the overflow menu";
         EXPECT_LE(dialog.width(), 1366);
         dialog.hide();
     }
