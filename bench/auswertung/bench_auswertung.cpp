@@ -1,7 +1,9 @@
 // One discipline with 5,000 starters and 50,000 series rows, evaluated as a
 // ring-series ranking and as a teiler ranking (both passes, the ranking
 // written), beside one plain SQLite aggregate over the same rows (the sum
-// of each starter's series, ordered). Prints the times and their ratios.
+// of each starter's series, ordered). Prints the times and their ratios:
+// an evaluation run again (the ranking written over) and, as "first", the
+// first evaluation of the discipline (no ranking yet).
 // Run by hand:  build/bench/auswertung/bench_auswertung [runs] [parts]
 #include "core/database/competitiondb.h"
 #include "platform/sql.h"
@@ -132,7 +134,7 @@ int main(int argc, char **argv)
         std::vector<double> gesamt;
     };
     std::vector<double> plain;
-    TZeiten ringe, blattl;
+    TZeiten ringe, blattl, blattlErst;
     // As the evaluation window does: read-only connections kept from run to
     // run, the series rows read in as many parts as the machine has cores
     // (at most 8), unless the second argument says how many.
@@ -141,8 +143,8 @@ int main(int argc, char **argv)
     umgebung.lesen.verbindungen = &leser;
     long long pruef = 0;
     const auto auswerten = [&](int id, TAuswertungsCode code, TZeiten &z) {
-        // As the evaluation run does: read, both passes, the old ranking
-        // deleted and the new one written, committed.
+        // As the evaluation run does: read, both passes, the new ranking
+        // written in place of the old one, committed.
         QElapsedTimer uhr;
         uhr.start();
         const auto a = DisziplinAuswerten(db, id, code, umgebung);
@@ -158,6 +160,10 @@ int main(int argc, char **argv)
         plain.push_back(uhr.nsecsElapsed() / 1e6);
         auswerten(d.ringe, TAuswertungsCode::Ringe, ringe);
         auswerten(d.blattl, TAuswertungsCode::Blattl, blattl);
+        // The first evaluation of a discipline: no ranking to write over
+        // (deleted before, outside the time).
+        db::Ausfuehren(db, "DELETE FROM Raenge WHERE ErgListID = :id", {{":id", d.blattl}});
+        auswerten(d.blattl, TAuswertungsCode::Blattl, blattlErst);
     }
     std::printf("%d runs (checksum %lld), series rows read in %d part(s); best run, median in brackets, then the "
                 "median of the ratios of each run\n", laeufe,
@@ -165,7 +171,8 @@ int main(int argc, char **argv)
     const double p = Bester(plain);
     const double pm = Median(plain);
     std::printf("  plain aggregate query   %8.1f ms (%.1f)\n", p, pm);
-    for (const auto &[name, z] : {std::pair<const char *, const TZeiten &>{"RINGE ", ringe}, {"BLATTL", blattl}}) {
+    for (const auto &[name, z] : {std::pair<const char *, const TZeiten &>{"RINGE ", ringe}, {"BLATTL", blattl},
+                                  {"BLATTL first", blattlErst}}) {
         const double g = Bester(z.gesamt);
         const double gm = Median(z.gesamt);
         // The ratio of each run to the plain query of the same run, so that
@@ -173,7 +180,7 @@ int main(int argc, char **argv)
         std::vector<double> verhaeltnisse;
         for (std::size_t i = 0; i < z.gesamt.size() && i < plain.size(); ++i)
             verhaeltnisse.push_back(z.gesamt[i] / plain[i]);
-        std::printf("  %s evaluation       %8.1f ms (%.1f)   ratio %.2f (%.2f), run by run %.2f\n", name, g, gm,
+        std::printf("  %-12s evaluation %8.1f ms (%.1f)   ratio %.2f (%.2f), run by run %.2f\n", name, g, gm,
                     g / p, gm / pm, Median(verhaeltnisse));
     }
     std::printf("target: each evaluation within 2x the plain query\n");

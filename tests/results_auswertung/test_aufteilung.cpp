@@ -247,7 +247,7 @@ TEST_F(Aufteilung, AFilePutInPlaceOfTheOpenOneIsReadAnew)
     EXPECT_TRUE(nachher.Erster().startsWith(QStringLiteral("1 #61 0.02 ")));
 }
 
-TEST_F(Aufteilung, TheOldRankingGoesWhileTheRowsAreReadAndComesBackWhenTheRunFails)
+TEST_F(Aufteilung, TheNewRankingReplacesTheOldOneAndTheOldComesBackWhenTheRunFails)
 {
     Fuellen();
     const int d = Disziplin(QStringLiteral("Blattl"), QStringLiteral("blattl"), {lg}, 0, 0);

@@ -119,19 +119,16 @@ TDisziplinAuswertung DisziplinAuswerten(const QSqlDatabase &db, int disziplinId,
                                         const TAuswertungsUmgebung &umgebung)
 {
     db::TTransaktion transaktion(db);
-    // The old ranking is deleted while the series rows are read on the
-    // reading threads; otherwise with the new rows.
-    TAuswertungsUmgebung mitLoeschen = umgebung;
-    bool geloescht = false;
-    mitLoeschen.lesen.nebenbei = [&] {
-        RanglisteLoeschen(db, disziplinId);
-        geloescht = true;
-    };
-    TDisziplinAuswertung a = DisziplinBerechnen(db, disziplinId, code, mitLoeschen);
+    // The old ranking is read while the series rows are read on the reading
+    // threads; otherwise with the new rows.
+    TAuswertungsUmgebung mitAlter = umgebung;
+    std::optional<TAlteRangliste> alte;
+    mitAlter.lesen.nebenbei = [&] { alte = RanglisteLesen(db, disziplinId); };
+    TDisziplinAuswertung a = DisziplinBerechnen(db, disziplinId, code, mitAlter);
     if (a.ausgewertet) {
-        if (!geloescht)
-            RanglisteLoeschen(db, disziplinId);
-        RanglisteEinfuegen(db, disziplinId, a.zeilen);
+        if (!alte)
+            alte = RanglisteLesen(db, disziplinId);
+        RanglisteErsetzen(db, disziplinId, a.zeilen, std::move(*alte));
         transaktion.Commit();
         if (umgebung.status)
             umgebung.status(QStringLiteral("Sortierung beendet"));

@@ -67,13 +67,20 @@ namespace {
 // Rows per INSERT statement: fewer statements to run for a large ranking.
 constexpr int kBlock = 20;
 
-QString EinfuegenSql(int zeilen)
+// The values of one row, in the order Binden binds them.
+QStringList Spalten()
 {
     QStringList spalten{QStringLiteral("ErgListID"), QStringLiteral("Startnr"), QStringLiteral("Rang"),
                         QStringLiteral("HauptErg"), QStringLiteral("Einheit"), QStringLiteral("TeilErg")};
     for (int i = 1; i <= kRangSpalten; ++i)
         spalten << QStringLiteral("E%1").arg(i);
     spalten << QStringLiteral("MID") << QStringLiteral("Mark");
+    return spalten;
+}
+
+QString EinfuegenSql(int zeilen)
+{
+    const QStringList spalten = Spalten();
     const QString werte = u'(' + QStringList(spalten.size(), QStringLiteral("?")).join(u',') + u')';
     return QStringLiteral("INSERT INTO Raenge (%1) VALUES %2")
         .arg(spalten.join(u','), QStringList(zeilen, werte).join(u','));
@@ -99,7 +106,66 @@ void Binden(TRohAnweisung &q, int &p, int disziplinId, const TRangZeile &z)
     q.BindenGanz(++p, db::JaNeinWert(z.mark));
 }
 
+// Writes a row over the row `rowid`, leaving its discipline and start number
+// (the indexed columns) as they are. Binden's numbers: ?1 and ?2 are bound
+// and not used.
+QString UeberschreibenSql()
+{
+    const QStringList spalten = Spalten();
+    QStringList setzen;
+    for (int i = 2; i < spalten.size(); ++i)
+        setzen << QStringLiteral("%1 = ?%2").arg(spalten[i]).arg(i + 1);
+    return QStringLiteral("UPDATE Raenge SET %1 WHERE rowid = ?%2").arg(setzen.join(u','), QString::number(spalten.size() + 1));
+}
+
 } // namespace
+
+TAlteRangliste RanglisteLesen(const QSqlDatabase &db, int disziplinId)
+{
+    TAlteRangliste alte;
+    TRohAnweisung q(db, QStringLiteral("SELECT rowid, Startnr FROM Raenge WHERE ErgListID = ? ORDER BY rowid"));
+    q.BindenGanz(1, disziplinId);
+    while (q.Schritt()) {
+        if (q.Leer(1))
+            alte[-1].push_back(q.Ganz(0));   // no start number: never written over
+        else
+            alte[static_cast<int>(q.Ganz(1))].push_back(q.Ganz(0));
+    }
+    return alte;
+}
+
+void RanglisteErsetzen(const QSqlDatabase &db, int disziplinId, const std::vector<TRangZeile> &zeilen,
+                       TAlteRangliste alte)
+{
+    std::vector<TRangZeile> neu;
+    {
+        TRohAnweisung ueberschreiben(db, UeberschreibenSql());
+        const int rowidNummer = static_cast<int>(Spalten().size()) + 1;
+        for (const TRangZeile &z : zeilen) {
+            auto it = alte.find(z.startnr);
+            if (it == alte.end() || it->second.empty()) {
+                neu.push_back(z);
+                continue;
+            }
+            int p = 0;
+            Binden(ueberschreiben, p, disziplinId, z);
+            ueberschreiben.BindenGanz(rowidNummer, it->second.front());
+            it->second.erase(it->second.begin());
+            ueberschreiben.Schritt();
+            ueberschreiben.Zuruecksetzen();
+        }
+    }
+    {
+        TRohAnweisung loeschen(db, QStringLiteral("DELETE FROM Raenge WHERE rowid = ?"));
+        for (const auto &[startnr, rowids] : alte)
+            for (const int64_t rowid : rowids) {
+                loeschen.BindenGanz(1, rowid);
+                loeschen.Schritt();
+                loeschen.Zuruecksetzen();
+            }
+    }
+    RanglisteEinfuegen(db, disziplinId, neu);
+}
 
 void RanglisteLoeschen(const QSqlDatabase &db, int disziplinId)
 {

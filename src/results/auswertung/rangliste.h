@@ -20,9 +20,11 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace orvo {
@@ -83,10 +85,21 @@ using TStatusMeldung = std::function<void(const QString &)>;
 void RangLauf(std::vector<TRangZeile> &zeilen, const std::vector<TSortSchluessel> &schluessel,
               const TStatusMeldung &status, bool amEnde = false);
 
-// The two halves of replacing a discipline's ranking, inside the caller's
-// transaction (DisziplinAuswerten): no savepoint between them, or SQLite
-// would copy each freed page a second time. Throw db::TDatenbankFehler.
+// Deleting a discipline's ranking and adding rows to it, inside the caller's
+// transaction. Throw db::TDatenbankFehler, as the functions below do.
 void RanglisteLoeschen(const QSqlDatabase &db, int disziplinId);
 void RanglisteEinfuegen(const QSqlDatabase &db, int disziplinId, const std::vector<TRangZeile> &zeilen);
+
+// The rows of a discipline's ranking as they stand: the row ids of each
+// start number.
+using TAlteRangliste = std::unordered_map<int, std::vector<int64_t>>;
+TAlteRangliste RanglisteLesen(const QSqlDatabase &db, int disziplinId);
+// Replaces the ranking `alte` (read in the same transaction) by `zeilen`: a
+// starter's row that exists is written over in place (its indexed columns
+// stay as they are, so the indexes are not touched), the other rows are
+// added, and the rows of starters no longer ranked are deleted. The table
+// then holds the same rows as after RanglisteLoeschen and RanglisteEinfuegen.
+void RanglisteErsetzen(const QSqlDatabase &db, int disziplinId, const std::vector<TRangZeile> &zeilen,
+                       TAlteRangliste alte);
 
 } // namespace orvo
