@@ -1,9 +1,14 @@
 // One discipline with 5,000 starters and 50,000 series rows, evaluated as a
 // ring-series ranking and as a teiler ranking (both passes, the ranking
 // written), beside one plain SQLite aggregate over the same rows (the sum
-// of each starter's series, ordered). Prints the times and their ratios:
-// an evaluation run again (the ranking written over) and, as "first", the
-// first evaluation of the discipline (no ranking yet).
+// of each starter's series, ordered). Prints the times and their ratios for
+// the teiler ranking three ways:
+//   again      run again on the same rows: its ranking is written over with
+//              the same values (SQLite leaves unchanged rows unwritten)
+//   every rank run again when every stored rank differs from the new one
+//              (as when a new best starter moves all others down): every
+//              row is written over
+//   first      the first run of a new discipline: every row is added
 // Run by hand:  build/bench/auswertung/bench_auswertung [runs] [parts]
 #include "core/database/competitiondb.h"
 #include "platform/sql.h"
@@ -32,6 +37,22 @@ struct TDaten {
     int blattl = 0;
 };
 
+// A discipline over the type `dp`, sorted by `sortierung`.
+int NeueDisziplin(const QSqlDatabase &db, int dp, const char *sortierung, int summeR, int summeB)
+{
+    const int id = db::Ausfuehren(db, "INSERT INTO Wettb_def (Titel, Sortierung, SummeR, SummeB, AlleKl) "
+                                      "VALUES (:titel, :sortierung, :r, :b, -1)",
+                                  {{":titel", QString::fromLatin1(sortierung)},
+                                   {":sortierung", QString::fromLatin1(sortierung)},
+                                   {":r", summeR},
+                                   {":b", summeB}})
+                       .lastInsertId()
+                       .toInt();
+    db::Ausfuehren(db, "INSERT INTO Wettb_Opt_def (ERGLIST_ID, Option, Wert_In) VALUES (:id, 'DP_ID', :dp)",
+                   {{":id", id}, {":dp", dp}});
+    return id;
+}
+
 TDaten Fuellen(const QSqlDatabase &db)
 {
     TDaten d;
@@ -40,17 +61,8 @@ TDaten Fuellen(const QSqlDatabase &db)
                               "Teilermessung, Waffe) VALUES ('LG 40', 'LG 10er Band', 4, 10, 'RingBlattl', 'LG')")
                .lastInsertId()
                .toInt();
-    d.ringe = db::Ausfuehren(db, "INSERT INTO Wettb_def (Titel, Sortierung, SummeR, SummeB, AlleKl) "
-                                 "VALUES ('Ringe', 'ringe', 2, 0, -1)")
-                  .lastInsertId()
-                  .toInt();
-    d.blattl = db::Ausfuehren(db, "INSERT INTO Wettb_def (Titel, Sortierung, SummeR, SummeB, AlleKl) "
-                                  "VALUES ('Blattl', 'blattl', 0, 3, -1)")
-                   .lastInsertId()
-                   .toInt();
-    for (int id : {d.ringe, d.blattl})
-        db::Ausfuehren(db, "INSERT INTO Wettb_Opt_def (ERGLIST_ID, Option, Wert_In) VALUES (:id, 'DP_ID', :dp)",
-                       {{":id", id}, {":dp", d.dp}});
+    d.ringe = NeueDisziplin(db, d.dp, "ringe", 2, 0);
+    d.blattl = NeueDisziplin(db, d.dp, "blattl", 0, 3);
 
     QRandomGenerator zufall(4711);
     QSqlQuery starter(db), ergebnis(db), scheibe(db), zuordnung(db);
@@ -134,7 +146,7 @@ int main(int argc, char **argv)
         std::vector<double> gesamt;
     };
     std::vector<double> plain;
-    TZeiten ringe, blattl, blattlErst;
+    TZeiten ringe, blattl, blattlAlle, blattlErst;
     // As the evaluation window does: read-only connections kept from run to
     // run, the series rows read in as many parts as the machine has cores
     // (at most 8), unless the second argument says how many.
@@ -160,18 +172,20 @@ int main(int argc, char **argv)
         plain.push_back(uhr.nsecsElapsed() / 1e6);
         auswerten(d.ringe, TAuswertungsCode::Ringe, ringe);
         auswerten(d.blattl, TAuswertungsCode::Blattl, blattl);
-        // The first evaluation of a discipline: no ranking to write over
-        // (deleted before, outside the time).
-        db::Ausfuehren(db, "DELETE FROM Raenge WHERE ErgListID = :id", {{":id", d.blattl}});
-        auswerten(d.blattl, TAuswertungsCode::Blattl, blattlErst);
+        // Outside the time: every stored rank one lower than the run's.
+        db::Ausfuehren(db, "UPDATE Raenge SET Rang = Rang + 1 WHERE ErgListID = :id", {{":id", d.blattl}});
+        auswerten(d.blattl, TAuswertungsCode::Blattl, blattlAlle);
+        // Outside the time: a new discipline of the same type, not yet ranked.
+        auswerten(NeueDisziplin(db, d.dp, "blattl", 0, 3), TAuswertungsCode::Blattl, blattlErst);
     }
     std::printf("%d runs (checksum %lld), series rows read in %d part(s); best run, median in brackets, then the "
                 "median of the ratios of each run\n", laeufe,
                 pruef, leser.LetzteTeile());
     const double p = Bester(plain);
     const double pm = Median(plain);
-    std::printf("  plain aggregate query   %8.1f ms (%.1f)\n", p, pm);
-    for (const auto &[name, z] : {std::pair<const char *, const TZeiten &>{"RINGE ", ringe}, {"BLATTL", blattl},
+    std::printf("  plain aggregate query  %8.1f ms (%.1f)\n", p, pm);
+    for (const auto &[name, z] : {std::pair<const char *, const TZeiten &>{"RINGE again", ringe},
+                                  {"BLATTL again", blattl}, {"BLATTL every rank", blattlAlle},
                                   {"BLATTL first", blattlErst}}) {
         const double g = Bester(z.gesamt);
         const double gm = Median(z.gesamt);
@@ -180,7 +194,7 @@ int main(int argc, char **argv)
         std::vector<double> verhaeltnisse;
         for (std::size_t i = 0; i < z.gesamt.size() && i < plain.size(); ++i)
             verhaeltnisse.push_back(z.gesamt[i] / plain[i]);
-        std::printf("  %-12s evaluation %8.1f ms (%.1f)   ratio %.2f (%.2f), run by run %.2f\n", name, g, gm,
+        std::printf("  %-17s  %8.1f ms (%.1f)   ratio %.2f (%.2f), run by run %.2f\n", name, g, gm,
                     g / p, gm / pm, Median(verhaeltnisse));
     }
     std::printf("target: each evaluation within 2x the plain query\n");
