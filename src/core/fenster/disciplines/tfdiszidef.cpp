@@ -1,5 +1,6 @@
 #include "core/fenster/disciplines/tfdiszidef.h"
 #include "platform/fenster/hilfetaste.h"
+#include "platform/fenster/werkzeugleiste.h"
 
 #include "core/fenster/disciplines/tfdiszidetdef.h"
 #include "shared/help.h"
@@ -67,14 +68,9 @@ TFDisziDef::TFDisziDef(std::function<QSqlDatabase()> verbindung, IUserDialogs &d
 
 void TFDisziDef::showEvent(QShowEvent *event)
 {
-    // Wide enough for the whole tool bar (with the setup buttons the program
-    // adds): an action pushed into the overflow menu is one the user does not find.
-    if (auto *leiste = findChild<QToolBar *>()) {
-        const QMargins rand = layout()->contentsMargins();
-        const int noetig = leiste->sizeHint().width() + rand.left() + rand.right();
-        if (width() < noetig)
-            resize(noetig, height());
-    }
+    // With the setup buttons the program adds.
+    if (auto *leiste = findChild<QToolBar *>())
+        BreitFuerWerkzeugleiste(*this, *leiste);
     QDialog::showEvent(event);
     Aktualisieren();
 }

@@ -1,5 +1,6 @@
 #include "core/fenster/reports/tfreportvorlagen.h"
 
+#include "platform/fenster/werkzeugleiste.h"
 #include "platform/sql.h"
 #include "core/reports/designstore.h"
 #include "shared/fenster/report/tfreportdesigner.h"
@@ -163,12 +164,9 @@ void TFReportvorlagen::SetRadioIndex(int index)
 
 void TFReportvorlagen::showEvent(QShowEvent *event)
 {
-    // Wide enough for every button of the tool bar, also those the program
-    // shows once it hands in the designer and the download.
-    const int breite = m_leiste->sizeHint().width() + layout()->contentsMargins().left() +
-                       layout()->contentsMargins().right();
-    if (width() < breite)
-        resize(breite, height());
+    // Also the buttons the program shows once it hands in the designer and
+    // the download.
+    BreitFuerWerkzeugleiste(*this, *m_leiste);
     QDialog::showEvent(event);
     FormActivate();
 }

@@ -1,5 +1,6 @@
 #include "core/fenster/shootingtypes/tfschiessartauswahl.h"
 
+#include "platform/fenster/werkzeugleiste.h"
 #include "shared/help.h"
 
 #include <QAction>
@@ -268,14 +269,9 @@ void TFSchiessartauswahl::closeEvent(QCloseEvent *event)
 
 void TFSchiessartauswahl::showEvent(QShowEvent *event)
 {
-    // Wide enough for the tool bar of the mode: a button pushed into the
-    // overflow menu is one the user does not find.
-    if (auto *leiste = findChild<QToolBar *>()) {
-        const QMargins rand = layout()->contentsMargins();
-        const int noetig = leiste->sizeHint().width() + rand.left() + rand.right();
-        if (width() < noetig)
-            resize(noetig, height());
-    }
+    // The tool bar of the mode.
+    if (auto *leiste = findChild<QToolBar *>())
+        BreitFuerWerkzeugleiste(*this, *leiste);
     QDialog::showEvent(event);
     m_geaendert = false;
     m_schliessen = false;
