@@ -3,9 +3,69 @@
 #include <QApplication>
 #include <QFile>
 #include <QHash>
+#include <QIconEngine>
 #include <QStyle>
 
 namespace orvo {
+
+namespace {
+
+// A standard icon of the style, read when it is first drawn or measured:
+// the style reads each standard icon from several picture files, and a
+// window built at the start should not wait for pictures it shows only
+// when it is painted.
+class TStilSymbol : public QIconEngine {
+public:
+    explicit TStilSymbol(QStyle::StandardPixmap art) : m_art(art) {}
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        Echt().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return Echt().pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        return Echt().pixmap(size, scale, mode, state);
+    }
+    QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return Echt().actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return Echt().availableSizes(mode, state);
+    }
+    // Asked when a button lays itself out: known without reading the files.
+    bool isNull() override { return m_gelesen && m_echt.isNull(); }
+    QString key() const override { return QStringLiteral("TStilSymbol"); }
+    QIconEngine *clone() const override
+    {
+        auto *kopie = new TStilSymbol(m_art);
+        kopie->m_echt = m_echt;
+        kopie->m_gelesen = m_gelesen;
+        return kopie;
+    }
+
+private:
+    const QIcon &Echt()
+    {
+        if (!m_gelesen) {
+            m_gelesen = true;
+            if (qobject_cast<QApplication *>(QCoreApplication::instance()))
+                m_echt = QApplication::style()->standardIcon(m_art);
+        }
+        return m_echt;
+    }
+
+    QStyle::StandardPixmap m_art;
+    QIcon m_echt;
+    bool m_gelesen = false;
+};
+
+} // namespace
 
 QIcon TFImages::Icon(const QString &name)
 {
@@ -32,7 +92,7 @@ QIcon TFImages::Icon(const QString &name)
     };
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
         return {};
-    return QApplication::style()->standardIcon(fallback.value(name, QStyle::SP_FileIcon));
+    return QIcon(new TStilSymbol(fallback.value(name, QStyle::SP_FileIcon)));
 }
 
 } // namespace orvo
