@@ -92,8 +92,8 @@ void Binden(TRohAnweisung &q, int &p, int disziplinId, const TRangZeile &z)
     q.BindenGanz(++p, z.startnr);
     q.BindenGanz(++p, z.rang);
     q.BindenZahl(++p, z.hauptErg);
-    q.Binden(++p, z.einheit);
-    q.Binden(++p, z.teilErg);
+    q.BindenText(++p, z.einheit);
+    q.BindenText(++p, z.teilErg);
     // Empty columns stay unbound: a new or reset statement binds NULL.
     for (int k = 1; k <= kRangSpalten; ++k) {
         ++p;

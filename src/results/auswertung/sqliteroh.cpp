@@ -77,14 +77,18 @@ void TRohAnweisung::Binden(int position, const QVariant &wert)
     case QMetaType::Double:
     case QMetaType::Float:
         return BindenZahl(position, wert.toDouble());
-    default: {
-        const QByteArray text = wert.toString().toUtf8();
-        const int rc = sqlite3_bind_text(m_stmt, position, text.constData(), static_cast<int>(text.size()),
+    default:
+        return BindenText(position, wert.toString());
+    }
+}
+
+void TRohAnweisung::BindenText(int position, const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    if (const int rc = sqlite3_bind_text(m_stmt, position, utf8.constData(), static_cast<int>(utf8.size()),
                                          SQLITE_TRANSIENT);
-        if (rc != SQLITE_OK)
-            Fehler(rc);
-    }
-    }
+        rc != SQLITE_OK)
+        Fehler(rc);
 }
 
 void TRohAnweisung::BindenGanz(int position, int64_t wert)

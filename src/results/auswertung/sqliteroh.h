@@ -33,6 +33,8 @@ public:
     // Parameters by name (":name") or position (from 1).
     void Binden(const QString &name, const QVariant &wert);
     void Binden(int position, const QVariant &wert);
+    // Text as it stands (an empty text is an empty text, not NULL).
+    void BindenText(int position, const QString &text);
     void BindenGanz(int position, int64_t wert);
     void BindenZahl(int position, double wert);
     void BindenLeer(int position);
