@@ -236,3 +236,96 @@ TEST_F(Klassen, KeineZahlInEinerZahlenspalteWirdNichtGespeichert)
     EXPECT_TRUE(dialoge.texts.isEmpty()) << dialoge.texts.join(" | ").toStdString();
     EXPECT_EQ(db::Wert(db(), "SELECT \"Alter von\" FROM Klasse WHERE Kurzb = :k", {{":k", ersteKurzb}})->toInt(), 22);
 }
+
+// A class whose short name is changed in the grid keeps everything that
+// names it by that name: its starters, the class choices of disciplines,
+// shooting types and rest shooting, and its start-ticket rows. Two classes
+// may trade their names in one go.
+TEST_F(Klassen, EineUmbenannteKlasseBehaeltIhreStarterUndOptionen)
+{
+    QAbstractItemModel *m = fenster->DBGrid1->model();
+    const int kurzb = tabelle->ModellSpalte(TKlassenTabelle::Kurzb);
+    ASSERT_EQ(m->data(m->index(0, kurzb)).toString(), QStringLiteral("SK"));
+    ASSERT_EQ(m->data(m->index(1, kurzb)).toString(), QStringLiteral("DK"));
+    ASSERT_EQ(m->data(m->index(2, kurzb)).toString(), QStringLiteral("AK"));
+
+    const auto ausfuehren = [this](const QString &sql) { db::Ausfuehren(db(), sql); };
+    ausfuehren("INSERT INTO Starter (Startnr, Nachname, KLasse) VALUES (1, 'Eins', 'SK'), (2, 'Zwei', 'dk'), "
+               "(3, 'Drei', 'AK'), (4, 'Vier', 'SEN')");
+    const int disziplin = db::Ausfuehren(db(), "INSERT INTO Wettb_def (Titel, AlleKl) VALUES ('LG Auflage', 0)")
+                              .lastInsertId()
+                              .toInt();
+    db::Ausfuehren(db(), "INSERT INTO Wettb_Opt_def (ERGLIST_ID, Option, Wert_In, Wert_ST) VALUES "
+                         "(:id, 'KLA', 10, 'sk'), (:id, 'KLA', 11, 'DK'), (:id, 'KLA', 14, 'SEN')",
+                   {{":id", disziplin}});
+    const int schiessart =
+        db::Ausfuehren(db(), "INSERT INTO Wettk (Bezeichnung) VALUES ('LG 30')").lastInsertId().toInt();
+    db::Ausfuehren(db(), "INSERT INTO WK_option (DP_id, Option, Wert_str, Wert_int) VALUES (:id, 'Klasse', 'SK', 10)",
+                   {{":id", schiessart}});
+    ausfuehren("INSERT INTO Veranstaltung (Option, Wert_str) VALUES ('LGAKL', 'SK'), ('LPAKL', 'DK'), "
+               "('Notiz', 'SK')");
+    // A start-ticket row under "SCH" that no class has had: the renamed
+    // class's own row takes its place.
+    ausfuehren("INSERT INTO bouletten (waffe, klasse, Preis) VALUES ('ZZ', 'SK', 5), ('ZZ', 'DK', 6), "
+               "('ZZ', 'AK', 7), ('ZZ', 'SCH', 99)");
+
+    const auto kurzbTippen = [&](int zeile, const QString &text) {
+        fenster->DBGrid1->setFocus();
+        fenster->DBGrid1->setCurrentIndex(m->index(zeile, kurzb));
+        QTest::keyClick(fenster->DBGrid1, Qt::Key_F2);
+        QWidget *editor = QApplication::focusWidget();
+        ASSERT_TRUE(editor && editor != fenster->DBGrid1) << "no cell editor";
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+    };
+    kurzbTippen(0, QStringLiteral("SCH"));
+    kurzbTippen(1, QStringLiteral("AK"));
+    kurzbTippen(2, QStringLiteral("DK"));
+    fenster->AktionUebernehmen->trigger();
+    EXPECT_TRUE(dialoge.texts.isEmpty()) << dialoge.texts.join(" | ").toStdString();
+
+    const auto spalte = [this](const QString &sql) {
+        QStringList werte;
+        for (const QSqlRecord &r : db::Zeilen(db(), sql))
+            werte << r.value(0).toString();
+        return werte;
+    };
+    EXPECT_EQ(spalte("SELECT Kurzb FROM Klasse WHERE Kennzahl IN (10, 11, 12) ORDER BY Kennzahl"),
+              QStringList({"SCH", "AK", "DK"}));
+    EXPECT_EQ(spalte("SELECT KLasse FROM Starter ORDER BY Startnr"), QStringList({"SCH", "AK", "DK", "SEN"}));
+    EXPECT_EQ(spalte("SELECT Wert_ST FROM Wettb_Opt_def WHERE Option = 'KLA' ORDER BY Wert_In"),
+              QStringList({"SCH", "AK", "SEN"}));
+    EXPECT_EQ(spalte("SELECT Wert_str FROM WK_option WHERE Option = 'Klasse'"), QStringList{"SCH"});
+    EXPECT_EQ(spalte("SELECT Option || '=' || Wert_str FROM Veranstaltung WHERE Option IN ('LGAKL', 'LPAKL', 'Notiz') "
+                     "ORDER BY Option"),
+              QStringList({"LGAKL=SCH", "LPAKL=AK", "Notiz=SK"}));
+    EXPECT_EQ(spalte("SELECT klasse || '=' || Preis FROM bouletten WHERE waffe = 'ZZ' ORDER BY klasse"),
+              QStringList({"AK=6.0", "DK=7.0", "SCH=5.0"}));
+    // The same again with the grid read anew: nothing left to carry over.
+    EXPECT_FALSE(tabelle->Geaendert());
+}
+
+// When the rows cannot be written, the names that go with them are not
+// changed either.
+TEST_F(Klassen, OhneGespeicherteKlasseBleibenDieStarterUnveraendert)
+{
+    QAbstractItemModel *m = fenster->DBGrid1->model();
+    const int kurzb = tabelle->ModellSpalte(TKlassenTabelle::Kurzb);
+    db::Ausfuehren(db(), "INSERT INTO Starter (Startnr, Nachname, KLasse) VALUES (1, 'Eins', 'SK')");
+    ASSERT_TRUE(m->setData(m->index(0, kurzb), QStringLiteral("SCH")));
+    // The second class takes the first one's number: refused before anything is written.
+    ASSERT_TRUE(m->setData(m->index(1, tabelle->ModellSpalte(TKlassenTabelle::Kennzahl)), 10));
+    fenster->AktionUebernehmen->trigger();
+    ASSERT_EQ(dialoge.texts.size(), 1);
+    EXPECT_EQ(db::Wert(db(), "SELECT KLasse FROM Starter WHERE Startnr = 1")->toString(), QStringLiteral("SK"));
+    // A database that refuses the class rows: the starters keep their class.
+    dialoge.Reset();
+    ASSERT_TRUE(m->setData(m->index(1, tabelle->ModellSpalte(TKlassenTabelle::Kennzahl)), 11));
+    db::Ausfuehren(db(), "CREATE TRIGGER keine BEFORE UPDATE ON Klasse BEGIN SELECT RAISE(ABORT, 'gesperrt'); END");
+    fenster->AktionUebernehmen->trigger();
+    ASSERT_EQ(dialoge.texts.size(), 1);
+    EXPECT_TRUE(dialoge.texts.front().contains(QStringLiteral("Es wurde nichts gespeichert."))) << dialoge.texts.front().toStdString();
+    EXPECT_EQ(db::Wert(db(), "SELECT KLasse FROM Starter WHERE Startnr = 1")->toString(), QStringLiteral("SK"));
+    EXPECT_TRUE(tabelle->Geaendert());
+}

@@ -35,6 +35,8 @@ bool TBearbeitungsTabelle::Uebernehmen()
     if (fehler.isEmpty()) {
         try {
             db::TTransaktion t(m_db);
+            if (const std::function<void()> folgen = folgeaenderungen())
+                folgen();
             if (m_modell->submitAll())
                 t.Commit();
             else

@@ -9,6 +9,7 @@
 #include <QSqlDatabase>
 #include <QSqlTableModel>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -38,6 +39,11 @@ public:
 protected:
     // The first reason the rows cannot be stored, nullopt when they can.
     virtual std::optional<QString> pruefen() const { return std::nullopt; }
+    // Changes of other tables that go with the changed rows, read off the
+    // rows before they are written and run in the same transaction just
+    // before them (empty when there are none). May throw
+    // db::TDatenbankFehler: then nothing is written and the changes stay.
+    virtual std::function<void()> folgeaenderungen() const { return {}; }
 
     QSqlDatabase m_db;
     IUserDialogs &m_dialoge;

@@ -1,19 +1,29 @@
 #include "core/klassen/klassentabelle.h"
 
 #include "platform/german.h"
+#include "platform/sql.h"
 
 #include <QSqlRecord>
 
 #include <set>
+#include <utility>
+#include <vector>
 
 namespace orvo {
 
 namespace {
 const char *const kSpalten[] = {"Kennzahl", "Kurzb", "Bezeichnung", "Geschlecht", "Alter von", "Alter bis"};
-}
+
+// The table model, with the values each row had when it was read.
+class TKlassenModell : public QSqlTableModel {
+public:
+    using QSqlTableModel::QSqlTableModel;
+    using QSqlTableModel::primaryValues;
+};
+} // namespace
 
 TKlassenTabelle::TKlassenTabelle(QSqlDatabase db, IUserDialogs &dialoge)
-    : TBearbeitungsTabelle(db, dialoge, std::make_unique<QSqlTableModel>(nullptr, db), QStringLiteral("Klassen"))
+    : TBearbeitungsTabelle(db, dialoge, std::make_unique<TKlassenModell>(nullptr, db), QStringLiteral("Klassen"))
 {
     m_modell->setTable(QStringLiteral("Klasse"));
     m_modell->setSort(m_modell->fieldIndex(QStringLiteral("Kennzahl")), Qt::AscendingOrder);
@@ -68,6 +78,59 @@ std::optional<QString> TKlassenTabelle::pruefen() const
             return QStringLiteral("Zeile %1: Die Kurzbezeichnung \"%2\" ist mehrfach vergeben.").arg(z + 1).arg(kurzb);
     }
     return std::nullopt;
+}
+
+std::function<void()> TKlassenTabelle::folgeaenderungen() const
+{
+    // Old and new short name of each stored class whose short name changed
+    // (not only in case: the names are compared without regard to case).
+    std::vector<std::pair<QString, QString>> umbenannt;
+    const int spalte = ModellSpalte(Kurzb);
+    for (int z = 0; z < m_modell->rowCount(); ++z) {
+        const QString kennung = m_modell->headerData(z, Qt::Vertical).toString();
+        if (kennung == QLatin1String("!") || kennung == QLatin1String("*"))
+            continue;   // deleted or new
+        // Without a primary key the "primary values" are the whole row as read.
+        const QString alt = static_cast<const TKlassenModell &>(*m_modell).primaryValues(z).value(QStringLiteral("Kurzb")).toString().trimmed();
+        const QString neu = m_modell->data(m_modell->index(z, spalte), Qt::EditRole).toString().trimmed();
+        if (!alt.isEmpty() && !neu.isEmpty() && alt.compare(neu, Qt::CaseInsensitive) != 0)
+            umbenannt.emplace_back(alt, neu);
+    }
+    if (umbenannt.empty())
+        return {};
+    return [db = m_db, umbenannt] {
+        // Each name goes through a mark of its own first, so that names
+        // swapped between two classes, or one class taking the name another
+        // gave up, end up with the right class.
+        const auto umschreiben = [&db](const QString &von, const QString &nach) {
+            const db::TParameter p{{QStringLiteral(":von"), von}, {QStringLiteral(":nach"), nach}};
+            db::Ausfuehren(db, QStringLiteral("UPDATE Starter SET KLasse = :nach WHERE KLasse = :von COLLATE NOCASE"), p);
+            db::Ausfuehren(db,
+                           QStringLiteral("UPDATE Wettb_Opt_def SET Wert_ST = :nach "
+                                          "WHERE Option = 'KLA' COLLATE NOCASE AND Wert_ST = :von COLLATE NOCASE"),
+                           p);
+            db::Ausfuehren(db,
+                           QStringLiteral("UPDATE WK_option SET Wert_str = :nach "
+                                          "WHERE Option = 'Klasse' COLLATE NOCASE AND Wert_str = :von COLLATE NOCASE"),
+                           p);
+            db::Ausfuehren(db,
+                           QStringLiteral("UPDATE Veranstaltung SET Wert_str = :nach "
+                                          "WHERE Option IN ('LGAKL', 'LPAKL') AND Wert_str = :von COLLATE NOCASE"),
+                           p);
+            // A start-ticket row left over under the new name (no class had
+            // that name) gives way to the renamed class's own row.
+            db::Ausfuehren(db,
+                           QStringLiteral("DELETE FROM bouletten WHERE klasse = :nach COLLATE NOCASE AND EXISTS "
+                                          "(SELECT 1 FROM bouletten b WHERE b.waffe = bouletten.waffe "
+                                          "AND b.klasse = :von COLLATE NOCASE)"),
+                           p);
+            db::Ausfuehren(db, QStringLiteral("UPDATE bouletten SET klasse = :nach WHERE klasse = :von COLLATE NOCASE"), p);
+        };
+        for (std::size_t i = 0; i < umbenannt.size(); ++i)
+            umschreiben(umbenannt[i].first, QStringLiteral("\x01%1").arg(i));
+        for (std::size_t i = 0; i < umbenannt.size(); ++i)
+            umschreiben(QStringLiteral("\x01%1").arg(i), umbenannt[i].second);
+    };
 }
 
 void TKlassenTabelle::Loeschen(int zeile)

@@ -30,6 +30,10 @@ public:
 protected:
     // Kennzahl and the two ages are whole numbers (or empty).
     std::optional<QString> pruefen() const override;
+    // A class whose short name changed keeps what names it by that name:
+    // its starters, the class options of disciplines and shooting types,
+    // the rest-shooting classes and the start-ticket rows.
+    std::function<void()> folgeaenderungen() const override;
 };
 
 } // namespace orvo
