@@ -329,3 +329,45 @@ TEST_F(Klassen, OhneGespeicherteKlasseBleibenDieStarterUnveraendert)
     EXPECT_EQ(db::Wert(db(), "SELECT KLasse FROM Starter WHERE Startnr = 1")->toString(), QStringLiteral("SK"));
     EXPECT_TRUE(tabelle->Geaendert());
 }
+
+// Class numbers traded between two classes in the grid: the class options
+// of disciplines and shooting types keep their classes by number too (the
+// discipline editor ticks its classes by number).
+TEST_F(Klassen, UmnummerierteKlassenBehaltenIhreOptionen)
+{
+    QAbstractItemModel *m = fenster->DBGrid1->model();
+    const int kennzahl = tabelle->ModellSpalte(TKlassenTabelle::Kennzahl);
+    ASSERT_EQ(m->data(m->index(0, kennzahl)).toInt(), 10);
+    ASSERT_EQ(m->data(m->index(1, kennzahl)).toInt(), 11);
+    const int disziplin = db::Ausfuehren(db(), "INSERT INTO Wettb_def (Titel, AlleKl) VALUES ('LG Auflage', 0)")
+                              .lastInsertId()
+                              .toInt();
+    db::Ausfuehren(db(), "INSERT INTO Wettb_Opt_def (ERGLIST_ID, Option, Wert_In, Wert_ST) VALUES "
+                         "(:id, 'KLA', 10, 'SK'), (:id, 'KLA', 11, 'DK'), (:id, 'KLA', 14, 'SEN')",
+                   {{":id", disziplin}});
+    const int schiessart =
+        db::Ausfuehren(db(), "INSERT INTO Wettk (Bezeichnung) VALUES ('LG 30')").lastInsertId().toInt();
+    db::Ausfuehren(db(), "INSERT INTO WK_option (DP_id, Option, Wert_str, Wert_int) VALUES (:id, 'Klasse', 'SK', 10)",
+                   {{":id", schiessart}});
+
+    for (const auto &[zeile, text] : {std::pair{0, "11"}, std::pair{1, "10"}}) {
+        fenster->DBGrid1->setFocus();
+        fenster->DBGrid1->setCurrentIndex(m->index(zeile, kennzahl));
+        QTest::keyClick(fenster->DBGrid1, Qt::Key_F2);
+        QWidget *editor = QApplication::focusWidget();
+        ASSERT_TRUE(editor && editor != fenster->DBGrid1) << "no cell editor";
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, QString::fromLatin1(text));
+        QTest::keyClick(editor, Qt::Key_Return);
+    }
+    fenster->AktionUebernehmen->trigger();
+    EXPECT_TRUE(dialoge.texts.isEmpty()) << dialoge.texts.join(" | ").toStdString();
+
+    QStringList optionen;
+    for (const QSqlRecord &r : db::Zeilen(db(), "SELECT Wert_ST || '=' || Wert_In FROM Wettb_Opt_def "
+                                                "WHERE Option = 'KLA' ORDER BY Wert_ST"))
+        optionen << r.value(0).toString();
+    EXPECT_EQ(optionen, QStringList({"DK=10", "SEN=14", "SK=11"}));
+    EXPECT_EQ(db::Wert(db(), "SELECT Wert_int FROM WK_option WHERE Option = 'Klasse'")->toInt(), 11);
+    EXPECT_EQ(db::Wert(db(), "SELECT Kennzahl FROM Klasse WHERE Kurzb = 'SK'")->toInt(), 11);
+}

@@ -83,25 +83,35 @@ std::optional<QString> TKlassenTabelle::pruefen() const
 std::function<void()> TKlassenTabelle::folgeaenderungen() const
 {
     // Old and new short name of each stored class whose short name changed
-    // (not only in case: the names are compared without regard to case).
+    // (not only in case: the names are compared without regard to case),
+    // and old and new number of each one whose class number changed.
     std::vector<std::pair<QString, QString>> umbenannt;
-    const int spalte = ModellSpalte(Kurzb);
-    for (int z = 0; z < m_modell->rowCount(); ++z) {
-        const QString kennung = m_modell->headerData(z, Qt::Vertical).toString();
+    std::vector<std::pair<int, int>> umnummeriert;
+    const auto &modell = static_cast<const TKlassenModell &>(*m_modell);
+    for (int z = 0; z < modell.rowCount(); ++z) {
+        const QString kennung = modell.headerData(z, Qt::Vertical).toString();
         if (kennung == QLatin1String("!") || kennung == QLatin1String("*"))
             continue;   // deleted or new
         // Without a primary key the "primary values" are the whole row as read.
-        const QString alt = static_cast<const TKlassenModell &>(*m_modell).primaryValues(z).value(QStringLiteral("Kurzb")).toString().trimmed();
-        const QString neu = m_modell->data(m_modell->index(z, spalte), Qt::EditRole).toString().trimmed();
+        const QSqlRecord gelesen = modell.primaryValues(z);
+        const auto jetzt = [&](Spalte s) {
+            return modell.data(modell.index(z, ModellSpalte(s)), Qt::EditRole).toString().trimmed();
+        };
+        const QString alt = gelesen.value(QStringLiteral("Kurzb")).toString().trimmed();
+        const QString neu = jetzt(Kurzb);
         if (!alt.isEmpty() && !neu.isEmpty() && alt.compare(neu, Qt::CaseInsensitive) != 0)
             umbenannt.emplace_back(alt, neu);
+        const auto altZahl = ParseInteger(gelesen.value(QStringLiteral("Kennzahl")).toString().trimmed());
+        const auto neuZahl = ParseInteger(jetzt(Kennzahl));
+        if (altZahl && neuZahl && *altZahl != *neuZahl)
+            umnummeriert.emplace_back(*altZahl, *neuZahl);
     }
-    if (umbenannt.empty())
+    if (umbenannt.empty() && umnummeriert.empty())
         return {};
-    return [db = m_db, umbenannt] {
-        // Each name goes through a mark of its own first, so that names
-        // swapped between two classes, or one class taking the name another
-        // gave up, end up with the right class.
+    return [db = m_db, umbenannt, umnummeriert] {
+        // Each name and number goes through a mark of its own first, so that
+        // names swapped between two classes, or one class taking the name
+        // another gave up, end up with the right class.
         const auto umschreiben = [&db](const QString &von, const QString &nach) {
             const db::TParameter p{{QStringLiteral(":von"), von}, {QStringLiteral(":nach"), nach}};
             db::Ausfuehren(db, QStringLiteral("UPDATE Starter SET KLasse = :nach WHERE KLasse = :von COLLATE NOCASE"), p);
@@ -126,10 +136,29 @@ std::function<void()> TKlassenTabelle::folgeaenderungen() const
                            p);
             db::Ausfuehren(db, QStringLiteral("UPDATE bouletten SET klasse = :nach WHERE klasse = :von COLLATE NOCASE"), p);
         };
+        // The class options keep the class number beside the short name; the
+        // discipline editor ticks its classes by the number.
+        const auto umnummerieren = [&db](qint64 von, qint64 nach) {
+            const db::TParameter p{{QStringLiteral(":von"), von}, {QStringLiteral(":nach"), nach}};
+            db::Ausfuehren(db,
+                           QStringLiteral("UPDATE Wettb_Opt_def SET Wert_In = :nach "
+                                          "WHERE Option = 'KLA' COLLATE NOCASE AND Wert_In = :von"),
+                           p);
+            db::Ausfuehren(db,
+                           QStringLiteral("UPDATE WK_option SET Wert_int = :nach WHERE Option = 'Klasse' COLLATE NOCASE "
+                                          "AND Wert_int = :von AND coalesce(Wert_str, '') <> 'keine' COLLATE NOCASE"),
+                           p);
+        };
+        const auto marke = [](std::size_t i) { return QStringLiteral("\x01%1").arg(i); };
+        const auto zahlMarke = [](std::size_t i) { return -(qint64(1) << 40) - static_cast<qint64>(i); };
         for (std::size_t i = 0; i < umbenannt.size(); ++i)
-            umschreiben(umbenannt[i].first, QStringLiteral("\x01%1").arg(i));
+            umschreiben(umbenannt[i].first, marke(i));
         for (std::size_t i = 0; i < umbenannt.size(); ++i)
-            umschreiben(QStringLiteral("\x01%1").arg(i), umbenannt[i].second);
+            umschreiben(marke(i), umbenannt[i].second);
+        for (std::size_t i = 0; i < umnummeriert.size(); ++i)
+            umnummerieren(umnummeriert[i].first, zahlMarke(i));
+        for (std::size_t i = 0; i < umnummeriert.size(); ++i)
+            umnummerieren(zahlMarke(i), umnummeriert[i].second);
     };
 }
 

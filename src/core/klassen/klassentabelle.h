@@ -32,7 +32,8 @@ protected:
     std::optional<QString> pruefen() const override;
     // A class whose short name changed keeps what names it by that name:
     // its starters, the class options of disciplines and shooting types,
-    // the rest-shooting classes and the start-ticket rows.
+    // the rest-shooting classes and the start-ticket rows. A class whose
+    // number changed keeps its class options.
     std::function<void()> folgeaenderungen() const override;
 };
 
