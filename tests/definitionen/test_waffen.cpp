@@ -170,3 +170,50 @@ TEST_F(Waffen, SchliessenMitAenderungFragtAuchUeberDenRahmen)
     EXPECT_TRUE(fenster->isVisible());
     EXPECT_TRUE(tabelle->Geaendert());
 }
+
+// A weapon whose abbreviation is changed in the grid keeps what names it by
+// it: its starters, the shooting types of that weapon and its start-ticket
+// rows. Two weapons may trade their abbreviations in one go.
+TEST_F(Waffen, EineUmbenannteWaffeBehaeltIhreStarterUndSchiessarten)
+{
+    QAbstractItemModel *m = fenster->DBGrid1->model();
+    const int abk = tabelle->ModellSpalte(TWaffenTabelle::Abkuerzung);
+    ASSERT_EQ(m->data(m->index(0, abk)).toString(), QStringLiteral("LG"));
+    ASSERT_EQ(m->data(m->index(2, abk)).toString(), QStringLiteral("LP"));
+    ASSERT_EQ(m->data(m->index(4, abk)).toString(), QStringLiteral("KK"));
+    db::Ausfuehren(db(), "INSERT INTO Starter (Startnr, Nachname, Waffe) VALUES (1, 'Eins', 'LG'), (2, 'Zwei', 'lp'), "
+                         "(3, 'Drei', 'KK'), (4, 'Vier', 'SP')");
+    db::Ausfuehren(db(), "INSERT INTO Wettk (Bezeichnung, Waffe) VALUES ('LG 30', 'LG'), ('KK 3x20', 'KK')");
+    // Start-ticket prices of the weapons, and a row under "LGW" that no
+    // weapon has had: the renamed weapon's own row takes its place.
+    db::Ausfuehren(db(), "UPDATE bouletten SET Preis = CASE waffe WHEN 'LG' THEN 5 WHEN 'LP' THEN 6 WHEN 'KK' THEN 7 "
+                         "ELSE Preis END WHERE klasse = 'SK'");
+    db::Ausfuehren(db(), "INSERT INTO bouletten (waffe, klasse, Preis) VALUES ('LGW', 'SK', 99)");
+
+    for (const auto &[zeile, text] : {std::pair{0, "LGW"}, std::pair{2, "KK"}, std::pair{4, "LP"}}) {
+        fenster->DBGrid1->setFocus();
+        fenster->DBGrid1->setCurrentIndex(m->index(zeile, abk));
+        QTest::keyClick(fenster->DBGrid1, Qt::Key_F2);
+        QWidget *editor = QApplication::focusWidget();
+        ASSERT_TRUE(editor && editor != fenster->DBGrid1) << "no cell editor";
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, QString::fromLatin1(text));
+        QTest::keyClick(editor, Qt::Key_Return);
+    }
+    QTest::mouseClick(fenster->NavUebernehmen, Qt::LeftButton);
+    EXPECT_TRUE(dialoge.texts.isEmpty()) << dialoge.texts.join('|').toStdString();
+
+    const auto spalte = [this](const char *sql) {
+        QStringList werte;
+        for (const QSqlRecord &r : db::Zeilen(db(), QString::fromLatin1(sql)))
+            werte << r.value(0).toString();
+        return werte;
+    };
+    EXPECT_EQ(spalte("SELECT Waffe FROM Starter ORDER BY Startnr"), QStringList({"LGW", "KK", "LP", "SP"}));
+    EXPECT_EQ(spalte("SELECT Waffe FROM Wettk ORDER BY Bezeichnung"), QStringList({"LP", "LGW"}));
+    EXPECT_EQ(spalte("SELECT waffe || '=' || Preis FROM bouletten WHERE klasse = 'SK' AND waffe IN ('LG', 'LGW', 'LP', 'KK') "
+                     "ORDER BY waffe"),
+              QStringList({"KK=6.0", "LGW=5.0", "LP=7.0"}));
+    EXPECT_EQ(db::Wert(db(), "SELECT count(*) FROM bouletten WHERE waffe = 'LG' OR waffe LIKE char(1) || '%'")->toInt(), 0);
+    EXPECT_FALSE(tabelle->Geaendert());
+}

@@ -56,6 +56,34 @@ bool TBearbeitungsTabelle::Uebernehmen()
     return false;
 }
 
+std::vector<std::pair<QString, QString>> TBearbeitungsTabelle::Geaenderte(const QString &feld) const
+{
+    std::vector<std::pair<QString, QString>> paare;
+    const auto &modell = static_cast<const TGelesenModell &>(*m_modell);
+    const int spalte = modell.fieldIndex(feld);
+    for (int z = 0; z < modell.rowCount(); ++z) {
+        // The table model marks rows to delete with "!" and new rows with "*".
+        const QString kennung = modell.headerData(z, Qt::Vertical).toString();
+        if (kennung == QLatin1String("!") || kennung == QLatin1String("*"))
+            continue;
+        const QString alt = modell.Gelesen(z).value(feld).toString().trimmed();
+        const QString neu = modell.data(modell.index(z, spalte), Qt::EditRole).toString().trimmed();
+        if (!alt.isEmpty() && !neu.isEmpty() && alt.compare(neu, Qt::CaseInsensitive) != 0)
+            paare.emplace_back(alt, neu);
+    }
+    return paare;
+}
+
+void TBearbeitungsTabelle::UeberMarkenUmschreiben(const std::vector<std::pair<QString, QString>> &paare,
+                                                  const std::function<void(const QString &, const QString &)> &umschreiben)
+{
+    const auto marke = [](std::size_t i) { return QStringLiteral("\x01%1").arg(i); };
+    for (std::size_t i = 0; i < paare.size(); ++i)
+        umschreiben(paare[i].first, marke(i));
+    for (std::size_t i = 0; i < paare.size(); ++i)
+        umschreiben(marke(i), paare[i].second);
+}
+
 void TBearbeitungsTabelle::Verwerfen()
 {
     m_modell->revertAll();

@@ -7,13 +7,24 @@
 #include "platform/dialogs.h"
 
 #include <QSqlDatabase>
+#include <QSqlRecord>
 #include <QSqlTableModel>
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace orvo {
+
+// A table model that tells the values each row had when it was read.
+class TGelesenModell : public QSqlTableModel {
+public:
+    using QSqlTableModel::QSqlTableModel;
+    // Without a primary key the whole row as read (empty for a new row).
+    QSqlRecord Gelesen(int zeile) const { return primaryValues(zeile); }
+};
 
 class TBearbeitungsTabelle {
 public:
@@ -44,6 +55,17 @@ protected:
     // before them (empty when there are none). May throw
     // db::TDatenbankFehler: then nothing is written and the changes stay.
     virtual std::function<void()> folgeaenderungen() const { return {}; }
+
+    // Old and new value of the column `feld` of each stored row whose value
+    // changed (trimmed, compared without regard to case, neither empty).
+    // Rows marked for deletion and new rows are left out. The model must be
+    // a TGelesenModell.
+    std::vector<std::pair<QString, QString>> Geaenderte(const QString &feld) const;
+    // Calls umschreiben(alt, neu) for each pair, each name through a mark of
+    // its own first: names traded between two rows, or one row taking the
+    // name another gave up, end up with the right row.
+    static void UeberMarkenUmschreiben(const std::vector<std::pair<QString, QString>> &paare,
+                                       const std::function<void(const QString &, const QString &)> &umschreiben);
 
     QSqlDatabase m_db;
     IUserDialogs &m_dialoge;

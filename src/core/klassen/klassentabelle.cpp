@@ -13,17 +13,10 @@ namespace orvo {
 
 namespace {
 const char *const kSpalten[] = {"Kennzahl", "Kurzb", "Bezeichnung", "Geschlecht", "Alter von", "Alter bis"};
-
-// The table model, with the values each row had when it was read.
-class TKlassenModell : public QSqlTableModel {
-public:
-    using QSqlTableModel::QSqlTableModel;
-    using QSqlTableModel::primaryValues;
-};
 } // namespace
 
 TKlassenTabelle::TKlassenTabelle(QSqlDatabase db, IUserDialogs &dialoge)
-    : TBearbeitungsTabelle(db, dialoge, std::make_unique<TKlassenModell>(nullptr, db), QStringLiteral("Klassen"))
+    : TBearbeitungsTabelle(db, dialoge, std::make_unique<TGelesenModell>(nullptr, db), QStringLiteral("Klassen"))
 {
     m_modell->setTable(QStringLiteral("Klasse"));
     m_modell->setSort(m_modell->fieldIndex(QStringLiteral("Kennzahl")), Qt::AscendingOrder);
@@ -82,36 +75,18 @@ std::optional<QString> TKlassenTabelle::pruefen() const
 
 std::function<void()> TKlassenTabelle::folgeaenderungen() const
 {
-    // Old and new short name of each stored class whose short name changed
-    // (not only in case: the names are compared without regard to case),
+    // Old and new short name of each stored class whose short name changed,
     // and old and new number of each one whose class number changed.
-    std::vector<std::pair<QString, QString>> umbenannt;
+    const std::vector<std::pair<QString, QString>> umbenannt = Geaenderte(QStringLiteral("Kurzb"));
     std::vector<std::pair<int, int>> umnummeriert;
-    const auto &modell = static_cast<const TKlassenModell &>(*m_modell);
-    for (int z = 0; z < modell.rowCount(); ++z) {
-        const QString kennung = modell.headerData(z, Qt::Vertical).toString();
-        if (kennung == QLatin1String("!") || kennung == QLatin1String("*"))
-            continue;   // deleted or new
-        // Without a primary key the "primary values" are the whole row as read.
-        const QSqlRecord gelesen = modell.primaryValues(z);
-        const auto jetzt = [&](Spalte s) {
-            return modell.data(modell.index(z, ModellSpalte(s)), Qt::EditRole).toString().trimmed();
-        };
-        const QString alt = gelesen.value(QStringLiteral("Kurzb")).toString().trimmed();
-        const QString neu = jetzt(Kurzb);
-        if (!alt.isEmpty() && !neu.isEmpty() && alt.compare(neu, Qt::CaseInsensitive) != 0)
-            umbenannt.emplace_back(alt, neu);
-        const auto altZahl = ParseInteger(gelesen.value(QStringLiteral("Kennzahl")).toString().trimmed());
-        const auto neuZahl = ParseInteger(jetzt(Kennzahl));
+    for (const auto &[alt, neu] : Geaenderte(QStringLiteral("Kennzahl"))) {
+        const auto altZahl = ParseInteger(alt), neuZahl = ParseInteger(neu);
         if (altZahl && neuZahl && *altZahl != *neuZahl)
             umnummeriert.emplace_back(*altZahl, *neuZahl);
     }
     if (umbenannt.empty() && umnummeriert.empty())
         return {};
     return [db = m_db, umbenannt, umnummeriert] {
-        // Each name and number goes through a mark of its own first, so that
-        // names swapped between two classes, or one class taking the name
-        // another gave up, end up with the right class.
         const auto umschreiben = [&db](const QString &von, const QString &nach) {
             const db::TParameter p{{QStringLiteral(":von"), von}, {QStringLiteral(":nach"), nach}};
             db::Ausfuehren(db, QStringLiteral("UPDATE Starter SET KLasse = :nach WHERE KLasse = :von COLLATE NOCASE"), p);
@@ -149,12 +124,9 @@ std::function<void()> TKlassenTabelle::folgeaenderungen() const
                                           "AND Wert_int = :von AND coalesce(Wert_str, '') <> 'keine' COLLATE NOCASE"),
                            p);
         };
-        const auto marke = [](std::size_t i) { return QStringLiteral("\x01%1").arg(i); };
+        UeberMarkenUmschreiben(umbenannt, umschreiben);
+        // Numbers go through marks of their own in the same way.
         const auto zahlMarke = [](std::size_t i) { return -(qint64(1) << 40) - static_cast<qint64>(i); };
-        for (std::size_t i = 0; i < umbenannt.size(); ++i)
-            umschreiben(umbenannt[i].first, marke(i));
-        for (std::size_t i = 0; i < umbenannt.size(); ++i)
-            umschreiben(marke(i), umbenannt[i].second);
         for (std::size_t i = 0; i < umnummeriert.size(); ++i)
             umnummerieren(umnummeriert[i].first, zahlMarke(i));
         for (std::size_t i = 0; i < umnummeriert.size(); ++i)

@@ -16,7 +16,7 @@ constexpr int kAbkuerzungBreite = 8;
 constexpr int kBezeichnungBreite = 40;
 } // namespace
 
-TWaffenModell::TWaffenModell(QObject *parent, const QSqlDatabase &db) : QSqlTableModel(parent, db) {}
+TWaffenModell::TWaffenModell(QObject *parent, const QSqlDatabase &db) : TGelesenModell(parent, db) {}
 
 bool TWaffenModell::istAktivSpalte(const QModelIndex &index) const
 {
@@ -131,6 +131,28 @@ std::optional<QString> TWaffenTabelle::pruefen() const
             return QStringLiteral("Die Abkürzung \"%1\" ist mehrfach vergeben.").arg(abk);
     }
     return std::nullopt;
+}
+
+std::function<void()> TWaffenTabelle::folgeaenderungen() const
+{
+    const std::vector<std::pair<QString, QString>> umbenannt = Geaenderte(QString::fromLatin1(kFelder[Abkuerzung]));
+    if (umbenannt.empty())
+        return {};
+    return [db = m_db, umbenannt] {
+        UeberMarkenUmschreiben(umbenannt, [&db](const QString &von, const QString &nach) {
+            const db::TParameter p{{QStringLiteral(":von"), von}, {QStringLiteral(":nach"), nach}};
+            db::Ausfuehren(db, QStringLiteral("UPDATE Starter SET Waffe = :nach WHERE Waffe = :von COLLATE NOCASE"), p);
+            db::Ausfuehren(db, QStringLiteral("UPDATE Wettk SET Waffe = :nach WHERE Waffe = :von COLLATE NOCASE"), p);
+            // A start-ticket row left over under the new abbreviation (no
+            // weapon had it) gives way to the renamed weapon's own row.
+            db::Ausfuehren(db,
+                           QStringLiteral("DELETE FROM bouletten WHERE waffe = :nach COLLATE NOCASE AND EXISTS "
+                                          "(SELECT 1 FROM bouletten b WHERE b.klasse = bouletten.klasse "
+                                          "AND b.waffe = :von COLLATE NOCASE)"),
+                           p);
+            db::Ausfuehren(db, QStringLiteral("UPDATE bouletten SET waffe = :nach WHERE waffe = :von COLLATE NOCASE"), p);
+        });
+    };
 }
 
 } // namespace orvo

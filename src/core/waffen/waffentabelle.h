@@ -17,7 +17,7 @@
 namespace orvo {
 
 // The rows of DISZIP; "Aktiv" is a check box (stored -1 / 0).
-class TWaffenModell : public QSqlTableModel {
+class TWaffenModell : public TGelesenModell {
 public:
     TWaffenModell(QObject *parent, const QSqlDatabase &db);
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
@@ -53,6 +53,9 @@ public:
 
 protected:
     std::optional<QString> pruefen() const override;
+    // A weapon whose abbreviation changed keeps what names it by it: its
+    // starters, the shooting types of that weapon and its start-ticket rows.
+    std::function<void()> folgeaenderungen() const override;
 };
 
 } // namespace orvo
