@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QTableView>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -56,3 +57,19 @@ protected:
     orvo::TKestrionKontext k{dialoge};
     orvo::TExtrasBereich bereich;
 };
+
+// Types `text` over the cell `zelle` of `grid` as the user does: F2, select
+// all, the text, Return. False when no cell editor opened.
+inline bool ZelleUeberschreiben(QTableView *grid, const QModelIndex &zelle, const QString &text)
+{
+    grid->setFocus();
+    grid->setCurrentIndex(zelle);
+    QTest::keyClick(grid, Qt::Key_F2);
+    QWidget *editor = QApplication::focusWidget();
+    if (!editor || editor == grid)
+        return false;
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    return true;
+}

@@ -201,14 +201,8 @@ TEST_F(Klassen, KeineZahlInEinerZahlenspalteWirdNichtGespeichert)
                 spalte = c;
         ASSERT_GE(spalte, 0);
         const QString vorherWert = m->data(m->index(0, spalte)).toString();
-        fenster->DBGrid1->setFocus();
-        fenster->DBGrid1->setCurrentIndex(m->index(0, spalte));
-        QTest::keyClick(fenster->DBGrid1, Qt::Key_F2);
-        QWidget *editor = QApplication::focusWidget();
-        ASSERT_TRUE(editor && editor != fenster->DBGrid1) << "no cell editor";
-        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(editor, QString::fromUtf8(f.eingabe));
-        QTest::keyClick(editor, Qt::Key_Return);
+        ASSERT_TRUE(ZelleUeberschreiben(fenster->DBGrid1, m->index(0, spalte), QString::fromUtf8(f.eingabe)))
+            << "no cell editor";
         fenster->AktionUebernehmen->trigger();
         ASSERT_EQ(dialoge.texts.size(), 1);
         EXPECT_TRUE(dialoge.texts.front().contains(QStringLiteral("Zeile 1: \"%1\" in der Spalte \"%2\" ist keine ganze Zahl.")
@@ -269,19 +263,9 @@ TEST_F(Klassen, EineUmbenannteKlasseBehaeltIhreStarterUndOptionen)
     ausfuehren("INSERT INTO bouletten (waffe, klasse, Preis) VALUES ('ZZ', 'SK', 5), ('ZZ', 'DK', 6), "
                "('ZZ', 'AK', 7), ('ZZ', 'SCH', 99)");
 
-    const auto kurzbTippen = [&](int zeile, const QString &text) {
-        fenster->DBGrid1->setFocus();
-        fenster->DBGrid1->setCurrentIndex(m->index(zeile, kurzb));
-        QTest::keyClick(fenster->DBGrid1, Qt::Key_F2);
-        QWidget *editor = QApplication::focusWidget();
-        ASSERT_TRUE(editor && editor != fenster->DBGrid1) << "no cell editor";
-        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(editor, text);
-        QTest::keyClick(editor, Qt::Key_Return);
-    };
-    kurzbTippen(0, QStringLiteral("SCH"));
-    kurzbTippen(1, QStringLiteral("AK"));
-    kurzbTippen(2, QStringLiteral("DK"));
+    for (const auto &[zeile, text] : {std::pair{0, "SCH"}, std::pair{1, "AK"}, std::pair{2, "DK"}})
+        ASSERT_TRUE(ZelleUeberschreiben(fenster->DBGrid1, m->index(zeile, kurzb), QString::fromLatin1(text)))
+            << "no cell editor";
     fenster->AktionUebernehmen->trigger();
     EXPECT_TRUE(dialoge.texts.isEmpty()) << dialoge.texts.join(" | ").toStdString();
 
@@ -350,16 +334,9 @@ TEST_F(Klassen, UmnummerierteKlassenBehaltenIhreOptionen)
     db::Ausfuehren(db(), "INSERT INTO WK_option (DP_id, Option, Wert_str, Wert_int) VALUES (:id, 'Klasse', 'SK', 10)",
                    {{":id", schiessart}});
 
-    for (const auto &[zeile, text] : {std::pair{0, "11"}, std::pair{1, "10"}}) {
-        fenster->DBGrid1->setFocus();
-        fenster->DBGrid1->setCurrentIndex(m->index(zeile, kennzahl));
-        QTest::keyClick(fenster->DBGrid1, Qt::Key_F2);
-        QWidget *editor = QApplication::focusWidget();
-        ASSERT_TRUE(editor && editor != fenster->DBGrid1) << "no cell editor";
-        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(editor, QString::fromLatin1(text));
-        QTest::keyClick(editor, Qt::Key_Return);
-    }
+    for (const auto &[zeile, text] : {std::pair{0, "11"}, std::pair{1, "10"}})
+        ASSERT_TRUE(ZelleUeberschreiben(fenster->DBGrid1, m->index(zeile, kennzahl), QString::fromLatin1(text)))
+            << "no cell editor";
     fenster->AktionUebernehmen->trigger();
     EXPECT_TRUE(dialoge.texts.isEmpty()) << dialoge.texts.join(" | ").toStdString();
 

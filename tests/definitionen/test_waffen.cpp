@@ -190,16 +190,9 @@ TEST_F(Waffen, EineUmbenannteWaffeBehaeltIhreStarterUndSchiessarten)
                          "ELSE Preis END WHERE klasse = 'SK'");
     db::Ausfuehren(db(), "INSERT INTO bouletten (waffe, klasse, Preis) VALUES ('LGW', 'SK', 99)");
 
-    for (const auto &[zeile, text] : {std::pair{0, "LGW"}, std::pair{2, "KK"}, std::pair{4, "LP"}}) {
-        fenster->DBGrid1->setFocus();
-        fenster->DBGrid1->setCurrentIndex(m->index(zeile, abk));
-        QTest::keyClick(fenster->DBGrid1, Qt::Key_F2);
-        QWidget *editor = QApplication::focusWidget();
-        ASSERT_TRUE(editor && editor != fenster->DBGrid1) << "no cell editor";
-        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(editor, QString::fromLatin1(text));
-        QTest::keyClick(editor, Qt::Key_Return);
-    }
+    for (const auto &[zeile, text] : {std::pair{0, "LGW"}, std::pair{2, "KK"}, std::pair{4, "LP"}})
+        ASSERT_TRUE(ZelleUeberschreiben(fenster->DBGrid1, m->index(zeile, abk), QString::fromLatin1(text)))
+            << "no cell editor";
     QTest::mouseClick(fenster->NavUebernehmen, Qt::LeftButton);
     EXPECT_TRUE(dialoge.texts.isEmpty()) << dialoge.texts.join('|').toStdString();
 
