@@ -325,11 +325,28 @@ bool TDatenTabelle::Setzen(int zeile, const QString &feld, const QVariant &wert)
     if (zeile < 0 || zeile >= static_cast<int>(m_zeilen.size()))
         return false;
     TZeile &z = m_zeilen[static_cast<size_t>(zeile)];
+    const QVariant bisher = z.werte[static_cast<size_t>(i)];
     try {
+        db::TTransaktion t(m_db);
         db::Ausfuehren(m_db,
                        QStringLiteral("UPDATE %1 SET %2 = :wert WHERE %3 = :schluessel")
                            .arg(Name(m_def.Tabelle), Name(m_felder.at(i)), Name(m_def.Schluessel)),
                        {{QStringLiteral(":wert"), *gespeichert}, {QStringLiteral(":schluessel"), z.schluessel}});
+        // The rows that named the old value follow it, unless another row of
+        // this table still carries the old value (or the new one is empty).
+        const bool neuLeer = gespeichert->isNull() || gespeichert->toString().trimmed().isEmpty();
+        const bool bisherLeer = bisher.isNull() || bisher.toString().trimmed().isEmpty();
+        if (!neuLeer && !bisherLeer)
+            for (const TFolge &f : m_def.Folgen) {
+                if (f.Feld.compare(m_felder.at(i), Qt::CaseInsensitive) != 0)
+                    continue;
+                db::Ausfuehren(m_db,
+                               QStringLiteral("UPDATE %1 SET %2 = :neu WHERE %2 = :alt AND NOT EXISTS "
+                                              "(SELECT 1 FROM %3 WHERE %4 = :alt)")
+                                   .arg(Name(f.Tabelle), Name(f.Spalte), Name(m_def.Tabelle), Name(f.Feld)),
+                               {{QStringLiteral(":neu"), *gespeichert}, {QStringLiteral(":alt"), bisher}});
+            }
+        t.Commit();
     } catch (const db::TDatenbankFehler &f) {
         return Ablehnen(QStringLiteral("Die Änderung von \"%1\" wurde nicht gespeichert: %2").arg(TitelVon(i), f.Text()));
     }

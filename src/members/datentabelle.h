@@ -36,6 +36,14 @@ struct TSpalte {
 
 using TZeilenWerte = std::map<QString, QVariant>;
 
+// Rows of another table that name a row of this one by a value of it (the
+// members' fee level by its letter): a changed value is carried to them.
+struct TFolge {
+    QString Feld;     // the value's column in this table
+    QString Tabelle;  // the table that names it
+    QString Spalte;   // its column there
+};
+
 struct TTabellenDefinition {
     QString Tabelle;
     QString Schluessel = QStringLiteral("rowid");   // key column
@@ -47,6 +55,8 @@ struct TTabellenDefinition {
     QStringList Blobs;
     // Values of a new row (beside the master column).
     std::function<void(TZeilenWerte &)> Vorbelegung;
+    // Where other rows refer to a value of a row by value.
+    std::vector<TFolge> Folgen;
 };
 
 class TDatenTabelle : public QAbstractTableModel {

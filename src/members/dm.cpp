@@ -125,6 +125,8 @@ TTabellenDefinition Beitragsstufen()
         Sp(QStringLiteral("AlterBis"), QStringLiteral("AlterBis"), TFeldArt::Ganzzahl),
     };
     d.Spalten[0].Pflicht = true;
+    // Members name their level by its letter.
+    d.Folgen = {{QStringLiteral("Stufe"), QStringLiteral("Mitglieder"), QStringLiteral("Beitragsstufe")}};
     return d;
 }
 
@@ -141,6 +143,8 @@ TTabellenDefinition Klassen()
         Sp(QStringLiteral("Alter von"), QStringLiteral("Alter von"), TFeldArt::Ganzzahl),
         Sp(QStringLiteral("Alter bis"), QStringLiteral("Alter bis"), TFeldArt::Ganzzahl),
     };
+    // Members name their class by its short name.
+    d.Folgen = {{QStringLiteral("Kurzb"), QStringLiteral("Mitglieder"), QStringLiteral("Klasse")}};
     return d;
 }
 

@@ -390,6 +390,70 @@ TEST(Stammdaten, FeeLevelsTypedRowAfterRowShowInTheMembersDropDown)
     EXPECT_EQ(angeboten, QStringList({"", "A", "J", "S"}));
 }
 
+// A fee level's letter or a class's short name typed over in its editor
+// reaches the members who carry it, the member shown included; members of
+// another level or class keep theirs, and the fee calculation still finds
+// every member's level.
+TEST(Stammdaten, RenamedLevelOrClassReachesItsMembers)
+{
+    mgtest::Programm p;
+    ASSERT_TRUE(p.FensterZeigen([](const QSqlDatabase &db) {
+        Typen(db);
+        db::Ausfuehren(db, "INSERT INTO Beitragsstufen (Stufe, Bezeichnung, Betrag) VALUES ('J', 'Jugend', 12)");
+        db::Ausfuehren(db, "UPDATE Mitglieder SET Klasse = 'DK'");
+        db::Ausfuehren(db, "UPDATE Mitglieder SET Beitragsstufe = 'J', Klasse = 'SK' WHERE MG_Nr = 4");
+    }));
+    TFMG &fmg = *p.k.FMG;
+    ASSERT_EQ(p.k.DM->ADMg().MGNr(), 1);
+    struct Fall {
+        const char *menue;
+        QString eintrag;
+        int zeile;       // "A" of the levels, "DK" of the classes
+        int spalte;
+        const char *neu;
+        const char *feld;
+    };
+    const Fall faelle[] = {
+        {"MenueAbrechnung", mgmenue::Beitragsstufen, 0, 0, "K", "Beitragsstufe"},
+        {"", mgmenue::Klassen, 1, 1, "DAMEN", "Klasse"},
+    };
+    for (const Fall &f : faelle) {
+        SCOPED_TRACE(f.feld);
+        QString vorher;
+        EXPECT_TRUE(MenueKlicken(fmg, QString::fromLatin1(f.menue), f.eintrag, nullptr, [&](QWidget *w) {
+            TFTabellenEditor *e = Editor(w);
+            ASSERT_TRUE(e);
+            TDatenGitter *g = e->Gitter;
+            g->setCurrentIndex(g->model()->index(f.zeile, f.spalte));
+            vorher = g->model()->index(f.zeile, f.spalte).data().toString();
+            Tippen(g, f.neu);
+            Taste(g, Qt::Key_Return);
+            EXPECT_EQ(g->model()->index(f.zeile, f.spalte).data().toString(), f.neu);
+            QTest::mouseClick(e->ZurueckKnopf, Qt::LeftButton);
+        }));
+        EXPECT_EQ(vorher, f.spalte == 0 ? "A" : "DK");
+        mgtest::TDirekt d(p.k.DM->Pfad());
+        QStringList gespeichert;
+        for (const QSqlRecord &r : db::Zeilen(d.db(), QStringLiteral("SELECT %1 FROM Mitglieder ORDER BY MG_Nr").arg(f.feld)))
+            gespeichert << r.value(0).toString();
+        const QString alt = f.spalte == 0 ? "J" : "SK";
+        EXPECT_EQ(gespeichert, (QStringList{f.neu, f.neu, f.neu, alt}));
+        EXPECT_EQ(p.k.DM->ADMg().Text(QString::fromLatin1(f.feld)), f.neu) << "the member shown";
+    }
+    auto *stufe = fmg.findChild<QComboBox *>("Beitragsstufe");
+    ASSERT_TRUE(stufe);
+    EXPECT_EQ(stufe->currentText(), "K");
+    EXPECT_EQ(fmg.findChild<QLineEdit *>("Klasse")->text(), "DAMEN");
+    EXPECT_TRUE(p.meldungen.texts.isEmpty()) << p.meldungen.texts.join('\n').toStdString();
+    EXPECT_TRUE(MenueKlicken(fmg, "MenueAbrechnung", mgmenue::BeitraegeAusrechnen, nullptr, [&](QWidget *w) {
+        auto *f = qobject_cast<TFBeitrageExcec *>(w);
+        ASSERT_TRUE(f);
+        QTest::mouseClick(f->Start, Qt::LeftButton);
+        EXPECT_TRUE(f->Protokoll->toPlainText().endsWith("Beiträge erfolgreich eingetragen"))
+            << f->Protokoll->toPlainText().toStdString();
+    }));
+}
+
 TEST(Stammdaten, FeeCalculationWindowRunsAndTheMembersFeesShow)
 {
     mgtest::Programm p;

@@ -31,10 +31,13 @@ void TStammdatenBereich::Registrieren(TMitgliederKontext &k)
         // The member's fee-level drop-down offers the levels as they are now.
         if (!stufen.HatNeueZeile())
             stufen.Neuladen();
+        MitgliedNeuLesen();
     });
     k.SetzeMenueHandler(mgmenue::BeitraegeAusrechnen, [this] { Beitragsfenster().exec(); });
-    k.SetzeMenueHandler(mgmenue::Klassen,
-                        [this] { Editor(m_klassen, &KlassenEditor, m_k->DM->ADKlassen()).Zeigen(); });
+    k.SetzeMenueHandler(mgmenue::Klassen, [this] {
+        Editor(m_klassen, &KlassenEditor, m_k->DM->ADKlassen()).Zeigen();
+        MitgliedNeuLesen();
+    });
     k.SetzeMenueHandler(mgmenue::Aktivitaeten, [this] { TypenZeigen(true); });
     k.SetzeMenueHandler(mgmenue::Ehrungen, [this] { TypenZeigen(false); });
     k.SetzeKnopfHandler(mgknopf::KlasseErmitteln, [this] { DetermineMemberClass(); });
@@ -50,6 +53,15 @@ TFTabellenEditor &TStammdatenBereich::Editor(std::unique_ptr<TFTabellenEditor> &
         DruckmenueBinden(fenster->DruckKnopf, m_k->Druckquelle());
     }
     return *fenster;
+}
+
+// A renamed level or class letter reached the stored members; the member
+// shown takes it too (one being edited keeps what was typed).
+void TStammdatenBereich::MitgliedNeuLesen()
+{
+    TMitglieder &mg = m_k->DM->ADMg();
+    if (mg.Zustand() == TSatzZustand::Anzeigen && mg.Zeile() >= 0)
+        mg.Neulesen();
 }
 
 void TStammdatenBereich::TypenZeigen(bool aktivitaeten)

@@ -31,6 +31,7 @@ private:
     // member's rows are read again, and after a search the main window shows
     // the filtered list.
     void TypenZeigen(bool aktivitaeten);
+    void MitgliedNeuLesen();
     TFBeitrageExcec &Beitragsfenster();
 
     TMitgliederKontext *m_k = nullptr;
