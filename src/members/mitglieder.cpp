@@ -599,7 +599,7 @@ bool TMitglieder::NeuesMitglied()
     return true;
 }
 
-bool TMitglieder::MitgliedLoeschen()
+bool TMitglieder::MitgliedLoeschen(QStringList *nunAllein)
 {
     if (!m_offen)
         return false;
@@ -610,13 +610,26 @@ bool TMitglieder::MitgliedLoeschen()
     if (m_zeile < 0)
         return false;
     const int nr = m_liste.MGNr(m_zeile);
+    QStringList allein;
     try {
         db::TTransaktion t(m_db);
-        db::Ausfuehren(m_db, QStringLiteral("DELETE FROM Mitglieder WHERE MG_Nr = :nr"), {{QStringLiteral(":nr"), nr}});
+        const db::TParameter parameter{{QStringLiteral(":nr"), nr}};
+        for (const QSqlRecord &r : db::Zeilen(m_db,
+                                              QStringLiteral("SELECT MG_Nr, MName, Vorname FROM Mitglieder "
+                                                             "WHERE ZusammenmitMgNr = :nr AND MG_Nr <> :nr "
+                                                             "ORDER BY MName, Vorname, MG_Nr"),
+                                              parameter))
+            allein << QStringLiteral("%1, %2 (Nr. %3)")
+                          .arg(r.value(1).toString(), r.value(2).toString(), r.value(0).toString());
+        db::Ausfuehren(m_db, QStringLiteral("UPDATE Mitglieder SET ZusammenmitMgNr = 0 WHERE ZusammenmitMgNr = :nr"),
+                       parameter);
+        db::Ausfuehren(m_db, QStringLiteral("DELETE FROM Mitglieder WHERE MG_Nr = :nr"), parameter);
         t.Commit();
     } catch (const db::TDatenbankFehler &f) {
         return Ablehnen(QStringLiteral("Das Mitglied wurde nicht gelöscht: ") + f.Text());
     }
+    if (nunAllein)
+        *nunAllein = allein;
     const int zeile = m_zeile;
     m_liste.Entfernen(nr);
     m_geaendert.clear();

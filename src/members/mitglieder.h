@@ -119,8 +119,10 @@ public:
     // "Neu": the list in member-number order and a new member being entered.
     bool NeuesMitglied();
     // Deletes the current member with all its data; the cursor goes to the
-    // next member (or the last one).
-    bool MitgliedLoeschen();
+    // next member (or the last one). Members who paid together with it pay
+    // alone from then on (a later member given its number must not pay for
+    // them); `nunAllein` gets their names.
+    bool MitgliedLoeschen(QStringList *nunAllein = nullptr);
 
     // The list's order: a field of the list, descending or not. The current
     // member stays current.

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSqlRecord>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -286,6 +287,36 @@ TEST(FMG, DeleteMemberAsksFirst)
     f.Klick("Loeschen");
     EXPECT_EQ(f.dm.ADMg().Anzahl(), 2);
     EXPECT_EQ(f.Kind<QLineEdit>("MName")->text(), "Name02");
+}
+
+// Members who paid together with a deleted member pay alone from then on and
+// the user is told so: the next new member may get the deleted number and must
+// not pay for them.
+TEST(FMG, DeletingAPayingMemberLeavesNoLinkToItsNumber)
+{
+    const QString pfad = Verein(4);
+    {
+        mgtest::TDirekt d(pfad);
+        db::Ausfuehren(d.db(), "UPDATE Mitglieder SET ZusammenmitMgNr = 1 WHERE MG_Nr IN (2, 3)");
+        db::Ausfuehren(d.db(), "UPDATE Mitglieder SET ZusammenmitMgNr = 2 WHERE MG_Nr = 4");
+    }
+    Fenster f(pfad);
+    ASSERT_EQ(f.Kind<QLineEdit>("MName")->text(), "Name01");
+    f.Klick("Loeschen");
+    ASSERT_EQ(f.meldungen.texts.size(), 2);
+    EXPECT_EQ(f.meldungen.texts.back(),
+              "Diese Mitglieder zahlten zusammen mit Name01, Vor1 und zahlen jetzt selbst; bitte Zahlweise und "
+              "Bankverbindung prüfen:\nName02, Vor2 (Nr. 2)\nName03, Vor3 (Nr. 3)");
+    mgtest::TDirekt d(pfad);
+    QStringList zusammen;
+    for (const QSqlRecord &r : db::Zeilen(d.db(), "SELECT MG_Nr, ZusammenmitMgNr FROM Mitglieder ORDER BY MG_Nr"))
+        zusammen << r.value(0).toString() + ":" + r.value(1).toString();
+    EXPECT_EQ(zusammen, (QStringList{"2:0", "3:0", "4:2"}));
+    // A member nobody pays with goes without a further word.
+    f.meldungen.Reset();
+    ASSERT_TRUE(f.dm.ADMg().Suchen(4));
+    f.Klick("Loeschen");
+    EXPECT_EQ(f.meldungen.texts, QStringList{"Alle Daten von Name04, Vor4 wirklich löschen ?"});
 }
 
 TEST(FMG, PaymentControlsFollowPaysWithAndMode)

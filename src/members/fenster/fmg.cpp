@@ -1067,7 +1067,14 @@ void TFMG::MitgliedLoeschen()
                        mg.Text(QStringLiteral("Vorname")) + QStringLiteral(" wirklich löschen ?"),
                    MsgType::Confirmation, mbOK | mbCancel) != MsgResult::Ok)
         return;
-    mg.MitgliedLoeschen();
+    const QString name = mg.Text(QStringLiteral("MName")) + QStringLiteral(", ") + mg.Text(QStringLiteral("Vorname"));
+    QStringList allein;
+    if (mg.MitgliedLoeschen(&allein) && !allein.isEmpty())
+        m_dialoge.MessageDlg(QStringLiteral("Diese Mitglieder zahlten zusammen mit ") + name +
+                                 QStringLiteral(" und zahlen jetzt selbst; bitte Zahlweise und Bankverbindung "
+                                                "prüfen:\n") +
+                                 allein.join(u'\n'),
+                             MsgType::Information, mbOK);
 }
 
 bool TFMG::Uebernehmen()
