@@ -221,6 +221,27 @@ TEST_F(Bereich, AlleErgebnisseLoeschenFragtZweimal)
     EXPECT_EQ(dialoge.texts.last(), QStringLiteral("Alle Ergebnisse gelöscht!"));
 }
 
+// The final sheets of a discipline are results too: a sheet left behind
+// would hand its old total to the next evaluation of the discipline.
+TEST_F(Bereich, BeideMassenloeschungenNehmenDieFinalsMit)
+{
+    for (const QString &knoten : {knoten::AlleErgebnisseLoeschen, knoten::AlleWettbewerbsdefLoeschen}) {
+        SCOPED_TRACE(knoten.toStdString());
+        const QSqlDatabase db = k.Verbindung();
+        db::Ausfuehren(db, "DELETE FROM Verein");
+        db::Ausfuehren(db, "DELETE FROM Wettb_def");
+        Preistraeger();
+        db::Ausfuehren(db, "INSERT INTO Wettb_Opt_def (ERGLIST_ID, Option, Wert_In) VALUES (7, 'FINALE', 8)");
+        db::Ausfuehren(db, "INSERT INTO Scheibenfin (wb_id, Startnr, Vorkampf, FinErg, Summe, Standnr) "
+                           "VALUES (7, 1, 390, 101.2, 491.2, 1)");
+        dialoge.Answer(MsgResult::Yes);
+        dialoge.Answer(MsgResult::Yes);
+        k.Haupt->ClickNode(knoten);
+        EXPECT_EQ(Anzahl("Raenge"), 0);
+        EXPECT_EQ(Anzahl("Scheibenfin"), 0);
+    }
+}
+
 TEST_F(Bereich, ExtrasUnnoetigeErgebnisseLoeschenRaeumtAufOhneFrage)
 {
     Preistraeger();

@@ -11,7 +11,8 @@ namespace {
 
 const QStringList kTabellen = {"Verein", "Starter", "Starter_option", "Wettk", "WK_option", "Ergebnis",
                                "Zuordnung", "Scheiben", "ScheibenAusg", "Wettb_def", "Wettb_Opt_def",
-                               "Wettb_Druck_def", "preise", "Raenge", "Mannschaft", "Mann_Teiln"};
+                               "Wettb_Druck_def", "preise", "Raenge", "Mannschaft", "Mann_Teiln",
+                               "Scheibenfin"};
 
 class Massenloeschung : public AuszahlungFixture {
 protected:
@@ -37,6 +38,9 @@ protected:
             db::Ausfuehren(db(), "INSERT INTO Wettb_Druck_def (WB_id, Titel) VALUES (:id, 'Liste')", {{":id", d}});
             Preis(d, 1, 3, QStringLiteral("10,00"));
             Rang(d, i, 1);
+            db::Ausfuehren(db(), "INSERT INTO Scheibenfin (wb_id, Startnr, Vorkampf, FinErg, Summe) "
+                                 "VALUES (:id, :s, 390, 100.5, 490.5)",
+                           {{":id", d}, {":s", i}});
             db::Ausfuehren(db(), "INSERT INTO Mannschaft (Mann_id, Wettb_id, Vereinsnr, name) VALUES (:m, :id, '101001', 'M')",
                            {{":m", 400 + i}, {":id", d}});
             db::Ausfuehren(db(), "INSERT INTO Mann_Teiln (Mann_id, Startnr) VALUES (:m, :s)", {{":m", 400 + i}, {":s", i}});
@@ -101,10 +105,10 @@ INSTANTIATE_TEST_SUITE_P(
         TKaskadeFall{"AlleWettbewerbsdef", &TMassenloeschung::AlleWettbewerbsdefLoeschen,
                      {{"Wettk", 0}, {"WK_option", 0}, {"Ergebnis", 0}, {"Zuordnung", 0}, {"Scheiben", 0},
                       {"ScheibenAusg", 0}, {"Wettb_def", 0}, {"Wettb_Opt_def", 0}, {"Wettb_Druck_def", 0},
-                      {"preise", 0}, {"Raenge", 0}, {"Mannschaft", 0}, {"Mann_Teiln", 0}},
+                      {"preise", 0}, {"Raenge", 0}, {"Mannschaft", 0}, {"Mann_Teiln", 0}, {"Scheibenfin", 0}},
                      "Alle Wettkampfdefinitionen und Ergebnisse gelöscht!"},
         TKaskadeFall{"AlleErgebnisse", &TMassenloeschung::AlleErgebnisseLoeschen,
-                     {{"Ergebnis", 0}, {"Zuordnung", 0}, {"Scheiben", 0}, {"Raenge", 0}},
+                     {{"Ergebnis", 0}, {"Zuordnung", 0}, {"Scheiben", 0}, {"Raenge", 0}, {"Scheibenfin", 0}},
                      "Alle Ergebnisse gelöscht!"}),
     [](const ::testing::TestParamInfo<TKaskadeFall> &i) { return std::string(i.param.name); });
 

@@ -246,6 +246,9 @@ TEST_F(Klassen, EineUmbenannteKlasseBehaeltIhreStarterUndOptionen)
     const auto ausfuehren = [this](const QString &sql) { db::Ausfuehren(db(), sql); };
     ausfuehren("INSERT INTO Starter (Startnr, Nachname, KLasse) VALUES (1, 'Eins', 'SK'), (2, 'Zwei', 'dk'), "
                "(3, 'Drei', 'AK'), (4, 'Vier', 'SEN')");
+    // The championship classes: a class name, or "S" for the open class.
+    ausfuehren("UPDATE Starter SET Kl_Geb_Verein = CASE Startnr WHEN 1 THEN 'SK' WHEN 2 THEN 'S' ELSE 'DK' END, "
+               "Kl_Geb_Gau = CASE Startnr WHEN 1 THEN 'S' WHEN 2 THEN 'dk' WHEN 3 THEN 'AK' ELSE 'SEN' END");
     const int disziplin = db::Ausfuehren(db(), "INSERT INTO Wettb_def (Titel, AlleKl) VALUES ('LG Auflage', 0)")
                               .lastInsertId()
                               .toInt();
@@ -278,6 +281,8 @@ TEST_F(Klassen, EineUmbenannteKlasseBehaeltIhreStarterUndOptionen)
     EXPECT_EQ(spalte("SELECT Kurzb FROM Klasse WHERE Kennzahl IN (10, 11, 12) ORDER BY Kennzahl"),
               QStringList({"SCH", "AK", "DK"}));
     EXPECT_EQ(spalte("SELECT KLasse FROM Starter ORDER BY Startnr"), QStringList({"SCH", "AK", "DK", "SEN"}));
+    EXPECT_EQ(spalte("SELECT Kl_Geb_Verein FROM Starter ORDER BY Startnr"), QStringList({"SCH", "S", "AK", "AK"}));
+    EXPECT_EQ(spalte("SELECT Kl_Geb_Gau FROM Starter ORDER BY Startnr"), QStringList({"S", "AK", "DK", "SEN"}));
     EXPECT_EQ(spalte("SELECT Wert_ST FROM Wettb_Opt_def WHERE Option = 'KLA' ORDER BY Wert_In"),
               QStringList({"SCH", "AK", "SEN"}));
     EXPECT_EQ(spalte("SELECT Wert_str FROM WK_option WHERE Option = 'Klasse'"), QStringList{"SCH"});
@@ -288,6 +293,26 @@ TEST_F(Klassen, EineUmbenannteKlasseBehaeltIhreStarterUndOptionen)
               QStringList({"AK=6.0", "DK=7.0", "SCH=5.0"}));
     // The same again with the grid read anew: nothing left to carry over.
     EXPECT_FALSE(tabelle->Geaendert());
+}
+
+// "S" as a championship class is the open class: a class renamed to "S"
+// does not turn its starters' championship class into the open class, and
+// the open class stays open.
+TEST_F(Klassen, MeisterschaftsklasseSBleibtDieOffeneKlasse)
+{
+    QAbstractItemModel *m = fenster->DBGrid1->model();
+    const int kurzb = tabelle->ModellSpalte(TKlassenTabelle::Kurzb);
+    ASSERT_EQ(m->data(m->index(0, kurzb)).toString(), QStringLiteral("SK"));
+    db::Ausfuehren(db(), "INSERT INTO Starter (Startnr, Nachname, KLasse, Kl_Geb_Verein, Kl_Geb_Gau) "
+                         "VALUES (1, 'Eins', 'SK', 'SK', 'S')");
+    ASSERT_TRUE(ZelleUeberschreiben(fenster->DBGrid1, m->index(0, kurzb), QStringLiteral("S"))) << "no cell editor";
+    fenster->AktionUebernehmen->trigger();
+    EXPECT_TRUE(dialoge.texts.isEmpty()) << dialoge.texts.join(" | ").toStdString();
+    const auto zeile = db::Zeilen(db(), "SELECT KLasse, Kl_Geb_Verein, Kl_Geb_Gau FROM Starter WHERE Startnr = 1");
+    ASSERT_EQ(zeile.size(), 1u);
+    EXPECT_EQ(zeile[0].value(0).toString(), QStringLiteral("S"));
+    EXPECT_EQ(zeile[0].value(1).toString(), QStringLiteral("SK"));
+    EXPECT_EQ(zeile[0].value(2).toString(), QStringLiteral("S"));
 }
 
 // When the rows cannot be written, the names that go with them are not

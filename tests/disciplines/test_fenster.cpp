@@ -161,6 +161,33 @@ TEST_F(DisziFenster, ListShowsEveryToolButtonWithoutOverflowMenu)
     EXPECT_LE(liste.width(), 1366);
 }
 
+// The tool button "Löschen": the discipline's final sheets go with it, the
+// final sheets of another discipline stay.
+TEST_F(DisziFenster, DeletingInTheListTakesTheFinalSheets)
+{
+    Einfuegen("INSERT INTO Starter (Startnr, Nachname) VALUES (1, 'Maier')");
+    const int weg = Einfuegen("INSERT INTO Wettb_def (Titel) VALUES ('Weg')");
+    const int bleibt = Einfuegen("INSERT INTO Wettb_def (Titel) VALUES ('Bleibt')");
+    for (const int id : {weg, bleibt})
+        Einfuegen("INSERT INTO Scheibenfin (wb_id, Startnr, Vorkampf, FinErg, Summe) VALUES (:id, 1, 390, 100, 490)",
+                  {{":id", id}});
+    TFDisziDef liste([this] { return db(); }, *meldungen);
+    liste.show();
+    liste.ListView1->clearSelection();
+    liste.ListView1->setCurrentItem(liste.Eintrag(weg));
+    QAction *loeschen = nullptr;
+    for (QAction *a : liste.findChild<QToolBar *>()->actions())
+        if (a->text() == QStringLiteral("Löschen"))
+            loeschen = a;
+    ASSERT_TRUE(loeschen);
+    meldungen->Answer(MsgResult::Ok);
+    loeschen->trigger();
+    EXPECT_EQ(meldungen->texts.back(), "Weg wirklich löschen?");
+    EXPECT_EQ(liste.Eintrag(weg), nullptr);
+    EXPECT_EQ(Anzahl("SELECT count(*) FROM Scheibenfin WHERE wb_id = :id", {{":id", weg}}), 0);
+    EXPECT_EQ(Anzahl("SELECT count(*) FROM Scheibenfin WHERE wb_id = :id", {{":id", bleibt}}), 1);
+}
+
 TEST_F(DisziFenster, ListShowsLocksStruckOutAndTogglesThem)
 {
     const int a = Einfuegen("INSERT INTO Wettb_def (Titel, selekt) VALUES ('A', 1)");

@@ -230,6 +230,33 @@ TEST_F(Auswahl, DeletingATypeTakesItsOptionsAndResults)
     EXPECT_EQ(Anzahl("SELECT count(*) FROM Ergebnis"), 0);
 }
 
+// Through the dialog's tool button: the series rows of the deleted type's
+// results go as well; a series shared with another type's result stays.
+TEST_F(Auswahl, DeletingATypeInTheDialogTakesTheSeriesOfItsResults)
+{
+    Einfuegen("INSERT INTO Starter (Startnr, Nachname) VALUES (1, 'Maier')");
+    const int ergLg = Einfuegen("INSERT INTO Ergebnis (Startnr, DP_Id) VALUES (1, :id)", {{":id", lg}});
+    const int ergLp = Einfuegen("INSERT INTO Ergebnis (Startnr, DP_Id) VALUES (1, :id)", {{":id", lp}});
+    const int eigene = Einfuegen("INSERT INTO Scheiben (Summe) VALUES (95)");
+    const int gemeinsam = Einfuegen("INSERT INTO Scheiben (Summe) VALUES (96)");
+    Einfuegen("INSERT INTO Zuordnung (Erg_id, Pos, Scheiben_id) VALUES (:e, 1, :s)", {{":e", ergLg}, {":s", eigene}});
+    Einfuegen("INSERT INTO Zuordnung (Erg_id, Pos, Scheiben_id) VALUES (:e, 2, :s)", {{":e", ergLg}, {":s", gemeinsam}});
+    Einfuegen("INSERT INTO Zuordnung (Erg_id, Pos, Scheiben_id) VALUES (:e, 1, :s)", {{":e", ergLp}, {":s", gemeinsam}});
+
+    QList<int> ids;
+    TFSchiessartauswahl dialog(db(), *meldungen, AuswahlModusBearbeiten, "", true, "", ids);
+    dialog.show();
+    dialog.ListViewSchiesartlist->setCurrentItem(dialog.Eintrag(lg));
+    meldungen->Answer(MsgResult::Ok);
+    dialog.LoeschenAktion->trigger();
+    EXPECT_EQ(meldungen->texts.back(), "LG Auflage wirklich löschen?");
+    EXPECT_EQ(dialog.Eintrag(lg), nullptr);
+    EXPECT_EQ(Anzahl("SELECT count(*) FROM Ergebnis WHERE DP_Id = :id", {{":id", lg}}), 0);
+    EXPECT_EQ(Anzahl("SELECT count(*) FROM Scheiben WHERE Sch_id = :id", {{":id", eigene}}), 0);
+    EXPECT_EQ(Anzahl("SELECT count(*) FROM Scheiben WHERE Sch_id = :id", {{":id", gemeinsam}}), 1);
+    EXPECT_EQ(Anzahl("SELECT count(*) FROM Zuordnung WHERE Erg_id = :id", {{":id", ergLp}}), 1);
+}
+
 TEST_F(Auswahl, DeletingResultsOfOneTypeLeavesOtherTypesResults)
 {
     Einfuegen("INSERT INTO Starter (Startnr, Nachname) VALUES (1, 'Maier')");

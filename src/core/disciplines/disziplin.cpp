@@ -642,7 +642,13 @@ bool TDisziplinListe::Loeschen(std::optional<int> id)
         if (m_dialoge.MessageDlg(titel->toString() + QStringLiteral(" wirklich löschen?"), MsgType::Confirmation, mbOK | mbCancel)
             != MsgResult::Ok)
             return false;
+        // The relations take options, print definitions, prizes, rankings
+        // and teams; the final sheets hang on the discipline by id only and
+        // go in the same transaction.
+        db::TTransaktion transaktion(m_db);
+        db::Ausfuehren(m_db, QStringLiteral("DELETE FROM Scheibenfin WHERE wb_id = :id"), {{QStringLiteral(":id"), *id}});
         db::Ausfuehren(m_db, QStringLiteral("DELETE FROM Wettb_def WHERE ID = :id"), {{QStringLiteral(":id"), *id}});
+        transaktion.Commit();
         return true;
     } catch (const db::TDatenbankFehler &fehler) {
         m_dialoge.MessageDlg(fehler.Text(), MsgType::Error, mbOK);

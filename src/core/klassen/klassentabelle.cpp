@@ -125,6 +125,23 @@ std::function<void()> TKlassenTabelle::folgeaenderungen() const
                            p);
         };
         UeberMarkenUmschreiben(umbenannt, umschreiben);
+        // The championship classes of the starters (club and district) name
+        // a class too, where "S" stands for the open class: a class called
+        // "S" before or after is left out there, so that neither meaning
+        // turns into the other.
+        std::vector<std::pair<QString, QString>> meisterschaft;
+        for (const auto &[von, nach] : umbenannt)
+            if (von.trimmed().compare(QStringLiteral("S"), Qt::CaseInsensitive) != 0
+                && nach.trimmed().compare(QStringLiteral("S"), Qt::CaseInsensitive) != 0)
+                meisterschaft.emplace_back(von, nach);
+        UeberMarkenUmschreiben(meisterschaft, [&db](const QString &von, const QString &nach) {
+            const db::TParameter p{{QStringLiteral(":von"), von}, {QStringLiteral(":nach"), nach}};
+            for (const char *spalte : {"Kl_Geb_Verein", "Kl_Geb_Gau"})
+                db::Ausfuehren(db,
+                               QStringLiteral("UPDATE Starter SET %1 = :nach WHERE %1 = :von COLLATE NOCASE")
+                                   .arg(QString::fromLatin1(spalte)),
+                               p);
+        });
         // Numbers go through marks of their own in the same way.
         const auto zahlMarke = [](std::size_t i) { return -(qint64(1) << 40) - static_cast<qint64>(i); };
         for (std::size_t i = 0; i < umnummeriert.size(); ++i)

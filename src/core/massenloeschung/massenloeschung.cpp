@@ -21,14 +21,19 @@ void InEinerTransaktion(QSqlDatabase db, const QStringList &anweisungen)
 
 void WettbewerbsdefinitionenLoeschen(QSqlDatabase db)
 {
+    // The final sheets hang on the disciplines by id only, without a relation
+    // that would take them along.
     InEinerTransaktion(db, {QStringLiteral("DELETE FROM Wettk"), QStringLiteral("DELETE FROM Scheiben"),
-                            QStringLiteral("DELETE FROM Wettb_def")});
+                            QStringLiteral("DELETE FROM Scheibenfin"), QStringLiteral("DELETE FROM Wettb_def")});
 }
 
 void ErgebnisseLoeschen(QSqlDatabase db)
 {
+    // The final sheets are results as well: left behind, the next evaluation
+    // of a discipline with a final would take their old totals for the
+    // starters' new results.
     InEinerTransaktion(db, {QStringLiteral("DELETE FROM Ergebnis"), QStringLiteral("DELETE FROM Scheiben"),
-                            QStringLiteral("DELETE FROM Raenge")});
+                            QStringLiteral("DELETE FROM Scheibenfin"), QStringLiteral("DELETE FROM Raenge")});
 }
 
 void UnnoetigeErgebnisseLoeschen(QSqlDatabase db)

@@ -13,11 +13,11 @@ namespace orvo {
 
 // The statements alone, in one transaction. Throw db::TDatenbankFehler (and
 // change nothing) when one of them fails.
-//   Shooting types, series rows and disciplines; the database's relations
-//   delete their options, results, sheet links, print definitions, prizes,
-//   rankings and teams with them.
+//   Shooting types, series rows, final sheets and disciplines; the
+//   database's relations delete their options, results, sheet links, print
+//   definitions, prizes, rankings and teams with them.
 void WettbewerbsdefinitionenLoeschen(QSqlDatabase db);
-//   Results (with their sheet links), series rows and rankings.
+//   Results (with their sheet links), series rows, final sheets and rankings.
 void ErgebnisseLoeschen(QSqlDatabase db);
 //   Series rows no result refers to, then results without series rows.
 void UnnoetigeErgebnisseLoeschen(QSqlDatabase db);

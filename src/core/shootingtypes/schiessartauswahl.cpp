@@ -9,6 +9,24 @@
 
 namespace orvo {
 
+namespace {
+
+// The series rows of the results of one shooting type, which only the
+// results' links point to: deleting the results leaves them to nobody. A
+// series that a result of another type (a combination) still uses stays.
+void SerienDerErgebnisseLoeschen(const QSqlDatabase &db, int dpId)
+{
+    db::Ausfuehren(db,
+                   QStringLiteral("DELETE FROM Scheiben WHERE Sch_id IN (SELECT z.Scheiben_id FROM Zuordnung z "
+                                  "JOIN Ergebnis e ON e.Erg_id = z.Erg_id WHERE e.DP_Id = :id) "
+                                  "AND Sch_id NOT IN (SELECT z.Scheiben_id FROM Zuordnung z "
+                                  "JOIN Ergebnis e ON e.Erg_id = z.Erg_id "
+                                  "WHERE (e.DP_Id IS NULL OR e.DP_Id <> :id) AND z.Scheiben_id IS NOT NULL)"),
+                   {{QStringLiteral(":id"), dpId}});
+}
+
+} // namespace
+
 TSchiessartAuswahl::TSchiessartAuswahl(QSqlDatabase db, IUserDialogs &dialoge, int modus,
                                        const QString &scheibentypFilter, bool gesperrteZeigen)
     : m_dialoge(dialoge), m_db(std::move(db)), m_modus(modus), m_filter(scheibentypFilter.trimmed()), m_gesperrteZeigen(gesperrteZeigen)
@@ -121,7 +139,12 @@ bool TSchiessartAuswahl::SchiessartLoeschen(std::optional<int> dpId)
         if (m_dialoge.MessageDlg(*name + QStringLiteral(" wirklich löschen?"), MsgType::Confirmation, mbOK | mbCancel)
             != MsgResult::Ok)
             return false;
+        // The relations take the options and results; their series rows go
+        // in the same transaction.
+        db::TTransaktion transaktion(m_db);
+        SerienDerErgebnisseLoeschen(m_db, *dpId);
         db::Ausfuehren(m_db, QStringLiteral("DELETE FROM Wettk WHERE DP_ID = :id"), {{QStringLiteral(":id"), *dpId}});
+        transaktion.Commit();
         return true;
     } catch (const db::TDatenbankFehler &fehler) {
         m_dialoge.MessageDlg(fehler.Text(), MsgType::Error, mbOK);
@@ -156,15 +179,7 @@ bool TSchiessartAuswahl::ErgebnisseLoeschen(std::optional<int> dpId)
             != MsgResult::Ok)
             return false;
         db::TTransaktion transaktion(m_db);
-        // The series of these results go with them; a series that a result
-        // of another type (a combination) still uses stays.
-        db::Ausfuehren(m_db,
-                       QStringLiteral("DELETE FROM Scheiben WHERE Sch_id IN (SELECT z.Scheiben_id FROM Zuordnung z "
-                                      "JOIN Ergebnis e ON e.Erg_id = z.Erg_id WHERE e.DP_Id = :id) "
-                                      "AND Sch_id NOT IN (SELECT z.Scheiben_id FROM Zuordnung z "
-                                      "JOIN Ergebnis e ON e.Erg_id = z.Erg_id "
-                                      "WHERE (e.DP_Id IS NULL OR e.DP_Id <> :id) AND z.Scheiben_id IS NOT NULL)"),
-                       id);
+        SerienDerErgebnisseLoeschen(m_db, *dpId);
         db::Ausfuehren(m_db, QStringLiteral("DELETE FROM Ergebnis WHERE DP_Id = :id"), id);
         transaktion.Commit();
         return true;
