@@ -228,6 +228,41 @@ TEST_F(Teilnehmerliste, AStartNumberChangeThroughTheMenuPositionsOnTheNewNumber)
     f->hide();
 }
 
+// Everything that names the starter by his number goes with him: what the
+// database carries through its keys and the rows that hold the number only
+// (rankings, final sheets, the targets bought at the cash desk). His old
+// number is left with nothing.
+TEST_F(Teilnehmerliste, AStartNumberChangeTakesAlongEveryRowOfTheStarter)
+{
+    const QSqlDatabase db = kontext->Verbindung();
+    db::Ausfuehren(db, "INSERT INTO Wettk (DP_ID, Bezeichnung, ScheibenKZ) VALUES (7, 'Luftgewehr', 'LG')");
+    db::Ausfuehren(db, "INSERT INTO Ergebnis (Startnr, DP_Id) VALUES (1, 7)");
+    db::Ausfuehren(db, "INSERT INTO Mannschaft (Mann_id, Vereinsnr, name) VALUES (5, '000002', 'Beta 1')");
+    db::Ausfuehren(db, "INSERT INTO Mann_Teiln (Mann_id, Startnr) VALUES (5, 1)");
+    db::Ausfuehren(db, "INSERT INTO ScheibenAusg (Startnr, DP_ID, Anzahl) VALUES (1, 7, 2)");
+    db::Ausfuehren(db, "INSERT INTO Raenge (ErgListID, Startnr, Rang) VALUES (NULL, 1, 1)");
+    db::Ausfuehren(db, "INSERT INTO Scheibenfin (wb_id, Startnr, Summe) VALUES (3, 1, 101.5)");
+    db::Ausfuehren(db, "INSERT INTO Kassen (ID, Kasse, Startnr, SA_KZ, Btext, anzahl, Epreis, zeit) "
+                       "VALUES (1, 1, 1, 'LG', 'Luftgewehr', 3, 2.5, '2024-12-01T12:00:00')");
+
+    TFormTeiln *f = Oeffnen();
+    ASSERT_TRUE(f);
+    f->Grid->selectRow(0);
+    meldungen.AnswerInput("40");
+    f->ActStartnrAendern->trigger();
+    ASSERT_EQ(Gezeigt(f), (std::vector<int>{2, 3, 40}));
+    for (const char *tabelle : {"Ergebnis", "Mann_Teiln", "ScheibenAusg", "Raenge", "Scheibenfin", "Kassen"}) {
+        const auto zaehlen = [&](int nr) {
+            return db::Wert(db, QStringLiteral("SELECT count(*) FROM %1 WHERE Startnr = :nr").arg(tabelle),
+                            {{":nr", nr}})
+                ->toInt();
+        };
+        EXPECT_EQ(zaehlen(40), 1) << tabelle;
+        EXPECT_EQ(zaehlen(1), 0) << tabelle;
+    }
+    f->hide();
+}
+
 // "Ergebnisse je Starter": preview asked, the start number chosen in
 // "Auswahl" through the starter list, the preview shows that starter only.
 TEST_F(Teilnehmerliste, AReportNodeAsksForTheStartNumberThroughTheChoiceAndTheList)

@@ -804,12 +804,18 @@ std::optional<int> TStarterListe::StartnrAendern(int alt)
             m_dialoge.MessageDlg(StartnrVergeben(*neu), MsgType::Error, mbOK);
             return std::nullopt;
         }
-        // Results, options and team memberships follow through their keys;
-        // the rankings are moved along so that they name the same starter.
+        // Results, options, targets issued and team memberships follow
+        // through their keys; the rankings, the final sheets and the cash
+        // journal name the starter by number only and are moved along, so
+        // that they name the same starter (the targets he bought count for
+        // him at the cash desk, not for whoever gets his old number).
         db::Ausfuehren(db, QStringLiteral("UPDATE Starter SET Startnr = :neu WHERE Startnr = :alt"),
                        {{":neu", *neu}, {":alt", alt}});
-        db::Ausfuehren(db, QStringLiteral("UPDATE Raenge SET Startnr = :neu WHERE Startnr = :alt"),
-                       {{":neu", *neu}, {":alt", alt}});
+        for (const char *tabelle : {"Raenge", "Scheibenfin", "Kassen"})
+            if (db::TabelleVorhanden(db, QString::fromLatin1(tabelle)))
+                db::Ausfuehren(db, QStringLiteral("UPDATE %1 SET Startnr = :neu WHERE Startnr = :alt")
+                                       .arg(QString::fromLatin1(tabelle)),
+                               {{":neu", *neu}, {":alt", alt}});
         t.Commit();
         return *neu;
     } catch (const db::TDatenbankFehler &f) {

@@ -211,8 +211,9 @@ public:
     std::optional<int> AlleLoeschen(const std::vector<int> &startnummern);
 
     // "Startnr. ändern": asks the new number (caption: the surname). A
-    // whole number above 0 not in use is taken; results, team memberships
-    // and options follow the starter (rankings at the next evaluation).
+    // whole number above 0 not in use is taken; results, team memberships,
+    // options, targets issued and sold, final sheets and rankings follow
+    // the starter.
     // The new number; nullopt when cancelled or refused (with a message).
     std::optional<int> StartnrAendern(int alt);
 
