@@ -136,6 +136,34 @@ TEST_F(FensterFixture, SellsTargetsByKeyboardAlone)
     EXPECT_EQ(etiketten.size(), 5u);
 }
 
+// The registration desk deletes the starter, or gives him another number,
+// while his targets are being sold: the receipt is not booked under a
+// number nobody has, and the entry stays open.
+TEST_F(FensterFixture, AStarterGoneWhileHisReceiptIsOpenIsNotBooked)
+{
+    for (const char *anderswo : {"DELETE FROM Starter WHERE Startnr = 17",
+                                 "UPDATE Starter SET Startnr = 40 WHERE Startnr = 17"}) {
+        SCOPED_TRACE(anderswo);
+        Einfuegen(QStringLiteral("DELETE FROM Starter WHERE Startnr IN (17, 40)"));
+        Einfuegen(QStringLiteral("INSERT INTO Starter (Startnr, Vorname, Nachname, KLasse) "
+                                 "VALUES (17, 'Anna', 'Huber', 'DK')"));
+        fenster->EditStartnr->setFocus();
+        fenster->EditStartnr->selectAll();
+        Tippen(QStringLiteral("17"));
+        Tippen(QStringLiteral("LG"));
+        Tippen(QStringLiteral("3"));
+        Einfuegen(QString::fromUtf8(anderswo));
+        meldungen->Reset();
+        Tippen(QStringLiteral("+"), Qt::Key_unknown);
+        EXPECT_EQ(meldungen->texts, QStringList{"Der Beleg wurde nicht gebucht; die Eingabe bleibt offen.\n"
+                                                "Die Startnummer 17 ist nicht mehr angemeldet."});
+        EXPECT_TRUE(Journal().isEmpty()) << Journal().join(' ').toStdString();
+        EXPECT_TRUE(etiketten.empty());
+        EXPECT_TRUE(fenster->ActAbschluss->isEnabled()) << "the entry stays open";
+        fenster->ActLeeren->trigger();
+    }
+}
+
 TEST_F(FensterFixture, RowClickTakesTheCodeAndClearingDropsTheEntry)
 {
     Tippen(QStringLiteral("18"));

@@ -287,6 +287,55 @@ TEST_F(FormStarteredt, WeaponChoiceAndDuplicateInModeOne)
     EXPECT_EQ(Spalte(2, "mfachnr").toInt(), 2);
 }
 
+// A desk changes a starter's weapon while the shot entry stores his first
+// results: what the desk checked before its question no longer holds when
+// the answer comes, and the weapon stays with the results.
+TEST_F(FormStarteredt, AWeaponChangeIsRefusedWhenResultsArriveWhileItsQuestionIsOpen)
+{
+    struct Meldungen : testing_support::ScriptedMessages {
+        std::function<void()> beiFrage;
+        MsgResult Show(const orvo::MessageRequest &r) override
+        {
+            if (r.text.startsWith("Waffe geändert! Wirklich") && beiFrage)
+                beiFrage();
+            return ScriptedMessages::Show(r);
+        }
+    } dialoge;
+    dialoge.beiFrage = [this] { db::Ausfuehren(db(), "INSERT INTO Ergebnis (Startnr) VALUES (1)"); };
+    setupdat.StartnummernModus = 1;
+    db::Ausfuehren(db(), "UPDATE DISZIP SET Aktiv = 0 WHERE Abkuerzung NOT IN ('LG', 'LP')");
+    db::Ausfuehren(db(), "INSERT INTO Starter (Startnr, Passnr, Nachname, Vorname, Vereinsnr, Waffe, M_W, "
+                         "Geburtsdatum, KLasse, Erg_Heft) VALUES (1, '12300123', 'Maier', 'Karl', '123001', 'LG', 'M', "
+                         "'1980-05-01', 'AK', 0)");
+    orvo::TAnmeldeSteuerung st([this] { return db(); }, setupdat, dialoge);
+    st.SetMitgliederZugriff(&quelle);
+    orvo::TFormStarteredt &form = st.Form();
+    AmDialog([](QWidget *dialog) {
+        auto *passnr = qobject_cast<orvo::TFormPassnr *>(dialog);
+        ASSERT_NE(passnr, nullptr);
+        QTest::keyClicks(passnr->Edit1, "1");
+        AmDialog([](QWidget *dialog) {
+            ASSERT_NE(qobject_cast<orvo::TFormwaffeausw *>(dialog), nullptr);
+            QTest::keyClick(dialog, Qt::Key_Return);   // the first weapon, LG
+        });
+        QTest::keyClick(passnr->Edit1, Qt::Key_Return);
+    });
+    st.Neuanmeldung();
+    ASSERT_TRUE(form.isVisible());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    ASSERT_EQ(form.EditStartnr->text(), "1");
+    ASSERT_EQ(form.ComboWaffe->currentText(), "LG");
+    dialoge.Answer(MsgResult::Yes);   // the question before the first change
+    form.ComboWaffe->setCurrentText("LP");
+    dialoge.Answer(MsgResult::Yes);   // "Waffe geändert! Wirklich mit neuer Waffe speichern?"
+    QTest::keyClick(form.EditName, Qt::Key_F2);
+    EXPECT_TRUE(dialoge.texts.contains("Waffe geändert! Wirklich mit neuer Waffe speichern?"))
+        << dialoge.texts.join('|').toStdString();
+    EXPECT_EQ(dialoge.texts.back(), "Waffe geändert, jedoch Ergebnisse vorhanden!  Nicht möglich!");
+    EXPECT_EQ(Spalte(1, "Waffe").toString(), "LG");
+    form.hide();
+}
+
 // Festival mode with both championships: the panel, the championship groups,
 // their switches and the Gau rule; bank data hidden by the setting.
 TEST_F(FormStarteredt, FestivalModeChampionshipsAndSwitches)

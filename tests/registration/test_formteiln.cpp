@@ -228,6 +228,100 @@ TEST_F(Teilnehmerliste, AStartNumberChangeThroughTheMenuPositionsOnTheNewNumber)
     f->hide();
 }
 
+// Everything that names the starter by his number goes with him: what the
+// database carries through its keys and the rows that hold the number only
+// (rankings, final sheets, the targets bought at the cash desk). His old
+// number is left with nothing.
+TEST_F(Teilnehmerliste, AStartNumberChangeTakesAlongEveryRowOfTheStarter)
+{
+    const QSqlDatabase db = kontext->Verbindung();
+    db::Ausfuehren(db, "INSERT INTO Wettk (DP_ID, Bezeichnung, ScheibenKZ) VALUES (7, 'Luftgewehr', 'LG')");
+    db::Ausfuehren(db, "INSERT INTO Ergebnis (Startnr, DP_Id) VALUES (1, 7)");
+    db::Ausfuehren(db, "INSERT INTO Mannschaft (Mann_id, Vereinsnr, name) VALUES (5, '000002', 'Beta 1')");
+    db::Ausfuehren(db, "INSERT INTO Mann_Teiln (Mann_id, Startnr) VALUES (5, 1)");
+    db::Ausfuehren(db, "INSERT INTO ScheibenAusg (Startnr, DP_ID, Anzahl) VALUES (1, 7, 2)");
+    db::Ausfuehren(db, "INSERT INTO Raenge (ErgListID, Startnr, Rang) VALUES (NULL, 1, 1)");
+    db::Ausfuehren(db, "INSERT INTO Scheibenfin (wb_id, Startnr, Summe) VALUES (3, 1, 101.5)");
+    db::Ausfuehren(db, "INSERT INTO Kassen (ID, Kasse, Startnr, SA_KZ, Btext, anzahl, Epreis, zeit) "
+                       "VALUES (1, 1, 1, 'LG', 'Luftgewehr', 3, 2.5, '2024-12-01T12:00:00')");
+
+    TFormTeiln *f = Oeffnen();
+    ASSERT_TRUE(f);
+    f->Grid->selectRow(0);
+    meldungen.AnswerInput("40");
+    f->ActStartnrAendern->trigger();
+    ASSERT_EQ(Gezeigt(f), (std::vector<int>{2, 3, 40}));
+    for (const char *tabelle : {"Ergebnis", "Mann_Teiln", "ScheibenAusg", "Raenge", "Scheibenfin", "Kassen"}) {
+        const auto zaehlen = [&](int nr) {
+            return db::Wert(db, QStringLiteral("SELECT count(*) FROM %1 WHERE Startnr = :nr").arg(tabelle),
+                            {{":nr", nr}})
+                ->toInt();
+        };
+        EXPECT_EQ(zaehlen(40), 1) << tabelle;
+        EXPECT_EQ(zaehlen(1), 0) << tabelle;
+    }
+    f->hide();
+}
+
+// A deleted starter's rankings, final sheets and purchases name nobody
+// afterwards: whoever is registered next under his number (the highest
+// number plus 1) takes over neither his rank and prize nor the targets he
+// bought. The money he paid stays in the cash balance.
+TEST_F(Teilnehmerliste, ADeletedStartersRankingsAndPurchasesPassToNobodyWhoGetsHisNumber)
+{
+    struct Fall {
+        const char *name;
+        bool alle;   // "Alle löschen" over the club 000002 (starters 1 and 3), else "Löschen" of starter 3
+    };
+    for (const Fall fall : {Fall{"Löschen", false}, Fall{"Alle löschen", true}}) {
+        SCOPED_TRACE(fall.name);
+        const QSqlDatabase db = kontext->Verbindung();
+        db::Ausfuehren(db, "DELETE FROM Starter");
+        for (const char *tabelle : {"Kassen", "Raenge", "Scheibenfin"})
+            db::Ausfuehren(db, QStringLiteral("DELETE FROM %1").arg(tabelle));
+        db::Ausfuehren(db, "INSERT INTO Starter (Startnr, Nachname, Vorname, Vereinsnr) VALUES "
+                           "(1, 'Zeller', 'A', '000002'), (2, 'Huber', 'B', '000001'), (3, 'Hubert', 'C', '000002')");
+        for (int nr : {1, 2, 3}) {
+            db::Ausfuehren(db, "INSERT INTO Raenge (ErgListID, Startnr, Rang, HauptErg) VALUES (NULL, :nr, :nr, 100)",
+                           {{":nr", nr}});
+            db::Ausfuehren(db, "INSERT INTO Scheibenfin (wb_id, Startnr, Summe) VALUES (3, :nr, 101.5)", {{":nr", nr}});
+            db::Ausfuehren(db, "INSERT INTO Kassen (ID, Kasse, Startnr, SA_KZ, Btext, anzahl, Epreis, zeit) "
+                               "VALUES (:nr, 1, :nr, 'LG', 'Luftgewehr', 3, 2.5, '2024-12-01T12:00:00')",
+                           {{":nr", nr}});
+        }
+
+        TFormTeiln *f = Oeffnen();
+        ASSERT_TRUE(f);
+        meldungen.Answer(MsgResult::Yes);
+        if (fall.alle) {
+            meldungen.Answer(MsgResult::Yes);
+            f->EditVereinsnr->setText("000002");
+            f->FilterAnwenden();
+            f->ActAlleLoeschen->trigger();
+            f->EditVereinsnr->clear();
+            f->FilterAnwenden();
+        } else {
+            f->Grid->selectRow(2);
+            ASSERT_EQ(f->AktuelleStartnr(), 3);
+            f->ActLoeschen->trigger();
+        }
+        ASSERT_EQ(Gezeigt(f), (fall.alle ? std::vector<int>{2} : std::vector<int>{1, 2}));
+        f->hide();
+
+        // The next registration takes the freed number.
+        db::Ausfuehren(db, "INSERT INTO Starter (Startnr, Nachname, Vorname, Vereinsnr) VALUES (3, 'Neu', 'D', '000001')");
+        const auto anzahl = [&](const QString &sql) { return db::Wert(db, sql)->toInt(); };
+        EXPECT_EQ(anzahl("SELECT count(*) FROM Raenge WHERE Startnr = 3"), 0);
+        EXPECT_EQ(anzahl("SELECT count(*) FROM Scheibenfin WHERE Startnr = 3"), 0);
+        EXPECT_EQ(anzahl("SELECT count(*) FROM Kassen WHERE Startnr = 3"), 0);
+        EXPECT_EQ(anzahl("SELECT count(*) FROM Raenge WHERE Startnr = 2"), 1) << "the remaining starter keeps his";
+        EXPECT_EQ(anzahl("SELECT count(*) FROM Scheibenfin WHERE Startnr = 2"), 1);
+        EXPECT_EQ(anzahl("SELECT count(*) FROM Kassen WHERE Startnr = 2"), 1);
+        EXPECT_EQ(anzahl("SELECT count(*) FROM Kassen"), 3) << "the journal keeps every payment";
+        meldungen.Reset();
+    }
+}
+
 // "Ergebnisse je Starter": preview asked, the start number chosen in
 // "Auswahl" through the starter list, the preview shows that starter only.
 TEST_F(Teilnehmerliste, AReportNodeAsksForTheStartNumberThroughTheChoiceAndTheList)

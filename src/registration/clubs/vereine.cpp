@@ -2,6 +2,7 @@
 
 #include "platform/sql.h"
 #include "platform/sanduhr.h"
+#include "registration/starter/starterliste.h"
 
 #include <QCursor>
 
@@ -160,6 +161,7 @@ bool TVereine::AlleLoeschen()
         const QSqlDatabase db = m_verbindung();
         db::TTransaktion t(db);
         db::Ausfuehren(db, QStringLiteral("DELETE FROM Verein"));
+        GeloeschteStarterNachziehen(db);
         t.Commit();
     }
     m_dialoge.MessageDlg(QStringLiteral("Alle Vereine und Starter gelöscht!"), MsgType::Information, mbOK);

@@ -319,6 +319,12 @@ bool TKasse::Abschliessen()
     const QSqlDatabase db = m_verbindung();
     try {
         db::TTransaktion t(db, db::TTransaktion::Schreiben);
+        // Another desk may have deleted the starter or changed his number
+        // meanwhile: his targets are not booked under a number nobody has
+        // (told once the write lock is given back).
+        if (!db::Wert(db, QStringLiteral("SELECT 1 FROM Starter WHERE Startnr = :nr"),
+                      {{QStringLiteral(":nr"), m_startnr}}))
+            throw db::TDatenbankFehler(QStringLiteral("Die Startnummer %1 ist nicht mehr angemeldet.").arg(m_startnr));
         const QString zeit = Jetzt();
         for (const TBonZeile &z : m_bon) {
             db::Ausfuehren(db,

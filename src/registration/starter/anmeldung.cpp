@@ -328,8 +328,7 @@ bool TAnmeldung::Speichern(TStarterDaten &d, TFeld *feld)
         const auto alt = Laden(d.Startnr);
         if (alt && alt->Waffe.compare(d.Waffe, Qt::CaseInsensitive) != 0) {
             if (HatErgebnisse(d.Startnr)) {
-                m_dialoge.MessageDlg(QStringLiteral("Waffe geändert, jedoch Ergebnisse vorhanden!  Nicht möglich!"),
-                           MsgType::Error, mbOK);
+                m_dialoge.MessageDlg(WaffeMitErgebnissen(), MsgType::Error, mbOK);
                 if (feld)
                     *feld = TFeld::Waffe;
                 return false;
@@ -382,6 +381,16 @@ bool TAnmeldung::Schreiben(TStarterDaten &d, bool passlosNeu)
             if (bearbeiten && !StarterVorhanden(d.Startnr)) {
                 m_dialoge.MessageDlg(QStringLiteral("Keine Startnummer im EDITIERENMODUS!"), MsgType::Error, mbOK);
                 return false;
+            }
+            // Checked again under the write lock: the shot entry may have
+            // stored results while the weapon question was open.
+            if (bearbeiten && m_regeln.StartnummernModus == 1) {
+                const auto alt = db::Wert(db, QStringLiteral("SELECT Waffe FROM Starter WHERE Startnr = :nr"),
+                                          {{QStringLiteral(":nr"), d.Startnr}});
+                if (alt && alt->toString().compare(d.Waffe, Qt::CaseInsensitive) != 0 && HatErgebnisse(d.Startnr)) {
+                    m_dialoge.MessageDlg(WaffeMitErgebnissen(), MsgType::Error, mbOK);
+                    return false;
+                }
             }
             QString passnr = d.Passnr;
             if (passlosNeu)

@@ -180,6 +180,10 @@ public:
     // The Gau championship is open only to clubs of the federation: a club
     // number beginning with 0 or 9 (or none) cannot take part.
     static bool GauVereinZulaessig(const QString &vereinsnr);
+    static QString WaffeMitErgebnissen()
+    {
+        return QStringLiteral("Waffe geändert, jedoch Ergebnisse vorhanden!  Nicht möglich!");
+    }
     static QString GauVereinFehler() { return QStringLiteral("Für Gaumeisterschaft nur KVRB-Verein möglich!"); }
 
 private:

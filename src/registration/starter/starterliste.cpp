@@ -345,6 +345,18 @@ std::vector<int> GefilterteStartnummern(const QSqlDatabase &db, const TStarterFi
     return nummern;
 }
 
+void GeloeschteStarterNachziehen(const QSqlDatabase &db)
+{
+    const QString fehlt = QStringLiteral(" WHERE Startnr IS NOT NULL AND NOT EXISTS "
+                                         "(SELECT 1 FROM Starter s WHERE s.Startnr = %1.Startnr)");
+    for (const char *tabelle : {"Raenge", "Scheibenfin"})
+        if (db::TabelleVorhanden(db, QString::fromLatin1(tabelle)))
+            db::Ausfuehren(db, QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(tabelle))
+                                   + fehlt.arg(QString::fromLatin1(tabelle)));
+    if (db::TabelleVorhanden(db, QStringLiteral("Kassen")))
+        db::Ausfuehren(db, QStringLiteral("UPDATE Kassen SET Startnr = NULL") + fehlt.arg(QStringLiteral("Kassen")));
+}
+
 // ---------------------------------------------------------------------------
 
 namespace {
@@ -631,6 +643,7 @@ std::optional<TMitgliederUebernahme> TStarterListe::MitgliederUebernehmen(TMitgl
 
         db::TTransaktion t(db, db::TTransaktion::Schreiben);
         db::Ausfuehren(db, QStringLiteral("DELETE FROM Starter"));
+        GeloeschteStarterNachziehen(db);
         const QString einfuegen = QStringLiteral(
             "INSERT INTO Starter (Startnr, Passnr, Nachname, Vorname, Postleitzahl, Ort, Strasse, BLZ, Kontonr, lkz, "
             "Vereinsnr, Geburtsdatum, M_W, KLasse, Zeit_neu, Kl_Geb_Gau) "
@@ -752,6 +765,7 @@ bool TStarterListe::Loeschen(int startnr)
         const int geloescht =
             db::Ausfuehren(db, QStringLiteral("DELETE FROM Starter WHERE Startnr = :nr"), {{":nr", startnr}})
                 .numRowsAffected();
+        GeloeschteStarterNachziehen(db);
         t.Commit();
         return geloescht > 0;
     } catch (const db::TDatenbankFehler &f) {
@@ -773,6 +787,7 @@ std::optional<int> TStarterListe::AlleLoeschen(const std::vector<int> &startnumm
         for (int nr : startnummern)
             anzahl += db::Ausfuehren(db, QStringLiteral("DELETE FROM Starter WHERE Startnr = :nr"), {{":nr", nr}})
                           .numRowsAffected();
+        GeloeschteStarterNachziehen(db);
         t.Commit();
         return anzahl;
     } catch (const db::TDatenbankFehler &f) {
@@ -804,12 +819,18 @@ std::optional<int> TStarterListe::StartnrAendern(int alt)
             m_dialoge.MessageDlg(StartnrVergeben(*neu), MsgType::Error, mbOK);
             return std::nullopt;
         }
-        // Results, options and team memberships follow through their keys;
-        // the rankings are moved along so that they name the same starter.
+        // Results, options, targets issued and team memberships follow
+        // through their keys; the rankings, the final sheets and the cash
+        // journal name the starter by number only and are moved along, so
+        // that they name the same starter (the targets he bought count for
+        // him at the cash desk, not for whoever gets his old number).
         db::Ausfuehren(db, QStringLiteral("UPDATE Starter SET Startnr = :neu WHERE Startnr = :alt"),
                        {{":neu", *neu}, {":alt", alt}});
-        db::Ausfuehren(db, QStringLiteral("UPDATE Raenge SET Startnr = :neu WHERE Startnr = :alt"),
-                       {{":neu", *neu}, {":alt", alt}});
+        for (const char *tabelle : {"Raenge", "Scheibenfin", "Kassen"})
+            if (db::TabelleVorhanden(db, QString::fromLatin1(tabelle)))
+                db::Ausfuehren(db, QStringLiteral("UPDATE %1 SET Startnr = :neu WHERE Startnr = :alt")
+                                       .arg(QString::fromLatin1(tabelle)),
+                               {{":neu", *neu}, {":alt", alt}});
         t.Commit();
         return *neu;
     } catch (const db::TDatenbankFehler &f) {

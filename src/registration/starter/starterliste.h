@@ -113,6 +113,14 @@ const QStringList &StarterSpalten();
 // columns not when the settings hide bank data.
 std::vector<bool> SichtbareStarterSpalten(const TSetupdat &setupdat, bool ziehen);
 
+// After starters were deleted: the rows that name a starter by number only
+// and whose starter is gone no longer name anybody. His rankings and final
+// sheets are deleted; his purchases stay in the cash journal (the balances
+// keep them) without his number. Otherwise a starter who later gets that
+// number would take over the rank, the prize money and the targets bought.
+// Runs within the caller's transaction.
+void GeloeschteStarterNachziehen(const QSqlDatabase &db);
+
 // The rows of the list for the grid; the sorted column's title is bold and
 // italic. Dates are shown as "TT.MM.JJJJ", Yes/No as "Ja"/"Nein".
 class TStarterModell : public QAbstractTableModel {
@@ -211,8 +219,9 @@ public:
     std::optional<int> AlleLoeschen(const std::vector<int> &startnummern);
 
     // "Startnr. ändern": asks the new number (caption: the surname). A
-    // whole number above 0 not in use is taken; results, team memberships
-    // and options follow the starter (rankings at the next evaluation).
+    // whole number above 0 not in use is taken; results, team memberships,
+    // options, targets issued and sold, final sheets and rankings follow
+    // the starter.
     // The new number; nullopt when cancelled or refused (with a message).
     std::optional<int> StartnrAendern(int alt);
 

@@ -3,6 +3,7 @@
 #include "platform/german.h"
 #include "platform/legacytext.h"
 #include "platform/sql.h"
+#include "registration/starter/starterliste.h"
 
 #include <QDir>
 #include <QFile>
@@ -270,6 +271,7 @@ bool TTeilnehmerImport::schreiben(const QStringList &vereine, const std::vector<
         const int breiteKurz = Breite(db, QStringLiteral("KurzName"), 40);
         db::TTransaktion t(db, db::TTransaktion::Schreiben);
         db::Ausfuehren(db, QStringLiteral("DELETE FROM Starter"));
+        GeloeschteStarterNachziehen(db);
         QHash<int, QString> vereinsnr;   // club index -> number
         auto verein = [&](int index) -> QString {
             if (const auto it = vereinsnr.constFind(index); it != vereinsnr.cend())
