@@ -29,6 +29,7 @@
 #include "shared/rmansteuerung/rmansteuerung.h"
 #include "support/testsupport.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
@@ -37,6 +38,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+#include <QTableWidget>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -185,6 +187,61 @@ TEST_F(Bereiche, NodesOpenTheirWindowsWhenFirstClicked)
     meldungen.Reset();
     haupt.ClickNode(knoten::Passdatenbank);
     EXPECT_EQ(meldungen.texts, QStringList{"Keine Passverwaltung angebunden"});
+}
+
+// "Verein löschen" in the club window takes the club's starters; what names
+// them by number only (rankings, final sheets, cash journal) must not pass to
+// a starter who later gets one of their numbers.
+TEST_F(Bereiche, DeletingAClubLeavesNoRankOrPurchaseToItsStartersNumbers)
+{
+    Starten();
+    TFHaupt &haupt = *kontext->Haupt;
+    haupt.show();
+    const QSqlDatabase db = kontext->DMWK->Verbindung();
+    db::Ausfuehren(db, "INSERT INTO Verein (Vereinsnr, Name, KurzName, Suchname) VALUES "
+                       "('999001', 'SV Weg', 'SV Weg', 'Weg'), ('999002', 'SV Bleibt', 'SV Bleibt', 'Bleibt')");
+    db::Ausfuehren(db, "INSERT INTO Starter (Startnr, Nachname, Vereinsnr) VALUES (1, 'Weg', '999001'), "
+                       "(2, 'Bleibt', '999002')");
+    for (int nr : {1, 2}) {
+        db::Ausfuehren(db, "INSERT INTO Raenge (Startnr, Rang, HauptErg) VALUES (:nr, :nr, 100)", {{":nr", nr}});
+        db::Ausfuehren(db, "INSERT INTO Scheibenfin (wb_id, Startnr, Summe) VALUES (3, :nr, 101.5)", {{":nr", nr}});
+        db::Ausfuehren(db, "INSERT INTO Kassen (ID, Kasse, Startnr, SA_KZ, Btext, anzahl, Epreis, zeit) "
+                           "VALUES (:nr, 1, :nr, 'LG', 'Luftgewehr', 3, 2.5, '2024-12-01T12:00:00')",
+                       {{":nr", nr}});
+    }
+
+    meldungen.Reset();
+    meldungen.Answer(MsgResult::Ok);
+    bool gesehen = false;
+    AmDialog<TFormVerein>(
+        [](TFormVerein *f) {
+            for (int zeile = 0; zeile < f->Grid->rowCount(); ++zeile) {
+                f->Grid->setCurrentCell(zeile, 0);
+                if (f->SelectedClubNumber() == "999001")
+                    break;
+            }
+            ASSERT_EQ(f->SelectedClubNumber(), "999001");
+            QAction *loeschen = nullptr;
+            for (QAction *a : f->actions())
+                if (a->text() == "Verein löschen")
+                    loeschen = a;
+            ASSERT_NE(loeschen, nullptr);
+            loeschen->trigger();
+        },
+        &gesehen);
+    haupt.ClickNode(knoten::Vereine);
+    ASSERT_TRUE(gesehen);
+    EXPECT_EQ(meldungen.texts, QStringList{"Achtung! Alle Starter (und Mannschaften) dieses Vereines werden mitgelöscht?"});
+
+    const auto anzahl = [&](const char *sql) { return db::Wert(db, QString::fromLatin1(sql))->toInt(); };
+    EXPECT_EQ(anzahl("SELECT count(*) FROM Starter"), 1);
+    EXPECT_EQ(anzahl("SELECT count(*) FROM Raenge WHERE Startnr = 1"), 0);
+    EXPECT_EQ(anzahl("SELECT count(*) FROM Scheibenfin WHERE Startnr = 1"), 0);
+    EXPECT_EQ(anzahl("SELECT count(*) FROM Kassen WHERE Startnr = 1"), 0);
+    EXPECT_EQ(anzahl("SELECT count(*) FROM Kassen"), 2) << "the journal keeps every payment";
+    for (const char *tabelle : {"Raenge", "Scheibenfin", "Kassen"})
+        EXPECT_EQ(db::Wert(db, QStringLiteral("SELECT count(*) FROM %1 WHERE Startnr = 2").arg(tabelle))->toInt(), 1)
+            << tabelle << ": the other club's starter keeps his";
 }
 
 // --- result capture: the reading window and the capture from the machine ---

@@ -1,6 +1,7 @@
 #include "core/database/datamodules.h"
 
 #include "core/database/dmwk.h"
+#include "core/massenloeschung/massenloeschung.h"
 #include "platform/sql.h"
 
 namespace orvo {
@@ -100,6 +101,9 @@ bool TDam1::VereinLoeschen(const QString &vereinsnr)
     db::TTransaktion transaktion(db);
     db::Ausfuehren(db, QStringLiteral("DELETE FROM Verein WHERE Vereinsnr = :nr"),
                    {{QStringLiteral(":nr"), vereinsnr}});
+    // The relations take the club's starters; what names them by number only
+    // goes in the same transaction.
+    GeloeschteStarterNachziehen(db);
     transaktion.Commit();
     if (QryVerein.Aktiv())
         QryVerein.Oeffnen();

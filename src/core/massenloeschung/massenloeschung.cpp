@@ -45,6 +45,18 @@ void UnnoetigeErgebnisseLoeschen(QSqlDatabase db)
                             "(SELECT 1 FROM Zuordnung z WHERE z.Erg_id = Ergebnis.Erg_id)")});
 }
 
+void GeloeschteStarterNachziehen(const QSqlDatabase &db)
+{
+    const QString fehlt = QStringLiteral(" WHERE Startnr IS NOT NULL AND NOT EXISTS "
+                                         "(SELECT 1 FROM Starter s WHERE s.Startnr = %1.Startnr)");
+    for (const char *tabelle : {"Raenge", "Scheibenfin"})
+        if (db::TabelleVorhanden(db, QString::fromLatin1(tabelle)))
+            db::Ausfuehren(db, QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(tabelle))
+                                   + fehlt.arg(QString::fromLatin1(tabelle)));
+    if (db::TabelleVorhanden(db, QStringLiteral("Kassen")))
+        db::Ausfuehren(db, QStringLiteral("UPDATE Kassen SET Startnr = NULL") + fehlt.arg(QStringLiteral("Kassen")));
+}
+
 TMassenloeschung::TMassenloeschung(std::function<QSqlDatabase()> verbindung, IUserDialogs &dialoge)
     : m_verbindung(std::move(verbindung)), m_dialoge(dialoge)
 {

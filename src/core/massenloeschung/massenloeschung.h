@@ -22,6 +22,14 @@ void ErgebnisseLoeschen(QSqlDatabase db);
 //   Series rows no result refers to, then results without series rows.
 void UnnoetigeErgebnisseLoeschen(QSqlDatabase db);
 
+// After starters were deleted: the rows that name a starter by number only
+// and whose starter is gone no longer name anybody. His rankings and final
+// sheets are deleted; his purchases stay in the cash journal (the balances
+// keep them) without his number. Otherwise a starter who later gets that
+// number would take over the rank, the prize money and the targets bought.
+// Runs within the caller's transaction.
+void GeloeschteStarterNachziehen(const QSqlDatabase &db);
+
 // The three commands of the main menu with their questions and messages.
 class TMassenloeschung {
 public:

@@ -1,5 +1,6 @@
 #include "registration/clubs/vereine.h"
 
+#include "core/massenloeschung/massenloeschung.h"
 #include "platform/sql.h"
 #include "platform/sanduhr.h"
 #include "registration/starter/starterliste.h"

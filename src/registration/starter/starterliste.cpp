@@ -1,5 +1,6 @@
 #include "registration/starter/starterliste.h"
 
+#include "core/massenloeschung/massenloeschung.h"
 #include "platform/german.h"
 #include "shared/bank/blz.h"
 #include "shared/bank/iban.h"
@@ -345,17 +346,6 @@ std::vector<int> GefilterteStartnummern(const QSqlDatabase &db, const TStarterFi
     return nummern;
 }
 
-void GeloeschteStarterNachziehen(const QSqlDatabase &db)
-{
-    const QString fehlt = QStringLiteral(" WHERE Startnr IS NOT NULL AND NOT EXISTS "
-                                         "(SELECT 1 FROM Starter s WHERE s.Startnr = %1.Startnr)");
-    for (const char *tabelle : {"Raenge", "Scheibenfin"})
-        if (db::TabelleVorhanden(db, QString::fromLatin1(tabelle)))
-            db::Ausfuehren(db, QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(tabelle))
-                                   + fehlt.arg(QString::fromLatin1(tabelle)));
-    if (db::TabelleVorhanden(db, QStringLiteral("Kassen")))
-        db::Ausfuehren(db, QStringLiteral("UPDATE Kassen SET Startnr = NULL") + fehlt.arg(QStringLiteral("Kassen")));
-}
 
 // ---------------------------------------------------------------------------
 

@@ -113,14 +113,6 @@ const QStringList &StarterSpalten();
 // columns not when the settings hide bank data.
 std::vector<bool> SichtbareStarterSpalten(const TSetupdat &setupdat, bool ziehen);
 
-// After starters were deleted: the rows that name a starter by number only
-// and whose starter is gone no longer name anybody. His rankings and final
-// sheets are deleted; his purchases stay in the cash journal (the balances
-// keep them) without his number. Otherwise a starter who later gets that
-// number would take over the rank, the prize money and the targets bought.
-// Runs within the caller's transaction.
-void GeloeschteStarterNachziehen(const QSqlDatabase &db);
-
 // The rows of the list for the grid; the sorted column's title is bold and
 // italic. Dates are shown as "TT.MM.JJJJ", Yes/No as "Ja"/"Nein".
 class TStarterModell : public QAbstractTableModel {

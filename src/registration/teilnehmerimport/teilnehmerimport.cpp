@@ -1,5 +1,6 @@
 #include "registration/teilnehmerimport/teilnehmerimport.h"
 
+#include "core/massenloeschung/massenloeschung.h"
 #include "platform/german.h"
 #include "platform/legacytext.h"
 #include "platform/sql.h"
