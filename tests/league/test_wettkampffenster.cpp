@@ -428,3 +428,51 @@ TEST_F(Wettkampffenster, GuestNamesWithLettersTheFileCannotHoldKeepThemPlain)
     EXPECT_EQ(aktiv()->Wettkampf().Gast.Platz(1).Name, "Sahin, Ayse");
     EXPECT_EQ(aktiv()->Wettkampf().Gast.Platz(2).Name, "Yilmaz, Lucja");
 }
+
+// Two shooters with the same series in opposite order have the same total,
+// 385.5: both show it alike in either display, the export writes it alike,
+// and sorting keeps them in their order.
+TEST_F(Wettkampffenster, EqualTotalsOfTenthsShowExportAndSortAlike)
+{
+    const QString pfad = ordner + "/gleich.RW";
+    liga_test::Schreiben(pfad, "[Header]\r\nSortieren=1\r\nMannschaftstaerke=2\r\nOMannschafts=0\r\n"
+                               "Schussanzahl=40\r\nSchussanzahl_Serie=10\r\n"
+                               "[Heim]\r\nName=SV Tell Erste\r\n"
+                               "Name1=Vorn, Anna\r\nPassnr1=11111111\r\n"
+                               "Serie1_1=99,8\r\nSerie1_2=95,4\r\nSerie1_3=93,1\r\nSerie1_4=97,2\r\n"
+                               "Name2=Hinten, Berta\r\nPassnr2=22222222\r\n"
+                               "Serie2_1=97,2\r\nSerie2_2=93,1\r\nSerie2_3=95,4\r\nSerie2_4=99,8\r\n"
+                               "[Gast]\r\nName=SG Nord\r\n");
+    const struct {
+        MsgResult zehntel;
+        QString schuetze, mannschaft;
+    } faelle[] = {{MsgResult::No, "386", "771"}, {MsgResult::Yes, "385,5", "771,0"}};
+    for (const auto &f : faelle) {
+        SCOPED_TRACE(f.schuetze.toStdString());
+        dialoge.Reset();
+        dialoge.Answer(f.zehntel);
+        dialoge.AnswerFile(pfad);
+        form().FileOpen1->trigger();
+        TMDIChild *k = aktiv();
+        ASSERT_NE(k, nullptr);
+        EXPECT_EQ(k->StringGrid1->item(2, 2)->text(), f.schuetze);
+        EXPECT_EQ(k->StringGrid1->item(3, 2)->text(), f.schuetze);
+        EXPECT_EQ(k->StringGrid1->item(0, 2)->text(), f.mannschaft);
+
+        const QString export_ = ordner + "/RWKO.TXT";
+        dialoge.AnswerFile(export_);
+        form().ExportOnlinemelder1->trigger();
+        const QByteArray zeile = f.schuetze.toLatin1() + "\r\n";
+        EXPECT_TRUE(liga_test::Lesen(export_).startsWith("11111111\r\n" + zeile + "22222222\r\n" + zeile))
+            << liga_test::Lesen(export_).left(60).toStdString();
+
+        form().Sortieren->trigger();
+        EXPECT_EQ(k->Wettkampf().Heim.Platz(1).Name, "Vorn, Anna");
+        EXPECT_EQ(k->StringGrid1->item(2, 1)->text().section('\r', 0, 0), "Vorn, Anna");
+
+        k->SetModified(false);
+        form().Schlieen1->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(form().Kinder().isEmpty());
+    }
+}
