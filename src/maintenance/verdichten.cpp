@@ -315,15 +315,20 @@ bool Neuaufbau(TRoh &quelle, const QString &ziel, TVerdichtung &bericht, QString
         }
         TabelleKopieren(quelle, neu, o.name, erwartet, bericht);
     }
-    // The counters of the numbered tables, so that no number is given twice.
+    // The counters of the numbered tables, so that no number is given twice;
+    // also of a table without rows, which has no counter row in the new file.
     {
         TAnweisung a(quelle.db(), QStringLiteral("SELECT name, seq FROM sqlite_sequence"));
         if (a.Bereit()) {
             while (a.Schritt() == SQLITE_ROW) {
-                TAnweisung z(neu.db(), QStringLiteral("UPDATE sqlite_sequence SET seq = max(seq, ?2) WHERE name = ?1"));
-                sqlite3_bind_value(z.s(), 1, sqlite3_column_value(a.s(), 0));
-                sqlite3_bind_value(z.s(), 2, sqlite3_column_value(a.s(), 1));
-                z.Schritt();
+                for (const QString &sql : {QStringLiteral("UPDATE sqlite_sequence SET seq = max(seq, ?2) WHERE name = ?1"),
+                                           QStringLiteral("INSERT INTO sqlite_sequence (name, seq) SELECT ?1, ?2 "
+                                                          "WHERE NOT EXISTS (SELECT 1 FROM sqlite_sequence WHERE name = ?1)")}) {
+                    TAnweisung z(neu.db(), sql);
+                    sqlite3_bind_value(z.s(), 1, sqlite3_column_value(a.s(), 0));
+                    sqlite3_bind_value(z.s(), 2, sqlite3_column_value(a.s(), 1));
+                    z.Schritt();
+                }
             }
         }
     }

@@ -476,6 +476,29 @@ TEST(Form1, CompactionThroughTheWindowReportsARepair)
     EXPECT_TRUE(QFileInfo::exists(pfad + ".beschaedigt"));
 }
 
+// A repaired file goes on numbering where the damaged one stopped, also in a
+// table whose rows were all deleted before: a number given twice would name
+// the deleted row's references anew.
+TEST(Form1, ARepairKeepsTheCounterOfATableWithoutRows)
+{
+    Fenster f(TToolArt::Sorvik, "form_reparatur_zaehler");
+    const QString pfad = pflege::Datenbank(f.ordner, "sport.mdb", 2000, 200);
+    {
+        testing_support::TDirekt d(pfad);
+        db::Ausfuehren(d.db(), "DELETE FROM Verein");
+    }
+    pflege::SeiteZerstoeren(pfad, 60);
+    f.form.show();
+    f.form.FilenameEdit1->setText(pfad);
+    f.meldungen.Reset();
+    QTest::mouseClick(f.form.StartKomprimieren, Qt::LeftButton);
+    ASSERT_EQ(f.form.StatusKomprimieren->text(), "Fertig !");
+    ASSERT_TRUE(QFileInfo::exists(pfad + ".beschaedigt"));
+    testing_support::TDirekt d(pfad);
+    db::Ausfuehren(d.db(), "INSERT INTO Verein (Name) VALUES ('Neu')");
+    EXPECT_EQ(db::Wert(d.db(), "SELECT Vereinsnr FROM Verein WHERE Name = 'Neu'")->toInt(), 11);
+}
+
 TEST(FormRestoreDir, AMissingFolderIsMadeAfterAsking)
 {
     testing_support::ScriptedMessages meldungen;
