@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <algorithm>
 #include <limits>
 #include <map>
@@ -421,6 +422,18 @@ bool CompactAccessDatabase(const QString &pfad, QString *fehler, TVerdichtung *b
                                      .arg(name, grund));
         }
     }
+    // The new file gets the access rights of the one it replaces (and its
+    // group, where the user may give it).
+    struct stat alt {};
+    if (::stat(QFile::encodeName(pfad).constData(), &alt) == 0 &&
+        ::chown(QFile::encodeName(temp).constData(), static_cast<uid_t>(-1), alt.st_gid) != 0) {
+        // Not a member of that group: the file keeps the user's group.
+    }
+    if (::stat(QFile::encodeName(pfad).constData(), &alt) != 0 ||
+        ::chmod(QFile::encodeName(temp).constData(), alt.st_mode & 07777) != 0)
+        return scheitern(QStringLiteral("Die Zugriffsrechte der Datenbank \"%1\" können nicht übernommen werden (%2); "
+                                        "die Datenbank bleibt unverändert.")
+                             .arg(name, QString::fromLocal8Bit(std::strerror(errno))));
     if (!DateiSynchronisieren(temp))
         return scheitern(QStringLiteral("Die verkleinerte Datenbank kann nicht geschrieben werden (%1).")
                              .arg(QString::fromLocal8Bit(std::strerror(errno))));

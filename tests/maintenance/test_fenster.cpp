@@ -558,6 +558,27 @@ TEST(Form1, ARestoredDatabaseIsNotRolledBackWithTheJournalOfTheFileItReplaced)
     }
 }
 
+// The compacted or repaired file keeps the access rights of the database it
+// replaces: a file shared by a group stays writable for the group.
+TEST(Form1, CompactionKeepsTheRightsOfTheDatabase)
+{
+    for (bool beschaedigt : {false, true}) {
+        SCOPED_TRACE(beschaedigt);
+        Fenster f(TToolArt::Sorvik, beschaedigt ? "form_rechte_reparatur" : "form_rechte");
+        const QString pfad = pflege::Datenbank(f.ordner, "sport.mdb", 2000, 200, 500);
+        if (beschaedigt)
+            pflege::SeiteZerstoeren(pfad, 60);
+        const auto rechte = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser |
+                            QFile::ReadGroup | QFile::WriteGroup;
+        ASSERT_TRUE(QFile::setPermissions(pfad, rechte));
+        f.form.show();
+        f.form.FilenameEdit1->setText(pfad);
+        QTest::mouseClick(f.form.StartKomprimieren, Qt::LeftButton);
+        ASSERT_EQ(f.form.StatusKomprimieren->text(), "Fertig !");
+        EXPECT_EQ(QFile::permissions(pfad), rechte);
+    }
+}
+
 TEST(FormRestoreDir, AMissingFolderIsMadeAfterAsking)
 {
     testing_support::ScriptedMessages meldungen;
