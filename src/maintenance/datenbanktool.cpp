@@ -42,7 +42,10 @@ std::optional<QStringList> SqliteTabellen(const QString &pfad)
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         // Read-only and without creating anything.
-        db.setDatabaseName(QStringLiteral("file:") + QUrl::fromLocalFile(pfad).path() + QStringLiteral("?mode=ro"));
+        // The path percent-encoded: "#", "?" and "%" in it are part of the
+        // name, not of the address.
+        db.setDatabaseName(QUrl::fromLocalFile(QFileInfo(pfad).absoluteFilePath()).toString(QUrl::FullyEncoded) +
+                           QStringLiteral("?mode=ro"));
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY"));
         if (db.open()) {
             QSqlQuery q(db);

@@ -579,6 +579,30 @@ TEST(Form1, CompactionKeepsTheRightsOfTheDatabase)
     }
 }
 
+// "Verbindungen testen u. übernehmen" finds a database whatever signs its
+// path holds.
+TEST(Form1, TheConnectionTestTakesThePathAsItIs)
+{
+    Fenster f(TToolArt::Sorvik, "form_pfadzeichen");
+    for (const QString ordner : {"Verein #2", "Kasse 100%41", "Wer?mode=rwc", "a&b", "Schützen Süd"}) {
+        SCOPED_TRACE(ordner.toStdString());
+        const QString pfad = f.ordner + "/" + ordner + "/sport.mdb";
+        QDir().mkpath(QFileInfo(pfad).absolutePath());
+        QString fehler;
+        ASSERT_TRUE(CreateCompetitionDatabase(pfad, &fehler)) << fehler.toStdString();
+        f.form.show();
+        f.form.FilenameEdit1->setText(QDir::toNativeSeparators(pfad));
+        f.form.FilenameEdit2->clear();
+        f.meldungen.Reset();
+        QTest::mouseClick(f.form.PfadKnopf, Qt::LeftButton);
+        ASSERT_FALSE(f.meldungen.texts.isEmpty());
+        EXPECT_EQ(f.meldungen.texts.front(), "Eingestellte Schieß-Datenbank übernommen!");
+        EXPECT_EQ(QDir::fromNativeSeparators(TIniFile(f.ordner + "/setup.ini").ReadString("FILENAMES", "DATENPFAD", "")),
+                  pfad);
+    }
+    EXPECT_FALSE(QFileInfo::exists(f.ordner + "/Wer")) << "nothing is made beside";
+}
+
 TEST(FormRestoreDir, AMissingFolderIsMadeAfterAsking)
 {
     testing_support::ScriptedMessages meldungen;
