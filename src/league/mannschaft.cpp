@@ -1,5 +1,7 @@
 #include "league/mannschaft.h"
 
+#include <array>
+
 namespace orvo::liga {
 
 TGastZeilen GastZeilenAusMannschaft(const TyMannschaft &gast)
@@ -29,14 +31,52 @@ TyMannschaft GastPlatzieren(const TyMannschaft &gast, const TGastZeilen &zeilen,
     neu.Name = name;
     neu.Mann_ident = gast.Mann_ident;
     neu.Vnr = vnr;
+
+    // Whose results each row gets: 0 for none, else the former place.
+    auto gleich = [](const QString &a, const QString &b) {
+        return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+    };
+    std::array<int, kMaxTeilnehmer> herkunft{};
+    std::array<bool, kMaxTeilnehmer + 1> vergeben{};
+    // First the rows that name a shooter of the team, with the same pass
+    // number before one without.
+    for (bool mitPass : {true, false})
+        for (int r = 1; r <= kMaxTeilnehmer; ++r) {
+            const TGastZeile &z = zeilen[size_t(r - 1)];
+            if (herkunft[size_t(r - 1)] || z.Name.trimmed().isEmpty())
+                continue;
+            // The row's own place first, so that namesakes keep theirs.
+            for (int q : {r, 0})
+                for (int p = q ? q : 1; p <= (q ? q : kMaxTeilnehmer); ++p) {
+                    const TYTeilnehmer &t = gast.Platz(p);
+                    if (herkunft[size_t(r - 1)] || vergeben[size_t(p)] || !gleich(t.Name, z.Name) ||
+                        (mitPass && !gleich(t.Passnr, z.Passnr)))
+                        continue;
+                    herkunft[size_t(r - 1)] = p;
+                    vergeben[size_t(p)] = true;
+                }
+        }
+    // The other rows: the place they showed, when its shooter is in no row.
+    for (int r = 1; r <= kMaxTeilnehmer; ++r)
+        if (!herkunft[size_t(r - 1)] && !zeilen[size_t(r - 1)].Name.trimmed().isEmpty() && !vergeben[size_t(r)]) {
+            bool woanders = false;
+            for (const TGastZeile &z : zeilen)
+                woanders = woanders || (!z.Name.trimmed().isEmpty() && gleich(z.Name, gast.Platz(r).Name));
+            if (!woanders) {
+                herkunft[size_t(r - 1)] = r;
+                vergeben[size_t(r)] = true;
+            }
+        }
+
     int platz = 1;
     auto platzieren = [&](bool ohneMannschaft) {
         for (int r = 1; r <= kMaxTeilnehmer; ++r) {
             const TGastZeile &z = zeilen[size_t(r - 1)];
             if ((z.KeinManns == kKreuz) != ohneMannschaft || z.Name.trimmed().isEmpty())
                 continue;
-            // The results of the place the row showed go with the shooter.
-            TYTeilnehmer t = gast.Platz(r);
+            TYTeilnehmer t;
+            if (const int p = herkunft[size_t(r - 1)]; p > 0)
+                t = gast.Platz(p);
             t.Name = z.Name;
             t.Bemerk = z.Bemerkung;
             t.Passnr = z.Passnr;

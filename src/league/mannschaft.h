@@ -60,10 +60,13 @@ QString KreuzUmschalten(const QString &zelle);
 
 // Places the grid rows into the team after OK: rows with a name (after
 // trimming) fill the places from 1 on, first those without "Kein Manns.",
-// then those with it. Each shooter keeps the series and shots of the place
-// his row showed, so results stay with the shooter they belong to; places
-// left without a row are emptied. Name and club number are set from the
-// dialog's two edits.
+// then those with it. Results stay with the shooter they belong to: a row
+// naming a shooter of the team takes his series and shots, wherever the row
+// stands now (rows typed in another order, a guest-team file loaded);
+// another row keeps those of the place it showed, unless they went to their
+// shooter's row (a renamed shooter keeps his results, a new one in the row
+// of a shooter who moved starts without). Places left without a row are
+// emptied. Name and club number are set from the dialog's two edits.
 TyMannschaft GastPlatzieren(const TyMannschaft &gast, const TGastZeilen &zeilen, const QString &name,
                             const QString &vnr);
 

@@ -3,6 +3,7 @@
 #include "platform/delphi.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace orvo::liga {
@@ -20,12 +21,24 @@ int TWettkampf::Plaetze() const
     return std::clamp(Mannschaftstaerke + OMannschafts, 0, kMaxTeilnehmer);
 }
 
+namespace {
+
+// Series are tenths of rings: a sum of them is a tenth too. Kept to the
+// tenth, the same series give the same total in any order, and a total of
+// x.5 shows as the next whole ring.
+double AufZehntel(double summe)
+{
+    return std::round(summe * 10) / 10;
+}
+
+} // namespace
+
 double SchuetzenSumme(const TYTeilnehmer &t)
 {
     double summe = 0;
     for (double s : t.Serie)
         summe += s;
-    return summe;
+    return AufZehntel(summe);
 }
 
 double MannschaftsSumme(const TyMannschaft &m, int mannschaftstaerke)
@@ -33,7 +46,7 @@ double MannschaftsSumme(const TyMannschaft &m, int mannschaftstaerke)
     double summe = 0;
     for (int platz = 1; platz <= std::min(mannschaftstaerke, kMaxTeilnehmer); ++platz)
         summe += SchuetzenSumme(m.Platz(platz));
-    return summe;
+    return AufZehntel(summe);
 }
 
 void SerienBerechnen(TYTeilnehmer &t, int schussanzahl, int schussanzahlSerie)
@@ -61,7 +74,7 @@ double PositiveSumme(const TYTeilnehmer &t)
     for (double s : t.Serie)
         if (s > 0)
             summe += s;
-    return summe;
+    return AufZehntel(summe);
 }
 
 } // namespace

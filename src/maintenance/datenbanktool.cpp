@@ -21,6 +21,8 @@
 #include <map>
 #include <memory>
 
+#include <sys/stat.h>
+
 namespace orvo {
 
 namespace {
@@ -40,7 +42,10 @@ std::optional<QStringList> SqliteTabellen(const QString &pfad)
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         // Read-only and without creating anything.
-        db.setDatabaseName(QStringLiteral("file:") + QUrl::fromLocalFile(pfad).path() + QStringLiteral("?mode=ro"));
+        // The path percent-encoded: "#", "?" and "%" in it are part of the
+        // name, not of the address.
+        db.setDatabaseName(QUrl::fromLocalFile(QFileInfo(pfad).absoluteFilePath()).toString(QUrl::FullyEncoded) +
+                           QStringLiteral("?mode=ro"));
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY"));
         if (db.open()) {
             QSqlQuery q(db);
@@ -124,6 +129,23 @@ QString WiederherstellungsFehler(int code, const QString &archiv, const QString 
         break;
     }
     return satz + QStringLiteral("\n\n") + text;
+}
+
+// The file's identity on its disk; 0 when there is no file.
+ino_t Dateinummer(const QString &pfad)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(pfad).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+// The side files the database engine keeps beside a database while it
+// writes. Left by a program that ended in the middle of a write, they hold
+// pages of that file and are written into whatever file has its name when
+// it is next opened.
+QStringList Nebendateien(const QString &datenbank)
+{
+    return {datenbank + QStringLiteral("-journal"), datenbank + QStringLiteral("-wal"),
+            datenbank + QStringLiteral("-shm")};
 }
 
 } // namespace
@@ -384,6 +406,9 @@ TLaufErgebnis TDatenbankTool::Wiederherstellen(const QString &archiv, const QStr
     // The files held until the run ends: nobody opens them meanwhile.
     std::vector<std::unique_ptr<TDatenbankSperre>> sperren;
     QStringList belegt;
+    // Database files to be restored, with the identity of the file each
+    // one replaces.
+    std::vector<std::pair<QString, ino_t>> datenbanken;
     wiederherstellung.OnRestoreFile = [&](TBackupFile &, QString &ziel, qint32, bool &wiederherstellen) {
         if (!wiederherstellen)
             return;
@@ -426,8 +451,23 @@ TLaufErgebnis TDatenbankTool::Wiederherstellen(const QString &archiv, const QStr
             if (sperre)
                 sperren.push_back(std::move(sperre));
         }
+        if (datenbankDatei)
+            datenbanken.emplace_back(ziel, Dateinummer(ziel));
     };
     const bool ok = wiederherstellung.Restore(archiv, ordner);
+    // A database the archive's file replaced: the side files of the old one
+    // go before anybody opens the new one.
+    for (const auto &[ziel, vorher] : datenbanken) {
+        const ino_t nachher = Dateinummer(ziel);
+        if (nachher == 0 || nachher == vorher)
+            continue;
+        for (const QString &nebendatei : Nebendateien(ziel))
+            if (QFileInfo::exists(nebendatei) && !QFile::remove(nebendatei))
+                belegt << QStringLiteral("Die Datei \"%1\" der ersetzten Datenbank kann nicht gelöscht werden. Bitte "
+                                         "löschen Sie sie, bevor ein Programm die Datenbank \"%2\" öffnet; sonst "
+                                         "wird die wiederhergestellte Datenbank mit alten Daten überschrieben.")
+                              .arg(QDir::toNativeSeparators(nebendatei), QDir::toNativeSeparators(ziel));
+    }
     sperren.clear();
     for (const QString &f : belegt)
         m_dialoge.MessageDlg(f, MsgType::Error, mbOK);

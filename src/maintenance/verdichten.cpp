@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <algorithm>
 #include <limits>
 #include <map>
@@ -315,15 +316,20 @@ bool Neuaufbau(TRoh &quelle, const QString &ziel, TVerdichtung &bericht, QString
         }
         TabelleKopieren(quelle, neu, o.name, erwartet, bericht);
     }
-    // The counters of the numbered tables, so that no number is given twice.
+    // The counters of the numbered tables, so that no number is given twice;
+    // also of a table without rows, which has no counter row in the new file.
     {
         TAnweisung a(quelle.db(), QStringLiteral("SELECT name, seq FROM sqlite_sequence"));
         if (a.Bereit()) {
             while (a.Schritt() == SQLITE_ROW) {
-                TAnweisung z(neu.db(), QStringLiteral("UPDATE sqlite_sequence SET seq = max(seq, ?2) WHERE name = ?1"));
-                sqlite3_bind_value(z.s(), 1, sqlite3_column_value(a.s(), 0));
-                sqlite3_bind_value(z.s(), 2, sqlite3_column_value(a.s(), 1));
-                z.Schritt();
+                for (const QString &sql : {QStringLiteral("UPDATE sqlite_sequence SET seq = max(seq, ?2) WHERE name = ?1"),
+                                           QStringLiteral("INSERT INTO sqlite_sequence (name, seq) SELECT ?1, ?2 "
+                                                          "WHERE NOT EXISTS (SELECT 1 FROM sqlite_sequence WHERE name = ?1)")}) {
+                    TAnweisung z(neu.db(), sql);
+                    sqlite3_bind_value(z.s(), 1, sqlite3_column_value(a.s(), 0));
+                    sqlite3_bind_value(z.s(), 2, sqlite3_column_value(a.s(), 1));
+                    z.Schritt();
+                }
             }
         }
     }
@@ -416,6 +422,18 @@ bool CompactAccessDatabase(const QString &pfad, QString *fehler, TVerdichtung *b
                                      .arg(name, grund));
         }
     }
+    // The new file gets the access rights of the one it replaces (and its
+    // group, where the user may give it).
+    struct stat alt {};
+    if (::stat(QFile::encodeName(pfad).constData(), &alt) == 0 &&
+        ::chown(QFile::encodeName(temp).constData(), static_cast<uid_t>(-1), alt.st_gid) != 0) {
+        // Not a member of that group: the file keeps the user's group.
+    }
+    if (::stat(QFile::encodeName(pfad).constData(), &alt) != 0 ||
+        ::chmod(QFile::encodeName(temp).constData(), alt.st_mode & 07777) != 0)
+        return scheitern(QStringLiteral("Die Zugriffsrechte der Datenbank \"%1\" können nicht übernommen werden (%2); "
+                                        "die Datenbank bleibt unverändert.")
+                             .arg(name, QString::fromLocal8Bit(std::strerror(errno))));
     if (!DateiSynchronisieren(temp))
         return scheitern(QStringLiteral("Die verkleinerte Datenbank kann nicht geschrieben werden (%1).")
                              .arg(QString::fromLocal8Bit(std::strerror(errno))));

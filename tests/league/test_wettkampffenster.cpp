@@ -12,6 +12,7 @@
 #include "support/testsupport.h"
 
 #include <QAction>
+#include <functional>
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QLabel>
@@ -427,4 +428,118 @@ TEST_F(Wettkampffenster, GuestNamesWithLettersTheFileCannotHoldKeepThemPlain)
     ASSERT_NE(aktiv(), nullptr);
     EXPECT_EQ(aktiv()->Wettkampf().Gast.Platz(1).Name, "Sahin, Ayse");
     EXPECT_EQ(aktiv()->Wettkampf().Gast.Platz(2).Name, "Yilmaz, Lucja");
+}
+
+// Two shooters with the same series in opposite order have the same total,
+// 385.5: both show it alike in either display, the export writes it alike,
+// and sorting keeps them in their order.
+TEST_F(Wettkampffenster, EqualTotalsOfTenthsShowExportAndSortAlike)
+{
+    const QString pfad = ordner + "/gleich.RW";
+    liga_test::Schreiben(pfad, "[Header]\r\nSortieren=1\r\nMannschaftstaerke=2\r\nOMannschafts=0\r\n"
+                               "Schussanzahl=40\r\nSchussanzahl_Serie=10\r\n"
+                               "[Heim]\r\nName=SV Tell Erste\r\n"
+                               "Name1=Vorn, Anna\r\nPassnr1=11111111\r\n"
+                               "Serie1_1=99,8\r\nSerie1_2=95,4\r\nSerie1_3=93,1\r\nSerie1_4=97,2\r\n"
+                               "Name2=Hinten, Berta\r\nPassnr2=22222222\r\n"
+                               "Serie2_1=97,2\r\nSerie2_2=93,1\r\nSerie2_3=95,4\r\nSerie2_4=99,8\r\n"
+                               "[Gast]\r\nName=SG Nord\r\n");
+    const struct {
+        MsgResult zehntel;
+        QString schuetze, mannschaft;
+    } faelle[] = {{MsgResult::No, "386", "771"}, {MsgResult::Yes, "385,5", "771,0"}};
+    for (const auto &f : faelle) {
+        SCOPED_TRACE(f.schuetze.toStdString());
+        dialoge.Reset();
+        dialoge.Answer(f.zehntel);
+        dialoge.AnswerFile(pfad);
+        form().FileOpen1->trigger();
+        TMDIChild *k = aktiv();
+        ASSERT_NE(k, nullptr);
+        EXPECT_EQ(k->StringGrid1->item(2, 2)->text(), f.schuetze);
+        EXPECT_EQ(k->StringGrid1->item(3, 2)->text(), f.schuetze);
+        EXPECT_EQ(k->StringGrid1->item(0, 2)->text(), f.mannschaft);
+
+        const QString export_ = ordner + "/RWKO.TXT";
+        dialoge.AnswerFile(export_);
+        form().ExportOnlinemelder1->trigger();
+        const QByteArray zeile = f.schuetze.toLatin1() + "\r\n";
+        EXPECT_TRUE(liga_test::Lesen(export_).startsWith("11111111\r\n" + zeile + "22222222\r\n" + zeile))
+            << liga_test::Lesen(export_).left(60).toStdString();
+
+        form().Sortieren->trigger();
+        EXPECT_EQ(k->Wettkampf().Heim.Platz(1).Name, "Vorn, Anna");
+        EXPECT_EQ(k->StringGrid1->item(2, 1)->text().section('\r', 0, 0), "Vorn, Anna");
+
+        k->SetModified(false);
+        form().Schlieen1->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(form().Kinder().isEmpty());
+    }
+}
+
+// Guests whose rows come in another order after their shots were entered,
+// from a guest-team file or typed over, keep their own results; a renamed
+// guest keeps his.
+TEST_F(Wettkampffenster, GuestResultsStayWithTheirShooterWhenTheRowsChangeOrder)
+{
+    const QString pfad = ordner + "/gaeste.RW";
+    liga_test::Schreiben(pfad, "[Header]\r\nMannschaftstaerke=2\r\nOMannschafts=1\r\n"
+                               "[Heim]\r\nName=SV Tell Erste\r\n"
+                               "[Gast]\r\nName=SG Nord\r\nVnr=111222\r\n"
+                               "Name1=Arndt, Anna\r\nPassnr1=11111111\r\nSerie1_1=91\r\n"
+                               "Name2=Brandt, Bert\r\nPassnr2=22222222\r\nSerie2_1=92\r\nSchuss2_1=OK;9;100,00;10,0\r\n"
+                               "Name3=Cordes, Carl\r\nPassnr3=33333333\r\nSerie3_1=93\r\n");
+    liga_test::Schreiben(ordner + "/nord.GS", "22222222\r\nBrandt, Bert\r\n\r\n\r\n\r\n"
+                                              "11111111\r\nArndt, Anna\r\n\r\n\r\n\r\n"
+                                              "33333333\r\nCordes, Karl\r\n\r\n\r\n\r\n");
+    const struct {
+        const char *fall;
+        std::function<void(TFGast &)> aendern;
+    } faelle[] = {
+        {"guest-team file", [](TFGast &g) { g.GastLaden->trigger(); }},
+        {"rows typed over",
+         [](TFGast &g) {
+             auto setzen = [&g](int zeile, const QString &pass, const QString &name) {
+                 g.StringGrid1->item(zeile, TFGast::SpaltePassnr)->setText(pass);
+                 g.StringGrid1->item(zeile, TFGast::SpalteName)->setText(name);
+             };
+             setzen(0, "22222222", "Brandt, Bert");
+             setzen(1, "11111111", "Arndt, Anna");
+             setzen(2, "33333333", "Cordes, Karl");
+         }},
+    };
+    for (const auto &f : faelle) {
+        SCOPED_TRACE(f.fall);
+        dialoge.Reset();
+        dialoge.Answer(MsgResult::No);
+        dialoge.AnswerFile(pfad);
+        form().FileOpen1->trigger();
+        TMDIChild *k = aktiv();
+        ASSERT_NE(k, nullptr);
+        dialoge.AnswerFile(ordner + "/nord.GS");
+        BeiNaechstemDialog([&f](QWidget *w) {
+            auto *gast = liga_test::Als<TFGast>(w);
+            ASSERT_NE(gast, nullptr);
+            f.aendern(*gast);
+            gast->accept();
+        });
+        form().Gastmannschaft->trigger();
+        const struct {
+            QString name;
+            const char *summe;
+        } erwartet[] = {{"Brandt, Bert", " 92"}, {"Arndt, Anna", " 91"}, {"Cordes, Karl", " 93"}};
+        for (int p = 1; p <= 3; ++p) {
+            EXPECT_EQ(k->StringGrid2->item(p + 1, 1)->text().section('\r', 0, 0), erwartet[p - 1].name);
+            EXPECT_EQ(k->StringGrid2->item(p + 1, 2)->text(), erwartet[p - 1].summe) << p;
+        }
+        EXPECT_EQ(k->Wettkampf().Gast.Platz(1).Schuesse[1].Flags, 1) << "Brandt's shot goes with him";
+        EXPECT_EQ(k->Wettkampf().Gast.Platz(2).Schuesse[1].Flags, 0);
+        EXPECT_EQ(k->StringGrid2->item(0, 2)->text(), "183");
+
+        k->SetModified(false);
+        form().Schlieen1->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(form().Kinder().isEmpty());
+    }
 }

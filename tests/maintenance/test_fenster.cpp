@@ -1,6 +1,7 @@
 // The tools' main window and the member program's compaction, offscreen,
 // as a user clicks them.
 #include "core/database/competitiondb.h"
+#include "maintenance/archive/backup.h"
 #include "maintenance/fenster/mitgliederpflege.h"
 #include "maintenance/fenster/programm/werkzeugprogramm.h"
 #include "maintenance/fenster/tform1.h"
@@ -474,6 +475,132 @@ TEST(Form1, CompactionThroughTheWindowReportsARepair)
     ASSERT_EQ(f.meldungen.texts.size(), 1);
     EXPECT_TRUE(f.meldungen.texts.front().contains("beschädigt")) << f.meldungen.texts.front().toStdString();
     EXPECT_TRUE(QFileInfo::exists(pfad + ".beschaedigt"));
+}
+
+// A repaired file goes on numbering where the damaged one stopped, also in a
+// table whose rows were all deleted before: a number given twice would name
+// the deleted row's references anew.
+TEST(Form1, ARepairKeepsTheCounterOfATableWithoutRows)
+{
+    Fenster f(TToolArt::Sorvik, "form_reparatur_zaehler");
+    const QString pfad = pflege::Datenbank(f.ordner, "sport.mdb", 2000, 200);
+    {
+        testing_support::TDirekt d(pfad);
+        db::Ausfuehren(d.db(), "DELETE FROM Verein");
+    }
+    pflege::SeiteZerstoeren(pfad, 60);
+    f.form.show();
+    f.form.FilenameEdit1->setText(pfad);
+    f.meldungen.Reset();
+    QTest::mouseClick(f.form.StartKomprimieren, Qt::LeftButton);
+    ASSERT_EQ(f.form.StatusKomprimieren->text(), "Fertig !");
+    ASSERT_TRUE(QFileInfo::exists(pfad + ".beschaedigt"));
+    testing_support::TDirekt d(pfad);
+    db::Ausfuehren(d.db(), "INSERT INTO Verein (Name) VALUES ('Neu')");
+    EXPECT_EQ(db::Wert(d.db(), "SELECT Vereinsnr FROM Verein WHERE Name = 'Neu'")->toInt(), 11);
+}
+
+// A program that ended in the middle of a write leaves its journal beside
+// the database. Restored over that database, the archive's file must not be
+// "rolled back" with the pages of the file it replaced; a restore the user
+// refuses leaves file and journal as they were.
+TEST(Form1, ARestoredDatabaseIsNotRolledBackWithTheJournalOfTheFileItReplaced)
+{
+    Fenster f(TToolArt::Sorvik, "form_restore_journal");
+    const QString pfad = pflege::Datenbank(f.ordner + "/daten", "sport.mdb", 2000, 200);
+    const QStringList gesichert = pflege::Inhalt(pfad);
+    {
+        TBackupFile sicherung(f.meldungen);
+        ASSERT_TRUE(sicherung.Backup({pfad}, f.ordner + "/sicher.bak"));
+    }
+    {
+        testing_support::TDirekt d(pfad);
+        db::Ausfuehren(d.db(), "DELETE FROM Starter WHERE Startnr > 1500");
+        db::Ausfuehren(d.db(), "PRAGMA cache_size = 1");
+        db::Ausfuehren(d.db(), "BEGIN");
+        db::Ausfuehren(d.db(), "UPDATE Starter SET Notiz = 'spaeter', Name = Name || ' (neu)'");
+        // The file and its journal as the end of the program left them.
+        ASSERT_TRUE(QFile::copy(pfad + "-journal", f.ordner + "/journal"));
+        ASSERT_TRUE(QFile::copy(pfad, f.ordner + "/halb"));
+        db::Ausfuehren(d.db(), "ROLLBACK");
+    }
+    auto abgestuerzt = [&] {
+        QFile::remove(pfad);
+        QFile::remove(pfad + "-journal");
+        ASSERT_TRUE(QFile::copy(f.ordner + "/halb", pfad));
+        ASSERT_TRUE(QFile::copy(f.ordner + "/journal", pfad + "-journal"));
+    };
+    abgestuerzt();
+    f.form.show();
+    f.form.FilenameEdit1->setText(pfad);
+    f.form.OrdnerWaehlen = [&](const QString &) -> std::optional<QString> { return f.ordner + "/daten"; };
+    f.form.EditWiederherstellung->setText(f.ordner + "/sicher.bak");
+
+    // "No" to the question: nothing changes.
+    f.form.NachherKomprimieren->setChecked(false);
+    const QByteArray datei = pflege::Lesen(pfad), journal = pflege::Lesen(pfad + "-journal");
+    f.meldungen.Reset();
+    f.meldungen.Answer(MsgResult::No);
+    QTest::mouseClick(f.form.StartWiederherstellung, Qt::LeftButton);
+    EXPECT_EQ(pflege::Lesen(pfad), datei);
+    EXPECT_EQ(pflege::Lesen(pfad + "-journal"), journal);
+
+    for (bool komprimieren : {false, true}) {
+        SCOPED_TRACE(komprimieren);
+        abgestuerzt();
+        f.form.NachherKomprimieren->setChecked(komprimieren);
+        f.meldungen.Reset();
+        f.meldungen.Answer(MsgResult::Yes);
+        QTest::mouseClick(f.form.StartWiederherstellung, Qt::LeftButton);
+        EXPECT_EQ(f.form.DateiWiederherstellung->text(), "Wiederherstellung ist komplett");
+        EXPECT_FALSE(QFileInfo::exists(pfad + "-journal"));
+        EXPECT_EQ(pflege::Inhalt(pfad), gesichert);
+    }
+}
+
+// The compacted or repaired file keeps the access rights of the database it
+// replaces: a file shared by a group stays writable for the group.
+TEST(Form1, CompactionKeepsTheRightsOfTheDatabase)
+{
+    for (bool beschaedigt : {false, true}) {
+        SCOPED_TRACE(beschaedigt);
+        Fenster f(TToolArt::Sorvik, beschaedigt ? "form_rechte_reparatur" : "form_rechte");
+        const QString pfad = pflege::Datenbank(f.ordner, "sport.mdb", 2000, 200, 500);
+        if (beschaedigt)
+            pflege::SeiteZerstoeren(pfad, 60);
+        const auto rechte = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser |
+                            QFile::ReadGroup | QFile::WriteGroup;
+        ASSERT_TRUE(QFile::setPermissions(pfad, rechte));
+        f.form.show();
+        f.form.FilenameEdit1->setText(pfad);
+        QTest::mouseClick(f.form.StartKomprimieren, Qt::LeftButton);
+        ASSERT_EQ(f.form.StatusKomprimieren->text(), "Fertig !");
+        EXPECT_EQ(QFile::permissions(pfad), rechte);
+    }
+}
+
+// "Verbindungen testen u. übernehmen" finds a database whatever signs its
+// path holds.
+TEST(Form1, TheConnectionTestTakesThePathAsItIs)
+{
+    Fenster f(TToolArt::Sorvik, "form_pfadzeichen");
+    for (const QString ordner : {"Verein #2", "Kasse 100%41", "Wer?mode=rwc", "a&b", "Schützen Süd"}) {
+        SCOPED_TRACE(ordner.toStdString());
+        const QString pfad = f.ordner + "/" + ordner + "/sport.mdb";
+        QDir().mkpath(QFileInfo(pfad).absolutePath());
+        QString fehler;
+        ASSERT_TRUE(CreateCompetitionDatabase(pfad, &fehler)) << fehler.toStdString();
+        f.form.show();
+        f.form.FilenameEdit1->setText(QDir::toNativeSeparators(pfad));
+        f.form.FilenameEdit2->clear();
+        f.meldungen.Reset();
+        QTest::mouseClick(f.form.PfadKnopf, Qt::LeftButton);
+        ASSERT_FALSE(f.meldungen.texts.isEmpty());
+        EXPECT_EQ(f.meldungen.texts.front(), "Eingestellte Schieß-Datenbank übernommen!");
+        EXPECT_EQ(QDir::fromNativeSeparators(TIniFile(f.ordner + "/setup.ini").ReadString("FILENAMES", "DATENPFAD", "")),
+                  pfad);
+    }
+    EXPECT_FALSE(QFileInfo::exists(f.ordner + "/Wer")) << "nothing is made beside";
 }
 
 TEST(FormRestoreDir, AMissingFolderIsMadeAfterAsking)
