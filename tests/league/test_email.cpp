@@ -16,6 +16,7 @@
 #include "support/testsupport.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -249,36 +250,74 @@ TEST(MailVersand, ARefusedConnectionNamesItsCause)
               QString("Der E-Mail-Server 127.0.0.1:%1 nimmt keine Verbindung an (abgelehnt oder nicht erreichbar).").arg(port));
 }
 
-// --- the password store's file -----------------------------------------------------------
+// --- the password store without a keyring -------------------------------------------------
 
-TEST(MailPasswort, FileOnlyTheUserMayRead)
+TEST(MailPasswort, WithoutAKeyringThePasswordLivesOnlyForTheRun)
 {
     const QString ordner = testing_support::FreshFolder("mail-passwort");
-    TMailPasswort speicher("Orvo-Test", ordner + "/Email.pwd");
+    const QString datei = ordner + "/Email.pwd";
+    TMailPasswort speicher("Orvo-Test", datei);
     speicher.SetSchluesselbundBenutzen(false);
     const QString konto = TMailPasswort::Konto("sv-tell", "Mail.Example.org");
     EXPECT_EQ(konto, "sv-tell@mail.example.org");
     std::optional<TPasswortOrt> ort;
+    QString meldung;
     speicher.Speichern(konto, "ge=heim%\n1", [&](bool ok, TPasswortOrt o, const QString &m) {
         EXPECT_TRUE(ok) << m.toStdString();
         ort = o;
+        meldung = m;
     });
-    ASSERT_EQ(ort, TPasswortOrt::Datei);
-    struct stat st {};
-    ASSERT_EQ(::stat(QFile::encodeName(ordner + "/Email.pwd").constData(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
-    EXPECT_FALSE(liga_test::Lesen(ordner + "/Email.pwd").contains("ge=heim")) << "stored encoded, one line per account";
+    ASSERT_EQ(ort, TPasswortOrt::Sitzung);
+    EXPECT_EQ(meldung, TMailPasswort::NurSitzungMeldung());
+    EXPECT_FALSE(QFileInfo::exists(datei)) << "nothing on disk";
     std::optional<QString> gelesen;
-    speicher.Lesen(konto, [&](std::optional<QString> p, TPasswortOrt) { gelesen = p; });
+    speicher.Lesen(konto, [&](std::optional<QString> p, TPasswortOrt o) {
+        gelesen = p;
+        EXPECT_EQ(o, TPasswortOrt::Sitzung);
+    });
     EXPECT_EQ(gelesen, QString("ge=heim%\n1"));
     speicher.Lesen("anderer@x", [&](std::optional<QString> p, TPasswortOrt o) {
         EXPECT_FALSE(p);
         EXPECT_EQ(o, TPasswortOrt::Keiner);
     });
-    // A second account keeps the first.
-    EXPECT_TRUE(speicher.DateiSchreiben("b@x", QString("zwei"), nullptr));
-    EXPECT_EQ(speicher.DateiLesen(konto), QString("ge=heim%\n1"));
-    EXPECT_EQ(speicher.DateiLesen("b@x"), QString("zwei"));
+    // The next start knows it no more.
+    TMailPasswort naechster("Orvo-Test", datei);
+    naechster.SetSchluesselbundBenutzen(false);
+    naechster.Lesen(konto, [&](std::optional<QString> p, TPasswortOrt o) {
+        EXPECT_FALSE(p);
+        EXPECT_EQ(o, TPasswortOrt::Keiner);
+    });
+}
+
+// A file an earlier version wrote: each entry is taken once and leaves the file.
+TEST(MailPasswort, AnOldPasswordFileIsTakenOverAndEmptied)
+{
+    const QString ordner = testing_support::FreshFolder("mail-passwort-alt");
+    const QString datei = ordner + "/Email.pwd";
+    TMailPasswort alt("Orvo-Test", datei);
+    ASSERT_TRUE(alt.DateiSchreiben("a@x", QString("eins"), nullptr));
+    ASSERT_TRUE(alt.DateiSchreiben("b@x", QString("ge=heim%\n2"), nullptr));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(datei).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_FALSE(liga_test::Lesen(datei).contains("ge=heim")) << "stored encoded, one line per account";
+
+    TMailPasswort speicher("Orvo-Test", datei);
+    speicher.SetSchluesselbundBenutzen(false);
+    const auto lesen = [&](const QString &konto) {
+        std::optional<QString> gelesen;
+        speicher.Lesen(konto, [&](std::optional<QString> p, TPasswortOrt o) {
+            gelesen = p;
+            EXPECT_EQ(o, p ? TPasswortOrt::Sitzung : TPasswortOrt::Keiner);
+        });
+        return gelesen;
+    };
+    EXPECT_EQ(lesen("a@x"), QString("eins"));
+    EXPECT_FALSE(speicher.DateiLesen("a@x")) << "taken out of the file";
+    EXPECT_EQ(speicher.DateiLesen("b@x"), QString("ge=heim%\n2")) << "the other account stays until it is read";
+    EXPECT_EQ(lesen("a@x"), QString("eins")) << "kept for the run";
+    EXPECT_EQ(lesen("b@x"), QString("ge=heim%\n2"));
+    EXPECT_FALSE(QFileInfo::exists(datei)) << "the emptied file goes";
 }
 
 // --- the window in the running program ---------------------------------------------------
@@ -410,8 +449,21 @@ TEST_F(MailFenster, ThePasswordGoesIntoTheStoreNeverIntoTheSettings)
     programm->MainForm()->Optionen1->trigger();
     ASSERT_NE(setup, nullptr);
     EXPECT_FALSE(liga_test::Lesen(ordner + "/setupRW.ini").contains("Str3ng-geheim"));
-    EXPECT_EQ(programm->MailPasswort().DateiLesen("sv-tell@127.0.0.1:" + QString::number(server.port)),
-              QString("Str3ng-geheim"));
+    // No keyring here: the user is told that it lasts for this run, and it is on no disk.
+    EXPECT_TRUE(dialoge.texts.contains(TMailPasswort::NurSitzungMeldung())) << dialoge.texts.join('|').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(ordner + "/Email.pwd"));
+    std::optional<QString> gemerkt;
+    programm->MailPasswort().Lesen("sv-tell@127.0.0.1:" + QString::number(server.port),
+                                   [&](std::optional<QString> p, TPasswortOrt) { gemerkt = p; });
+    EXPECT_EQ(gemerkt, QString("Str3ng-geheim"));
+    // Opened again, the settings say so.
+    liga_test::BeiNaechstemDialog([&](QWidget *w) {
+        auto *s = liga_test::Als<TFormsetupAuswertung>(w);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->EditPasswort->placeholderText(), "bis Programmende gemerkt (leer lassen, um es zu behalten)");
+        s->reject();
+    });
+    programm->MainForm()->Optionen1->trigger();
 
     // Sending with it to a server without STARTTLS: refused, the user is told, nothing shows the password.
     dialoge.AnswerFile(ordner + "/spiel.RW");

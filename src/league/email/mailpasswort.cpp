@@ -62,6 +62,13 @@ bool TMailPasswort::DateiSchreiben(const QString &konto, const std::optional<QSt
         e[konto] = *passwort;
     else if (e.erase(konto) == 0)
         return true;
+    if (e.empty()) {
+        if (QFile::remove(m_datei) || !QFileInfo::exists(m_datei))
+            return true;
+        if (fehler)
+            *fehler = QStringLiteral("\"%1\" konnte nicht gelöscht werden.").arg(m_datei);
+        return false;
+    }
     QByteArray inhalt;
     for (const auto &[k, p] : e)
         inhalt += QUrl::toPercentEncoding(k) + '=' + QUrl::toPercentEncoding(p) + '\n';
@@ -90,11 +97,27 @@ bool TMailPasswort::DateiSchreiben(const QString &konto, const std::optional<QSt
     return true;
 }
 
+QString TMailPasswort::NurSitzungMeldung()
+{
+    return QStringLiteral("Kein Schlüsselbund erreichbar: Das Passwort wird nicht gespeichert. Es gilt, bis das "
+                          "Programm beendet wird, und muss nach dem nächsten Start wieder eingegeben werden.");
+}
+
+std::optional<QString> TMailPasswort::Ersatz(const QString &konto)
+{
+    if (const auto it = m_sitzung.find(konto); it != m_sitzung.end())
+        return it->second;
+    const auto alt = DateiLesen(konto);
+    if (alt)
+        Speichern(konto, *alt, [](bool, TPasswortOrt, const QString &) {});
+    return alt;
+}
+
 void TMailPasswort::Lesen(const QString &konto, TGelesen fertig)
 {
     if (!m_schluesselbund) {
-        const auto p = DateiLesen(konto);
-        fertig(p, p ? TPasswortOrt::Datei : TPasswortOrt::Keiner);
+        const auto p = Ersatz(konto);
+        fertig(p, p ? TPasswortOrt::Sitzung : TPasswortOrt::Keiner);
         return;
     }
     auto *job = new QKeychain::ReadPasswordJob(m_dienst);
@@ -109,21 +132,21 @@ void TMailPasswort::Lesen(const QString &konto, TGelesen fertig)
             fertig(static_cast<QKeychain::ReadPasswordJob *>(j)->textData(), TPasswortOrt::Schluesselbund);
             return;
         }
-        const auto p = selbst->DateiLesen(konto);
-        fertig(p, p ? TPasswortOrt::Datei : TPasswortOrt::Keiner);
+        const auto p = selbst->Ersatz(konto);
+        fertig(p, p ? TPasswortOrt::Sitzung : TPasswortOrt::Keiner);
     });
     job->start();
 }
 
 void TMailPasswort::Speichern(const QString &konto, const QString &passwort, TGespeichert fertig)
 {
-    const auto inDatei = [this, konto, passwort, fertig] {
-        QString fehler;
-        const bool ok = DateiSchreiben(konto, passwort, &fehler);
-        fertig(ok, ok ? TPasswortOrt::Datei : TPasswortOrt::Keiner, fehler);
+    const auto inSitzung = [this, konto, passwort, fertig] {
+        m_sitzung[konto] = passwort;
+        DateiSchreiben(konto, std::nullopt, nullptr);
+        fertig(true, TPasswortOrt::Sitzung, NurSitzungMeldung());
     };
     if (!m_schluesselbund) {
-        inDatei();
+        inSitzung();
         return;
     }
     auto *job = new QKeychain::WritePasswordJob(m_dienst);
@@ -132,16 +155,16 @@ void TMailPasswort::Speichern(const QString &konto, const QString &passwort, TGe
     job->setKey(konto);
     job->setTextData(passwort);
     QPointer<TMailPasswort> selbst(this);
-    connect(job, &QKeychain::Job::finished, this, [selbst, konto, fertig, inDatei](QKeychain::Job *j) {
+    connect(job, &QKeychain::Job::finished, this, [selbst, konto, fertig, inSitzung](QKeychain::Job *j) {
         if (!selbst)
             return;
         if (j->error() != QKeychain::NoError) {
-            inDatei();
+            inSitzung();
             return;
         }
-        // In the keyring now: no copy stays in the file.
-        QString fehler;
-        selbst->DateiSchreiben(konto, std::nullopt, &fehler);
+        // In the keyring now: no copy stays in memory or in the old file.
+        selbst->m_sitzung.erase(konto);
+        selbst->DateiSchreiben(konto, std::nullopt, nullptr);
         fertig(true, TPasswortOrt::Schluesselbund, QString());
     });
     job->start();

@@ -302,15 +302,16 @@ QWidget *TFormsetupAuswertung::DatenSeite()
     return seite;
 }
 
-void TFormsetupAuswertung::SetPasswortGespeichert(bool gespeichert)
+void TFormsetupAuswertung::SetPasswortGespeichert(bool gespeichert, bool nurSitzung)
 {
     EditPasswort->setVisible(true);
     if (auto *form = qobject_cast<QFormLayout *>(EditPasswort->parentWidget()->layout()))
         if (auto *titel = form->labelForField(EditPasswort))
             titel->setVisible(true);
     EditPasswort->clear();
-    EditPasswort->setPlaceholderText(gespeichert ? QStringLiteral("gespeichert (leer lassen, um es zu behalten)")
-                                                 : QStringLiteral("kein Passwort gespeichert"));
+    EditPasswort->setPlaceholderText(!gespeichert ? QStringLiteral("kein Passwort gespeichert")
+                                     : nurSitzung ? QStringLiteral("bis Programmende gemerkt (leer lassen, um es zu behalten)")
+                                                  : QStringLiteral("gespeichert (leer lassen, um es zu behalten)"));
 }
 
 QWidget *TFormsetupAuswertung::EmailSeite()

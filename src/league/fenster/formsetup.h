@@ -46,7 +46,8 @@ public:
     // settings (the program hands its password store in); the password field
     // stays hidden without it.
     std::function<void(const QString &benutzer, const QString &server, const QString &passwort)> PasswortSpeichern;
-    void SetPasswortGespeichert(bool gespeichert);
+    // `nurSitzung`: known only until the program ends (no keyring).
+    void SetPasswortGespeichert(bool gespeichert, bool nurSitzung = false);
 
     // Choosing a colour (tests replace it); nullopt when cancelled.
     std::function<std::optional<QColor>(const QColor &, QWidget *)> FarbeWaehlen;

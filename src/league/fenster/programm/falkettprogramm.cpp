@@ -103,9 +103,10 @@ void TFalkettProgramm::ErzeugeMainForm()
     m_mainForm = std::make_unique<TMainForm>(m_einstellungen, m_einstellungsDatei, m_dialoge);
     m_mainForm->OnOptionen = [this] {
         m_mailPasswort->Lesen(TMailPasswort::Konto(m_einstellungen.EmailBenutzer, m_einstellungen.EmailServer),
-                              [setup = QPointer<TFormsetupAuswertung>(m_setup.get())](std::optional<QString> p, TPasswortOrt) {
+                              [setup = QPointer<TFormsetupAuswertung>(m_setup.get())](std::optional<QString> p,
+                                                                                        TPasswortOrt ort) {
                                   if (setup)
-                                      setup->SetPasswortGespeichert(p.has_value());
+                                      setup->SetPasswortGespeichert(p.has_value(), ort == TPasswortOrt::Sitzung);
                               });
         m_setup->exec();
         if (m_einstellung)
@@ -125,9 +126,11 @@ void TFalkettProgramm::ErzeugeSetup()
                                                      m_mainForm.get());
     m_setup->PasswortSpeichern = [this](const QString &benutzer, const QString &server, const QString &passwort) {
         m_mailPasswort->Speichern(TMailPasswort::Konto(benutzer, server), passwort,
-                                  [this](bool ok, TPasswortOrt, const QString &meldung) {
+                                  [this](bool ok, TPasswortOrt ort, const QString &meldung) {
                                       if (!ok)
                                           m_dialoge.MessageDlg(meldung, MsgType::Error);
+                                      else if (ort == TPasswortOrt::Sitzung)
+                                          m_dialoge.MessageDlg(meldung, MsgType::Information);
                                   });
     };
     m_setup->SetPasswortGespeichert(false);
