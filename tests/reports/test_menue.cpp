@@ -27,6 +27,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QMimeData>
 #include <QComboBox>
 #include <QLineEdit>
@@ -324,6 +325,52 @@ TEST_F(MenueFixture, NewReportAsksAtCloseAndGetsItsRowWhenSaved)
     liste.Reportneu->trigger();
     EXPECT_EQ(liste.Modell()->rowCount(), zeilen + 1);
     EXPECT_TRUE(TDesignTabelle(k->Verbindung()).IdMitTitel(QStringLiteral("Startliste Luftgewehr")));
+}
+
+TEST_F(MenueFixture, SaveAsToAFileLeavesTheRowsDesignUnsavedAndClosingAsks)
+{
+    // "Speichern unter..." while a row's design is edited writes a copy to a
+    // file; the row does not hold the change yet, so closing still asks, and
+    // Yes stores it into the row.
+    const int id = *TDesignTabelle(k->Verbindung()).IdMitTitel(QStringLiteral("Startbollette"));
+    const QByteArray vorher = TDesignTabelle(k->Verbindung()).Design(id)->qrd;
+    const QString kopie = testing_support::FreshFolder(QStringLiteral("druckmenue-kopie")) + QStringLiteral("/kopie.QR2");
+    TFDesigns &liste = bereich->Designs();
+    liste.FormActivate();
+    liste.Grid->setCurrentIndex(liste.Modell()->index(liste.Modell()->ZeileVon(id), 0));
+
+    struct Fall {
+        const char *name;
+        MsgResult antwort;
+        bool zeileGeaendert;
+    };
+    for (const Fall &f : {Fall{"Nein", MsgResult::No, false}, Fall{"Ja", MsgResult::Yes, true}}) {
+        dialoge.Reset();
+        QTimer::singleShot(0, [&] {
+            TReportDesignerFormAl *d = OffenerDesigner();
+            ASSERT_TRUE(d);
+            d->PaletteKnopf(2)->trigger();   // "Band einfügen"
+            dialoge.AnswerFile(kopie);
+            d->DateiSpeichernUnter->trigger();
+            dialoge.Answer(f.antwort);
+            d->DateiEnde->trigger();
+        });
+        liste.Bearbeiten->trigger();
+        EXPECT_EQ(dialoge.texts, QStringList{QStringLiteral("Report  speichern?")}) << f.name;
+        ASSERT_TRUE(QFile::exists(kopie)) << f.name;
+        const QByteArray datei = [&] {
+            QFile d(kopie);
+            return d.open(QIODevice::ReadOnly) ? d.readAll() : QByteArray();
+        }();
+        const QByteArray zeile = TDesignTabelle(k->Verbindung()).Design(id)->qrd;
+        EXPECT_EQ(zeile != vorher, f.zeileGeaendert) << f.name;
+        if (f.zeileGeaendert) {
+            const auto inZeile = report::ReportFromXml(zeile);
+            const auto inDatei = report::ReportFromXml(datei);
+            ASSERT_TRUE(inZeile && inDatei) << f.name;
+            EXPECT_EQ(inZeile->bands.size(), inDatei->bands.size()) << f.name;
+        }
+    }
 }
 
 TEST_F(MenueFixture, DesignerMenusZoomPreviewAndTargetPicture)

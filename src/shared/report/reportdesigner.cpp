@@ -276,9 +276,12 @@ bool TReportDesigner::SpeichernUnter()
         return false;
     if (QFileInfo(*datei).suffix().isEmpty())
         *datei += ReportFileExtension;
+    const QByteArray imFeld = m_gespeichert;
     if (!InDateiSpeichern(*datei))
         return false;
-    if (!m_feld)
+    if (m_feld)
+        m_gespeichert = imFeld;   // a copy went to the file; the field does not hold it yet
+    else
         m_dateiname = *datei;
     m_ordner = QFileInfo(*datei).absolutePath();
     HistorieAufnehmen(*datei);

@@ -103,6 +103,8 @@ public:
     // and the message is shown.
     bool DateiLaden(const QString &datei);
     bool Speichern();
+    // "Speichern unter": always to a file; while a field is bound the field
+    // keeps its own state (closing still asks when it differs).
     bool SpeichernUnter();
     // Asks "Report ... speichern?" when unsaved: true when the window may
     // close (No, or Yes and saved); false on Cancel or a cancelled save.
