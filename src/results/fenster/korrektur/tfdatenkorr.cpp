@@ -548,7 +548,10 @@ void TFDatenkorr::SerieLoeschen()
     const auto erg = ErgId();
     if (!i.isValid() || !erg)
         return;
-    if (m_logik->SerieLoeschen(*erg, m_serien->Wert(i.row(), QStringLiteral("Pos")).toInt()))
+    // Two series may share a position (a position typed into the grid): only
+    // the chosen one goes.
+    if (m_logik->SerieLoeschen(*erg, m_serien->Wert(i.row(), QStringLiteral("Pos")).toInt(),
+                               m_serien->Wert(i.row(), QStringLiteral("Sch_id")).toInt()))
         neuLaden(erg);
 }
 
