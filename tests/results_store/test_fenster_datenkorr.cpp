@@ -277,8 +277,9 @@ TEST_F(FensterDatenkorr, DeletingOneOfTwoSeriesAtTheSamePositionKeepsTheOther)
 }
 
 // A ring typed into the series grid and confirmed with Enter is stored when
-// the user goes back to the menu or turns to another starter, as it is when he
-// moves to another series; it is not dropped with the window or the grids.
+// the user goes back to the menu, turns to another starter or adds a shooting
+// type, as it is when he moves to another series; it is not dropped with the
+// window or the grids.
 TEST_F(FensterDatenkorr, TypedCellIsStoredWhenTheWindowClosesOrAnotherStarterIsChosen)
 {
     struct Fall {
@@ -288,6 +289,13 @@ TEST_F(FensterDatenkorr, TypedCellIsStoredWhenTheWindowClosesOrAnotherStarterIsC
     const std::vector<Fall> faelle = {
         {"Zurück", [](TFDatenkorr &f) { f.ActionZurueck->trigger(); }},
         {"Escape", [](TFDatenkorr &f) { QTest::keyClick(f.DBGrid3, Qt::Key_Escape); }},
+        {"a new shooting type for the starter", [this](TFDatenkorr &f) {
+             f.ScheibenartWaehlen = [this](const QString &, int &dpId) {
+                 dpId = c;
+                 return true;
+             };
+             Kontext(f.DBGrid2, "Neue Schießart");
+         }},
         {"another starter", [](TFDatenkorr &f) {
              const QModelIndex starter7 = f.DBGrid1->model()->index(0, 0);
              QTest::mouseClick(f.DBGrid1->viewport(), Qt::LeftButton, {}, f.DBGrid1->visualRect(starter7).center());
