@@ -247,9 +247,39 @@ TEST_F(FensterDatenkorr, SeriesGridAcceptsOnlyNumbersAndDatesAndPostsOrCancels)
     EXPECT_EQ(g->model()->index(0, 2).data().toString(), "11.05.2024 14:30:05");
 }
 
+// A position typed into the grid may equal another series' position;
+// "löschen" on one of the two then takes only the chosen series' link.
+TEST_F(FensterDatenkorr, DeletingOneOfTwoSeriesAtTheSamePositionKeepsTheOther)
+{
+    Suchen(fenster->Edit1, "8");
+    QTableView *g = fenster->DBGrid3;
+    ASSERT_EQ(Spalte(g, 0), QStringList({"1", "2"}));
+    fenster->ZeileWaehlen(2, 0);
+    const int erste = *fenster->SchId();
+    fenster->ZeileWaehlen(2, 1);
+    const int zweite = *fenster->SchId();
+    ASSERT_TRUE(g->model()->setData(g->model()->index(1, 0), "1"));
+    fenster->NavPost->click();
+    ASSERT_EQ(Spalte(g, 0), QStringList({"1", "1"}));
+
+    for (int zeile = 0; zeile < g->model()->rowCount(); ++zeile) {
+        fenster->ZeileWaehlen(2, zeile);
+        if (*fenster->SchId() == zweite)
+            break;
+    }
+    ASSERT_EQ(*fenster->SchId(), zweite);
+    Kontext(g, "löschen");
+    EXPECT_EQ(rueckfragen.log, QStringList{"Frage: 1. Serie von \"A\" bei Startnr:8 wirklich löschen?"});
+    EXPECT_EQ(Anzahl("SELECT count(*) FROM Zuordnung WHERE Erg_id = :a", {{":a", ergA}}), 1);
+    EXPECT_EQ(Anzahl("SELECT Scheiben_id FROM Zuordnung WHERE Erg_id = :a", {{":a", ergA}}), erste)
+        << "the series not chosen stays in the result";
+    EXPECT_EQ(Spalte(g, 0), QStringList({"1"}));
+}
+
 // A ring typed into the series grid and confirmed with Enter is stored when
-// the user goes back to the menu or turns to another starter, as it is when he
-// moves to another series; it is not dropped with the window or the grids.
+// the user goes back to the menu, turns to another starter or adds a shooting
+// type, as it is when he moves to another series; it is not dropped with the
+// window or the grids.
 TEST_F(FensterDatenkorr, TypedCellIsStoredWhenTheWindowClosesOrAnotherStarterIsChosen)
 {
     struct Fall {
@@ -259,6 +289,13 @@ TEST_F(FensterDatenkorr, TypedCellIsStoredWhenTheWindowClosesOrAnotherStarterIsC
     const std::vector<Fall> faelle = {
         {"Zurück", [](TFDatenkorr &f) { f.ActionZurueck->trigger(); }},
         {"Escape", [](TFDatenkorr &f) { QTest::keyClick(f.DBGrid3, Qt::Key_Escape); }},
+        {"a new shooting type for the starter", [this](TFDatenkorr &f) {
+             f.ScheibenartWaehlen = [this](const QString &, int &dpId) {
+                 dpId = c;
+                 return true;
+             };
+             Kontext(f.DBGrid2, "Neue Schießart");
+         }},
         {"another starter", [](TFDatenkorr &f) {
              const QModelIndex starter7 = f.DBGrid1->model()->index(0, 0);
              QTest::mouseClick(f.DBGrid1->viewport(), Qt::LeftButton, {}, f.DBGrid1->visualRect(starter7).center());

@@ -229,7 +229,7 @@ bool TDatenkorrektur::SchiessartLoeschen(int ergId)
     }
 }
 
-bool TDatenkorrektur::SerieLoeschen(int ergId, int pos)
+bool TDatenkorrektur::SerieLoeschen(int ergId, int pos, int schId)
 {
     try {
         const QSqlDatabase db = m_verbindung();
@@ -241,8 +241,10 @@ bool TDatenkorrektur::SerieLoeschen(int ergId, int pos)
                        .arg(name->first)
                        .arg(name->second)))
             return false;
-        db::Ausfuehren(db, QStringLiteral("DELETE FROM Zuordnung WHERE Erg_id = :erg AND Pos = :pos"),
-                       {{QStringLiteral(":erg"), ergId}, {QStringLiteral(":pos"), pos}});
+        db::Ausfuehren(db,
+                       QStringLiteral("DELETE FROM Zuordnung WHERE Erg_id = :erg AND Pos = :pos "
+                                      "AND (:sch = 0 OR Scheiben_id = :sch)"),
+                       {{QStringLiteral(":erg"), ergId}, {QStringLiteral(":pos"), pos}, {QStringLiteral(":sch"), schId}});
         return true;
     } catch (const db::TDatenbankFehler &e) {
         return fehler(e.Text());

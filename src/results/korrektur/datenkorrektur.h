@@ -86,8 +86,9 @@ public:
 
     // --- series
     // Asks and deletes the link of position `pos` of result `ergId` (the
-    // series row stays).
-    bool SerieLoeschen(int ergId, int pos);
+    // series row stays). With `schId` only the link to that series goes:
+    // another series at the same position stays linked.
+    bool SerieLoeschen(int ergId, int pos, int schId = 0);
     // A new empty series (only its date) at the result's highest position + 1.
     // Returns its Sch_id, 0 when it failed.
     int SerieNeu(int ergId);

@@ -529,6 +529,10 @@ void TFDatenkorr::NeueSchiessart()
     const auto nr = Startnummer();
     if (!nr || !DBGrid2->isVisible())
         return;
+    // The lists are read anew afterwards: what was typed into the series
+    // grid is stored first.
+    if (!Posten())
+        return;
     int dpId = 0;
     if (!ScheibenartWaehlen || !ScheibenartWaehlen(QStringLiteral("Neue Schießart auswählen"), dpId))
         return;
@@ -538,17 +542,24 @@ void TFDatenkorr::NeueSchiessart()
 
 void TFDatenkorr::SchiessartLoeschen()
 {
+    if (!Posten())
+        return;
     if (const auto erg = ErgId(); erg && m_logik->SchiessartLoeschen(*erg))
         neuLaden(std::nullopt);
 }
 
 void TFDatenkorr::SerieLoeschen()
 {
+    if (!Posten())
+        return;
     const QModelIndex i = DBGrid3->currentIndex();
     const auto erg = ErgId();
     if (!i.isValid() || !erg)
         return;
-    if (m_logik->SerieLoeschen(*erg, m_serien->Wert(i.row(), QStringLiteral("Pos")).toInt()))
+    // Two series may share a position (a position typed into the grid): only
+    // the chosen one goes.
+    if (m_logik->SerieLoeschen(*erg, m_serien->Wert(i.row(), QStringLiteral("Pos")).toInt(),
+                               m_serien->Wert(i.row(), QStringLiteral("Sch_id")).toInt()))
         neuLaden(erg);
 }
 
