@@ -65,7 +65,10 @@ void TRMBlocklauf::StartBeendet(bool ok)
     if (!m_laeuft || m_gestartet)
         return;
     if (!ok) {
-        Beenden(m_benutzerAbbruch ? TBlocklaufEnde::Abgebrochen : TBlocklaufEnde::NichtGestartet);
+        // A port that opened but takes no byte: the user hears why nothing runs.
+        Beenden(m_benutzerAbbruch ? TBlocklaufEnde::Abgebrochen : TBlocklaufEnde::NichtGestartet,
+                !m_benutzerAbbruch && m_treiber.Schreibfehler() ? QString::fromUtf8(kMeldungVerbindungUnterbrochen)
+                                                                : QString());
         return;
     }
     m_gestartet = true;
@@ -79,7 +82,10 @@ void TRMBlocklauf::BlockGelesen(bool ok)
     if (!m_laeuft || !m_gestartet)
         return;
     if (!ok || m_treiber.Abbruch()) {
-        Beenden(TBlocklaufEnde::Abgebrochen);
+        // Not the user's cancel: the line failed under the run.
+        Beenden(TBlocklaufEnde::Abgebrochen,
+                !m_benutzerAbbruch && m_treiber.Schreibfehler() ? QString::fromUtf8(kMeldungVerbindungUnterbrochen)
+                                                                : QString());
         return;
     }
     TSchussArray schuesse;
