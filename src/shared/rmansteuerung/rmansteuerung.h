@@ -105,6 +105,7 @@ extern const char *const kMeldungVerfuegbareSchnittstellen;
 extern const char *const kMeldungRikaMeldetSichNicht;
 extern const char *const kMeldungRikaBlockUnlesbar;
 extern const char *const kMeldungVerbindungUnterbrochen;
+extern const char *const kMeldungUnmoeglicherWert;
 
 class TFRMAnsteuerung : public QObject {
     Q_OBJECT
