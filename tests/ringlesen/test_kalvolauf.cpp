@@ -112,6 +112,33 @@ std::vector<KalvoFall> Faelle()
                  }(),
                  1, std::nullopt});
 
+    // A ring above 10,9 or below 0 or a negative teiler is no shot the
+    // machine can have seen (a garbled message): the shot is unreadable,
+    // counts nothing and waits for the user's check.
+    f.push_back({"Ring oder Teiler ausserhalb des Moeglichen: unlesbar und zu pruefen", Einstellung(5, 5, 1),
+                 kWsc10 + Schuss(1, "10.9", "2.0", "12.5") + Schuss(2, "109", "2.0", "97.0")
+                     + Schuss(3, "11.0", "1.0", "233.0") + Schuss(4, "-1", "300.0", "301.5")
+                     + Schuss(5, "10.0", "-5.0", "180.0") + Meldung(QStringLiteral("WSE")),
+                 [](LeseFixture &t) {
+                     ASSERT_TRUE(t.Bis([&] { return t.lauf->Hauptknopf() == THauptknopf::PruefungOK; }));
+                     EXPECT_EQ(t.lauf->Summe(), QStringLiteral("20,9")) << "only the readable rings count";
+                     EXPECT_EQ(t.scheibe.von_Schussnr(), 2);
+                     EXPECT_EQ(t.scheibe.Bis_Schussnr(), 5);
+                     EXPECT_EQ(t.gespeichert, 0) << "nothing is saved before the check";
+                     t.lauf->HauptknopfKlick();
+                 },
+                 [] {
+                     const uint8_t geprueft = kFlagsKalvoU & ~kSchussPruefen;
+                     const float unlesbar = 2825.0f;   // the unreadable teiler, capped at the target's edge
+                     std::map<int, TSchuss> m = {{1, Maschine(10.9f, 2.0f, 12.5f)},
+                                                 {2, S(unlesbar, 0.0f, 0.0f, geprueft)},
+                                                 {3, S(unlesbar, 0.0f, 0.0f, geprueft)},
+                                                 {4, S(unlesbar, 0.0f, 0.0f, geprueft)},
+                                                 {5, S(unlesbar, 0.0f, 10.0f, geprueft)}};
+                     return m;
+                 }(),
+                 1, std::nullopt});
+
     f.push_back({"Zwei Handschüsse nach Schuss 3 schieben Schuss 4 auf Platz 6", Einstellung(10, 10, 1),
                  kWsc10 + Schuss(1, "10.4", "125.0", "12.5") + Schuss(2, "9.8", "280.0", "97.0")
                      + Schuss(3, "10.7", "50.0", "233.0") + "wait 2000\n" + Schuss(4, "8.9", "525.0", "301.5")

@@ -291,6 +291,110 @@ TEST(RinglesenBlock, RikaLauf)
     EXPECT_EQ(t.gespeichert, 1);
 }
 
+// The line fails (the USB adapter is pulled): the run ends with a message
+// that says so, the shots read before stay and no shot is read after.
+TEST(RinglesenBlock, LeitungWegBeendetDenLaufMitMeldung)
+{
+    struct Fall {
+        const char *name;
+        int geraet;
+        QString skript;
+        bool nachErstemBlock;   // the line fails after the first block, else before the start
+    };
+    const std::vector<Fall> faelle = {
+        {"TQ 600 zwischen zwei Bloecken", gtTQRika,
+         QStringLiteral("protocol tq600\ntimeout 60000\nexpect <0xB2>\nexpect <ENQ>\nsend %1\nexpect <ACK>\nwait 60000\n")
+             .arg(kFuenfSaetze),
+         true},
+        {"RIKA zwischen zwei Bloecken", gtRika,
+         QStringLiteral("protocol rika\ntimeout 60000\nexpect <0xD3>\nsend \"RIKA\"\nexpect <ESC> \"Z2\" <CR>\n"
+                        "expect <SYN>\nsend frame(record(10.4 123.4 0 500) record(9.8 280.0 280 0))\n"
+                        "expect <FF>\nwait 60000\n"),
+         true},
+        {"TQ 600 vor dem Start", gtTQRika, QStringLiteral("protocol tq600\ntimeout 60000\nwait 60000\n"), false},
+        {"RIKA vor dem Start", gtRika, QStringLiteral("protocol rika\ntimeout 60000\nwait 60000\n"), false},
+    };
+    for (const Fall &f : faelle) {
+        SCOPED_TRACE(f.name);
+        LeseFixture t(f.geraet);
+        t.SkriptLaden(f.skript);
+        t.nachrichten.Answer(MsgResult::Ok);
+        t.Oeffnen(Einstellung(10, 5, 1, Sch_LP));
+        if (!f.nachErstemBlock)
+            t.programm->Close();
+        t.lauf->BitBtnRinglesenClick();
+        if (f.nachErstemBlock) {
+            ASSERT_TRUE(t.Bis([&] { return t.scheibe.GetSchuss(2).Flags != 0; }));
+            t.programm->Close();
+        }
+        ASSERT_TRUE(t.Bis([&] { return !t.lauf->Laeuft(); }, 5000));
+        t.Warten(100);
+        ASSERT_FALSE(t.nachrichten.texts.isEmpty());
+        EXPECT_EQ(t.nachrichten.texts.front(), QString::fromUtf8(kMeldungVerbindungUnterbrochen));
+        EXPECT_EQ(t.lauf->Hauptknopf(), THauptknopf::Ringlesen);
+        EXPECT_EQ(t.modalOK, 0) << "a run cut off is no finished run";
+        if (f.nachErstemBlock) {
+            // The shots read stay and may be saved, as after a cancel.
+            EXPECT_EQ(t.nachrichten.texts.value(1), kTextSpeichernFrage);
+            EXPECT_EQ(t.gespeichert, 1);
+            EXPECT_EQ(t.scheibe.GetSchuss(1).Ring, f.geraet == gtRika ? 10.4f : 10.3f);
+            EXPECT_EQ(t.scheibe.GetSchuss(f.geraet == gtRika ? 3 : 6).Flags, 0);
+        } else {
+            EXPECT_EQ(t.nachrichten.texts.size(), 1);
+            EXPECT_EQ(t.gespeichert, 0);
+        }
+    }
+}
+
+// A block with a ring no hole can score (above 10,9) or a negative teiler
+// is garbled: none of its shots is taken, the run ends with a message and
+// the blocks read before may be saved.
+TEST(RinglesenBlock, UnmoeglicherWertImBlockBeendetDenLauf)
+{
+    struct Fall {
+        const char *name;
+        int geraet;
+        QString skript;
+        int gutePlaetze;   // slots filled by the good block before
+    };
+    const std::vector<Fall> faelle = {
+        {"TQ 600 Ring 11,0", gtTQRika,
+         QStringLiteral("protocol tq600\ntimeout 60000\nexpect <0xB2>\nexpect <ENQ>\nsend %1\nexpect <ACK>\n"
+                        "expect <ENQ>\nsend frame(record(10.3 25.0 0 500) record(11.0 20.0 0 20))\nexpect <ACK>\n"
+                        "expect <0xD0>\n")
+             .arg(kFuenfSaetze),
+         5},
+        {"TQ 600 Ring 99,9", gtTQRika,
+         QStringLiteral("protocol tq600\ntimeout 60000\nexpect <0xB2>\nexpect <ENQ>\nsend %1\nexpect <ACK>\n"
+                        "expect <ENQ>\nsend frame(record(10.3 25.0 0 500) record(99.9 20.0 0 20))\nexpect <ACK>\n"
+                        "expect <0xD0>\n")
+             .arg(kFuenfSaetze),
+         5},
+        {"RIKA Ring 12,5 im ersten Block", gtRika,
+         QStringLiteral("protocol rika\ntimeout 60000\nexpect <0xD3>\nsend \"RIKA\"\nexpect <ESC> \"Z2\" <CR>\n"
+                        "expect <SYN>\nsend frame(record(10.4 123.4 0 500) record(12.5 280.0 280 0))\n"
+                        "expect <FF>\nexpect <0xD0>\n"),
+         0},
+    };
+    for (const Fall &f : faelle) {
+        SCOPED_TRACE(f.name);
+        LeseFixture t(f.geraet);
+        t.SkriptLaden(f.skript);
+        t.nachrichten.Answer(MsgResult::Ok);
+        t.Oeffnen(Einstellung(20, 5, 1, Sch_LP));
+        t.lauf->BitBtnRinglesenClick();
+        ASSERT_TRUE(t.Bis([&] { return t.geschlossen.has_value(); }, 20000));
+        EXPECT_EQ(*t.geschlossen, TFensterErgebnis::Abbrechen);
+        ASSERT_EQ(t.nachrichten.texts.size(), 2);
+        EXPECT_EQ(t.nachrichten.texts[0], QString::fromUtf8(kMeldungUnmoeglicherWert));
+        EXPECT_EQ(t.nachrichten.texts[1], kTextSpeichernFrage);
+        EXPECT_EQ(t.modalOK, 0);
+        for (int n = 1; n <= f.gutePlaetze + 2; ++n)
+            EXPECT_EQ(t.scheibe.GetSchuss(n).Flags != 0, n <= f.gutePlaetze) << "slot " << n;
+        ASSERT_TRUE(t.Bis([&] { return t.fake->Done(); }, 2000));
+    }
+}
+
 TEST(RinglesenBlock, WiederholenNurBeiKalvo)
 {
     LeseFixture t(gtTQRika);

@@ -18,6 +18,17 @@ QString BlocklaufHinweis(int geraetetyp)
     return QStringLiteral("Warte auf Ergebnisse von TQ");
 }
 
+namespace {
+
+// No hole scores above 10.9 or below 0, and a teiler is a distance: a record
+// outside that is garbled, whatever its check character said.
+bool UnmoeglicherSchuss(const TSchuss &s)
+{
+    return s.Ring < 0.0f || s.Ring > 10.9f || s.Teiler < 0.0f;
+}
+
+} // namespace
+
 int BlockAnzeigeAb(int a, const TRMEinstellung &einstellung)
 {
     // As the Kalvo run does: from the first shot of the block's series on,
@@ -65,7 +76,10 @@ void TRMBlocklauf::StartBeendet(bool ok)
     if (!m_laeuft || m_gestartet)
         return;
     if (!ok) {
-        Beenden(m_benutzerAbbruch ? TBlocklaufEnde::Abgebrochen : TBlocklaufEnde::NichtGestartet);
+        // A port that opened but takes no byte: the user hears why nothing runs.
+        Beenden(m_benutzerAbbruch ? TBlocklaufEnde::Abgebrochen : TBlocklaufEnde::NichtGestartet,
+                !m_benutzerAbbruch && m_treiber.Schreibfehler() ? QString::fromUtf8(kMeldungVerbindungUnterbrochen)
+                                                                : QString());
         return;
     }
     m_gestartet = true;
@@ -79,7 +93,10 @@ void TRMBlocklauf::BlockGelesen(bool ok)
     if (!m_laeuft || !m_gestartet)
         return;
     if (!ok || m_treiber.Abbruch()) {
-        Beenden(TBlocklaufEnde::Abgebrochen);
+        // Not the user's cancel: the line failed under the run.
+        Beenden(TBlocklaufEnde::Abgebrochen,
+                !m_benutzerAbbruch && m_treiber.Schreibfehler() ? QString::fromUtf8(kMeldungVerbindungUnterbrochen)
+                                                                : QString());
         return;
     }
     TSchussArray schuesse;
@@ -87,6 +104,12 @@ void TRMBlocklauf::BlockGelesen(bool ok)
     if (!m_treiber.RMAuswerten(m_treiber.Block(), m_einstellung.Scheibe, schuesse, anzahl)) {
         Beenden(TBlocklaufEnde::Abgebrochen, QString::fromUtf8(kMeldungRikaBlockUnlesbar));
         return;
+    }
+    for (int i = 1; i <= anzahl; ++i) {
+        if (UnmoeglicherSchuss(schuesse[i])) {
+            Beenden(TBlocklaufEnde::Abgebrochen, QString::fromUtf8(kMeldungUnmoeglicherWert));
+            return;
+        }
     }
     // Never beyond the run's shot count (and so never beyond slot 120).
     const int letzter = GesamtschussBegrenzt(m_einstellung.Gesamtschuss);

@@ -144,6 +144,8 @@ bool TKalvoEmpfang::Naechstes(TKalvoEreignis &ereignis)
 
 namespace {
 
+constexpr float kHoechsterRing = 10.9f;
+
 bool GanzzahlLesen(const QString &feld, int &wert)
 {
     return MaschinenGanzzahl(feld.toLatin1(), wert);
@@ -213,12 +215,14 @@ bool KalvoSchussAuswerten(const QString &meldung, int &nummer, TSchuss &schuss, 
             return;
         nummer = n;
         float ring = 0;
-        if (!ZahlLesen(feld(1), ring))
+        // No hole scores above 10.9 or below 0: such a value is a garbled
+        // message and the shot stays unreadable (to be checked).
+        if (!ZahlLesen(feld(1), ring) || ring < 0.0f || ring > kHoechsterRing)
             return;
         schuss.Ring = ring;
         ringGelesen = true;
         float teiler = 0;
-        if (!ZahlLesen(feld(2), teiler))
+        if (!ZahlLesen(feld(2), teiler) || teiler < 0.0f)
             return;
         schuss.Teiler = teiler;
         float winkel = 0;

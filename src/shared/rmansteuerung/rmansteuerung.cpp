@@ -20,6 +20,13 @@ const char *const kMeldungRikaMeldetSichNicht = "Fehler: RIKA-Ringlesegerät mel
 const char *const kMeldungRikaBlockUnlesbar =
     "Fehler: Das RIKA-Ringlesegerät hat einen unlesbaren Block gesendet (die Schussanzahl ist keine Zahl).\n"
     "Das Ringlesen wurde abgebrochen.";
+const char *const kMeldungUnmoeglicherWert =
+    "Fehler: Das Ringlesegerät hat einen unmöglichen Wert gesendet (ein Ring über 10,9 oder ein negativer Teiler).\n"
+    "Die Schüsse dieses Blocks wurden nicht übernommen, das Ringlesen wurde abgebrochen.";
+const char *const kMeldungVerbindungUnterbrochen =
+    "Fehler: Die Verbindung zum Ringlesegerät ist unterbrochen, an die Schnittstelle kann nicht geschrieben werden.\n"
+    "Ist das Gerät (oder sein USB-Adapter) noch angeschlossen?\n"
+    "Das Ringlesen wurde abgebrochen.";
 
 namespace {
 
@@ -141,6 +148,7 @@ bool TFRMAnsteuerung::RMSenden(const QByteArray &bytes)
     // A write that does not leave within the write time-out is a failure.
     if (m_port->Kanal().Send(bytes) != bytes.size()) {
         m_abbruch = true;
+        m_schreibfehler = true;
         return false;
     }
     m_port->AusgabeAbwarten(kAusgabeMs);
@@ -227,6 +235,7 @@ bool TFRMAnsteuerung::RMStart(const QString &kommando)
     m_rikaModus = IstRikaGeraet(v.Geraetetyp);
     // A new run: a cancel of the last one does not end this one.
     m_abbruch = false;
+    m_schreibfehler = false;
     const Art art = m_tqModus ? Art::TQAnmelden : m_rikaModus ? Art::RikaAnmelden : Art::Anmelden;
     Einreihen({art, kommando, 0});
     return true;

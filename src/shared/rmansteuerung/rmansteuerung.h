@@ -104,6 +104,8 @@ extern const char *const kMeldungLadenFehlgeschlagen;
 extern const char *const kMeldungVerfuegbareSchnittstellen;
 extern const char *const kMeldungRikaMeldetSichNicht;
 extern const char *const kMeldungRikaBlockUnlesbar;
+extern const char *const kMeldungVerbindungUnterbrochen;
+extern const char *const kMeldungUnmoeglicherWert;
 
 class TFRMAnsteuerung : public QObject {
     Q_OBJECT
@@ -192,6 +194,8 @@ public:
     bool MeldungDa() const { return m_meldungDa; }
     void SetMeldungDa(bool da) { m_meldungDa = da; }
     bool Abbruch() const { return m_abbruch; }
+    // A write to the open port failed since the last start (the line is gone).
+    bool Schreibfehler() const { return m_schreibfehler; }
     void SetAbbruch(bool abbruch) { m_abbruch = abbruch; }
     bool TQModus() const { return m_tqModus; }
     bool RikaModus() const { return m_rikaModus; }
@@ -318,6 +322,7 @@ private:
     bool m_eot = false;
     bool m_meldungDa = false;
     bool m_abbruch = false;
+    bool m_schreibfehler = false;
     bool m_tqModus = false;
     bool m_rikaModus = false;
     bool m_gestartet = false;
