@@ -112,12 +112,12 @@ std::vector<KalvoFall> Faelle()
                  }(),
                  1, std::nullopt});
 
-    // A ring above 10,9 or below 0 or a negative teiler is no shot the
+    // A ring above 11,0 (the exact centre) or below 0 or a negative teiler is no shot the
     // machine can have seen (a garbled message): the shot is unreadable,
     // counts nothing and waits for the user's check.
     f.push_back({"Ring oder Teiler ausserhalb des Moeglichen: unlesbar und zu pruefen", Einstellung(5, 5, 1),
                  kWsc10 + Schuss(1, "10.9", "2.0", "12.5") + Schuss(2, "109", "2.0", "97.0")
-                     + Schuss(3, "11.0", "1.0", "233.0") + Schuss(4, "-1", "300.0", "301.5")
+                     + Schuss(3, "11.1", "1.0", "233.0") + Schuss(4, "-1", "300.0", "301.5")
                      + Schuss(5, "10.0", "-5.0", "180.0") + Meldung(QStringLiteral("WSE")),
                  [](LeseFixture &t) {
                      ASSERT_TRUE(t.Bis([&] { return t.lauf->Hauptknopf() == THauptknopf::PruefungOK; }));

@@ -346,7 +346,7 @@ TEST(RinglesenBlock, LeitungWegBeendetDenLaufMitMeldung)
     }
 }
 
-// A block with a ring no hole can score (above 10,9) or a negative teiler
+// A block with a ring no hole can score (above 11,0, the exact centre) or a negative teiler
 // is garbled: none of its shots is taken, the run ends with a message and
 // the blocks read before may be saved.
 TEST(RinglesenBlock, UnmoeglicherWertImBlockBeendetDenLauf)
@@ -358,9 +358,9 @@ TEST(RinglesenBlock, UnmoeglicherWertImBlockBeendetDenLauf)
         int gutePlaetze;   // slots filled by the good block before
     };
     const std::vector<Fall> faelle = {
-        {"TQ 600 Ring 11,0", gtTQRika,
+        {"TQ 600 Ring 11,1", gtTQRika,
          QStringLiteral("protocol tq600\ntimeout 60000\nexpect <0xB2>\nexpect <ENQ>\nsend %1\nexpect <ACK>\n"
-                        "expect <ENQ>\nsend frame(record(10.3 25.0 0 500) record(11.0 20.0 0 20))\nexpect <ACK>\n"
+                        "expect <ENQ>\nsend frame(record(10.3 25.0 0 500) record(11.1 20.0 0 20))\nexpect <ACK>\n"
                         "expect <0xD0>\n")
              .arg(kFuenfSaetze),
          5},

@@ -20,11 +20,12 @@ QString BlocklaufHinweis(int geraetetyp)
 
 namespace {
 
-// No hole scores above 10.9 or below 0, and a teiler is a distance: a record
-// outside that is garbled, whatever its check character said.
+// No hole scores above 11.0 (the exact centre, in tenths) or below 0, and a
+// teiler is a distance: a record outside that is garbled, whatever its check
+// character said.
 bool UnmoeglicherSchuss(const TSchuss &s)
 {
-    return s.Ring < 0.0f || s.Ring > 10.9f || s.Teiler < 0.0f;
+    return s.Ring < 0.0f || s.Ring > 11.0f || s.Teiler < 0.0f;
 }
 
 } // namespace

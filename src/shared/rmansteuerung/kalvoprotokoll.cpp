@@ -144,7 +144,8 @@ bool TKalvoEmpfang::Naechstes(TKalvoEreignis &ereignis)
 
 namespace {
 
-constexpr float kHoechsterRing = 10.9f;
+// A hole exactly in the centre scores 11.0 in tenths; nothing scores more.
+constexpr float kHoechsterRing = 11.0f;
 
 bool GanzzahlLesen(const QString &feld, int &wert)
 {
@@ -215,8 +216,9 @@ bool KalvoSchussAuswerten(const QString &meldung, int &nummer, TSchuss &schuss, 
             return;
         nummer = n;
         float ring = 0;
-        // No hole scores above 10.9 or below 0: such a value is a garbled
-        // message and the shot stays unreadable (to be checked).
+        // No hole scores above 11.0 (the exact centre) or below 0: such a
+        // value is a garbled message and the shot stays unreadable (to be
+        // checked).
         if (!ZahlLesen(feld(1), ring) || ring < 0.0f || ring > kHoechsterRing)
             return;
         schuss.Ring = ring;

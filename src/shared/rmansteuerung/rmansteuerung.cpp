@@ -21,7 +21,7 @@ const char *const kMeldungRikaBlockUnlesbar =
     "Fehler: Das RIKA-Ringlesegerät hat einen unlesbaren Block gesendet (die Schussanzahl ist keine Zahl).\n"
     "Das Ringlesen wurde abgebrochen.";
 const char *const kMeldungUnmoeglicherWert =
-    "Fehler: Das Ringlesegerät hat einen unmöglichen Wert gesendet (ein Ring über 10,9 oder ein negativer Teiler).\n"
+    "Fehler: Das Ringlesegerät hat einen unmöglichen Wert gesendet (ein Ring über 11,0 oder ein negativer Teiler).\n"
     "Die Schüsse dieses Blocks wurden nicht übernommen, das Ringlesen wurde abgebrochen.";
 const char *const kMeldungVerbindungUnterbrochen =
     "Fehler: Die Verbindung zum Ringlesegerät ist unterbrochen, an die Schnittstelle kann nicht geschrieben werden.\n"
