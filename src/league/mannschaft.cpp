@@ -38,23 +38,26 @@ TyMannschaft GastPlatzieren(const TyMannschaft &gast, const TGastZeilen &zeilen,
     };
     std::array<int, kMaxTeilnehmer> herkunft{};
     std::array<bool, kMaxTeilnehmer + 1> vergeben{};
+    // Row r takes the results of place p when p's shooter is the row's.
+    const auto nehmen = [&](int r, int p, bool mitPass) {
+        const TGastZeile &z = zeilen[size_t(r - 1)];
+        const TYTeilnehmer &t = gast.Platz(p);
+        if (vergeben[size_t(p)] || !gleich(t.Name, z.Name) || (mitPass && !gleich(t.Passnr, z.Passnr)))
+            return false;
+        herkunft[size_t(r - 1)] = p;
+        vergeben[size_t(p)] = true;
+        return true;
+    };
     // First the rows that name a shooter of the team, with the same pass
-    // number before one without.
+    // number before one without; the row's own place first, so that
+    // namesakes keep theirs.
     for (bool mitPass : {true, false})
         for (int r = 1; r <= kMaxTeilnehmer; ++r) {
-            const TGastZeile &z = zeilen[size_t(r - 1)];
-            if (herkunft[size_t(r - 1)] || z.Name.trimmed().isEmpty())
+            if (herkunft[size_t(r - 1)] || zeilen[size_t(r - 1)].Name.trimmed().isEmpty() || nehmen(r, r, mitPass))
                 continue;
-            // The row's own place first, so that namesakes keep theirs.
-            for (int q : {r, 0})
-                for (int p = q ? q : 1; p <= (q ? q : kMaxTeilnehmer); ++p) {
-                    const TYTeilnehmer &t = gast.Platz(p);
-                    if (herkunft[size_t(r - 1)] || vergeben[size_t(p)] || !gleich(t.Name, z.Name) ||
-                        (mitPass && !gleich(t.Passnr, z.Passnr)))
-                        continue;
-                    herkunft[size_t(r - 1)] = p;
-                    vergeben[size_t(p)] = true;
-                }
+            for (int p = 1; p <= kMaxTeilnehmer; ++p)
+                if (nehmen(r, p, mitPass))
+                    break;
         }
     // The other rows: the place they showed, when its shooter is in no row.
     for (int r = 1; r <= kMaxTeilnehmer; ++r)

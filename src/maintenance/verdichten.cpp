@@ -425,12 +425,14 @@ bool CompactAccessDatabase(const QString &pfad, QString *fehler, TVerdichtung *b
     // The new file gets the access rights of the one it replaces (and its
     // group, where the user may give it).
     struct stat alt {};
-    if (::stat(QFile::encodeName(pfad).constData(), &alt) == 0 &&
-        ::chown(QFile::encodeName(temp).constData(), static_cast<uid_t>(-1), alt.st_gid) != 0) {
+    bool rechte = ::stat(QFile::encodeName(pfad).constData(), &alt) == 0;
+    if (rechte) {
         // Not a member of that group: the file keeps the user's group.
+        [[maybe_unused]] const int gruppe =
+            ::chown(QFile::encodeName(temp).constData(), static_cast<uid_t>(-1), alt.st_gid);
+        rechte = ::chmod(QFile::encodeName(temp).constData(), alt.st_mode & 07777) == 0;
     }
-    if (::stat(QFile::encodeName(pfad).constData(), &alt) != 0 ||
-        ::chmod(QFile::encodeName(temp).constData(), alt.st_mode & 07777) != 0)
+    if (!rechte)
         return scheitern(QStringLiteral("Die Zugriffsrechte der Datenbank \"%1\" können nicht übernommen werden (%2); "
                                         "die Datenbank bleibt unverändert.")
                              .arg(name, QString::fromLocal8Bit(std::strerror(errno))));

@@ -3,7 +3,6 @@
 #include "core/massenloeschung/massenloeschung.h"
 #include "platform/sql.h"
 #include "platform/sanduhr.h"
-#include "registration/starter/starterliste.h"
 
 #include <QCursor>
 

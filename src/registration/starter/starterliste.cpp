@@ -346,7 +346,6 @@ std::vector<int> GefilterteStartnummern(const QSqlDatabase &db, const TStarterFi
     return nummern;
 }
 
-
 // ---------------------------------------------------------------------------
 
 namespace {

@@ -4,7 +4,6 @@
 #include "platform/german.h"
 #include "platform/legacytext.h"
 #include "platform/sql.h"
-#include "registration/starter/starterliste.h"
 
 #include <QDir>
 #include <QFile>
