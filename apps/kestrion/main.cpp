@@ -6,6 +6,7 @@
 #include "platform/fenster/programmaufruf.h"
 #include "platform/fenster/vorarbeit.h"
 #include "platform/singleinstance.h"
+#include "results/auswertung/eingabe.h"
 #include "shared/report/reportelemente.h"
 
 #include <QApplication>
@@ -15,6 +16,8 @@
 
 int main(int argc, char **argv)
 {
+    // Before the first connection of the run.
+    orvo::SqliteSpeicherzaehlungAus();
     if (const auto rc = orvo::TProgrammAufruf::DatenbankAnlegen(argc, argv, orvo::CreateCompetitionDatabase))
         return *rc;
     // The font configuration is read beside the start of the application,

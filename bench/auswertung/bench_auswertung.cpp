@@ -13,6 +13,7 @@
 #include "core/database/competitiondb.h"
 #include "platform/sql.h"
 #include "results/auswertung/disziplinauswerten.h"
+#include "results/auswertung/eingabe.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -122,6 +123,8 @@ double Bester(const std::vector<double> &v)
 
 int main(int argc, char **argv)
 {
+    // As the program does at its start.
+    SqliteSpeicherzaehlungAus();
     QCoreApplication app(argc, argv);
     const int laeufe = argc > 1 ? std::max(1, atoi(argv[1])) : 7;
     QTemporaryDir ordner;

@@ -8,8 +8,13 @@
 #include <QFile>
 #include <QRandomGenerator>
 
+#include <chrono>
 #include <cstdio>
 #include <functional>
+#include <future>
+#include <mutex>
+#include <set>
+#include <thread>
 
 using namespace orvo;
 
@@ -319,4 +324,33 @@ TEST_F(Aufteilung, TheCallersWorkRunsBesideThePartsOnlyWhenTheRowsAreReadInParts
         EXPECT_EQ(angesagt, std::vector<std::size_t>{61});
         EXPECT_EQ(verbindungen.LetzteTeile(), abStarter == 1 ? 3 : 1);
     }
+}
+
+// The reading threads are started once and kept: every piece of work runs
+// on one of them, no more of them over two runs than connections, and each
+// future is ready only when its work is done.
+TEST(LeseVerbindungen, WorkRunsOnThreadsKeptFromRunToRun)
+{
+    TLeseVerbindungen verbindungen(3);
+    std::mutex sperre;
+    std::set<std::thread::id> faeden;
+    for (int lauf = 0; lauf < 2; ++lauf) {
+        SCOPED_TRACE("run " + std::to_string(lauf));
+        std::vector<int> erledigt(9, 0);
+        std::vector<std::future<void>> fertig;
+        for (int k = 0; k < 9; ++k)
+            fertig.push_back(verbindungen.Starten([&, k] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(k % 3));
+                std::lock_guard<std::mutex> l(sperre);
+                faeden.insert(std::this_thread::get_id());
+                erledigt[k] = 1;
+            }));
+        for (int k = 0; k < 9; ++k) {
+            fertig[k].wait();
+            std::lock_guard<std::mutex> l(sperre);
+            EXPECT_EQ(erledigt[k], 1) << k;
+        }
+    }
+    EXPECT_LE(faeden.size(), 3U);
+    EXPECT_FALSE(faeden.count(std::this_thread::get_id()));
 }

@@ -350,26 +350,28 @@ void Verteilt(const QSqlDatabase &db, const TAuswertungsEinstellungen &e, const 
     std::vector<std::function<R(TStarterSerien &)>> werke;
     for (std::size_t k = 0; k < teile.size(); ++k)
         werke.push_back(werkMachen());
-    std::vector<std::thread> threads;
+    // The parts refer to this frame: whatever happens, it is left only
+    // when every part is done.
+    std::vector<std::future<void>> fertig;
     struct TWarten {
-        std::vector<std::thread> &threads;
+        std::vector<std::future<void>> &fertig;
         ~TWarten()
         {
-            for (std::thread &t : threads)
-                if (t.joinable())
-                    t.join();
+            for (std::future<void> &f : fertig)
+                if (f.valid())
+                    f.wait();
         }
-    } warten{threads};
+    } warten{fertig};
     if (aufteilung.starterAnzahl)
         aufteilung.starterAnzahl(g.starter);
     aufteilung.verbindungen->Gelesen(static_cast<int>(teile.size()));
     for (std::size_t k = 0; k < teile.size(); ++k)
-        threads.emplace_back([&, k] {
+        fertig.push_back(aufteilung.verbindungen->Starten([&, k] {
             TTeil &t = teile[k];
             teilLesen(leser[k], t, werke[k], [&t](R &r) { t.ergebnisse.push_back(std::move(r)); });
             if (!t.gelesen)
                 t.ergebnisse.clear();
-        });
+        }));
     if (aufteilung.nebenbei)
         NebenbeiAusfuehren(verbindung, aufteilung.nebenbei);
 
@@ -382,7 +384,7 @@ void Verteilt(const QSqlDatabase &db, const TAuswertungsEinstellungen &e, const 
         lesen(q, lage, werkMachen(), abgeben);
     };
     for (std::size_t k = 0; k < teile.size(); ++k) {
-        threads[k].join();
+        fertig[k].wait();
         TTeil &t = teile[k];
         if (!t.gelesen) {
             nochmal(t);
@@ -397,6 +399,11 @@ void Verteilt(const QSqlDatabase &db, const TAuswertungsEinstellungen &e, const 
 
 } // namespace
 
+void SqliteSpeicherzaehlungAus()
+{
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+}
+
 TLeseVerbindungen::TLeseVerbindungen(int anzahl)
     : m_anzahl(anzahl > 0 ? anzahl : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1U, 8U)))
 {
@@ -404,7 +411,55 @@ TLeseVerbindungen::TLeseVerbindungen(int anzahl)
 
 TLeseVerbindungen::~TLeseVerbindungen()
 {
+    {
+        std::lock_guard<std::mutex> sperre(m_sperre);
+        m_ende = true;
+    }
+    m_wecker.notify_all();
+    for (std::thread &f : m_faeden)
+        f.join();
     Schliessen();
+}
+
+std::future<void> TLeseVerbindungen::Starten(std::function<void()> arbeit)
+{
+    std::packaged_task<void()> auftrag(std::move(arbeit));
+    std::future<void> fertig = auftrag.get_future();
+    {
+        std::lock_guard<std::mutex> sperre(m_sperre);
+        // A thread that cannot be started leaves the work to the ones that
+        // run; without any, the work is done here.
+        while (static_cast<int>(m_faeden.size()) < m_anzahl) {
+            try {
+                m_faeden.emplace_back([this] { Faden(); });
+            } catch (const std::system_error &) {
+                break;
+            }
+        }
+        if (!m_faeden.empty())
+            m_auftraege.push_back(std::move(auftrag));
+    }
+    if (auftrag.valid())
+        auftrag();
+    else
+        m_wecker.notify_one();
+    return fertig;
+}
+
+void TLeseVerbindungen::Faden()
+{
+    for (;;) {
+        std::packaged_task<void()> auftrag;
+        {
+            std::unique_lock<std::mutex> sperre(m_sperre);
+            m_wecker.wait(sperre, [this] { return m_ende || !m_auftraege.empty(); });
+            if (m_auftraege.empty())
+                return;
+            auftrag = std::move(m_auftraege.front());
+            m_auftraege.pop_front();
+        }
+        auftrag();
+    }
 }
 
 void TLeseVerbindungen::Schliessen()

@@ -10,9 +10,14 @@
 #include <QString>
 
 #include <array>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <future>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
 
 struct sqlite3;
@@ -55,10 +60,11 @@ struct TEingabeFilter {
 };
 
 // Read-only connections to the competition file for reading the input in
-// parts at once. Kept between evaluations by their owner (the evaluation
-// run, a benchmark) so that their page caches stay; SQLite drops what a
-// commit of another connection made stale. Each connection is used by one
-// thread at a time.
+// parts at once, and the threads that read with them. Kept between
+// evaluations by their owner (the evaluation run, a benchmark) so that
+// their page caches stay and no run waits for new threads; SQLite drops
+// what a commit of another connection made stale. Each connection is used
+// by one thread at a time.
 class TLeseVerbindungen {
 public:
     explicit TLeseVerbindungen(int anzahl = 0);   // 0: one per core, at most 8
@@ -74,9 +80,20 @@ public:
     // The connections to `datei`, opened (again) when needed; empty when
     // the file cannot be opened so.
     const std::vector<sqlite3 *> &Zu(const QByteArray &datei);
+    // Runs `arbeit` on one of the reading threads (started with the first
+    // work, at most Anzahl() of them, ended with this object); the future
+    // is ready when it is done. `arbeit` must not throw.
+    std::future<void> Starten(std::function<void()> arbeit);
 
 private:
     void Schliessen();
+    void Faden();
+
+    std::mutex m_sperre;
+    std::condition_variable m_wecker;
+    std::deque<std::packaged_task<void()>> m_auftraege;
+    std::vector<std::thread> m_faeden;
+    bool m_ende = false;
 
     int m_anzahl = 1;
     int m_letzteTeile = 0;
@@ -85,6 +102,13 @@ private:
     unsigned long long m_knoten = 0;
     std::vector<sqlite3 *> m_verbindungen;
 };
+
+// SQLite counts the memory it uses under one lock of the whole process, on
+// every allocation and release: the reading threads would wait for each
+// other there. Nothing of the suite reads that count. A program that
+// evaluates turns it off at its start, before its first connection (later
+// the call has no effect).
+void SqliteSpeicherzaehlungAus();
 
 // How the input is read. With connections, in parts at once: each part is a
 // range of start numbers read on a connection of its own by a thread of its
