@@ -8,7 +8,9 @@
 //   every rank run again when every stored rank differs from the new one
 //              (as when a new best starter moves all others down): every
 //              row is written over
-//   first      the first run of a new discipline: every row is added
+//   first      the first run of a new discipline: every row is added (the
+//              discipline is removed again after each run, outside the
+//              time)
 // Run by hand:  build/bench/auswertung/bench_auswertung [runs] [parts]
 #include "core/database/competitiondb.h"
 #include "platform/sql.h"
@@ -178,8 +180,12 @@ int main(int argc, char **argv)
         // Outside the time: every stored rank one lower than the run's.
         db::Ausfuehren(db, "UPDATE Raenge SET Rang = Rang + 1 WHERE ErgListID = :id", {{":id", d.blattl}});
         auswerten(d.blattl, TAuswertungsCode::Blattl, blattlAlle);
-        // Outside the time: a new discipline of the same type, not yet ranked.
-        auswerten(NeueDisziplin(db, d.dp, "blattl", 0, 3), TAuswertungsCode::Blattl, blattlErst);
+        // Outside the time: a new discipline of the same type, not yet ranked,
+        // and afterwards removed with its ranking again, so that every run
+        // finds the same database (the event's two disciplines ranked).
+        const int neu = NeueDisziplin(db, d.dp, "blattl", 0, 3);
+        auswerten(neu, TAuswertungsCode::Blattl, blattlErst);
+        db::Ausfuehren(db, "DELETE FROM Wettb_def WHERE ID = :id", {{":id", neu}});
     }
     std::printf("%d runs (checksum %lld), series rows read in %d part(s); best run, median in brackets, then the "
                 "median of the ratios of each run\n", laeufe,
