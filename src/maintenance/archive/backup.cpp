@@ -204,33 +204,44 @@ QString BackupErrorText(int error)
     }
 }
 
-bool FileArchiveFlag(const QString &path)
+namespace {
+
+// What the archive attribute records of a file: its modification time and
+// size; empty when the file cannot be read.
+QByteArray ArchiveStamp(const QString &path)
 {
     struct stat st {};
-    const QByteArray native = QFile::encodeName(path);
-    if (::stat(native.constData(), &st) != 0)
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return QByteArray::number(qint64(st.st_mtim.tv_sec)) + '.' + QByteArray::number(qint64(st.st_mtim.tv_nsec)) +
+           ':' + QByteArray::number(qint64(st.st_size));
+}
+
+bool SetArchiveStamp(const QString &path, const QByteArray &stamp)
+{
+    if (stamp.isEmpty())
+        return false;
+    return ::setxattr(QFile::encodeName(path).constData(), kArchiveFlagAttr, stamp.constData(),
+                      size_t(stamp.size()), 0) == 0;
+}
+
+} // namespace
+
+bool FileArchiveFlag(const QString &path)
+{
+    const QByteArray now = ArchiveStamp(path);
+    if (now.isEmpty())
         return false;
     char buf[128];
-    const ssize_t n = ::getxattr(native.constData(), kArchiveFlagAttr, buf, sizeof buf - 1);
+    const ssize_t n = ::getxattr(QFile::encodeName(path).constData(), kArchiveFlagAttr, buf, sizeof buf - 1);
     if (n < 0)
         return true;
-    buf[n] = 0;
-    const QByteArray now = QByteArray::number(qint64(st.st_mtim.tv_sec)) + '.' +
-                           QByteArray::number(qint64(st.st_mtim.tv_nsec)) + ':' +
-                           QByteArray::number(qint64(st.st_size));
     return now != QByteArray(buf, int(n));
 }
 
 bool ClearFileArchiveFlag(const QString &path)
 {
-    struct stat st {};
-    const QByteArray native = QFile::encodeName(path);
-    if (::stat(native.constData(), &st) != 0)
-        return false;
-    const QByteArray now = QByteArray::number(qint64(st.st_mtim.tv_sec)) + '.' +
-                           QByteArray::number(qint64(st.st_mtim.tv_nsec)) + ':' +
-                           QByteArray::number(qint64(st.st_size));
-    return ::setxattr(native.constData(), kArchiveFlagAttr, now.constData(), size_t(now.size()), 0) == 0;
+    return SetArchiveStamp(path, ArchiveStamp(path));
 }
 
 TBackupFile::TBackupFile(IUserDialogs &dialoge) : m_dialoge(dialoge) {}
@@ -501,6 +512,11 @@ bool TBackupFile::Backup(const QStringList &fileSpecs, const QString &archiveNam
             run.WriteInt(qint32(entries.size() - (fileIds ? 1 : 0)));
     }
 
+    // Files whose archive attribute is cleared once the archive is complete,
+    // each with its state when it was read: a run that fails or is cancelled
+    // (its archive is thrown away) leaves every attribute as it was, and a
+    // file changed meanwhile still counts as changed.
+    std::vector<std::pair<QString, QByteArray>> backedUp;
     std::vector<std::uint8_t> chunk(kChunkSize);
     std::vector<std::uint8_t> packed;
     archive::TChunkDeflater deflater(ZlibLevel(m_level));
@@ -518,6 +534,8 @@ bool TBackupFile::Backup(const QStringList &fileSpecs, const QString &archiveNam
         }
         if (!run.WriteName(entry.stored) || !run.WriteInt(archive::FileDosDateTime(entry.path)))
             break;
+        const QByteArray stampAtRead =
+            m_setArchiveFlag && entry.stored != kFileListName ? ArchiveStamp(entry.path) : QByteArray();
 
         auto readChunk = [&]() -> qint64 {
             qint64 got = 0;
@@ -584,8 +602,8 @@ bool TBackupFile::Backup(const QStringList &fileSpecs, const QString &archiveNam
         if (m_error != beNone)
             break;
         ++m_files;
-        if (m_setArchiveFlag && entry.stored != kFileListName)
-            ClearFileArchiveFlag(entry.path);
+        if (!stampAtRead.isEmpty())
+            backedUp.emplace_back(entry.path, stampAtRead);
     }
 
     if (m_continue && m_error == beNone && run.WriteInt(0))
@@ -597,6 +615,9 @@ bool TBackupFile::Backup(const QStringList &fileSpecs, const QString &archiveNam
     } else {
         run.DiscardVolume();
     }
+    if (complete && m_error == beNone)
+        for (const auto &[path, stamp] : backedUp)
+            SetArchiveStamp(path, stamp);
     if (fileIds)
         fileIds->remove();
     ProgressPercent(QString(), 100);
