@@ -652,6 +652,7 @@ struct TBackupFile::RestoreRun {
     QList<TBackupEntry> *listing = nullptr; // set when only listing
     bool listed = false;                    // the current entry is listed
     bool inEntry = false;                   // an entry's data may continue
+    int volumeNumber = 1;                   // the volume being read
     QString entryName;
     std::vector<std::uint8_t> raw;
     std::vector<std::uint8_t> plain;
@@ -904,7 +905,9 @@ bool TBackupFile::ReadArchive(const QString &archiveName, const QString &targetF
             break;
 
         if (const auto disk = NextDiskNumber(name)) {
-            if (!run.inEntry || run.fromStream || *disk < 2) {
+            // Volumes follow each other one by one; any other number would
+            // read a volume twice (over and over) or leave one out.
+            if (!run.inEntry || run.fromStream || *disk != run.volumeNumber + 1) {
                 run.Damaged(QStringLiteral("Unerwarteter Datenträgerwechsel."));
                 break;
             }
@@ -921,6 +924,7 @@ bool TBackupFile::ReadArchive(const QString &archiveName, const QString &targetF
                 break;
             if (listing && !listing->isEmpty())
                 ++listing->last().volumes;
+            run.volumeNumber = *disk;
             if (!run.OpenVolume(next) || !run.ReadBlockList())
                 break;
             continue;
