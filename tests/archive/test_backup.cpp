@@ -355,6 +355,40 @@ TEST_F(ArchiveRoundTrip, CancelledBackupFailsAndKeepsThePreviousArchive)
     EXPECT_FALSE(QFileInfo::exists(arc + "/teil.002"));
 }
 
+// A run cancelled at the prompt for the next disk, over a complete older
+// backup of the same name: the new first volume must not stay beside the
+// older second one, which a restore would join into one file.
+TEST_F(ArchiveRoundTrip, CancelledVolumesDoNotJoinAnOlderBackup)
+{
+    testing_support::ScriptedMessages meldungen;
+    const QString archive = arc + "/backup.bak";
+    TBackupFile older(meldungen);
+    older.SetMaxSize(1'440'000);
+    older.OnNeedDisk = [](TBackupFile &, quint16, bool &) {};
+    ASSERT_TRUE(older.Backup(paths, archive));
+    ASSERT_TRUE(QFileInfo::exists(arc + "/backup.002"));
+    const QByteArray olderSecond = ReadFile(arc + "/backup.002");
+
+    ASSERT_TRUE(WriteFile(src + "/gross.mdb", Random(1'700'000, 99)));
+    TBackupFile cancelled(meldungen);
+    Recorder rec;
+    rec.Attach(cancelled);
+    rec.cancelDisks = true;
+    cancelled.SetMaxSize(1'440'000);
+    EXPECT_FALSE(cancelled.Backup(paths, archive));
+    EXPECT_EQ(rec.disks, (QList<int>{2}));
+    EXPECT_TRUE(rec.errors.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(archive)) << "the first volume of the cancelled run is removed";
+    EXPECT_EQ(ReadFile(arc + "/backup.002"), olderSecond) << "a file the run did not write is left alone";
+
+    TBackupFile restore(meldungen);
+    Recorder rrec;
+    rrec.Attach(restore);
+    EXPECT_FALSE(restore.Restore(archive, dst));
+    EXPECT_TRUE(QDir(dst).entryList(QDir::Files | QDir::Hidden).isEmpty())
+        << QDir(dst).entryList(QDir::Files | QDir::Hidden).join(" ").toStdString();
+}
+
 TEST_F(ArchiveRoundTrip, MissingSourceOrUnwritableArchiveIsReportedAsFailure)
 {
     testing_support::ScriptedMessages messages;

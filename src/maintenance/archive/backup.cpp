@@ -367,6 +367,17 @@ struct TBackupFile::BackupRun {
         return true;
     }
 
+    // The volumes this run has put into place, each with what identifies
+    // the file it wrote.
+    struct Committed {
+        QString path;
+        dev_t dev;
+        ino_t ino;
+        off_t size;
+        struct timespec mtime;
+    };
+    std::vector<Committed> committed;
+
     // A volume is put into place only when it is complete.
     bool CommitVolume()
     {
@@ -376,9 +387,32 @@ struct TBackupFile::BackupRun {
         const bool ok = volume->commit();
         volume.reset();
         out = nullptr;
-        if (!ok)
+        if (!ok) {
             c.SetError(beCannotWriteArchive, path);
-        return ok;
+            return false;
+        }
+        struct stat st {};
+        if (::stat(QFile::encodeName(path).constData(), &st) == 0)
+            committed.push_back({path, st.st_dev, st.st_ino, st.st_size, st.st_mtim});
+        return true;
+    }
+
+    // A run that did not complete removes the volumes it has put into place:
+    // without its last volumes such a set is of no use, and beside the later
+    // volumes of an older backup of the same name a restore would join the
+    // two into one file. A volume no longer there (another disk is in the
+    // drive) or a file changed since is left alone.
+    void RemoveCommittedVolumes()
+    {
+        for (const Committed &v : committed) {
+            struct stat st {};
+            const QByteArray native = QFile::encodeName(v.path);
+            if (::stat(native.constData(), &st) == 0 && st.st_dev == v.dev && st.st_ino == v.ino &&
+                st.st_size == v.size && st.st_mtim.tv_sec == v.mtime.tv_sec &&
+                st.st_mtim.tv_nsec == v.mtime.tv_nsec)
+                ::unlink(native.constData());
+        }
+        committed.clear();
     }
 
     void DiscardVolume()
@@ -615,6 +649,8 @@ bool TBackupFile::Backup(const QStringList &fileSpecs, const QString &archiveNam
     } else {
         run.DiscardVolume();
     }
+    if (!run.toStream && !complete)
+        run.RemoveCommittedVolumes();
     if (complete && m_error == beNone)
         for (const auto &[path, stamp] : backedUp)
             SetArchiveStamp(path, stamp);
