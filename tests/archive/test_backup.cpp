@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -354,6 +355,40 @@ TEST_F(ArchiveRoundTrip, CancelledBackupFailsAndKeepsThePreviousArchive)
     EXPECT_FALSE(QFileInfo::exists(arc + "/teil.002"));
 }
 
+// A run cancelled at the prompt for the next disk, over a complete older
+// backup of the same name: the new first volume must not stay beside the
+// older second one, which a restore would join into one file.
+TEST_F(ArchiveRoundTrip, CancelledVolumesDoNotJoinAnOlderBackup)
+{
+    testing_support::ScriptedMessages meldungen;
+    const QString archive = arc + "/backup.bak";
+    TBackupFile older(meldungen);
+    older.SetMaxSize(1'440'000);
+    older.OnNeedDisk = [](TBackupFile &, quint16, bool &) {};
+    ASSERT_TRUE(older.Backup(paths, archive));
+    ASSERT_TRUE(QFileInfo::exists(arc + "/backup.002"));
+    const QByteArray olderSecond = ReadFile(arc + "/backup.002");
+
+    ASSERT_TRUE(WriteFile(src + "/gross.mdb", Random(1'700'000, 99)));
+    TBackupFile cancelled(meldungen);
+    Recorder rec;
+    rec.Attach(cancelled);
+    rec.cancelDisks = true;
+    cancelled.SetMaxSize(1'440'000);
+    EXPECT_FALSE(cancelled.Backup(paths, archive));
+    EXPECT_EQ(rec.disks, (QList<int>{2}));
+    EXPECT_TRUE(rec.errors.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(archive)) << "the first volume of the cancelled run is removed";
+    EXPECT_EQ(ReadFile(arc + "/backup.002"), olderSecond) << "a file the run did not write is left alone";
+
+    TBackupFile restore(meldungen);
+    Recorder rrec;
+    rrec.Attach(restore);
+    EXPECT_FALSE(restore.Restore(archive, dst));
+    EXPECT_TRUE(QDir(dst).entryList(QDir::Files | QDir::Hidden).isEmpty())
+        << QDir(dst).entryList(QDir::Files | QDir::Hidden).join(" ").toStdString();
+}
+
 TEST_F(ArchiveRoundTrip, MissingSourceOrUnwritableArchiveIsReportedAsFailure)
 {
     testing_support::ScriptedMessages messages;
@@ -418,6 +453,75 @@ TEST_F(ArchiveRoundTrip, IncrementalBackupTakesOnlyChangedFiles)
     ASSERT_TRUE(backup.List(arc + "/inc2.bak", entries));
     ASSERT_EQ(entries.size(), 1);
     EXPECT_EQ(QFileInfo(entries[0].name).fileName(), "block.dat");
+}
+
+// A device that takes a number of bytes and then refuses more, as a disk
+// that runs full.
+class FillingDevice : public QIODevice {
+public:
+    explicit FillingDevice(qint64 room) : m_room(room) { open(QIODevice::WriteOnly); }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *, qint64 size) override
+    {
+        if (size > m_room)
+            return -1;
+        m_room -= size;
+        return size;
+    }
+
+private:
+    qint64 m_room;
+};
+
+// An incremental run that does not complete throws its archive away: the
+// files it had read must still count as changed, or the next incremental
+// run leaves them out and they are in no backup at all.
+TEST_F(ArchiveRoundTrip, FailedIncrementalBackupKeepsEveryFileMarkedAsChanged)
+{
+    if (!ClearFileArchiveFlag(paths[1]) || !FileArchiveFlag(paths[0]))
+        GTEST_SKIP() << "no extended attributes on this file system";
+    struct Fall {
+        const char *name;
+        bool cancel;  // else the archive's disk runs full
+    };
+    int tag = 0;
+    for (const Fall &fall : {Fall{"cancelled", true}, Fall{"disk full", false}}) {
+        SCOPED_TRACE(fall.name);
+        ++tag;
+        for (const QString &p : paths) {  // every file changed anew
+            QFile f(p);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.setFileTime(QDateTime(QDate(2020, 1, tag), QTime(12, 0)), QFileDevice::FileModificationTime));
+        }
+        testing_support::ScriptedMessages meldungen;
+        TBackupFile backup(meldungen);
+        backup.SetBackupMode(TBackupMode::bmIncremental);
+        Recorder rec;
+        rec.Attach(backup);
+        FillingDevice full(200'000);
+        const QString archive = fall.cancel ? arc + "/abbruch.bak" : TBackupFile::kStreamName;
+        if (fall.cancel)
+            rec.cancelAfterBlocks = 4;  // after block.dat, within gross.mdb
+        else
+            backup.SetWriteStream(&full);
+        ASSERT_FALSE(backup.Backup({src + "/*"}, archive));
+        ASSERT_GE(backup.FilesProcessed(), 1) << "the run stopped after a complete file";
+        EXPECT_EQ(backup.ErrorCode(), fall.cancel ? beNone : beCannotWriteArchive);
+        for (const QString &p : paths)
+            EXPECT_TRUE(FileArchiveFlag(p)) << p.toStdString();
+
+        // The next run takes every file.
+        TBackupFile next(meldungen);
+        next.SetBackupMode(TBackupMode::bmIncremental);
+        ASSERT_TRUE(next.Backup({src + "/*"}, arc + "/danach.bak"));
+        QList<TBackupEntry> entries;
+        ASSERT_TRUE(next.List(arc + "/danach.bak", entries));
+        EXPECT_EQ(entries.size(), 5);
+        for (const QString &p : paths)
+            EXPECT_FALSE(FileArchiveFlag(p)) << p.toStdString();
+    }
 }
 
 TEST(ArchiveRestore, MissingArchiveReturnsFalseWithoutMessage)

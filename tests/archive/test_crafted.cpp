@@ -271,3 +271,58 @@ TEST(CraftedArchive, TruncatedLastVolumeKeepsEarlierFilesAndTheOldDatabase)
     EXPECT_EQ(ReadFile(target + "/sport.mdb"), "alte Datenbank");
     EXPECT_EQ(AllFiles(target), (QStringList{"a.txt", "sport.mdb"}));
 }
+
+// A damaged volume switch: a volume naming itself (or an earlier one) as the
+// next would be read over and over, one naming a later one leaves data out.
+// Either is refused as a damaged archive and the old database stays.
+TEST(CraftedArchive, VolumesOutOfOrderAreRefusedAndLeaveTheOldFile)
+{
+    struct Fall {
+        const char *what;
+        QByteArray firstSwitch;   // ends volume 1
+        QByteArray secondSwitch;  // ends the volume it leads to
+    };
+    const Fall faelle[] = {
+        {"volume 2 names itself", "NEXT:DISK002", "NEXT:DISK002"},
+        {"volume 2 names volume 1", "NEXT:DISK002", "NEXT:DISK001"},
+        {"volume 2 is left out", "NEXT:DISK003", "NEXT:DISK004"},
+    };
+    for (const Fall &c : faelle) {
+        SCOPED_TRACE(c.what);
+        const QString arc = FreshFolder("reihe-archiv");
+        const QString target = FreshFolder("reihe-ziel");
+        ASSERT_TRUE(WriteFile(target + "/sport.mdb", "alte Datenbank"));
+        ArchiveBuilder first;
+        first.Header("", 40000, 1).Name("sport.mdb").ZlibList(Text(20000)).Int(12).Raw(c.firstSwitch);
+        ASSERT_TRUE(first.Save(arc + "/backup.bak"));
+        for (const char *ext : {"/backup.002", "/backup.003"}) {
+            ArchiveBuilder next;
+            next.ZlibList(Text(20000)).Int(12).Raw(c.secondSwitch);
+            ASSERT_TRUE(next.Save(arc + ext));
+        }
+
+        testing_support::ScriptedMessages meldungen;
+        TBackupFile restore(meldungen);
+        QList<int> errors;
+        QStringList texts;
+        restore.OnError = [&](TBackupFile &, int e, const QString &t) {
+            errors << e;
+            texts << t;
+        };
+        int asked = 0;
+        restore.OnNeedDisk = [&](TBackupFile &, quint16, bool &cont) { cont = ++asked < 20; };
+        EXPECT_FALSE(restore.Restore(arc + "/backup.bak", target));
+        EXPECT_EQ(errors, QList<int>{beArchiveDamaged});
+        EXPECT_TRUE(texts.join("").contains("Unerwarteter Datenträgerwechsel")) << texts.join("|").toStdString();
+        EXPECT_LE(asked, 1);
+        EXPECT_EQ(ReadFile(target + "/sport.mdb"), "alte Datenbank");
+        EXPECT_EQ(AllFiles(target), QStringList{"sport.mdb"});
+
+        QList<TBackupEntry> entries;
+        TBackupFile listing(meldungen);
+        listing.OnError = [](TBackupFile &, int, const QString &) {};
+        listing.OnNeedDisk = [&](TBackupFile &, quint16, bool &cont) { cont = ++asked < 40; };
+        EXPECT_FALSE(listing.List(arc + "/backup.bak", entries));
+        EXPECT_EQ(listing.ErrorCode(), beArchiveDamaged);
+    }
+}

@@ -420,3 +420,28 @@ TEST_F(UpdateFixture, TheSigningToolPublishesAFolderTheUpdaterAccepts)
     EXPECT_EQ(Lauf(update), TUpdateAusgang::Erfolg) << dialoge.texts.join(" | ").toStdString();
     EXPECT_EQ(Stand(ordner).value("kestrion").inhalt, kestrion);
 }
+
+// A folder without the updater would give a list that every updater refuses
+// ("nennt keine Version von Novaport"): the tool signs nothing and says so.
+TEST_F(UpdateFixture, TheSigningToolRefusesAFolderWithoutTheUpdater)
+{
+    const QString werk = testing_support::FreshFolder("signieren-ohne");
+    const QString geheim = werk + "/update-geheim.key";
+    QProcess schluessel;
+    schluessel.start(SIGN_UPDATE_EXE, {"schluessel", geheim});
+    ASSERT_TRUE(schluessel.waitForFinished(30000));
+    ASSERT_EQ(schluessel.exitCode(), 0);
+
+    const QString ausgabe = werk + "/update";
+    QDir().mkpath(ausgabe);
+    QFile f(ausgabe + "/kestrion");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(Programm("1.3.0.0"));
+    f.close();
+    QProcess signieren;
+    signieren.start(SIGN_UPDATE_EXE, {"signieren", geheim, ausgabe});
+    ASSERT_TRUE(signieren.waitForFinished(30000));
+    EXPECT_NE(signieren.exitCode(), 0);
+    EXPECT_TRUE(QString::fromUtf8(signieren.readAllStandardError()).contains("fehlt \"novaport\""));
+    EXPECT_EQ(QDir(ausgabe).entryList(QDir::Files), QStringList{"kestrion"}) << "nothing is signed or listed";
+}

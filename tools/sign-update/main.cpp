@@ -63,6 +63,13 @@ int Signieren(const QString &schluesselPfad, const QString &ordner)
     if (geheim.size() != 64)
         return Fehler(QStringLiteral("\"%1\" enthält keinen geheimen Schlüssel.").arg(schluesselPfad));
 
+    // Every updater refuses a list that does not name its own version: such a
+    // list would stop every update in the field.
+    if (!QFileInfo::exists(QDir(ordner).filePath(kUpdaterDatei)))
+        return Fehler(QStringLiteral("In \"%1\" fehlt \"%2\": ohne seine Version weist jedes Novaport die "
+                                     "Versionsliste zurück. Es wurde nichts geschrieben.")
+                          .arg(ordner, kUpdaterDatei));
+
     QByteArray liste;
     int anzahl = 0;
     for (const QString &name : UpdateFileTable()) {

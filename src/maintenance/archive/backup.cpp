@@ -204,33 +204,44 @@ QString BackupErrorText(int error)
     }
 }
 
-bool FileArchiveFlag(const QString &path)
+namespace {
+
+// What the archive attribute records of a file: its modification time and
+// size; empty when the file cannot be read.
+QByteArray ArchiveStamp(const QString &path)
 {
     struct stat st {};
-    const QByteArray native = QFile::encodeName(path);
-    if (::stat(native.constData(), &st) != 0)
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return QByteArray::number(qint64(st.st_mtim.tv_sec)) + '.' + QByteArray::number(qint64(st.st_mtim.tv_nsec)) +
+           ':' + QByteArray::number(qint64(st.st_size));
+}
+
+bool SetArchiveStamp(const QString &path, const QByteArray &stamp)
+{
+    if (stamp.isEmpty())
+        return false;
+    return ::setxattr(QFile::encodeName(path).constData(), kArchiveFlagAttr, stamp.constData(),
+                      size_t(stamp.size()), 0) == 0;
+}
+
+} // namespace
+
+bool FileArchiveFlag(const QString &path)
+{
+    const QByteArray now = ArchiveStamp(path);
+    if (now.isEmpty())
         return false;
     char buf[128];
-    const ssize_t n = ::getxattr(native.constData(), kArchiveFlagAttr, buf, sizeof buf - 1);
+    const ssize_t n = ::getxattr(QFile::encodeName(path).constData(), kArchiveFlagAttr, buf, sizeof buf - 1);
     if (n < 0)
         return true;
-    buf[n] = 0;
-    const QByteArray now = QByteArray::number(qint64(st.st_mtim.tv_sec)) + '.' +
-                           QByteArray::number(qint64(st.st_mtim.tv_nsec)) + ':' +
-                           QByteArray::number(qint64(st.st_size));
     return now != QByteArray(buf, int(n));
 }
 
 bool ClearFileArchiveFlag(const QString &path)
 {
-    struct stat st {};
-    const QByteArray native = QFile::encodeName(path);
-    if (::stat(native.constData(), &st) != 0)
-        return false;
-    const QByteArray now = QByteArray::number(qint64(st.st_mtim.tv_sec)) + '.' +
-                           QByteArray::number(qint64(st.st_mtim.tv_nsec)) + ':' +
-                           QByteArray::number(qint64(st.st_size));
-    return ::setxattr(native.constData(), kArchiveFlagAttr, now.constData(), size_t(now.size()), 0) == 0;
+    return SetArchiveStamp(path, ArchiveStamp(path));
 }
 
 TBackupFile::TBackupFile(IUserDialogs &dialoge) : m_dialoge(dialoge) {}
@@ -356,6 +367,17 @@ struct TBackupFile::BackupRun {
         return true;
     }
 
+    // The volumes this run has put into place, each with what identifies
+    // the file it wrote.
+    struct Committed {
+        QString path;
+        dev_t dev;
+        ino_t ino;
+        off_t size;
+        struct timespec mtime;
+    };
+    std::vector<Committed> committed;
+
     // A volume is put into place only when it is complete.
     bool CommitVolume()
     {
@@ -365,9 +387,32 @@ struct TBackupFile::BackupRun {
         const bool ok = volume->commit();
         volume.reset();
         out = nullptr;
-        if (!ok)
+        if (!ok) {
             c.SetError(beCannotWriteArchive, path);
-        return ok;
+            return false;
+        }
+        struct stat st {};
+        if (::stat(QFile::encodeName(path).constData(), &st) == 0)
+            committed.push_back({path, st.st_dev, st.st_ino, st.st_size, st.st_mtim});
+        return true;
+    }
+
+    // A run that did not complete removes the volumes it has put into place:
+    // without its last volumes such a set is of no use, and beside the later
+    // volumes of an older backup of the same name a restore would join the
+    // two into one file. A volume no longer there (another disk is in the
+    // drive) or a file changed since is left alone.
+    void RemoveCommittedVolumes()
+    {
+        for (const Committed &v : committed) {
+            struct stat st {};
+            const QByteArray native = QFile::encodeName(v.path);
+            if (::stat(native.constData(), &st) == 0 && st.st_dev == v.dev && st.st_ino == v.ino &&
+                st.st_size == v.size && st.st_mtim.tv_sec == v.mtime.tv_sec &&
+                st.st_mtim.tv_nsec == v.mtime.tv_nsec)
+                ::unlink(native.constData());
+        }
+        committed.clear();
     }
 
     void DiscardVolume()
@@ -501,6 +546,11 @@ bool TBackupFile::Backup(const QStringList &fileSpecs, const QString &archiveNam
             run.WriteInt(qint32(entries.size() - (fileIds ? 1 : 0)));
     }
 
+    // Files whose archive attribute is cleared once the archive is complete,
+    // each with its state when it was read: a run that fails or is cancelled
+    // (its archive is thrown away) leaves every attribute as it was, and a
+    // file changed meanwhile still counts as changed.
+    std::vector<std::pair<QString, QByteArray>> backedUp;
     std::vector<std::uint8_t> chunk(kChunkSize);
     std::vector<std::uint8_t> packed;
     archive::TChunkDeflater deflater(ZlibLevel(m_level));
@@ -518,6 +568,8 @@ bool TBackupFile::Backup(const QStringList &fileSpecs, const QString &archiveNam
         }
         if (!run.WriteName(entry.stored) || !run.WriteInt(archive::FileDosDateTime(entry.path)))
             break;
+        const QByteArray stampAtRead =
+            m_setArchiveFlag && entry.stored != kFileListName ? ArchiveStamp(entry.path) : QByteArray();
 
         auto readChunk = [&]() -> qint64 {
             qint64 got = 0;
@@ -584,8 +636,8 @@ bool TBackupFile::Backup(const QStringList &fileSpecs, const QString &archiveNam
         if (m_error != beNone)
             break;
         ++m_files;
-        if (m_setArchiveFlag && entry.stored != kFileListName)
-            ClearFileArchiveFlag(entry.path);
+        if (!stampAtRead.isEmpty())
+            backedUp.emplace_back(entry.path, stampAtRead);
     }
 
     if (m_continue && m_error == beNone && run.WriteInt(0))
@@ -597,6 +649,11 @@ bool TBackupFile::Backup(const QStringList &fileSpecs, const QString &archiveNam
     } else {
         run.DiscardVolume();
     }
+    if (!run.toStream && !complete)
+        run.RemoveCommittedVolumes();
+    if (complete && m_error == beNone)
+        for (const auto &[path, stamp] : backedUp)
+            SetArchiveStamp(path, stamp);
     if (fileIds)
         fileIds->remove();
     ProgressPercent(QString(), 100);
@@ -631,6 +688,7 @@ struct TBackupFile::RestoreRun {
     QList<TBackupEntry> *listing = nullptr; // set when only listing
     bool listed = false;                    // the current entry is listed
     bool inEntry = false;                   // an entry's data may continue
+    int volumeNumber = 1;                   // the volume being read
     QString entryName;
     std::vector<std::uint8_t> raw;
     std::vector<std::uint8_t> plain;
@@ -883,7 +941,9 @@ bool TBackupFile::ReadArchive(const QString &archiveName, const QString &targetF
             break;
 
         if (const auto disk = NextDiskNumber(name)) {
-            if (!run.inEntry || run.fromStream || *disk < 2) {
+            // Volumes follow each other one by one; any other number would
+            // read a volume twice (over and over) or leave one out.
+            if (!run.inEntry || run.fromStream || *disk != run.volumeNumber + 1) {
                 run.Damaged(QStringLiteral("Unerwarteter Datenträgerwechsel."));
                 break;
             }
@@ -900,6 +960,7 @@ bool TBackupFile::ReadArchive(const QString &archiveName, const QString &targetF
                 break;
             if (listing && !listing->isEmpty())
                 ++listing->last().volumes;
+            run.volumeNumber = *disk;
             if (!run.OpenVolume(next) || !run.ReadBlockList())
                 break;
             continue;
