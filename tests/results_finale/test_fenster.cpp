@@ -293,6 +293,44 @@ TEST_F(FinalFenster, ManualPageSavesThroughTheNavigator)
     EXPECT_TRUE(f.Rangliste1->item(0)->text().contains("Stechrang 1"));
 }
 
+TEST_F(FinalFenster, ManualPageRefusesASecondRowOfAFinalist)
+{
+    Oeffnen(gtKR30U);
+    TFFinale &f = *fenster;
+    f.Logik().FinalteilnehmerErmitteln();
+    f.PageControl1->setCurrentIndex(int(TFinalSeite::Manuell));
+    QCoreApplication::processEvents();
+    const QStringList vorher = Finalisten(wb);
+    ASSERT_EQ(vorher.size(), 2);
+
+    struct Fall {
+        const char *name;
+        TFFinale::TNavi vorher;   // the row typed into
+        const char *startnr;
+    };
+    for (const Fall &fall : {Fall{"a new row", TFFinale::nbInsert, "1"}, Fall{"the second row renumbered", TFFinale::nbLast, "1"}}) {
+        SCOPED_TRACE(fall.name);
+        meldungen->texts.clear();
+        QTest::mouseClick(f.DBNavigator1[fall.vorher], Qt::LeftButton);
+        f.EditStartnr->clear();
+        QTest::keyClicks(f.EditStartnr, fall.startnr);
+        if (fall.vorher == TFFinale::nbInsert) {
+            QTest::keyClicks(f.EditVorkampf, "380");
+            QTest::keyClicks(f.EditStandnr, "3");
+        }
+        QTest::mouseClick(f.DBNavigator1[TFFinale::nbPost], Qt::LeftButton);
+        EXPECT_EQ(meldungen->texts, QStringList{"Die Startnummer 1 ist bereits Finalteilnehmer (Stand 1)."});
+        EXPECT_EQ(Finalisten(wb), vorher);
+        QTest::mouseClick(f.DBNavigator1[TFFinale::nbCancel], Qt::LeftButton);
+    }
+
+    // The finalist's own row is saved as before.
+    QTest::mouseClick(f.DBNavigator1[TFFinale::nbFirst], Qt::LeftButton);
+    QTest::keyClicks(f.EditR[0], "9,5");
+    QTest::mouseClick(f.DBNavigator1[TFFinale::nbPost], Qt::LeftButton);
+    EXPECT_EQ(Finalisten(wb).value(0), "1/1 vk=390 fin=9.5 summe=399.5");
+}
+
 TEST_F(FinalFenster, ClosingByTheFrameDuringAPassEndsIt)
 {
     Oeffnen(gtKR30U);

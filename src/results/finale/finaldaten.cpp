@@ -342,6 +342,17 @@ bool TFinale::ZeileSpeichern(const TFinalEingabe &e, int *schId)
         db::TTransaktion t(d, db::TTransaktion::Schreiben);
         if (!db::Wert(d, QStringLiteral("SELECT 1 FROM Starter WHERE Startnr = :nr"), {{QStringLiteral(":nr"), *startnr}}))
             return fehler(QStringLiteral("Die Startnummer %1 ist nicht angemeldet.").arg(*startnr));
+        // One row per finalist: a second row would be shot on a lane of its
+        // own while the ranking counts only one of them.
+        if (const auto stand = db::Wert(d,
+                                        QStringLiteral("SELECT Standnr FROM Scheibenfin WHERE wb_id = :wb AND Startnr = :nr "
+                                                       "AND Sch_id <> :id ORDER BY Sch_id LIMIT 1"),
+                                        {{QStringLiteral(":wb"), m_disziplin.Id},
+                                         {QStringLiteral(":nr"), *startnr},
+                                         {QStringLiteral(":id"), e.SchId}}))
+            return fehler(QStringLiteral("Die Startnummer %1 ist bereits Finalteilnehmer (Stand %2).")
+                              .arg(*startnr)
+                              .arg(stand->toString()));
 
         TFinalZeile alt;
         if (e.SchId > 0) {

@@ -146,8 +146,9 @@ public:
 
     // Saves a row typed on the "Manuell" page (FinErg and Summe computed).
     // A changed ring is a hand entry (flags 129, no position), an emptied
-    // ring removes the shot. False with a message for bad input; nothing
-    // is stored then. `schId` receives the id of the row saved.
+    // ring removes the shot. A starter has one row per final. False with a
+    // message for bad input; nothing is stored then. `schId` receives the
+    // id of the row saved.
     bool ZeileSpeichern(const TFinalEingabe &eingabe, int *schId = nullptr);
     // Deletes a row.
     bool ZeileLoeschen(int schId);
