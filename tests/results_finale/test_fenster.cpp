@@ -34,6 +34,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <tuple>
+
 using namespace orvo;
 
 namespace {
@@ -329,6 +331,42 @@ TEST_F(FinalFenster, ManualPageRefusesASecondRowOfAFinalist)
     QTest::keyClicks(f.EditR[0], "9,5");
     QTest::mouseClick(f.DBNavigator1[TFFinale::nbPost], Qt::LeftButton);
     EXPECT_EQ(Finalisten(wb).value(0), "1/1 vk=390 fin=9.5 summe=399.5");
+}
+
+TEST_F(FinalFenster, RankingPageOrdersEqualTotalsByFinalThenShootOff)
+{
+    Oeffnen(gtKR30U);
+    TFFinale &f = *fenster;
+    f.Logik().FinalteilnehmerErmitteln();
+    struct Fall {
+        const char *name;
+        double vorkampf1, fin1;   // lane 1 (Schütze1)
+        QVariant stechrang1;
+        double vorkampf2, fin2;   // lane 2 (Schütze2)
+        QVariant stechrang2;
+        const char *erster;
+    };
+    const std::vector<Fall> faelle{
+        {"the better final first", 390, 100.0, QVariant(), 389, 101.0, QVariant(), "Schütze2"},
+        {"shoot-off ranks", 390, 100.0, 2, 390, 100.0, 1, "Schütze2"},
+        {"only the winner's shoot-off rank typed in", 390, 100.0, QVariant(), 390, 100.0, 1, "Schütze2"},
+        {"nothing decides: by lane", 390, 100.0, QVariant(), 390, 100.0, QVariant(), "Schütze1"},
+    };
+    for (const Fall &fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        for (const auto &[stand, vk, fin, stech] :
+             {std::tuple{1, fall.vorkampf1, fall.fin1, fall.stechrang1}, std::tuple{2, fall.vorkampf2, fall.fin2, fall.stechrang2}})
+            db::Ausfuehren(db(),
+                           QStringLiteral("UPDATE Scheibenfin SET Vorkampf = :vk, FinErg = :fin, Summe = :s, Stechrang = :st "
+                                          "WHERE wb_id = :wb AND Standnr = :stand"),
+                           {{":vk", vk}, {":fin", fin}, {":s", vk + fin}, {":st", stech}, {":wb", wb}, {":stand", stand}});
+        f.PageControl1->setCurrentIndex(int(TFinalSeite::Manuell));
+        f.PageControl1->setCurrentIndex(int(TFinalSeite::Rangliste));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(f.Rangliste1->count(), 2);
+        EXPECT_TRUE(f.Rangliste1->item(0)->text().startsWith(QString::fromUtf8(fall.erster)))
+            << f.Rangliste1->item(0)->text().toStdString();
+    }
 }
 
 TEST_F(FinalFenster, ClosingByTheFrameDuringAPassEndsIt)

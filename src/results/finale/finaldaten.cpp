@@ -236,8 +236,12 @@ TFinale::TFinale(std::function<QSqlDatabase()> verbindung, IUserDialogs &dialoge
 std::vector<TFinalZeile> TFinale::Zeilen(TFinalOrdnung ordnung) const
 {
     std::vector<TFinalZeile> zeilen;
-    const QString order = ordnung == TFinalOrdnung::NachSumme ? QStringLiteral("ORDER BY f.Summe DESC, f.Standnr, f.Sch_id")
-                                                              : QStringLiteral("ORDER BY f.Standnr, f.Sch_id");
+    // Equal totals as the championship ranking orders them: the better
+    // final, then the shoot-off rank typed in (an empty one after them).
+    const QString order = ordnung == TFinalOrdnung::NachSumme
+                              ? QStringLiteral("ORDER BY f.Summe DESC, f.FinErg DESC, f.Stechrang IS NULL, f.Stechrang, "
+                                               "f.Standnr, f.Sch_id")
+                              : QStringLiteral("ORDER BY f.Standnr, f.Sch_id");
     try {
         for (const QSqlRecord &r : db::Zeilen(db(), ZeilenSql(order), {{QStringLiteral(":wb"), m_disziplin.Id}}))
             zeilen.push_back(ZeileLesen(r));

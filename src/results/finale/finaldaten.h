@@ -133,7 +133,8 @@ public:
 
     const TFinalDisziplin &Disziplin() const { return m_disziplin; }
 
-    // The rows with the starters' names: by total descending or by lane.
+    // The rows with the starters' names: by total descending (equal totals
+    // by final descending, then by shoot-off rank) or by lane.
     std::vector<TFinalZeile> Zeilen(TFinalOrdnung ordnung) const;
     bool HatFinalteilnehmer() const;
 
