@@ -333,6 +333,35 @@ TEST_F(FinalFenster, ManualPageRefusesASecondRowOfAFinalist)
     EXPECT_EQ(Finalisten(wb).value(0), "1/1 vk=390 fin=9.5 summe=399.5");
 }
 
+TEST_F(FinalFenster, ManualPageDropsANewRowLeftUntouched)
+{
+    Oeffnen(gtKR30U);
+    TFFinale &f = *fenster;
+    f.Logik().FinalteilnehmerErmitteln();
+    f.PageControl1->setCurrentIndex(int(TFinalSeite::Manuell));
+    QCoreApplication::processEvents();
+    const QStringList vorher = Finalisten(wb);
+
+    // "+" and then on to the next row, or to another page and back: no
+    // message, nothing stored, the rows are shown again.
+    QTest::mouseClick(f.DBNavigator1[TFFinale::nbInsert], Qt::LeftButton);
+    EXPECT_EQ(f.LabelName->text(), "Neuer Finalteilnehmer");
+    QTest::mouseClick(f.DBNavigator1[TFFinale::nbNext], Qt::LeftButton);
+    EXPECT_TRUE(meldungen->texts.isEmpty()) << meldungen->texts.join("|").toStdString();
+    EXPECT_EQ(f.EditStartnr->text(), "2");
+
+    QTest::mouseClick(f.DBNavigator1[TFFinale::nbInsert], Qt::LeftButton);
+    f.PageControl1->setCurrentIndex(int(TFinalSeite::Rangliste));
+    f.PageControl1->setCurrentIndex(int(TFinalSeite::Manuell));
+    QCoreApplication::processEvents();
+    EXPECT_NE(f.LabelName->text(), "Neuer Finalteilnehmer");
+    EXPECT_FALSE(f.EditStartnr->text().isEmpty());
+    QTest::mouseClick(f.DBNavigator1[TFFinale::nbFirst], Qt::LeftButton);
+    EXPECT_TRUE(meldungen->texts.isEmpty()) << meldungen->texts.join("|").toStdString();
+    EXPECT_EQ(f.EditStartnr->text(), "1");
+    EXPECT_EQ(Finalisten(wb), vorher);
+}
+
 TEST_F(FinalFenster, RankingPageOrdersEqualTotalsByFinalThenShootOff)
 {
     Oeffnen(gtKR30U);
