@@ -125,6 +125,36 @@ TEST_F(Fenster, WithoutACheckedItemTheSelectedOneIsEvaluated)
     EXPECT_TRUE(dialoge.texts.isEmpty());
 }
 
+TEST_F(Fenster, SortingAFinalRanksTheShootOffWinnerFirst)
+{
+    // A championship with a final of two: both end on 200,5 with the same
+    // final; only the winner of the shoot-off has his rank typed in.
+    const int m = Schiessart(QStringLiteral("LG Meister"), 1, QStringLiteral("Ring"));
+    Serien(3, m, {99});
+    Serien(4, m, {99});
+    Serien(5, m, {90});
+    const int meister = Disziplin(QStringLiteral("D Meister"), QStringLiteral("m.ringe"), {m});
+    Option(meister, QStringLiteral("FINALE"), 2);
+    for (const auto &[nr, stechrang] : {std::pair<int, QVariant>{3, QVariant()}, {4, 1}})
+        orvo::db::Ausfuehren(db,
+                             QStringLiteral("INSERT INTO Scheibenfin (wb_id, Startnr, Vorkampf, FinErg, Summe, Stechrang) "
+                                            "VALUES (:wb, :nr, 99, 101.5, 200.5, :st)"),
+                             {{":wb", meister}, {":nr", nr}, {":st", stechrang}});
+    fenster->show();
+    fenster->Alle(false);
+    const QList<QTreeWidgetItem *> treffer = fenster->ListView1->findItems(QStringLiteral("D Meister"), Qt::MatchExactly);
+    ASSERT_EQ(treffer.size(), 1);
+    fenster->ListView1->setCurrentItem(treffer.front());
+    ASSERT_EQ(fenster->DBTitel->text(), QStringLiteral("D Meister"));
+    fenster->ASortieren->trigger();
+    Warten();
+    const QStringList rangliste = Rangliste(meister);
+    ASSERT_EQ(rangliste.size(), 3);
+    EXPECT_TRUE(rangliste[0].startsWith(QStringLiteral("1 #4 200.5 "))) << rangliste[0].toStdString();
+    EXPECT_TRUE(rangliste[1].startsWith(QStringLiteral("2 #3 200.5 "))) << rangliste[1].toStdString();
+    EXPECT_TRUE(rangliste[2].startsWith(QStringLiteral("3 #5 90 "))) << rangliste[2].toStdString();
+}
+
 TEST_F(Fenster, AnEmptyListSaysSo)
 {
     orvo::db::Ausfuehren(db, QStringLiteral("UPDATE Wettb_def SET selekt = 1"));

@@ -154,6 +154,39 @@ TEST_F(MeisterRinge, FinalistsRankByTheFinal)
     EXPECT_EQ(Folge(), (QStringList{"#1", "#2", "#5", "#3", "#4"}));
 }
 
+TEST_F(MeisterRinge, AFinalistWithoutShootOffRankComesAfterOneWithARank)
+{
+    // #1 and #2 end equal in total and final; the shoot-off ranks typed in
+    // decide, an empty one comes after a typed one.
+    Option(d, QStringLiteral("FINALE"), 2);
+    Schuesse(1, 1, ZehnUndNeun(9));
+    Schuesse(2, 1, ZehnUndNeun(9));
+    Schuesse(3, 1, ZehnUndNeun(5));   // no finalist
+    struct Fall {
+        const char *name;
+        QVariant stechrang1, stechrang2;
+        QStringList folge;
+    };
+    const std::vector<Fall> faelle{
+        {"only the second typed in", QVariant(), 1, {"#2", "#1", "#3"}},
+        {"only the first typed in", 1, QVariant(), {"#1", "#2", "#3"}},
+        {"both typed in", 2, 1, {"#2", "#1", "#3"}},
+        {"none typed in: by start number", QVariant(), QVariant(), {"#1", "#2", "#3"}},
+    };
+    for (const Fall &f : faelle) {
+        SCOPED_TRACE(f.name);
+        db::Ausfuehren(db, QStringLiteral("DELETE FROM Scheibenfin"));
+        Finale(1, 200.5, 101.5, f.stechrang1);
+        Finale(2, 200.5, 101.5, f.stechrang2);
+        ASSERT_TRUE(Auswerten(d, TAuswertungsCode::MRinge).ausgewertet);
+        EXPECT_EQ(Folge(), f.folge);
+        // The stored shoot-off ranks are the ones typed in.
+        EXPECT_EQ(Anzahl(QStringLiteral("SELECT count(*) FROM Raenge WHERE ErgListID = :id AND E29 IS NULL"),
+                         {{":id", d}}),
+                  1 + int(f.stechrang1.isNull()) + int(f.stechrang2.isNull()));
+    }
+}
+
 TEST_F(MeisterRinge, OneRowPerStarterFromTheFirstTwelveSeries)
 {
     for (int pos = 1; pos <= 13; ++pos)

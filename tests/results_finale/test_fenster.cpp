@@ -34,6 +34,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <tuple>
+
 using namespace orvo;
 
 namespace {
@@ -291,6 +293,109 @@ TEST_F(FinalFenster, ManualPageSavesThroughTheNavigator)
     f.PageControl1->setCurrentIndex(int(TFinalSeite::Rangliste));
     QCoreApplication::processEvents();
     EXPECT_TRUE(f.Rangliste1->item(0)->text().contains("Stechrang 1"));
+}
+
+TEST_F(FinalFenster, ManualPageRefusesASecondRowOfAFinalist)
+{
+    Oeffnen(gtKR30U);
+    TFFinale &f = *fenster;
+    f.Logik().FinalteilnehmerErmitteln();
+    f.PageControl1->setCurrentIndex(int(TFinalSeite::Manuell));
+    QCoreApplication::processEvents();
+    const QStringList vorher = Finalisten(wb);
+    ASSERT_EQ(vorher.size(), 2);
+
+    struct Fall {
+        const char *name;
+        TFFinale::TNavi vorher;   // the row typed into
+        const char *startnr;
+    };
+    for (const Fall &fall : {Fall{"a new row", TFFinale::nbInsert, "1"}, Fall{"the second row renumbered", TFFinale::nbLast, "1"}}) {
+        SCOPED_TRACE(fall.name);
+        meldungen->texts.clear();
+        QTest::mouseClick(f.DBNavigator1[fall.vorher], Qt::LeftButton);
+        f.EditStartnr->clear();
+        QTest::keyClicks(f.EditStartnr, fall.startnr);
+        if (fall.vorher == TFFinale::nbInsert) {
+            QTest::keyClicks(f.EditVorkampf, "380");
+            QTest::keyClicks(f.EditStandnr, "3");
+        }
+        QTest::mouseClick(f.DBNavigator1[TFFinale::nbPost], Qt::LeftButton);
+        EXPECT_EQ(meldungen->texts, QStringList{"Die Startnummer 1 ist bereits Finalteilnehmer (Stand 1)."});
+        EXPECT_EQ(Finalisten(wb), vorher);
+        QTest::mouseClick(f.DBNavigator1[TFFinale::nbCancel], Qt::LeftButton);
+    }
+
+    // The finalist's own row is saved as before.
+    QTest::mouseClick(f.DBNavigator1[TFFinale::nbFirst], Qt::LeftButton);
+    QTest::keyClicks(f.EditR[0], "9,5");
+    QTest::mouseClick(f.DBNavigator1[TFFinale::nbPost], Qt::LeftButton);
+    EXPECT_EQ(Finalisten(wb).value(0), "1/1 vk=390 fin=9.5 summe=399.5");
+}
+
+TEST_F(FinalFenster, ManualPageDropsANewRowLeftUntouched)
+{
+    Oeffnen(gtKR30U);
+    TFFinale &f = *fenster;
+    f.Logik().FinalteilnehmerErmitteln();
+    f.PageControl1->setCurrentIndex(int(TFinalSeite::Manuell));
+    QCoreApplication::processEvents();
+    const QStringList vorher = Finalisten(wb);
+
+    // "+" and then on to the next row, or to another page and back: no
+    // message, nothing stored, the rows are shown again.
+    QTest::mouseClick(f.DBNavigator1[TFFinale::nbInsert], Qt::LeftButton);
+    EXPECT_EQ(f.LabelName->text(), "Neuer Finalteilnehmer");
+    QTest::mouseClick(f.DBNavigator1[TFFinale::nbNext], Qt::LeftButton);
+    EXPECT_TRUE(meldungen->texts.isEmpty()) << meldungen->texts.join("|").toStdString();
+    EXPECT_EQ(f.EditStartnr->text(), "2");
+
+    QTest::mouseClick(f.DBNavigator1[TFFinale::nbInsert], Qt::LeftButton);
+    f.PageControl1->setCurrentIndex(int(TFinalSeite::Rangliste));
+    f.PageControl1->setCurrentIndex(int(TFinalSeite::Manuell));
+    QCoreApplication::processEvents();
+    EXPECT_NE(f.LabelName->text(), "Neuer Finalteilnehmer");
+    EXPECT_FALSE(f.EditStartnr->text().isEmpty());
+    QTest::mouseClick(f.DBNavigator1[TFFinale::nbFirst], Qt::LeftButton);
+    EXPECT_TRUE(meldungen->texts.isEmpty()) << meldungen->texts.join("|").toStdString();
+    EXPECT_EQ(f.EditStartnr->text(), "1");
+    EXPECT_EQ(Finalisten(wb), vorher);
+}
+
+TEST_F(FinalFenster, RankingPageOrdersEqualTotalsByFinalThenShootOff)
+{
+    Oeffnen(gtKR30U);
+    TFFinale &f = *fenster;
+    f.Logik().FinalteilnehmerErmitteln();
+    struct Fall {
+        const char *name;
+        double vorkampf1, fin1;   // lane 1 (Schütze1)
+        QVariant stechrang1;
+        double vorkampf2, fin2;   // lane 2 (Schütze2)
+        QVariant stechrang2;
+        const char *erster;
+    };
+    const std::vector<Fall> faelle{
+        {"the better final first", 390, 100.0, QVariant(), 389, 101.0, QVariant(), "Schütze2"},
+        {"shoot-off ranks", 390, 100.0, 2, 390, 100.0, 1, "Schütze2"},
+        {"only the winner's shoot-off rank typed in", 390, 100.0, QVariant(), 390, 100.0, 1, "Schütze2"},
+        {"nothing decides: by lane", 390, 100.0, QVariant(), 390, 100.0, QVariant(), "Schütze1"},
+    };
+    for (const Fall &fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        for (const auto &[stand, vk, fin, stech] :
+             {std::tuple{1, fall.vorkampf1, fall.fin1, fall.stechrang1}, std::tuple{2, fall.vorkampf2, fall.fin2, fall.stechrang2}})
+            db::Ausfuehren(db(),
+                           QStringLiteral("UPDATE Scheibenfin SET Vorkampf = :vk, FinErg = :fin, Summe = :s, Stechrang = :st "
+                                          "WHERE wb_id = :wb AND Standnr = :stand"),
+                           {{":vk", vk}, {":fin", fin}, {":s", vk + fin}, {":st", stech}, {":wb", wb}, {":stand", stand}});
+        f.PageControl1->setCurrentIndex(int(TFinalSeite::Manuell));
+        f.PageControl1->setCurrentIndex(int(TFinalSeite::Rangliste));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(f.Rangliste1->count(), 2);
+        EXPECT_TRUE(f.Rangliste1->item(0)->text().startsWith(QString::fromUtf8(fall.erster)))
+            << f.Rangliste1->item(0)->text().toStdString();
+    }
 }
 
 TEST_F(FinalFenster, ClosingByTheFrameDuringAPassEndsIt)

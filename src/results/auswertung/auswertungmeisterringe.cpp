@@ -17,6 +17,8 @@ constexpr int kStechrangSpalte = 29;
 constexpr int kFinalSpalte = 30;
 // A column the ranking leaves empty: holds HauptErg while the ranks are given.
 constexpr int kHauptSpalte = 26;
+// Sorts after every shoot-off rank that can be typed in.
+constexpr double kOhneStechrang = 1e9;
 
 std::optional<double> Zahl(const QVariant &v)
 {
@@ -107,8 +109,13 @@ void AuswertungMeisterRinge::Raenge(std::vector<TRangZeile> &zeilen)
     std::vector<TSortSchluessel> schluessel = Sortierung();
     schluessel.front().spalte = kHauptSpalte;
     std::vector<TRangZeile> kopie = zeilen;
-    for (TRangZeile &z : kopie)
+    for (TRangZeile &z : kopie) {
         z.SetzeE(kHauptSpalte, z.hauptErg);
+        // A finalist whose shoot-off rank was left empty (only the winner
+        // typed in, say) ranks after those with a rank, not before them.
+        if (m_finale.count(z.startnr) && !z.E(kStechrangSpalte))
+            z.SetzeE(kStechrangSpalte, kOhneStechrang);
+    }
     RangLauf(kopie, schluessel, m_kontext.status, true);
     for (std::size_t i = 0; i < zeilen.size(); ++i)
         zeilen[i].rang = kopie[i].rang;

@@ -17,7 +17,8 @@
 //   E29, E30  finalists only: shoot-off rank (Stechrang), final (FinErg)
 //   TeilErg   the series above 0 in rings, one blank between them
 // Ranks: HauptErg desc, E30 desc, E29, E13 desc .. E2 desc, E24 desc ..
-// E15 desc, E25 desc.
+// E15 desc, E25 desc; a finalist without a shoot-off rank comes after the
+// equal finalists that have one.
 #include "results/auswertung/auswerter.h"
 
 #include <unordered_map>

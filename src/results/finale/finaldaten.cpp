@@ -236,8 +236,12 @@ TFinale::TFinale(std::function<QSqlDatabase()> verbindung, IUserDialogs &dialoge
 std::vector<TFinalZeile> TFinale::Zeilen(TFinalOrdnung ordnung) const
 {
     std::vector<TFinalZeile> zeilen;
-    const QString order = ordnung == TFinalOrdnung::NachSumme ? QStringLiteral("ORDER BY f.Summe DESC, f.Standnr, f.Sch_id")
-                                                              : QStringLiteral("ORDER BY f.Standnr, f.Sch_id");
+    // Equal totals as the championship ranking orders them: the better
+    // final, then the shoot-off rank typed in (an empty one after them).
+    const QString order = ordnung == TFinalOrdnung::NachSumme
+                              ? QStringLiteral("ORDER BY f.Summe DESC, f.FinErg DESC, f.Stechrang IS NULL, f.Stechrang, "
+                                               "f.Standnr, f.Sch_id")
+                              : QStringLiteral("ORDER BY f.Standnr, f.Sch_id");
     try {
         for (const QSqlRecord &r : db::Zeilen(db(), ZeilenSql(order), {{QStringLiteral(":wb"), m_disziplin.Id}}))
             zeilen.push_back(ZeileLesen(r));
@@ -342,6 +346,17 @@ bool TFinale::ZeileSpeichern(const TFinalEingabe &e, int *schId)
         db::TTransaktion t(d, db::TTransaktion::Schreiben);
         if (!db::Wert(d, QStringLiteral("SELECT 1 FROM Starter WHERE Startnr = :nr"), {{QStringLiteral(":nr"), *startnr}}))
             return fehler(QStringLiteral("Die Startnummer %1 ist nicht angemeldet.").arg(*startnr));
+        // One row per finalist: a second row would be shot on a lane of its
+        // own while the ranking counts only one of them.
+        if (const auto stand = db::Wert(d,
+                                        QStringLiteral("SELECT Standnr FROM Scheibenfin WHERE wb_id = :wb AND Startnr = :nr "
+                                                       "AND Sch_id <> :id ORDER BY Sch_id LIMIT 1"),
+                                        {{QStringLiteral(":wb"), m_disziplin.Id},
+                                         {QStringLiteral(":nr"), *startnr},
+                                         {QStringLiteral(":id"), e.SchId}}))
+            return fehler(QStringLiteral("Die Startnummer %1 ist bereits Finalteilnehmer (Stand %2).")
+                              .arg(*startnr)
+                              .arg(stand->toString()));
 
         TFinalZeile alt;
         if (e.SchId > 0) {

@@ -133,7 +133,8 @@ public:
 
     const TFinalDisziplin &Disziplin() const { return m_disziplin; }
 
-    // The rows with the starters' names: by total descending or by lane.
+    // The rows with the starters' names: by total descending (equal totals
+    // by final descending, then by shoot-off rank) or by lane.
     std::vector<TFinalZeile> Zeilen(TFinalOrdnung ordnung) const;
     bool HatFinalteilnehmer() const;
 
@@ -146,8 +147,9 @@ public:
 
     // Saves a row typed on the "Manuell" page (FinErg and Summe computed).
     // A changed ring is a hand entry (flags 129, no position), an emptied
-    // ring removes the shot. False with a message for bad input; nothing
-    // is stored then. `schId` receives the id of the row saved.
+    // ring removes the shot. A starter has one row per final. False with a
+    // message for bad input; nothing is stored then. `schId` receives the
+    // id of the row saved.
     bool ZeileSpeichern(const TFinalEingabe &eingabe, int *schId = nullptr);
     // Deletes a row.
     bool ZeileLoeschen(int schId);

@@ -240,7 +240,7 @@ void TFFinale::SeiteGewechselt(int index)
     if (m_folgen)
         return;
     // A row typed on "Manuell" is saved when the page is left.
-    if (m_geaendert && !Speichern()) {
+    if ((m_geaendert || m_neu) && !Speichern()) {
         m_folgen = true;
         PageControl1->setCurrentIndex(int(TFinalSeite::Manuell));
         m_folgen = false;
@@ -333,6 +333,12 @@ bool TFFinale::Speichern()
 {
     if (!m_geaendert && !m_neu)
         return true;
+    if (!m_geaendert) {
+        // A new row left untouched is dropped, as the navigator does.
+        m_neu = false;
+        EditsFuellen();
+        return true;
+    }
     const TFinalDurchgang &l = *m_logik;
     const int zeile = l.AktuelleZeile();
     TFinalEingabe e;
