@@ -373,3 +373,36 @@ TEST_F(DisziplinDruckFenster, PrizeRowsTypedWithTheKeyboardAreAllSaved)
     EXPECT_EQ(Anzahl(QStringLiteral("SELECT count(*) FROM preise WHERE id = :id"), {{":id", id}}), 3);
     EXPECT_EQ(Anzahl(QStringLiteral("SELECT count(*) FROM preise WHERE betrag = 'Pokal' AND geldpreis = 0")), 1);
 }
+
+// Money typed with its currency ("50,- €", "EUR 25") is a money prize: shown
+// as an amount, counted in the sum and saved as a money prize, so that the
+// payout pays it. Only a text such as "Gutschein 20 €" is a prize in kind.
+TEST_F(DisziplinDruckFenster, PrizeTypedWithItsCurrencyIsAMoneyPrize)
+{
+    Klicken(QStringLiteral("Preisgeld"));
+    const struct {
+        const char *von, *bis, *getippt, *gezeigt;
+    } zeilen[] = {
+        {"1", "1", "50,- €", "50,00"},
+        {"2", "3", "EUR 25", "25,00"},
+        {"4", "4", "Gutschein 20 €", "Gutschein 20 €"},
+    };
+    int zeile = 0;
+    for (const auto &z : zeilen) {
+        Tippen(zeile, 0, QString::fromUtf8(z.von));
+        Tippen(zeile, 1, QString::fromUtf8(z.bis));
+        Tippen(zeile, 2, QString::fromUtf8(z.getippt));
+        fenster->PreisGrid->setCurrentCell(++zeile, 0);   // the row is posted
+    }
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(fenster->PreisGrid->item(i, 2)->text(), QString::fromUtf8(zeilen[i].gezeigt)) << i;
+    QTest::mouseClick(fenster->PreisSummeKnopf, Qt::LeftButton);
+    EXPECT_EQ(fenster->PreisSummeText->text(), QStringLiteral("100,00"));
+    ASSERT_TRUE(fenster->Speichern()) << meldungen->texts.join(u'|').toStdString();
+    EXPECT_TRUE(meldungen->texts.isEmpty()) << meldungen->texts.join(u'|').toStdString();
+    EXPECT_EQ(Anzahl(QStringLiteral("SELECT count(*) FROM preise WHERE id = :id AND geldpreis <> 0 "
+                                    "AND betrag IN ('50,00', '25,00')"),
+                     {{":id", id}}),
+              2);
+    EXPECT_EQ(Anzahl(QStringLiteral("SELECT count(*) FROM preise WHERE geldpreis = 0")), 1);
+}
