@@ -257,7 +257,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TUngueltigFall{"Laenge", kDeutsch1.left(21), "BYLADEMMXXX", kDeutsch1, "BYLADEMMX",
                                      " IBAN oder BIC hat die falsche Länge"},
                       TUngueltigFall{"Pruefziffer", PruefzifferFalsch(kDeutsch1), "BYLADEMMXXX", kDeutsch2,
-                                     "byladem1xxx", " IBAN oder BIC ist ungültig"},
+                                     "BYLADE1MXXX", " IBAN oder BIC ist ungültig"},
                       TUngueltigFall{"OhneName", kDeutsch1, "BYLADEMMXXX", kDeutsch2, "COBADEFF", " Name fehlt", true}),
     [](const ::testing::TestParamInfo<TUngueltigFall> &i) { return std::string(i.param.name); });
 

@@ -281,3 +281,51 @@ TEST(BereichOhneHandler, ExtrasEintragBleibtVerborgen)
     TFHaupt haupt(k.Menue, dialoge);
     EXPECT_FALSE(haupt.UnnoetigeErgebnisseAction()->isVisible());
 }
+
+// An IBAN written in groups or in small letters and a BIC in small letters,
+// of a payee or of the own account, are the same accounts: the payout pays
+// them and writes them as the bank reads them.
+TEST_F(Bereich, SepaExportNimmtIbanUndBicInKleinbuchstabenUndGruppen)
+{
+    const QString iban = MakeIban("70050000", "1234567");
+    QString gruppiert;
+    for (int i = 0; i < iban.size(); i += 4)
+        gruppiert += iban.mid(i, 4).toLower() + u' ';
+    k.Setupdat.KontoIban = QStringLiteral("de02 1203 0000 0000 2020 51");
+    k.Setupdat.KontoBic = QStringLiteral(" byladem1001 ");
+    const QSqlDatabase db = k.Verbindung();
+    db::Ausfuehren(db, "INSERT INTO Verein (Vereinsnr, Name) VALUES ('101001', 'SG')");
+    db::Ausfuehren(db, "INSERT INTO Starter (Startnr, Nachname, Vorname, Vereinsnr, IBAN, BIC) "
+                       "VALUES (1, 'Maier', 'Eva', '101001', :iban, 'bylademm')",
+                   {{":iban", gruppiert}});
+    db::Ausfuehren(db, "INSERT INTO Starter (Startnr, Nachname, Vorname, Vereinsnr, IBAN, BIC) "
+                       "VALUES (2, 'Huber', 'Max', '101001', :iban, 'BYLADEMMXXX')",
+                   {{":iban", iban.toLower()}});
+    db::Ausfuehren(db, "INSERT INTO Wettb_def (ID, Titel, selekt) VALUES (7, 'Luftgewehr', 0)");
+    db::Ausfuehren(db, "INSERT INTO preise (id, rangvon, rangbis, geldpreis, betrag) VALUES (7, 1, 2, -1, '25,00')");
+    db::Ausfuehren(db, "INSERT INTO Raenge (ErgListID, Startnr, Rang) VALUES (7, 1, 1)");
+    db::Ausfuehren(db, "INSERT INTO Raenge (ErgListID, Startnr, Rang) VALUES (7, 2, 2)");
+
+    const QString datei = testing_support::FreshFolder(QStringLiteral("bereich-klein")) + QStringLiteral("/Preise.XML");
+    dialoge.AnswerFile(datei);
+    QStringList liste;
+    QTimer::singleShot(0, [&] {
+        auto *dlg = qobject_cast<TFBlzCheck *>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dlg) << "kein Bankverbindungs-Check offen";
+        liste = dlg->Liste();
+        QTest::mouseClick(dlg->ButtonOK, Qt::LeftButton);
+    });
+    k.Haupt->ClickNode(knoten::SepaExport);
+    ASSERT_FALSE(liste.isEmpty());
+    EXPECT_EQ(liste[0], QStringLiteral("Alle IBAN und BIC haben die korrekte Länge"));
+    EXPECT_EQ(dialoge.texts, QStringList{datei + QStringLiteral(" wurde erfolgreich gespeichert")});
+    QFile f(datei);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray xml = f.readAll();
+    EXPECT_TRUE(xml.contains("<NbOfTxs>2</NbOfTxs>"));
+    EXPECT_TRUE(xml.contains("<CtrlSum>50.00</CtrlSum>"));
+    EXPECT_TRUE(xml.contains("<DbtrAcct><Id><IBAN>DE02120300000000202051</IBAN></Id></DbtrAcct>"));
+    EXPECT_TRUE(xml.contains("<DbtrAgt><FinInstnId><BIC>BYLADEM1001</BIC></FinInstnId></DbtrAgt>"));
+    EXPECT_EQ(xml.count("<IBAN>" + iban.toLatin1() + "</IBAN>"), 2);
+    EXPECT_TRUE(xml.contains("<BIC>BYLADEMM</BIC>"));
+}

@@ -87,14 +87,16 @@ inline QByteArray CSatz(const TC &c)
     return b;
 }
 
-inline QByteArray ESatz(qint64 anzahl, qint64 summeCent, bool euro = true)
+// The check sums default to those of one C record as TC fills it.
+inline QByteArray ESatz(qint64 anzahl, qint64 summeCent, bool euro = true, qint64 summeKonten = 123456,
+                        qint64 summeBlz = 70150000)
 {
     QByteArray b = "0128E";
     b += Feld("", 5);
     b += Zahl(anzahl, 7);
     b += euro ? Zahl(0, 13) : Zahl(summeCent, 13);
-    b += Zahl(123456, 17);
-    b += Zahl(70150000, 17);
+    b += Zahl(summeKonten, 17);
+    b += Zahl(summeBlz, 17);
     b += euro ? Zahl(summeCent, 13) : Zahl(0, 13);
     b += Feld("", 51);
     return b;

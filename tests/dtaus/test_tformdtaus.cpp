@@ -217,3 +217,44 @@ TEST_F(TFormDtausTest, DruckenAbgebrochenDrucktNichts)
     fenster.DruckenAktion->trigger();
     EXPECT_FALSE(QFile::exists(pdf));
 }
+
+// The E record's check sums of accounts and bank codes are those the bank
+// compares with the transactions: the list read in the window warns when
+// they disagree with the C records, and stays quiet when they agree.
+TEST_F(TFormDtausTest, KontrollsummenDieNichtPassenGebenWarnzeilen)
+{
+    dtaus_test::TC zweite;
+    zweite.konto = "0000000044";
+    zweite.blz = "10020030";
+    const struct {
+        const char *name;
+        qint64 konten, blz;
+        QStringList warnungen;
+    } faelle[] = {
+        {"passend", 123456 + 44, 70150000 + 10020030, {}},
+        {"konten", 123456, 70150000 + 10020030,
+         {QStringLiteral("Achtung: Die Kontrollsumme der Kontonummern des E-Satzes (00000000000123456) weicht von "
+                         "der Summe der C-Sätze (123500) ab.")}},
+        {"blz", 123456 + 44, 70150000,
+         {QStringLiteral("Achtung: Die Kontrollsumme der Bankleitzahlen des E-Satzes (00000000070150000) weicht von "
+                         "der Summe der C-Sätze (80170030) ab.")}},
+    };
+    fenster.show();
+    for (const auto &f : faelle) {
+        SCOPED_TRACE(f.name);
+        const QString pfad = FreshFolder(QStringLiteral("dtauspruef")) + QStringLiteral("/pruef.dta");
+        QFile datei(pfad);
+        ASSERT_TRUE(datei.open(QIODevice::WriteOnly));
+        datei.write(dtaus_test::ASatz() + dtaus_test::CSatz(dtaus_test::TC{}) + dtaus_test::CSatz(zweite)
+                    + dtaus_test::ESatz(2, 24690, true, f.konten, f.blz));
+        datei.close();
+        fenster.FilenameEdit1->setText(pfad);
+        fenster.InhaltslisteAktion->trigger();
+        EXPECT_TRUE(meldungen.texts.isEmpty()) << meldungen.texts.join(u'|').toStdString();
+        QStringList warnungen;
+        for (const QString &z : fenster.Liste())
+            if (z.startsWith(QStringLiteral("Achtung")))
+                warnungen << z;
+        EXPECT_EQ(warnungen, f.warnungen);
+    }
+}

@@ -10,10 +10,13 @@
 #include "fensterwarten.h"
 #include "support/wettkfixture.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QRadioButton>
@@ -372,4 +375,78 @@ TEST_F(DisziplinDruckFenster, PrizeRowsTypedWithTheKeyboardAreAllSaved)
     ASSERT_TRUE(fenster->Speichern()) << meldungen->texts.join(u'|').toStdString();
     EXPECT_EQ(Anzahl(QStringLiteral("SELECT count(*) FROM preise WHERE id = :id"), {{":id", id}}), 3);
     EXPECT_EQ(Anzahl(QStringLiteral("SELECT count(*) FROM preise WHERE betrag = 'Pokal' AND geldpreis = 0")), 1);
+}
+
+// Money typed with its currency ("50,- €", "EUR 25") is a money prize: shown
+// as an amount, counted in the sum and saved as a money prize, so that the
+// payout pays it. Only a text such as "Gutschein 20 €" is a prize in kind.
+TEST_F(DisziplinDruckFenster, PrizeTypedWithItsCurrencyIsAMoneyPrize)
+{
+    Klicken(QStringLiteral("Preisgeld"));
+    const struct {
+        const char *von, *bis, *getippt, *gezeigt;
+    } zeilen[] = {
+        {"1", "1", "50,- €", "50,00"},
+        {"2", "3", "EUR 25", "25,00"},
+        {"4", "4", "Gutschein 20 €", "Gutschein 20 €"},
+    };
+    int zeile = 0;
+    for (const auto &z : zeilen) {
+        Tippen(zeile, 0, QString::fromUtf8(z.von));
+        Tippen(zeile, 1, QString::fromUtf8(z.bis));
+        Tippen(zeile, 2, QString::fromUtf8(z.getippt));
+        fenster->PreisGrid->setCurrentCell(++zeile, 0);   // the row is posted
+    }
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(fenster->PreisGrid->item(i, 2)->text(), QString::fromUtf8(zeilen[i].gezeigt)) << i;
+    QTest::mouseClick(fenster->PreisSummeKnopf, Qt::LeftButton);
+    EXPECT_EQ(fenster->PreisSummeText->text(), QStringLiteral("100,00"));
+    ASSERT_TRUE(fenster->Speichern()) << meldungen->texts.join(u'|').toStdString();
+    EXPECT_TRUE(meldungen->texts.isEmpty()) << meldungen->texts.join(u'|').toStdString();
+    EXPECT_EQ(Anzahl(QStringLiteral("SELECT count(*) FROM preise WHERE id = :id AND geldpreis <> 0 "
+                                    "AND betrag IN ('50,00', '25,00')"),
+                     {{":id", id}}),
+              2);
+    EXPECT_EQ(Anzahl(QStringLiteral("SELECT count(*) FROM preise WHERE geldpreis = 0")), 1);
+}
+
+// What is still open in a cell's editor when "Datei" → "Speichern" is chosen
+// (the menu leaves the editor open) is saved as typed, not lost: a prize
+// amount and the title of a result list.
+TEST_F(DisziplinDruckFenster, CellStillBeingTypedIsSavedThroughTheMenu)
+{
+    Einfuegen(QStringLiteral("INSERT INTO Wettb_Druck_def (WB_id, Typ, Titel) VALUES (:id, 'L', 'unbenannt')"),
+              {{":id", id}});
+    ASSERT_TRUE(fenster->Laden(id));
+    const auto eintippen = [](QTableWidget *grid, int zeile, int spalte, const QString &text) {
+        grid->setCurrentCell(zeile, spalte);
+        grid->editItem(grid->item(zeile, spalte));
+        auto *editor = qobject_cast<QLineEdit *>(grid->indexWidget(grid->model()->index(zeile, spalte)));
+        ASSERT_NE(editor, nullptr) << "no cell editor open";
+        editor->setText(text);
+    };
+    Klicken(QStringLiteral("Ergebnislisten"));
+    ASSERT_EQ(fenster->DruckGrid->rowCount(), 1);
+    eintippen(fenster->DruckGrid, 0, 0, QStringLiteral("Siegerliste"));
+    Klicken(QStringLiteral("Preisgeld"));
+    Tippen(0, 0, QStringLiteral("1"));
+    Tippen(0, 1, QStringLiteral("1"));
+    eintippen(fenster->PreisGrid, 0, 2, QStringLiteral("75"));
+
+    QAction *speichern = nullptr;
+    for (QAction *menue : fenster->findChild<QMenuBar *>()->actions())
+        if (menue->text() == QStringLiteral("Datei"))
+            for (QAction *a : menue->menu()->actions())
+                if (a->text() == QStringLiteral("Speichern"))
+                    speichern = a;
+    ASSERT_NE(speichern, nullptr);
+    speichern->trigger();
+    EXPECT_TRUE(meldungen->texts.isEmpty()) << meldungen->texts.join(u'|').toStdString();
+    EXPECT_EQ(Anzahl(QStringLiteral("SELECT count(*) FROM preise WHERE id = :id AND rangvon = 1 AND rangbis = 1 "
+                                    "AND betrag = '75,00' AND geldpreis <> 0"),
+                     {{":id", id}}),
+              1);
+    EXPECT_EQ(Anzahl(QStringLiteral("SELECT count(*) FROM Wettb_Druck_def WHERE WB_id = :id AND Titel = 'Siegerliste'"),
+                     {{":id", id}}),
+              1);
 }

@@ -73,8 +73,12 @@ TEST(PrizeRules, AmountsAreNormalised)
     } faelle[] = {
         {"12,5", "12,50", true},         {"12.5", "12,50", true},   {"1.000,00", "1000,00", true},
         {"1.000", "1000,00", true},      {"7", "7,00", true},       {" 3,333 ", "3,33", true},
-        {"Pokal", "Pokal", false},       {"12,5 €", "12,5 €", false}, {"1. Preis: Pokal", "1. Preis: Pokal", false},
+        {"Pokal", "Pokal", false},       {"12,5 €", "12,50", true}, {"1. Preis: Pokal", "1. Preis: Pokal", false},
         {"", "0,00", true},
+        // Money written with its currency is money, not a prize in kind.
+        {"50,-", "50,00", true},         {"50,- €", "50,00", true}, {"EUR 1.250,5", "1250,50", true},
+        {"€50", "50,00", true},          {"20 euro", "20,00", true},
+        {"Gutschein 50 €", "Gutschein 50 €", false}, {"50 € Gutschein", "50 € Gutschein", false},
     };
     testing_support::ScriptedMessages dialoge;
     for (const auto &f : faelle) {

@@ -25,8 +25,10 @@ std::vector<TPreisZeile> PreisZeilen(const TAbfrage &qryAusz)
         z.Titel = r.value(QStringLiteral("titel")).toString();
         z.Rang = r.value(QStringLiteral("rang")).toLongLong();
         z.Startnr = r.value(QStringLiteral("startnr")).toLongLong();
-        z.BIC = r.value(QStringLiteral("BIC")).toString();
-        z.IBAN = r.value(QStringLiteral("IBAN")).toString();
+        // As the bank reads them: an IBAN written in groups or in small
+        // letters, a BIC in small letters is still the payee's account.
+        z.BIC = r.value(QStringLiteral("BIC")).toString().trimmed().toUpper();
+        z.IBAN = IbanKompakt(r.value(QStringLiteral("IBAN")).toString());
         z.Nachname = r.value(QStringLiteral("nachname")).toString();
         z.Vorname = r.value(QStringLiteral("vorname")).toString();
         z.Betrag = r.value(QStringLiteral("betrag")).toString();
@@ -56,7 +58,7 @@ QString UngueltigGrund(const TPreisZeile &zeile)
 
 TEigenesKonto EigenesKonto(const TSetupdat &setupdat)
 {
-    return {setupdat.KontoIban, setupdat.KontoBic, setupdat.KontoInhaber};
+    return {IbanKompakt(setupdat.KontoIban), setupdat.KontoBic.trimmed().toUpper(), setupdat.KontoInhaber};
 }
 
 TPlanErgebnis AuszahlungPlanen(const std::vector<TPreisZeile> &zeilen, const TEigenesKonto &konto)

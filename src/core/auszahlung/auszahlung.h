@@ -38,10 +38,12 @@ struct TPreisZeile {
     QString Betrag;      // the prize amount as stored
 };
 
-// The rows of an open payout query, in its order.
+// The rows of an open payout query, in its order; IBAN without blanks and
+// IBAN and BIC in capitals.
 std::vector<TPreisZeile> PreisZeilen(const TAbfrage &qryAusz);
 
-// The account the prizes are paid from (settings "Bankverbindung").
+// The account the prizes are paid from (settings "Bankverbindung"); IBAN
+// without blanks and IBAN and BIC in capitals.
 struct TEigenesKonto {
     QString Iban;
     QString Bic;

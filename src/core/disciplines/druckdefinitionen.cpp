@@ -4,6 +4,7 @@
 #include "platform/german.h"
 #include "platform/sql.h"
 
+#include <QRegularExpression>
 #include <QSqlRecord>
 
 #include <algorithm>
@@ -216,9 +217,24 @@ void TDruckdefinitionen::Schreiben(const QSqlDatabase &db, int wbId)
 
 // ------------------------------------------------------------------- prizes
 
+namespace {
+
+// The amount without the currency people write with it: "50 €", "€ 50",
+// "EUR 12,50", "50 Euro", "50,-" and "50,- €" are money, not a prize in kind.
+QString OhneWaehrung(const QString &text)
+{
+    static const QRegularExpression waehrung(
+        QStringLiteral("^(?:(?:€|EUR|Euro)\\s*)?([+-]?[0-9][0-9.,]*?)(?:[.,]-{1,2})?\\s*(?:€|EUR|Euro)?$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = waehrung.match(text);
+    return m.hasMatch() ? m.captured(1) : text;
+}
+
+} // namespace
+
 std::optional<double> TPreisliste::Betragswert(const QString &text)
 {
-    const QString t = text.trimmed();
+    const QString t = OhneWaehrung(text.trimmed());
     if (t.isEmpty())
         return std::nullopt;
     // German writing first ("1.000,00", "12,5"), the way the payout reads it.

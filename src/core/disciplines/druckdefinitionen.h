@@ -113,8 +113,9 @@ public:
     static QString WirklichLoeschen() { return QStringLiteral("Wirklich löschen?"); }
 
     // An amount as it is stored: a number (also with grouping, "1.000,00",
-    // or a point as decimal separator, "12.5") rewritten as "#0.00"; any
-    // other text (a prize in kind) as typed. nullopt for a prize in kind.
+    // a point as decimal separator, "12.5", or written with its currency,
+    // "50 €", "EUR 12,50", "50,-") rewritten as "#0.00"; any other text (a
+    // prize in kind) as typed. nullopt for a prize in kind.
     static std::optional<double> Betragswert(const QString &text);
     static QString BetragNormalisiert(const QString &text);
 

@@ -212,6 +212,9 @@ bool TDtausDatei::Lesen(const QByteArray &daten, const QString &name)
             }
             ++m_anzahlC;
             m_summeC += *betrag;
+            // A field that is no number leaves the check sums unequal.
+            m_summeKontenC += Zahl(block.Roh(22, 31)).value_or(0);
+            m_summeBlzC += Zahl(block.Roh(14, 21)).value_or(0);
             break;
         }
         case 'E': {
@@ -240,6 +243,18 @@ bool TDtausDatei::Lesen(const QByteArray &daten, const QString &name)
                 m_zeilen << QStringLiteral("Achtung: Die Summe des E-Satzes (%1) weicht von der Summe der C-Sätze (%2) ab.")
                                 .arg(DtausBetrag(*summe, QStringLiteral("#0.00")),
                                      DtausBetrag(m_summeC, QStringLiteral("#0.00")));
+            // The bank compares these with the transactions; a file whose
+            // check sums disagree is refused there.
+            const auto pruefsumme = [&](const QByteArray &feld, qint64 soll, const QString &was) {
+                const std::optional<qint64> wert = Zahl(feld);
+                if (!wert || *wert != soll)
+                    m_zeilen << QStringLiteral("Achtung: Die Kontrollsumme der %1 des E-Satzes (%2) weicht von der "
+                                               "Summe der C-Sätze (%3) ab.")
+                                    .arg(was, DtausText(feld).trimmed())
+                                    .arg(soll);
+            };
+            pruefsumme(block.Roh(31, 47), m_summeKontenC, QStringLiteral("Kontonummern"));
+            pruefsumme(block.Roh(48, 64), m_summeBlzC, QStringLiteral("Bankleitzahlen"));
             eGelesen = true;
             break;
         }

@@ -27,8 +27,8 @@ public:
     bool Lesen(const QByteArray &daten, const QString &dateiname);
 
     // The listing: sender, every transaction with its remittance parts, the
-    // totals, and a warning line when the E record's totals disagree with
-    // the C records.
+    // totals, and a warning line when the E record's totals or check sums
+    // (accounts, bank codes) disagree with the C records.
     const QStringList &Zeilen() const { return m_zeilen; }
     // Why the last read failed; empty after a successful read.
     const QString &Fehler() const { return m_fehler; }
@@ -75,6 +75,8 @@ private:
     QString m_summeBlz;
     int m_anzahlC = 0;
     qint64 m_summeC = 0;
+    qint64 m_summeKontenC = 0;   // the C records' accounts, added up
+    qint64 m_summeBlzC = 0;      // the C records' bank codes, added up
 };
 
 // DIN 66003 bytes as text, one character per byte (bytes above 127 become

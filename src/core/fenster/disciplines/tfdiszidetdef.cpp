@@ -895,6 +895,14 @@ void TFDisziDetDef::preisGridFuellen()
 
 bool TFDisziDetDef::PreisZeileBuchen()
 {
+    // A menu item or a shortcut leaves a cell's editor open: what is typed
+    // there is taken over first, as leaving the cell would.
+    for (QTableWidget *grid : {PreisGrid, DruckGrid}) {
+        if (!grid)
+            continue;
+        if (QWidget *zelle = grid->indexWidget(grid->currentIndex()))
+            QMetaObject::invokeMethod(grid, "commitData", Qt::DirectConnection, Q_ARG(QWidget *, zelle));
+    }
     if (!m_editor || !PreisGrid || m_preisZeile < 0 || m_preisZeile >= PreisGrid->rowCount())
         return true;
     const int zeile = m_preisZeile;
