@@ -281,12 +281,21 @@ bool TTeilnehmerImport::schreiben(const QStringList &vereine, const std::vector<
             QString zeile = index > 0 ? vereine.at(index - 1).trimmed() : QString();
             if (zeile.isEmpty())
                 zeile = QStringLiteral("Kein Verein");
-            // Found again by the text as the column holds it.
+            // Found again by the text as the column holds it. A line longer
+            // than the search name shares it with every line of the same
+            // beginning ("Schützengesellschaft ..."): such a club is only
+            // the same when its name is the whole line as well.
             const QString suchname = zeile.left(breiteSuchname);
+            const bool gekuerzt = zeile.size() > breiteSuchname;
             QString nr;
-            if (const auto gefunden = db::Wert(db, QStringLiteral("SELECT Vereinsnr FROM Verein WHERE Suchname = :s "
-                                                                  "ORDER BY Vereinsnr LIMIT 1"),
-                                               {{QStringLiteral(":s"), suchname}})) {
+            if (const auto gefunden = db::Wert(
+                    db,
+                    QStringLiteral("SELECT Vereinsnr FROM Verein WHERE Suchname = :s AND (:gekuerzt = 0 OR Name = :name) "
+                                   "ORDER BY CASE WHEN Name = :gleich THEN 0 ELSE 1 END, Vereinsnr LIMIT 1"),
+                    {{QStringLiteral(":s"), suchname},
+                     {QStringLiteral(":gekuerzt"), gekuerzt ? 1 : 0},
+                     {QStringLiteral(":name"), zeile.left(breiteName)},
+                     {QStringLiteral(":gleich"), zeile.left(breiteName)}})) {
                 nr = gefunden->toString();
             } else {
                 nr = QStringLiteral("KVL%1").arg(index);
