@@ -230,6 +230,35 @@ bool TMannschaftsmeldung::StarterEinfuegen(std::size_t team, int startnr)
     return true;
 }
 
+void TMannschaftsmeldung::StartnrGeaendert(int alt, int neu)
+{
+    if (alt <= 0 || neu <= 0 || alt == neu)
+        return;
+    for (TMeldungTeam &t : m_teams) {
+        const bool schonDa = std::any_of(t.mitglieder.begin(), t.mitglieder.end(),
+                                         [neu](const TMeldungMitglied &m) { return m.startnr == neu; });
+        for (auto m = t.mitglieder.begin(); m != t.mitglieder.end();) {
+            if (m->startnr != alt) {
+                ++m;
+            } else if (schonDa) {
+                m = t.mitglieder.erase(m);
+            } else {
+                m->startnr = neu;
+                m->text = MitgliedText(neu);
+                ++m;
+            }
+        }
+    }
+}
+
+void TMannschaftsmeldung::StarterAbgleichen()
+{
+    for (TMeldungTeam &t : m_teams)
+        std::erase_if(t.mitglieder, [this](const TMeldungMitglied &m) {
+            return m.text != meldungstexte::FehlenderStarter() && MitgliedText(m.startnr) != m.text;
+        });
+}
+
 void TMannschaftsmeldung::Umbenennen(std::size_t team, const QString &name)
 {
     if (team >= m_teams.size() || name.trimmed().isEmpty() || m_teams[team].name == name)
