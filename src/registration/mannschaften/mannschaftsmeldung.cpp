@@ -244,7 +244,11 @@ void TMannschaftsmeldung::StartnrGeaendert(int alt, int neu)
                 m = t.mitglieder.erase(m);
             } else {
                 m->startnr = neu;
-                m->text = MitgliedText(neu);
+                try {
+                    m->text = MitgliedText(neu);
+                } catch (const db::TDatenbankFehler &) {
+                    m->text = QStringLiteral("Startnr %1").arg(neu);
+                }
                 ++m;
             }
         }
@@ -253,10 +257,31 @@ void TMannschaftsmeldung::StartnrGeaendert(int alt, int neu)
 
 void TMannschaftsmeldung::StarterAbgleichen()
 {
-    for (TMeldungTeam &t : m_teams)
-        std::erase_if(t.mitglieder, [this](const TMeldungMitglied &m) {
-            return m.text != meldungstexte::FehlenderStarter() && MitgliedText(m.startnr) != m.text;
+    try {
+        for (TMeldungTeam &t : m_teams)
+            std::erase_if(t.mitglieder, [this](const TMeldungMitglied &m) {
+                return m.text != meldungstexte::FehlenderStarter() && MitgliedText(m.startnr) != m.text;
+            });
+    } catch (const db::TDatenbankFehler &f) {
+        m_dialoge.MessageDlg(f.Text(), MsgType::Error, mbOK);
+    }
+}
+
+void TMannschaftsmeldung::VereineAbgleichen()
+{
+    try {
+        std::erase_if(m_teams, [this](const TMeldungTeam &t) {
+            if (t.mannId > 0)
+                return !db::Wert(db(), QStringLiteral("SELECT 1 FROM Mannschaft WHERE Mann_id = :m"),
+                                 {{QStringLiteral(":m"), t.mannId}});
+            return !db::Wert(db(), QStringLiteral("SELECT 1 FROM Verein WHERE Vereinsnr = :v"),
+                             {{QStringLiteral(":v"), t.vereinsnr}});
         });
+    } catch (const db::TDatenbankFehler &f) {
+        m_dialoge.MessageDlg(f.Text(), MsgType::Error, mbOK);
+        return;
+    }
+    StarterAbgleichen();
 }
 
 void TMannschaftsmeldung::Umbenennen(std::size_t team, const QString &name)

@@ -107,6 +107,11 @@ public:
     // had no starter when he was put into the tree stays.
     void StarterAbgleichen();
 
+    // The club list beside the form deleted clubs: a team node whose club
+    // is gone leaves the tree (a stored one went with its club), and so do
+    // the members whose starters went with it.
+    void VereineAbgleichen();
+
     // The text of a member node of a start number.
     QString MitgliedText(int startnr) const;
     // Teams per club allowed by the discipline ("MANNmode"); 0 = no limit.

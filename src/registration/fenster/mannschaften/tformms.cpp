@@ -149,6 +149,8 @@ TFormMs::~TFormMs()
 {
     if (m_starter)
         m_starter->StarterGeaendert = nullptr;
+    if (m_vereine)
+        m_vereine->VereineGeaendert = nullptr;
     listenZurueck();
 }
 
@@ -156,8 +158,15 @@ void TFormMs::SetListen(TFormVerein *vereine, TFormTeiln *starter)
 {
     m_vereine = vereine;
     m_starter = starter;
-    if (vereine)
+    if (vereine) {
         vereine->Grid->viewport()->installEventFilter(this);
+        // Clubs deleted in the list beside the form took their starters and
+        // stored teams with them: the tree follows.
+        vereine->VereineGeaendert = [this] {
+            m_logik.VereineAbgleichen();
+            BaumFuellen();
+        };
+    }
     if (starter) {
         starter->Grid->viewport()->installEventFilter(this);
         // A starter renumbered or deleted in the list beside the form: the
