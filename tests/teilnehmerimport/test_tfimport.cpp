@@ -115,6 +115,18 @@ TEST_F(ImportFenster, FolderChoiceHelpAndRefusal)
     EXPECT_TRUE(meldungen->texts[2].contains("teverein.txt\" kann nicht gelesen werden")) << meldungen->texts[2].toStdString();
     EXPECT_TRUE(f.ButtonStart->isEnabled());
     EXPECT_EQ(Anzahl(QStringLiteral("SELECT COUNT(*) FROM Starter")), 1);
+    // A record whose bank code is no number: refused, not stored without it.
+    TSatz c;
+    c.startnr = 13, c.name = "Kurz Karl", c.blz = QStringLiteral("70O50000");
+    Schreiben(ordner + QStringLiteral("/teverein.txt"), ToCp850(QStringLiteral("SV Öd\r\n")));
+    Schreiben(ordner + QStringLiteral("/tedaten.dat"), Saetze({c}));
+    f.EditOrdner->setText(QDir::toNativeSeparators(ordner));
+    meldungen->Reset();
+    QTest::mouseClick(f.ButtonStart, Qt::LeftButton);
+    EXPECT_EQ(meldungen->texts.value(2), "In Satz 1 der Datei tedaten.dat ist die Bankleitzahl \"70O50000\" keine "
+                                         "Zahl; es wurde nichts geändert.");
+    EXPECT_FALSE(f.MemoBemerkungen->toPlainText().contains("erfolgreich"));
+    EXPECT_EQ(Anzahl(QStringLiteral("SELECT COUNT(*) FROM Starter")), 1);
     meldungen->Reset();
     f.ActHilfe->trigger();
     EXPECT_EQ(meldungen->helpTopics, QStringList{"Mitgliederverwaltung_allgemein.htm#Extras"});

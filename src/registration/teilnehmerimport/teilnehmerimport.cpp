@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QSqlRecord>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -235,6 +236,15 @@ bool TTeilnehmerImport::Importieren(const QString &ordner, const std::function<v
         return false;
     }
     for (const TTeilnehmerSatz &s : *starter) {
+        // The bank code is stored as a number: anything else would be lost.
+        const QString blz = s.blz.trimmed();
+        if (!std::all_of(blz.begin(), blz.end(), [](QChar c) { return c >= u'0' && c <= u'9'; })) {
+            fehler(QStringLiteral("In Satz %1 der Datei %2 ist die Bankleitzahl \"%3\" keine Zahl; es wurde nichts "
+                                  "geändert.")
+                       .arg(s.satz)
+                       .arg(kTeilnehmerDatei, blz));
+            return false;
+        }
         if (s.vereinIndex > vereine->size()) {
             fehler(QStringLiteral("In Satz %1 der Datei %2 steht der Verein Nr. %3, die Datei %4 hat aber nur %5 Zeilen.")
                        .arg(s.satz)
