@@ -243,6 +243,30 @@ TEST_F(FensterFixture, RowClickTakesTheCodeAndClearingDropsTheEntry)
     EXPECT_TRUE(etiketten.empty());
 }
 
+// A code that is not offered: a count typed next (the count field reached
+// by Tab) books nothing, not even for the type chosen before.
+TEST_F(FensterFixture, ACountAfterAnUnknownCodeBooksNothing)
+{
+    Tippen(QStringLiteral("17"));
+    Tippen(QStringLiteral("LG"));
+    Tippen(QStringLiteral("2"));
+    meldungen->Reset();
+    Tippen(QStringLiteral("LX"));
+    EXPECT_EQ(meldungen->texts, QStringList{"Scheibenkennzeichen nicht gefunden"});
+    EXPECT_EQ(fenster->Panel3->text(), "");
+    EXPECT_EQ(fenster->ListView1->currentItem(), nullptr);
+    Tippen(QString(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), fenster->Edit3);
+    meldungen->Reset();
+    Tippen(QStringLiteral("3"));
+    EXPECT_EQ(meldungen->texts, QStringList{"Scheibenkennzeichen nicht gefunden"});
+    EXPECT_EQ(Spalte(2), (QStringList{"", "2", ""}));
+    EXPECT_EQ(fenster->Label4->text(), "5,00 €");
+    Tippen(QStringLiteral("+"), Qt::Key_unknown);
+    EXPECT_EQ(Journal(), QStringList{"0|17|LG|Luftgewehr|2|2.5"});
+    EXPECT_EQ(etiketten.size(), 2u);
+}
+
 TEST_F(FensterFixture, PasswordPanelOpensTheBalances)
 {
     EXPECT_FALSE(fenster->Panel4->isVisible());

@@ -263,6 +263,10 @@ bool TKasse::KennzeichenEingeben(const QString &kz)
             return true;
         }
     }
+    // The count that follows belongs to no shooting type, not to the one
+    // chosen before.
+    m_aktuell = -1;
+    m_schiessartText.clear();
     fehler(kKzFehlt);
     return false;
 }
