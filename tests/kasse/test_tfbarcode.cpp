@@ -164,6 +164,63 @@ TEST_F(FensterFixture, AStarterGoneWhileHisReceiptIsOpenIsNotBooked)
     }
 }
 
+// Another desk sells the same starter targets while his entry is open
+// here: the re-buy limit holds for what he holds when the receipt is
+// booked, not for what he held when his number was typed.
+TEST_F(FensterFixture, ReBuyLimitHoldsForTargetsSoldAtAnotherDeskMeanwhile)
+{
+    struct Fall {
+        const char *name;
+        int stufe;
+        std::optional<MsgResult> antwort;   // the question at level 0
+        bool gebucht;
+    };
+    const Fall faelle[] = {
+        {"level 1 refuses", 1, std::nullopt, false},
+        {"level 0 asks, cancelled", 0, MsgResult::Cancel, false},
+        {"level 0 asks, allowed", 0, MsgResult::Ok, true},
+    };
+    for (const Fall &f : faelle) {
+        SCOPED_TRACE(f.name);
+        Einfuegen(QStringLiteral("DELETE FROM Kassen"));
+        etiketten.clear();
+        ausw.Restriktionsstufe = f.stufe;
+        fenster->ActLeeren->trigger();
+        Tippen(QStringLiteral("17"));
+        Tippen(QStringLiteral("LG"));
+        Tippen(QStringLiteral("2"));   // 2 of at most 5
+        Vorher(17, QStringLiteral("LG"), 4);   // the other desk
+        meldungen->Reset();
+        if (f.antwort)
+            meldungen->Answer(*f.antwort);
+        Tippen(QStringLiteral("+"), Qt::Key_unknown);
+        const QString grund = QStringLiteral("An einer anderen Kasse wurden ihm inzwischen Scheiben \"Luftgewehr\" "
+                                             "verkauft: Er hat jetzt 4, höchstens 5 sind erlaubt.");
+        EXPECT_EQ(meldungen->texts,
+                  QStringList{f.stufe ? QStringLiteral("Der Beleg wurde nicht gebucht; die Eingabe bleibt offen.\n"
+                                                       "Die maximale Anzahl wird überschritten.\n") + grund
+                                      : QStringLiteral("Die maximale Anzahl wird überschritten. Trotzdem erlauben?\n")
+                                            + grund});
+        EXPECT_EQ(Journal().size(), f.gebucht ? 2 : 1) << Journal().join(' ').toStdString();
+        EXPECT_EQ(etiketten.size(), f.gebucht ? 2u : 0u);
+        if (f.gebucht)
+            continue;
+        // The entry stays open and the list shows what he holds now; giving
+        // one back brings the receipt within the limit.
+        EXPECT_TRUE(fenster->ActAbschluss->isEnabled());
+        EXPECT_EQ(Spalte(1), (QStringList{"", "4", ""}));
+        fenster->Edit2->setFocus();
+        fenster->Edit2->selectAll();
+        Tippen(QStringLiteral("LG"));
+        Tippen(QStringLiteral("-1"));
+        meldungen->Reset();
+        Tippen(QStringLiteral("+"), Qt::Key_unknown);
+        EXPECT_TRUE(meldungen->texts.isEmpty()) << meldungen->texts.join('|').toStdString();
+        EXPECT_EQ(Journal(), (QStringList{"0|17|LG|vorher|4|2.5", "0|17|LG|Luftgewehr|2|2.5", "0|17|LG|Luftgewehr|-1|2.5"}));
+        EXPECT_EQ(etiketten.size(), 1u);
+    }
+}
+
 TEST_F(FensterFixture, RowClickTakesTheCodeAndClearingDropsTheEntry)
 {
     Tippen(QStringLiteral("18"));
@@ -184,6 +241,30 @@ TEST_F(FensterFixture, RowClickTakesTheCodeAndClearingDropsTheEntry)
     Tippen(QStringLiteral("+"), Qt::Key_unknown);
     EXPECT_TRUE(Journal().isEmpty());
     EXPECT_TRUE(etiketten.empty());
+}
+
+// A code that is not offered: a count typed next (the count field reached
+// by Tab) books nothing, not even for the type chosen before.
+TEST_F(FensterFixture, ACountAfterAnUnknownCodeBooksNothing)
+{
+    Tippen(QStringLiteral("17"));
+    Tippen(QStringLiteral("LG"));
+    Tippen(QStringLiteral("2"));
+    meldungen->Reset();
+    Tippen(QStringLiteral("LX"));
+    EXPECT_EQ(meldungen->texts, QStringList{"Scheibenkennzeichen nicht gefunden"});
+    EXPECT_EQ(fenster->Panel3->text(), "");
+    EXPECT_EQ(fenster->ListView1->currentItem(), nullptr);
+    Tippen(QString(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), fenster->Edit3);
+    meldungen->Reset();
+    Tippen(QStringLiteral("3"));
+    EXPECT_EQ(meldungen->texts, QStringList{"Scheibenkennzeichen nicht gefunden"});
+    EXPECT_EQ(Spalte(2), (QStringList{"", "2", ""}));
+    EXPECT_EQ(fenster->Label4->text(), "5,00 €");
+    Tippen(QStringLiteral("+"), Qt::Key_unknown);
+    EXPECT_EQ(Journal(), QStringList{"0|17|LG|Luftgewehr|2|2.5"});
+    EXPECT_EQ(etiketten.size(), 2u);
 }
 
 TEST_F(FensterFixture, PasswordPanelOpensTheBalances)

@@ -340,3 +340,110 @@ TEST_F(FormMs, WithoutTeamDisciplinesTheActionsAreOff)
     EXPECT_FALSE(vereinsliste->isVisible());
     EXPECT_FALSE(Fallen(form->Ziehdaten(vereinsliste->Grid), Leer()));
 }
+
+// The starter list beside the form gives a member another number or
+// deletes one while the tree holds edits: the tree follows the stored rows,
+// and the save writes the members as they are now instead of failing on a
+// number nobody has.
+TEST_F(FormMs, StartersRenumberedOrDeletedInTheListBesideTheFormAreFollowed)
+{
+    form->Oeffnen();
+    form->show();
+    form->MannschNeu->trigger();
+    VereinWaehlen(QStringLiteral("124002"));
+    ASSERT_TRUE(Fallen(form->Ziehdaten(vereinsliste->Grid), Leer()));
+    form->StarterNeu->trigger();
+    for (int nr : {1, 2}) {
+        StarterWaehlen(nr);
+        ASSERT_TRUE(Fallen(form->Ziehdaten(starterliste->Grid), Auf(form->TreeMannsch->topLevelItem(0))));
+    }
+    form->Savetree->trigger();
+    // A second team, not saved yet, with starter 2 as well (asked first).
+    form->MannschNeu->trigger();
+    VereinWaehlen(QStringLiteral("123001"));
+    ASSERT_TRUE(Fallen(form->Ziehdaten(vereinsliste->Grid), Leer()));
+    form->StarterNeu->trigger();
+    QTreeWidgetItem *zweite =
+        form->TreeMannsch->findItems(QStringLiteral("SG Musterdorf 1, VNR: 123001"), Qt::MatchExactly).value(0);
+    ASSERT_TRUE(zweite);
+    StarterWaehlen(2);
+    meldungen->Answer(MsgResult::Yes);
+    ASSERT_TRUE(Fallen(form->Ziehdaten(starterliste->Grid), Auf(zweite)));
+    ASSERT_EQ(Baum(), (QStringList{"SG Musterdorf 1, VNR: 123001: Startnr 2, Eva Berg",
+                                   "SV Beispielstadt 1, VNR: 124002: Startnr 1, Alt; Startnr 2, Eva Berg"}));
+
+    // "Startnr. ändern" in the list: 2 becomes 20.
+    meldungen->Reset();
+    StarterWaehlen(2);
+    meldungen->AnswerInput(QStringLiteral("20"));
+    starterliste->ActStartnrAendern->trigger();
+    EXPECT_EQ(Baum(), (QStringList{"SG Musterdorf 1, VNR: 123001: Startnr 20, Eva Berg",
+                                   "SV Beispielstadt 1, VNR: 124002: Startnr 1, Alt; Startnr 20, Eva Berg"}));
+    // "Löschen" in the list: starter 1 leaves his team.
+    StarterWaehlen(1);
+    meldungen->Answer(MsgResult::Yes);
+    starterliste->ActLoeschen->trigger();
+    ASSERT_EQ(meldungen->texts.value(0), QStringLiteral("Schütze Nr. 1 (keine Ergebnisse) wirklich löschen?"));
+    EXPECT_EQ(Baum(), (QStringList{"SG Musterdorf 1, VNR: 123001: Startnr 20, Eva Berg",
+                                   "SV Beispielstadt 1, VNR: 124002: Startnr 20, Eva Berg"}));
+
+    meldungen->Reset();
+    form->Savetree->trigger();
+    EXPECT_TRUE(meldungen->texts.isEmpty()) << meldungen->texts.join(u'\n').toStdString();
+    EXPECT_EQ(Gespeichert(), (QStringList{QStringLiteral("SV Beispielstadt 1, VNR: 124002|124002|%1|20").arg(mannschaft),
+                                          QStringLiteral("SG Musterdorf 1, VNR: 123001|123001|%1|20").arg(mannschaft)}));
+    EXPECT_FALSE(logik->Geaendert());
+}
+
+// A club deleted in the club list beside the form takes its starters and
+// its stored team with it: the tree lets go of its teams, stored or not,
+// and of its starters in other teams, so that the save goes through.
+TEST_F(FormMs, AClubDeletedInTheListBesideTheFormLeavesTheTree)
+{
+    Starter(3, QStringLiteral("13"), QStringLiteral("124002"));
+    vereinsliste->VereinLoeschen = [this](const QString &nr) {
+        db::Ausfuehren(db(), QStringLiteral("DELETE FROM Verein WHERE Vereinsnr = :nr"), {{":nr", nr}});
+        return true;
+    };
+    form->Oeffnen();
+    form->show();
+    form->MannschNeu->trigger();
+    for (const char *verein : {"124002", "123001"}) {
+        VereinWaehlen(QString::fromLatin1(verein));
+        ASSERT_TRUE(Fallen(form->Ziehdaten(vereinsliste->Grid), Leer()));
+    }
+    form->StarterNeu->trigger();
+    // Team 124002 (stored): starters 2 (club 124002) and 1 (club 123001);
+    // team 123001: starter 3 (club 124002).
+    const auto fallenAuf = [&](int startnr, const QString &team) {
+        StarterWaehlen(startnr);
+        QTreeWidgetItem *ziel = form->TreeMannsch->findItems(team, Qt::MatchExactly).value(0);
+        ASSERT_TRUE(ziel);
+        ASSERT_TRUE(Fallen(form->Ziehdaten(starterliste->Grid), Auf(ziel)));
+    };
+    fallenAuf(2, QStringLiteral("SV Beispielstadt 1, VNR: 124002"));
+    fallenAuf(1, QStringLiteral("SV Beispielstadt 1, VNR: 124002"));
+    form->Savetree->trigger();
+    fallenAuf(3, QStringLiteral("SG Musterdorf 1, VNR: 123001"));
+    // A second team of the club, not saved yet.
+    form->MannschNeu->trigger();
+    VereinWaehlen(QStringLiteral("124002"));
+    ASSERT_TRUE(Fallen(form->Ziehdaten(vereinsliste->Grid), Leer()));
+    ASSERT_EQ(Baum(), (QStringList{"SG Musterdorf 1, VNR: 123001: Startnr 3, Alt",
+                                   "SV Beispielstadt 1, VNR: 124002: Startnr 1, Alt; Startnr 2, Eva Berg",
+                                   "SV Beispielstadt 2, VNR: 124002: "}))
+        << Baum().join('|').toStdString();
+
+    meldungen->Reset();
+    VereinWaehlen(QStringLiteral("124002"));
+    QAction *loeschen = nullptr;
+    for (QAction *a : vereinsliste->actions())
+        if (a->text() == QStringLiteral("Verein löschen"))
+            loeschen = a;
+    ASSERT_TRUE(loeschen);
+    loeschen->trigger();
+    EXPECT_EQ(Baum(), QStringList{"SG Musterdorf 1, VNR: 123001: "});
+    form->Savetree->trigger();
+    EXPECT_TRUE(meldungen->texts.isEmpty()) << meldungen->texts.join(u'\n').toStdString();
+    EXPECT_EQ(Gespeichert(), QStringList{QStringLiteral("SG Musterdorf 1, VNR: 123001|123001|%1|").arg(mannschaft)});
+}

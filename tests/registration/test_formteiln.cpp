@@ -44,6 +44,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 using namespace orvo;
 
@@ -403,6 +404,56 @@ TEST_F(Teilnehmerliste, AReportNodeAsksForTheStartNumberThroughTheChoiceAndTheLi
     const QString text = vorschau->Model().Document()->TextLines().join('\n');
     EXPECT_TRUE(text.contains("Hubert")) << text.toStdString();
     EXPECT_FALSE(text.contains("Zeller")) << "only the chosen starter";
+}
+
+// "Auswahl" is the same dialog at every print: "Alle Starter" ticked at
+// one print and a start number typed at the next prints that starter only.
+TEST_F(Teilnehmerliste, AStartNumberTypedAfterAllStartersPrintsThatStarterOnly)
+{
+    const QSqlDatabase db = kontext->Verbindung();
+    const int dp = db::Ausfuehren(db, "INSERT INTO Wettk (Bezeichnung) VALUES ('LG 30')").lastInsertId().toInt();
+    for (int nr : {1, 3})
+        db::Ausfuehren(db, "INSERT INTO Ergebnis (Startnr, DP_Id) VALUES (:nr, :dp)", {{":nr", nr}, {":dp", dp}});
+    TFHaupt &haupt = *kontext->Haupt;
+    haupt.MenueAufbauen();
+    haupt.show();
+    QTreeWidgetItem *gruppe = haupt.Item(knoten::ErgebnisseJeStarter);
+    ASSERT_TRUE(gruppe && gruppe->childCount() > 0);
+    QTreeWidgetItem *knoten = gruppe->child(0);
+    struct Druck {
+        const char *name;
+        std::function<void(TFSelBox1 &)> eingeben;
+        bool alle;
+    };
+    const Druck drucke[] = {
+        {"all starters", [](TFSelBox1 &box) { QTest::mouseClick(box.CheckBox1, Qt::LeftButton); }, true},
+        {"then starter 3 typed", [](TFSelBox1 &box) { QTest::keyClicks(box.Edit1, "3"); }, false},
+    };
+    for (const Druck &d : drucke) {
+        SCOPED_TRACE(d.name);
+        meldungen.Reset();
+        bool gesehen = false;
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<TFSelBox1 *>(QApplication::activeModalWidget());
+            gesehen = box != nullptr;
+            if (!box) {
+                if (QWidget *w = QApplication::activeModalWidget())
+                    w->close();
+                return;
+            }
+            d.eingeben(*box);
+            EXPECT_EQ(box->CheckBox1->isChecked(), d.alle);
+            QTest::keyClick(box->Edit1, Qt::Key_Return);
+        });
+        meldungen.Answer(MsgResult::Yes);
+        emit haupt.Tree()->itemClicked(knoten, 0);
+        EXPECT_TRUE(gesehen);
+        TPreviewForm *vorschau = drucken->Druck().Fenster().LetzteVorschau();
+        ASSERT_TRUE(vorschau);
+        const QString text = vorschau->Model().Document()->TextLines().join('\n');
+        EXPECT_TRUE(text.contains("Hubert")) << text.toStdString();
+        EXPECT_EQ(text.contains("Zeller"), d.alle) << text.toStdString();
+    }
 }
 
 // F5 in the registration form: the list as picker on the shown number, OK

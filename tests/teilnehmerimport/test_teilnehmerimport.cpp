@@ -188,6 +188,8 @@ TEST_F(ImportFixture, RefusedImportsChangeNothing)
          "Die Datei tedaten.dat ist beschädigt: Satz 7 ist unvollständig (100 von 165 Bytes)."},
         {"length byte beyond its field", mit([](auto &t) { t[3].namensLaenge = 26; }),
          "In Satz 4 ist das Feld \"Name\" länger als sein Platz (26 von höchstens 25 Zeichen)."},
+        {"bank code not a number", mit([](auto &t) { t[1].blz = QStringLiteral("7005O000"); }),
+         "In Satz 2 der Datei tedaten.dat ist die Bankleitzahl \"7005O000\" keine Zahl; es wurde nichts geändert."},
         {"only skipped records", [&] { Dateien(kVereine, Saetze({gut[5]})); }, "enthält keine Teilnehmer"},
         {"club number taken by another club",
          [&] {

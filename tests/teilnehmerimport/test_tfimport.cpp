@@ -115,7 +115,55 @@ TEST_F(ImportFenster, FolderChoiceHelpAndRefusal)
     EXPECT_TRUE(meldungen->texts[2].contains("teverein.txt\" kann nicht gelesen werden")) << meldungen->texts[2].toStdString();
     EXPECT_TRUE(f.ButtonStart->isEnabled());
     EXPECT_EQ(Anzahl(QStringLiteral("SELECT COUNT(*) FROM Starter")), 1);
+    // A record whose bank code is no number: refused, not stored without it.
+    TSatz c;
+    c.startnr = 13, c.name = "Kurz Karl", c.blz = QStringLiteral("70O50000");
+    Schreiben(ordner + QStringLiteral("/teverein.txt"), ToCp850(QStringLiteral("SV Öd\r\n")));
+    Schreiben(ordner + QStringLiteral("/tedaten.dat"), Saetze({c}));
+    f.EditOrdner->setText(QDir::toNativeSeparators(ordner));
+    meldungen->Reset();
+    QTest::mouseClick(f.ButtonStart, Qt::LeftButton);
+    EXPECT_EQ(meldungen->texts.value(2), "In Satz 1 der Datei tedaten.dat ist die Bankleitzahl \"70O50000\" keine "
+                                         "Zahl; es wurde nichts geändert.");
+    EXPECT_FALSE(f.MemoBemerkungen->toPlainText().contains("erfolgreich"));
+    EXPECT_EQ(Anzahl(QStringLiteral("SELECT COUNT(*) FROM Starter")), 1);
     meldungen->Reset();
     f.ActHilfe->trigger();
     EXPECT_EQ(meldungen->helpTopics, QStringList{"Mitgliederverwaltung_allgemein.htm#Extras"});
+}
+
+// Club names longer than the search name that begin alike: each line is its
+// own club, found again on the next import by its whole name, and its
+// starters are not given to the club whose name merely begins the same.
+TEST_F(ImportFenster, ClubsThatOnlyBeginAlikeStayApart)
+{
+    Schreiben(ordner + QStringLiteral("/teverein.txt"),
+              ToCp850(QStringLiteral("Schützengesellschaft Musterstadt\r\nSchützengesellschaft Beispielhausen\r\n"
+                                     "Schützengesellschaft\r\n")));
+    TSatz a, b, c;
+    a.startnr = 11, a.name = "Müller, Jürgen", a.verein = 1;
+    b.startnr = 12, b.name = "Huber Eva", b.verein = 2;
+    c.startnr = 13, c.name = "Kurz Karl", c.verein = 3;
+    Schreiben(ordner + QStringLiteral("/tedaten.dat"), Saetze({a, b, c}));
+    // The first club as an earlier import left it, and a club of the user
+    // whose search name is the beginning alone.
+    Einfuegen(QStringLiteral("INSERT INTO Verein (Vereinsnr, Name, Suchname, KurzName) VALUES "
+                             "('KVL1', 'Schützengesellschaft Musterstadt', 'Schützengesellschaft', 'Schützengesellschaft Musterstadt'), "
+                             "('201005', 'SG Schützengesellschaft e.V.', 'Schützengesellschaft', 'SG')"));
+    TFimport f([this] { return db(); }, *meldungen);
+    f.EditOrdner->setText(QDir::toNativeSeparators(ordner));
+    const QString zuordnung = QStringLiteral(
+        "SELECT group_concat(s.Startnr || '=' || v.Vereinsnr || ':' || v.Name, '|') FROM "
+        "(SELECT * FROM Starter ORDER BY Startnr) s JOIN Verein v ON v.Vereinsnr = s.Vereinsnr");
+    for (int lauf = 1; lauf <= 2; ++lauf) {
+        SCOPED_TRACE(lauf);
+        meldungen->Reset();
+        QTest::mouseClick(f.ButtonStart, Qt::LeftButton);
+        EXPECT_TRUE(f.MemoBemerkungen->toPlainText().endsWith("** Import erfolgreich beendet  **"))
+            << meldungen->texts.join('|').toStdString();
+        EXPECT_EQ(db::Wert(db(), zuordnung).value_or(QVariant()).toString(),
+                  "11=KVL1:Schützengesellschaft Musterstadt|12=KVL2:Schützengesellschaft Beispielhausen|"
+                  "13=201005:SG Schützengesellschaft e.V.");
+        EXPECT_EQ(Anzahl(QStringLiteral("SELECT COUNT(*) FROM Verein WHERE Suchname = 'Schützengesellschaft'")), 3);
+    }
 }

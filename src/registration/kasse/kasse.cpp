@@ -227,13 +227,9 @@ bool TKasse::StarterOeffnen(const QString &startnrText)
                 a.preisCent = Cent(r.value(4).toDouble());
             angebote.push_back(a);
         }
-        std::map<QString, int> verkauft;
-        for (const QSqlRecord &r : db::Zeilen(db, QStringLiteral("SELECT UPPER(SA_KZ), SUM(anzahl) FROM Kassen "
-                                                                 "WHERE Startnr = :nr GROUP BY UPPER(SA_KZ)"),
-                                              {{QStringLiteral(":nr"), *nr}}))
-            verkauft[r.value(0).toString()] = int(std::llround(r.value(1).toDouble()));
+        const std::map<QString, int> gehalten = verkauft(db, *nr);
         for (TKassenAngebot &a : angebote)
-            if (const auto it = verkauft.find(a.kz); it != verkauft.end())
+            if (const auto it = gehalten.find(a.kz); it != gehalten.end())
                 a.anz = it->second;
 
         m_startnr = *nr;
@@ -267,6 +263,10 @@ bool TKasse::KennzeichenEingeben(const QString &kz)
             return true;
         }
     }
+    // The count that follows belongs to no shooting type, not to the one
+    // chosen before.
+    m_aktuell = -1;
+    m_schiessartText.clear();
     fehler(kKzFehlt);
     return false;
 }
@@ -312,11 +312,58 @@ bool TKasse::AnzahlEingeben(const QString &anzahlText)
     return true;
 }
 
+std::map<QString, int> TKasse::verkauft(const QSqlDatabase &db, int startnr)
+{
+    std::map<QString, int> out;
+    for (const QSqlRecord &r : db::Zeilen(db, QStringLiteral("SELECT UPPER(SA_KZ), SUM(anzahl) FROM Kassen "
+                                                             "WHERE Startnr = :nr GROUP BY UPPER(SA_KZ)"),
+                                          {{QStringLiteral(":nr"), startnr}}))
+        out[r.value(0).toString()] = int(std::llround(r.value(1).toDouble()));
+    return out;
+}
+
+std::optional<QString> TKasse::nachkaufUeberschritten(const std::map<QString, int> &jetzt)
+{
+    // Only what another desk sold him since his entry was opened counts
+    // here: a limit the operator allowed at the line was asked already.
+    std::optional<QString> ueber;
+    for (TKassenAngebot &a : m_angebote) {
+        const auto it = jetzt.find(a.kz);
+        const int haelt = it != jetzt.end() ? it->second : 0;
+        if (haelt <= a.anz)
+            continue;
+        a.anz = haelt;
+        if (!ueber && a.max && a.neu > 0 && haelt + a.neu > *a.max)
+            ueber = QStringLiteral("An einer anderen Kasse wurden ihm inzwischen Scheiben \"%1\" verkauft: Er hat jetzt "
+                                   "%2, höchstens %3 sind erlaubt.")
+                        .arg(a.bezeichnung)
+                        .arg(haelt)
+                        .arg(*a.max);
+    }
+    return ueber;
+}
+
 bool TKasse::Abschliessen()
 {
     if (!AbschlussMoeglich())
         return false;
     const QSqlDatabase db = m_verbindung();
+    // Another desk may have sold him targets since his entry was opened: the
+    // limit holds for what he holds now.
+    if (m_setupdatausw.Restriktionsstufe == 0) {
+        try {
+            if (const auto ueber = nachkaufUeberschritten(verkauft(db, m_startnr));
+                ueber
+                && m_dialoge.MessageDlg(QStringLiteral("Die maximale Anzahl wird überschritten. Trotzdem erlauben?\n")
+                                            + *ueber,
+                                        MsgType::Confirmation, mbOK | mbCancel)
+                       != MsgResult::Ok)
+                return false;
+        } catch (const db::TDatenbankFehler &e) {
+            fehler(QStringLiteral("Der Beleg wurde nicht gebucht; die Eingabe bleibt offen.\n") + e.Text());
+            return false;
+        }
+    }
     try {
         db::TTransaktion t(db, db::TTransaktion::Schreiben);
         // Another desk may have deleted the starter or changed his number
@@ -325,6 +372,11 @@ bool TKasse::Abschliessen()
         if (!db::Wert(db, QStringLiteral("SELECT 1 FROM Starter WHERE Startnr = :nr"),
                       {{QStringLiteral(":nr"), m_startnr}}))
             throw db::TDatenbankFehler(QStringLiteral("Die Startnummer %1 ist nicht mehr angemeldet.").arg(m_startnr));
+        // Read again under the write lock, so that two desks cannot both sell
+        // the last targets he may have.
+        if (m_setupdatausw.Restriktionsstufe != 0)
+            if (const auto ueber = nachkaufUeberschritten(verkauft(db, m_startnr)))
+                throw db::TDatenbankFehler(QStringLiteral("Die maximale Anzahl wird überschritten.\n") + *ueber);
         const QString zeit = Jetzt();
         for (const TBonZeile &z : m_bon) {
             db::Ausfuehren(db,

@@ -27,6 +27,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -125,6 +126,11 @@ public:
 
 private:
     bool pruefen();
+    // The targets a starter holds per code (upper case), all desks.
+    static std::map<QString, int> verkauft(const QSqlDatabase &db, int startnr);
+    // Takes what he holds now into the list; the reason when a line of the
+    // open entry goes beyond the limit because of sales made meanwhile.
+    std::optional<QString> nachkaufUeberschritten(const std::map<QString, int> &jetzt);
     bool journalSicherstellen(const QSqlDatabase &db);
     bool buchen(const QString &kz, int anzahl, int64_t epreisCent, const QString &text, std::optional<int> startnr);
     bool kassenbuchung(bool einlage);

@@ -230,6 +230,60 @@ bool TMannschaftsmeldung::StarterEinfuegen(std::size_t team, int startnr)
     return true;
 }
 
+void TMannschaftsmeldung::StartnrGeaendert(int alt, int neu)
+{
+    if (alt <= 0 || neu <= 0 || alt == neu)
+        return;
+    for (TMeldungTeam &t : m_teams) {
+        const bool schonDa = std::any_of(t.mitglieder.begin(), t.mitglieder.end(),
+                                         [neu](const TMeldungMitglied &m) { return m.startnr == neu; });
+        for (auto m = t.mitglieder.begin(); m != t.mitglieder.end();) {
+            if (m->startnr != alt) {
+                ++m;
+            } else if (schonDa) {
+                m = t.mitglieder.erase(m);
+            } else {
+                m->startnr = neu;
+                try {
+                    m->text = MitgliedText(neu);
+                } catch (const db::TDatenbankFehler &) {
+                    m->text = QStringLiteral("Startnr %1").arg(neu);
+                }
+                ++m;
+            }
+        }
+    }
+}
+
+void TMannschaftsmeldung::StarterAbgleichen()
+{
+    try {
+        for (TMeldungTeam &t : m_teams)
+            std::erase_if(t.mitglieder, [this](const TMeldungMitglied &m) {
+                return m.text != meldungstexte::FehlenderStarter() && MitgliedText(m.startnr) != m.text;
+            });
+    } catch (const db::TDatenbankFehler &f) {
+        m_dialoge.MessageDlg(f.Text(), MsgType::Error, mbOK);
+    }
+}
+
+void TMannschaftsmeldung::VereineAbgleichen()
+{
+    try {
+        std::erase_if(m_teams, [this](const TMeldungTeam &t) {
+            if (t.mannId > 0)
+                return !db::Wert(db(), QStringLiteral("SELECT 1 FROM Mannschaft WHERE Mann_id = :m"),
+                                 {{QStringLiteral(":m"), t.mannId}});
+            return !db::Wert(db(), QStringLiteral("SELECT 1 FROM Verein WHERE Vereinsnr = :v"),
+                             {{QStringLiteral(":v"), t.vereinsnr}});
+        });
+    } catch (const db::TDatenbankFehler &f) {
+        m_dialoge.MessageDlg(f.Text(), MsgType::Error, mbOK);
+        return;
+    }
+    StarterAbgleichen();
+}
+
 void TMannschaftsmeldung::Umbenennen(std::size_t team, const QString &name)
 {
     if (team >= m_teams.size() || name.trimmed().isEmpty() || m_teams[team].name == name)

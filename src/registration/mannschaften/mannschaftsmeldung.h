@@ -98,6 +98,20 @@ public:
     // False when the user stays (Abort, or the save failed).
     bool AenderungenKlaeren();
 
+    // The starter list beside the form gave a starter another number: his
+    // member nodes follow him, as his stored member rows did.
+    void StartnrGeaendert(int alt, int neu);
+    // The starter list deleted or replaced starters: a member node whose
+    // starter is gone, or whose number now names someone else, leaves the
+    // tree, as his stored member row left with his starter. A member that
+    // had no starter when he was put into the tree stays.
+    void StarterAbgleichen();
+
+    // The club list beside the form deleted clubs: a team node whose club
+    // is gone leaves the tree (a stored one went with its club), and so do
+    // the members whose starters went with it.
+    void VereineAbgleichen();
+
     // The text of a member node of a start number.
     QString MitgliedText(int startnr) const;
     // Teams per club allowed by the discipline ("MANNmode"); 0 = no limit.

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QSqlRecord>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -235,6 +236,15 @@ bool TTeilnehmerImport::Importieren(const QString &ordner, const std::function<v
         return false;
     }
     for (const TTeilnehmerSatz &s : *starter) {
+        // The bank code is stored as a number: anything else would be lost.
+        const QString blz = s.blz.trimmed();
+        if (!std::all_of(blz.begin(), blz.end(), [](QChar c) { return c >= u'0' && c <= u'9'; })) {
+            fehler(QStringLiteral("In Satz %1 der Datei %2 ist die Bankleitzahl \"%3\" keine Zahl; es wurde nichts "
+                                  "geändert.")
+                       .arg(s.satz)
+                       .arg(kTeilnehmerDatei, blz));
+            return false;
+        }
         if (s.vereinIndex > vereine->size()) {
             fehler(QStringLiteral("In Satz %1 der Datei %2 steht der Verein Nr. %3, die Datei %4 hat aber nur %5 Zeilen.")
                        .arg(s.satz)
@@ -281,12 +291,21 @@ bool TTeilnehmerImport::schreiben(const QStringList &vereine, const std::vector<
             QString zeile = index > 0 ? vereine.at(index - 1).trimmed() : QString();
             if (zeile.isEmpty())
                 zeile = QStringLiteral("Kein Verein");
-            // Found again by the text as the column holds it.
+            // Found again by the text as the column holds it. A line longer
+            // than the search name shares it with every line of the same
+            // beginning ("Schützengesellschaft ..."): such a club is only
+            // the same when its name is the whole line as well.
             const QString suchname = zeile.left(breiteSuchname);
+            const bool gekuerzt = zeile.size() > breiteSuchname;
             QString nr;
-            if (const auto gefunden = db::Wert(db, QStringLiteral("SELECT Vereinsnr FROM Verein WHERE Suchname = :s "
-                                                                  "ORDER BY Vereinsnr LIMIT 1"),
-                                               {{QStringLiteral(":s"), suchname}})) {
+            if (const auto gefunden = db::Wert(
+                    db,
+                    QStringLiteral("SELECT Vereinsnr FROM Verein WHERE Suchname = :s AND (:gekuerzt = 0 OR Name = :name) "
+                                   "ORDER BY CASE WHEN Name = :gleich THEN 0 ELSE 1 END, Vereinsnr LIMIT 1"),
+                    {{QStringLiteral(":s"), suchname},
+                     {QStringLiteral(":gekuerzt"), gekuerzt ? 1 : 0},
+                     {QStringLiteral(":name"), zeile.left(breiteName)},
+                     {QStringLiteral(":gleich"), zeile.left(breiteName)}})) {
                 nr = gefunden->toString();
             } else {
                 nr = QStringLiteral("KVL%1").arg(index);

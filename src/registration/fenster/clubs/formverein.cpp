@@ -213,6 +213,8 @@ TFormVerein::TFormVerein(TVereine &vereine, IUserDialogs &dialoge, QWidget *pare
         } catch (const db::TDatenbankFehler &f) {
             m_dialoge.MessageDlg(f.Text(), MsgType::Error, mbOK);
         }
+        if (VereineGeaendert)
+            VereineGeaendert();
     });
     connect(alle, &QAction::triggered, this, [this] { AlleLoeschen(); });
     connect(hilfe, &QAction::triggered, this, [this] { m_dialoge.ShowHelpTopic(HelpId("Vereine")); });
@@ -376,6 +378,8 @@ void TFormVerein::TakeOverClubs()
         m_dialoge.MessageDlg(f.Text(), MsgType::Error, mbOK);
     }
     Neuladen();
+    if (VereineGeaendert)
+        VereineGeaendert();
 }
 
 void TFormVerein::AlleLoeschen()
@@ -386,6 +390,8 @@ void TFormVerein::AlleLoeschen()
         m_dialoge.MessageDlg(f.Text(), MsgType::Error, mbOK);
     }
     Neuladen();
+    if (VereineGeaendert)
+        VereineGeaendert();
 }
 
 bool TFormVerein::eventFilter(QObject *objekt, QEvent *event)

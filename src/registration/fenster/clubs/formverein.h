@@ -61,6 +61,9 @@ public:
 
     // Deleting one club (with its starters and teams) after the question.
     std::function<bool(const QString &vereinsnr)> VereinLoeschen;
+    // After the list deleted or took over clubs (their starters and teams
+    // may have gone with them): a window that holds club numbers follows.
+    std::function<void()> VereineGeaendert;
 
     // mode 1 searches the club number, 2 the search name.
     void PrepareClubSelection(int modus, const QString &suchtext, bool ziehen);

@@ -294,6 +294,9 @@ void TFbarcode::kennzeichenEnter()
         anzeigen();
         Edit3->setFocus();
     } else {
+        ListView1->setCurrentItem(nullptr);
+        ListView1->clearSelection();
+        anzeigen();
         Edit2->setFocus();
         Edit2->selectAll();
     }

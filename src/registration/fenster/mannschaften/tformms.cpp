@@ -147,6 +147,10 @@ TFormMs::TFormMs(TMannschaftsmeldung &logik, IUserDialogs &dialoge, QWidget *par
 
 TFormMs::~TFormMs()
 {
+    if (m_starter)
+        m_starter->StarterGeaendert = nullptr;
+    if (m_vereine)
+        m_vereine->VereineGeaendert = nullptr;
     listenZurueck();
 }
 
@@ -154,10 +158,28 @@ void TFormMs::SetListen(TFormVerein *vereine, TFormTeiln *starter)
 {
     m_vereine = vereine;
     m_starter = starter;
-    if (vereine)
+    if (vereine) {
         vereine->Grid->viewport()->installEventFilter(this);
-    if (starter)
+        // Clubs deleted in the list beside the form took their starters and
+        // stored teams with them: the tree follows.
+        vereine->VereineGeaendert = [this] {
+            m_logik.VereineAbgleichen();
+            BaumFuellen();
+        };
+    }
+    if (starter) {
         starter->Grid->viewport()->installEventFilter(this);
+        // A starter renumbered or deleted in the list beside the form: the
+        // tree follows, so that a save neither writes a member row for a
+        // number nobody has nor one for whoever has his number now.
+        starter->StarterGeaendert = [this](int alt, int neu) {
+            if (alt > 0)
+                m_logik.StartnrGeaendert(alt, neu);
+            else
+                m_logik.StarterAbgleichen();
+            BaumFuellen();
+        };
+    }
 }
 
 void TFormMs::Oeffnen()

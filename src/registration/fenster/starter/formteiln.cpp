@@ -345,6 +345,8 @@ void TFormTeiln::MitgliederUebernehmen()
         m_liste.MitgliederUebernehmen(*m_zugriff, m_setupdat, m_klasse);
     }
     FilterAnwenden();
+    if (StarterGeaendert)
+        StarterGeaendert(0, 0);
 }
 
 void TFormTeiln::spaltenZeigen()
@@ -468,6 +470,8 @@ void TFormTeiln::Loeschen()
         return;
     m_liste.Loeschen(nr);
     FilterAnwenden();
+    if (StarterGeaendert)
+        StarterGeaendert(0, 0);
 }
 
 void TFormTeiln::AlleLoeschen()
@@ -483,6 +487,8 @@ void TFormTeiln::AlleLoeschen()
         m_liste.AlleLoeschen(gezeigt);
     }
     FilterAnwenden();
+    if (StarterGeaendert)
+        StarterGeaendert(0, 0);
 }
 
 void TFormTeiln::StartnrAendern()
@@ -494,6 +500,8 @@ void TFormTeiln::StartnrAendern()
     FilterAnwenden();
     if (neu)
         anzeigen(*neu);
+    if (neu && StarterGeaendert)
+        StarterGeaendert(nr, *neu);
 }
 
 void TFormTeiln::IbanErgaenzen()
@@ -553,6 +561,8 @@ void TFormTeiln::DosImport()
     TFimport import(m_verbindung, m_dialoge, this);
     import.exec();
     FilterAnwenden();
+    if (StarterGeaendert)
+        StarterGeaendert(0, 0);
 }
 
 } // namespace orvo

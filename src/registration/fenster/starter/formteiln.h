@@ -47,6 +47,10 @@ public:
     // edits him. In the picker mode the list closes with OK and the caller
     // reads AktuelleStartnr().
     std::function<void(int startnr)> StarterBearbeiten;
+    // After the list gave a starter another number (alt, neu), or deleted
+    // or replaced starters (0, 0): a window that holds start numbers
+    // follows.
+    std::function<void(int alt, int neu)> StarterGeaendert;
 
     // An entry of the menu "Auswertungen" (designs of group "Anmeldung"):
     // prints the design; the menu is built at activation in the

@@ -38,6 +38,12 @@ TFSelBox1::TFSelBox1(std::function<QSqlDatabase()> verbindung, IUserDialogs &dia
         if (an)
             Edit1->clear();
     });
+    // Either one starter or all: a number typed while "Alle Starter" is
+    // still ticked from the last print means that starter.
+    connect(Edit1, &QLineEdit::textEdited, this, [this](const QString &text) {
+        if (!text.trimmed().isEmpty())
+            CheckBox1->setChecked(false);
+    });
     connect(BtnTeilnehmer, &QPushButton::clicked, this, [this] {
         if (!StarterWaehlen)
             return;
