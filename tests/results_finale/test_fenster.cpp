@@ -188,6 +188,17 @@ protected:
         fenster->show();
         QCoreApplication::processEvents();
     }
+
+    // The window with its finalists determined, on the page "Manuell".
+    TFFinale &ManuellMitFinalisten()
+    {
+        Oeffnen(gtKR30U);
+        fenster->Logik().FinalteilnehmerErmitteln();
+        fenster->PageControl1->setCurrentIndex(int(TFinalSeite::Manuell));
+        QCoreApplication::processEvents();
+        return *fenster;
+    }
+
     void TearDown() override
     {
         fenster.reset();
@@ -262,11 +273,7 @@ TEST_F(FinalFenster, StatusBarDeterminesFinalistsThenReadsAPass)
 
 TEST_F(FinalFenster, ManualPageSavesThroughTheNavigator)
 {
-    Oeffnen(gtKR30U);
-    TFFinale &f = *fenster;
-    f.Logik().FinalteilnehmerErmitteln();
-    f.PageControl1->setCurrentIndex(int(TFinalSeite::Manuell));
-    QCoreApplication::processEvents();
+    TFFinale &f = ManuellMitFinalisten();
     EXPECT_EQ(f.LabelName->text(), "Schütze1, Eva");
     EXPECT_EQ(f.EditStartnr->text(), "1");
 
@@ -297,11 +304,7 @@ TEST_F(FinalFenster, ManualPageSavesThroughTheNavigator)
 
 TEST_F(FinalFenster, ManualPageRefusesASecondRowOfAFinalist)
 {
-    Oeffnen(gtKR30U);
-    TFFinale &f = *fenster;
-    f.Logik().FinalteilnehmerErmitteln();
-    f.PageControl1->setCurrentIndex(int(TFinalSeite::Manuell));
-    QCoreApplication::processEvents();
+    TFFinale &f = ManuellMitFinalisten();
     const QStringList vorher = Finalisten(wb);
     ASSERT_EQ(vorher.size(), 2);
 
@@ -335,11 +338,7 @@ TEST_F(FinalFenster, ManualPageRefusesASecondRowOfAFinalist)
 
 TEST_F(FinalFenster, ManualPageDropsANewRowLeftUntouched)
 {
-    Oeffnen(gtKR30U);
-    TFFinale &f = *fenster;
-    f.Logik().FinalteilnehmerErmitteln();
-    f.PageControl1->setCurrentIndex(int(TFinalSeite::Manuell));
-    QCoreApplication::processEvents();
+    TFFinale &f = ManuellMitFinalisten();
     const QStringList vorher = Finalisten(wb);
 
     // "+" and then on to the next row, or to another page and back: no

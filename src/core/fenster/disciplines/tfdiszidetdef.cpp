@@ -893,16 +893,24 @@ void TFDisziDetDef::preisGridFuellen()
     m_preisZeile = -1;
 }
 
-bool TFDisziDetDef::PreisZeileBuchen()
+void TFDisziDetDef::offeneZellenUebernehmen()
 {
-    // A menu item or a shortcut leaves a cell's editor open: what is typed
-    // there is taken over first, as leaving the cell would.
+    // Without moving the current cell: that would run the row handlers of
+    // the prize grid.
     for (QTableWidget *grid : {PreisGrid, DruckGrid}) {
         if (!grid)
             continue;
         if (QWidget *zelle = grid->indexWidget(grid->currentIndex()))
             QMetaObject::invokeMethod(grid, "commitData", Qt::DirectConnection, Q_ARG(QWidget *, zelle));
     }
+}
+
+bool TFDisziDetDef::PreisZeileBuchen()
+{
+    // Every save, close and sum passes here first. A menu item or a
+    // shortcut leaves a cell's editor open: what is typed there is taken
+    // over first, as leaving the cell would.
+    offeneZellenUebernehmen();
     if (!m_editor || !PreisGrid || m_preisZeile < 0 || m_preisZeile >= PreisGrid->rowCount())
         return true;
     const int zeile = m_preisZeile;

@@ -143,6 +143,8 @@ private:
     void druckGridFuellen();
     void druckZelleGeaendert(int zeile, int spalte);
     void preisGridFuellen();
+    // Takes over what is typed in an open cell of the prize or print grid.
+    void offeneZellenUebernehmen();
     bool designerOeffnen(int index, bool mitKontext, bool assistent);
 
     std::function<QSqlDatabase()> m_verbindung;
