@@ -61,12 +61,41 @@ TEST(SepaSchema, SchemaOfTheTestDataIsThere)
     ASSERT_TRUE(fehler.isEmpty()) << fehler.join(u'\n').toStdString();
 }
 
-TEST(SepaCleanText, TransliteratesAndBlanksTheRest)
+// Names keep their letters: German transliteration first, then the base
+// letter of a Latin letter with a mark, the table's letters for those
+// without decomposition, a blank for everything else (one per character).
+TEST(SepaCleanText, NamesKeepTheirLetters)
 {
-    EXPECT_EQ(SepaCleanText(QStringLiteral("Müller & Söhne")), QStringLiteral("Mueller   Soehne"));
-    EXPECT_EQ(SepaCleanText(QStringLiteral("Straße ÄÖÜ äöü")), QStringLiteral("Strasse AeOeUe aeoeue"));
-    EXPECT_EQ(SepaCleanText(QStringLiteral("O'Neil <a href=\"x\">;é€\t")), QStringLiteral("O Neil  a href  x      "));
-    EXPECT_EQ(SepaCleanText(QStringLiteral("(+,-./:?) 09 AZ az")), QStringLiteral("(+,-./:?) 09 AZ az"));
+    const struct {
+        QString roh, sauber;
+    } faelle[] = {
+        {QStringLiteral("Müller & Söhne"), QStringLiteral("Mueller   Soehne")},
+        {QStringLiteral("Straße ÄÖÜ äöü"), QStringLiteral("Strasse AeOeUe aeoeue")},
+        {QStringLiteral("José Núñez"), QStringLiteral("Jose Nunez")},
+        {QStringLiteral("François Çelik, Ángel Ŝ"), QStringLiteral("Francois Celik, Angel S")},
+        {QStringLiteral("Łukasz Żółć"), QStringLiteral("Lukasz Zolc")},
+        {QStringLiteral("Søren Ærø, ØSTERGÅRD"), QStringLiteral("Soren Aero, OSTERGARD")},
+        {QStringLiteral("Œuvre cœur, Æbelø"), QStringLiteral("Oeuvre coeur, Aebelo")},
+        {QStringLiteral("Đorđe Đukić, Þórður"), QStringLiteral("Dorde Dukic, Thordur")},
+        {QStringLiteral("GROẞ Yılmaz İnce"), QStringLiteral("GROSS Yilmaz Ince")},
+        // The German rule comes first: "ü" stays "ue" also in a Turkish name.
+        {QStringLiteral("Gül Güneş"), QStringLiteral("Guel Guenes")},
+        // An umlaut typed as a letter and a combining mark; a mark that has
+        // no composed form with its letter.
+        {QStringLiteral("Mu\u0308ller x\u0301y"), QStringLiteral("Mueller xy")},
+        {QStringLiteral("Nguyễn Thị Ánh"), QStringLiteral("Nguyen Thi Anh")},
+        {QStringLiteral("Иван Петров"), QStringLiteral("           ")},
+        {QStringLiteral("王 Wang"), QStringLiteral("  Wang")},
+        {QStringLiteral("Anna 😀 Berg"), QStringLiteral("Anna   Berg")},
+        {QStringLiteral("O'Neil <a href=\"x\">;é€\t"), QStringLiteral("O Neil  a href  x   e  ")},
+        {QStringLiteral("(+,-./:?) 09 AZ az"), QStringLiteral("(+,-./:?) 09 AZ az")},
+    };
+    for (const auto &f : faelle) {
+        const QString sauber = SepaCleanText(f.roh);
+        EXPECT_EQ(sauber, f.sauber) << f.roh.toStdString() << " -> \"" << sauber.toStdString() << "\"";
+        for (QChar c : sauber)
+            EXPECT_LT(c.unicode(), 128) << f.roh.toStdString();
+    }
 }
 
 TEST(SepaBetragText, CentsWithPoint)

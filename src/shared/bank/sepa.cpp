@@ -25,6 +25,58 @@ bool IstSepaZeichen(QChar c)
     }
 }
 
+bool IstAsciiBuchstabe(char32_t c)
+{
+    return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z');
+}
+
+bool IstZeichenMarke(char32_t c)
+{
+    const QChar::Category k = QChar::category(c);
+    return k == QChar::Mark_NonSpacing || k == QChar::Mark_SpacingCombining || k == QChar::Mark_Enclosing;
+}
+
+// Latin letters whose stroke or ligature is part of the letter, so that no
+// decomposition takes it off: the letters a name is written with in the
+// bank's character set.
+struct TErsatz {
+    char32_t zeichen;
+    const char *text;
+};
+constexpr TErsatz kLateinErsatz[] = {
+    {U'Æ', "Ae"}, {U'æ', "ae"}, {U'Œ', "Oe"}, {U'œ', "oe"}, {U'Ø', "O"}, {U'ø', "o"},
+    {U'Ł', "L"},  {U'ł', "l"},  {U'Đ', "D"},  {U'đ', "d"},  {U'Ð', "D"}, {U'ð', "d"},
+    {U'Þ', "Th"}, {U'þ', "th"}, {U'Ħ', "H"},  {U'ħ', "h"},  {U'Ŧ', "T"}, {U'ŧ', "t"},
+    {U'Ŀ', "L"},  {U'ŀ', "l"},  {U'ı', "i"},  {U'ẞ', "SS"},
+};
+
+QString Ersatz(char32_t c)
+{
+    for (const TErsatz &e : kLateinErsatz)
+        if (e.zeichen == c)
+            return QString::fromLatin1(e.text);
+    return QString();
+}
+
+// The base letter of a Latin letter with marks ("é" gives "e", "ǿ" gives
+// "o"), the table's letters for those without decomposition; empty for
+// everything else (other scripts, signs, emoji).
+QString LateinischerGrundbuchstabe(char32_t c)
+{
+    if (const QString e = Ersatz(c); !e.isEmpty())
+        return e;
+    const QString zerlegt = QString::fromUcs4(&c, 1).normalized(QString::NormalizationForm_D);
+    if (zerlegt.size() < 2)
+        return QString();
+    for (qsizetype i = 1; i < zerlegt.size(); ++i)
+        if (!IstZeichenMarke(zerlegt[i].unicode()))
+            return QString();
+    const char32_t basis = zerlegt[0].unicode();
+    if (IstAsciiBuchstabe(basis))
+        return QString(QChar(static_cast<char16_t>(basis)));
+    return Ersatz(basis);
+}
+
 void Ablehnen(QStringList &liste, const TSepaTransfer &t, const QString &grund)
 {
     liste << QStringLiteral("%1 (%2, %3 EUR): %4")
@@ -37,7 +89,9 @@ void Ablehnen(QStringList &liste, const TSepaTransfer &t, const QString &grund)
 
 QString SepaCleanText(const QString &text)
 {
-    QString s = text;
+    // Composed first, so that an umlaut typed as "u" and a combining
+    // diaeresis is transliterated like any other.
+    QString s = text.normalized(QString::NormalizationForm_C);
     s.replace(QStringLiteral("ß"), QStringLiteral("ss"));
     s.replace(QStringLiteral("Ä"), QStringLiteral("Ae"));
     s.replace(QStringLiteral("Ü"), QStringLiteral("Ue"));
@@ -45,10 +99,33 @@ QString SepaCleanText(const QString &text)
     s.replace(QStringLiteral("ä"), QStringLiteral("ae"));
     s.replace(QStringLiteral("ü"), QStringLiteral("ue"));
     s.replace(QStringLiteral("ö"), QStringLiteral("oe"));
-    for (qsizetype i = 0; i < s.size(); ++i)
-        if (!IstSepaZeichen(s[i]))
-            s[i] = u' ';
-    return s;
+
+    QString out;
+    out.reserve(s.size());
+    bool nachBuchstabe = false;   // the character written last is a letter
+    for (qsizetype i = 0; i < s.size();) {
+        char32_t zeichen = s[i].unicode();
+        qsizetype laenge = 1;
+        if (s[i].isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate()) {
+            zeichen = QChar::surrogateToUcs4(s[i], s[i + 1]);
+            laenge = 2;
+        }
+        i += laenge;
+        if (zeichen < 128) {
+            const QChar c(static_cast<char16_t>(zeichen));
+            out += IstSepaZeichen(c) ? c : QChar(u' ');
+            nachBuchstabe = IstAsciiBuchstabe(zeichen);
+            continue;
+        }
+        // A mark left over on the letter before (no composed form exists)
+        // belongs to that letter and goes with its mark.
+        if (nachBuchstabe && IstZeichenMarke(zeichen))
+            continue;
+        const QString grund = LateinischerGrundbuchstabe(zeichen);
+        out += grund.isEmpty() ? QStringLiteral(" ") : grund;
+        nachBuchstabe = !grund.isEmpty();
+    }
+    return out;
 }
 
 QString SepaBetragText(qint64 cent)

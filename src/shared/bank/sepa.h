@@ -13,8 +13,12 @@
 namespace orvo {
 
 // Returns the text cleaned to the SEPA character set: German umlauts and "ß"
-// transliterated, then every character other than letters A-Z/a-z, digits,
-// blank and ( ) + , - . / : ? becomes a blank.
+// transliterated ("Müller" gives "Mueller"), then a Latin letter with a mark
+// becomes its base letter ("José Núñez" gives "Jose Nunez"), the letters
+// without decomposition and the ligatures as the table gives them (ł l,
+// ø o, đ d, æ ae, œ oe); every other character outside the letters A-Z/a-z,
+// the digits, the blank and ( ) + , - . / : ? becomes a blank (one blank for
+// each character: another script, a sign, an emoji).
 QString SepaCleanText(const QString &text);
 
 // An amount in integer cents as a SEPA amount: "1250.00", "0.50", "-3.05".
