@@ -124,8 +124,8 @@ TEST(Abrechnungslauf, DebitsBooksAndLogsTheRun)
     EXPECT_TRUE(text.contains("<Ustrd>SV. MITGLIEDSBEITR. 10 AUFNAHME</Ustrd>"));
     EXPECT_TRUE(text.contains("<Dbtr><Nm>Weiss Anna-Lena</Nm></Dbtr>"));
     EXPECT_TRUE(text.contains("<IBAN>DE02120300000000202051</IBAN>"));
-    EXPECT_TRUE(text.contains("<BIC>BYLADEM1001</BIC>"));
-    EXPECT_TRUE(text.contains("<BIC>BNPAFRPP</BIC>"));
+    EXPECT_TRUE(text.contains("<BICFI>BYLADEM1001</BICFI>"));
+    EXPECT_TRUE(text.contains("<BICFI>BNPAFRPP</BICFI>"));
     EXPECT_TRUE(text.contains("<ReqdColltnDt>2026-05-12</ReqdColltnDt>"));
     EXPECT_FALSE(text.contains("<MndtId>40</MndtId>")) << "a sum of 0 is not collected";
     const QStringList fehler = bank_test::SchemaFehler(bank_test::LastschriftSchema(), datei);
@@ -265,7 +265,7 @@ TEST(Abrechnungslauf, BicCheckComparesTheNormalForm)
     t.Eintrag(1, 3.0, "X");
     t.Mitglied(2, "B", "B", "B", "DE09100100100000000002", "MARKDEF1", 1);
     ASSERT_EQ(t.lauf.RunBilling(t.auftrag), TLaufErgebnis::Beendet) << t.meldungen.texts.join('\n').toStdString();
-    EXPECT_TRUE(t.Datei().contains("<BIC>PBNKDEFF</BIC>"));
+    EXPECT_TRUE(t.Datei().contains("<BICFI>PBNKDEFF</BICFI>"));
 }
 
 // The designs list the members the run finds, through the same checks.

@@ -157,6 +157,14 @@ QString SepaXmlText(const QString &text)
     return text.toHtmlEscaped().replace(u'\'', QStringLiteral("&apos;"));
 }
 
+QString SepaInstitut(const QString &bic)
+{
+    const QString b = bic.trimmed();
+    if (b.isEmpty())
+        return QStringLiteral("<FinInstnId><Othr><Id>NOTPROVIDED</Id></Othr></FinInstnId>");
+    return QStringLiteral("<FinInstnId><BICFI>%1</BICFI></FinInstnId>").arg(SepaXmlText(b));
+}
+
 QString SepaZeitstempel(const QDateTime &zeit)
 {
     return zeit.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss"));
@@ -197,8 +205,8 @@ void SepaSetTransfer(TSepaTransfer &transfer, const QString &bic, const QString 
                      const QDate & /*datum*/, const QString &verwendungszweck, const QString &name,
                      qint64 betragCent, const QDate &heute)
 {
-    transfer.BIC = bic.trimmed().left(11);
-    transfer.IBAN = iban.trimmed();
+    transfer.BIC = bic.trimmed().toUpper().left(11);
+    transfer.IBAN = IbanKompakt(iban);
     transfer.Betrag = betragCent;
     transfer.Name = SepaCleanText(name).left(70).trimmed().toUpper().left(27);
     transfer.Verwendungszweck = SepaCleanText(verwendungszweck).left(140).trimmed();
@@ -219,8 +227,8 @@ void SepaWriteTransferHeader(TSepaUeberweisungen &doc, const QString &eigeneIban
 
     // The schema allows 70 characters for a name.
     const QString inhaber = SepaCleanText(kontoinhaber).trimmed().left(70).trimmed();
-    const QString iban = eigeneIban.trimmed();
-    const QString bic = eigeneBic.trimmed();
+    const QString iban = IbanKompakt(eigeneIban);
+    const QString bic = eigeneBic.trimmed().toUpper();
     QStringList fehler;
     if (!CheckIban(iban))
         fehler << QStringLiteral("Die eigene IBAN \"%1\" ist nicht gültig.").arg(iban);
@@ -240,10 +248,10 @@ void SepaWriteTransferHeader(TSepaUeberweisungen &doc, const QString &eigeneIban
     const QString jetzt = SepaZeitstempel(doc.Jetzt());
     QStringList &z = doc.Zeilen;
     z << QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")
-      << QStringLiteral("<Document xmlns=\"urn:iso:std:iso:20022:tech:xsd:pain.001.003.03\" "
+      << QStringLiteral("<Document xmlns=\"urn:iso:std:iso:20022:tech:xsd:pain.001.001.09\" "
                         "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
-                        "xsi:schemaLocation=\"urn:iso:std:iso:20022:tech:xsd:pain.001.003.03 "
-                        "pain.001.003.03.xsd\">")
+                        "xsi:schemaLocation=\"urn:iso:std:iso:20022:tech:xsd:pain.001.001.09 "
+                        "pain.001.001.09_GBIC_4.xsd\">")
       << QStringLiteral("<CstmrCdtTrfInitn>")
       << QStringLiteral("  <GrpHdr>")
       << QStringLiteral("    <MsgId>%1</MsgId>").arg(SepaXmlText(SepaKennung(doc.NeueId())))
@@ -267,11 +275,11 @@ void SepaWriteTransferHeader(TSepaUeberweisungen &doc, const QString &eigeneIban
       << QStringLiteral("    <PmtTpInf>")
       << QStringLiteral("      <SvcLvl><Cd>SEPA</Cd></SvcLvl>")
       << QStringLiteral("    </PmtTpInf>")
-      << QStringLiteral("    <ReqdExctnDt>%1</ReqdExctnDt>")
+      << QStringLiteral("    <ReqdExctnDt><Dt>%1</Dt></ReqdExctnDt>")
              .arg(ausfuehrung.toString(QStringLiteral("yyyy-MM-dd")))
       << QStringLiteral("    <Dbtr><Nm>%1</Nm></Dbtr>").arg(SepaXmlText(inhaber))
       << QStringLiteral("    <DbtrAcct><Id><IBAN>%1</IBAN></Id></DbtrAcct>").arg(SepaXmlText(iban))
-      << QStringLiteral("    <DbtrAgt><FinInstnId><BIC>%1</BIC></FinInstnId></DbtrAgt>").arg(SepaXmlText(bic))
+      << QStringLiteral("    <DbtrAgt>%1</DbtrAgt>").arg(SepaInstitut(bic))
       << QStringLiteral("    <ChrgBr>SLEV</ChrgBr>");
 }
 
@@ -279,8 +287,8 @@ bool SepaWriteTransfer(TSepaUeberweisungen &doc, TSepaTransfer t)
 {
     t.Name = SepaCleanText(t.Name).trimmed().left(27).trimmed();
     t.Verwendungszweck = SepaCleanText(t.Verwendungszweck).left(140).trimmed();
-    t.IBAN = t.IBAN.trimmed();
-    t.BIC = t.BIC.trimmed();
+    t.IBAN = IbanKompakt(t.IBAN);
+    t.BIC = t.BIC.trimmed().toUpper();
 
     QString grund;
     if (doc.m_abgeschlossen)
@@ -309,7 +317,7 @@ bool SepaWriteTransfer(TSepaUeberweisungen &doc, TSepaTransfer t)
     if (!t.BIC.isEmpty())
         z << QStringLiteral("    <CdtrAgt>")
           << QStringLiteral("      <FinInstnId>")
-          << QStringLiteral("        <BIC>%1</BIC>").arg(SepaXmlText(t.BIC))
+          << QStringLiteral("        <BICFI>%1</BICFI>").arg(SepaXmlText(t.BIC))
           << QStringLiteral("      </FinInstnId>")
           << QStringLiteral("    </CdtrAgt>");
     z << QStringLiteral("    <Cdtr>")
