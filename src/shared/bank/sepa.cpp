@@ -117,8 +117,8 @@ QString SepaCleanText(const QString &text)
             nachBuchstabe = IstAsciiBuchstabe(zeichen);
             continue;
         }
-        // A mark left over on the letter before (no composed form exists)
-        // belongs to that letter and goes with its mark.
+        // A mark that has no composed form with the letter before it
+        // ("x" and an acute) is dropped like every other mark of a letter.
         if (nachBuchstabe && IstZeichenMarke(zeichen))
             continue;
         const QString grund = LateinischerGrundbuchstabe(zeichen);
