@@ -144,9 +144,11 @@ TLaufErgebnis TAbrechnungslauf::RunBilling(const TAbrechnungsAuftrag &auftrag)
         if (auftrag.ListeDrucken && !DesignZeigen(kDesignAbrechnungsliste))
             Log(QStringLiteral("Der Report \"%1\" wurde nicht gefunden.").arg(kDesignAbrechnungsliste));
 
-        // 2. Bank data of everyone who pays by direct debit.
+        // 2. Bank data of everyone who pays by direct debit. A member without
+        // BIC is debited by IBAN only.
         const auto falsch = db::Zeilen(db, QStringLiteral("SELECT MG_Nr FROM Mitglieder WHERE Zahlweise = 'B' "
-                                                          "AND (CheckIban(IBAN) = 0 OR CheckBic(BIC) = 0)"));
+                                                          "AND (CheckIban(IBAN) = 0 "
+                                                          "OR (TRIM(COALESCE(BIC, '')) <> '' AND CheckBic(BIC) = 0))"));
         if (!falsch.empty()) {
             m_dialoge.MessageDlg(QStringLiteral("Bei %1 Mitglied(er) ist die Bankverbindung offensichtlich falsch!")
                                      .arg(falsch.size()),
@@ -169,7 +171,8 @@ TLaufErgebnis TAbrechnungslauf::RunBilling(const TAbrechnungsAuftrag &auftrag)
                 bekannt.insert(r.value(0).toString());
             int unbekannt = 0;
             for (const QSqlRecord &r : db::Zeilen(db, QStringLiteral("SELECT BicNorm(BIC) FROM Mitglieder WHERE Zahlweise = 'B' "
-                                                                     "AND COALESCE(ZusammenmitMgNr, 0) = 0")))
+                                                                     "AND COALESCE(ZusammenmitMgNr, 0) = 0 "
+                                                                     "AND TRIM(COALESCE(BIC, '')) <> ''")))
                 if (!bekannt.contains(r.value(0).toString()))
                     ++unbekannt;
             if (unbekannt > 0) {

@@ -41,7 +41,7 @@ void SqlBicNorm(sqlite3_context *ctx, int, sqlite3_value **argv)
 
 bool IbanGueltig(const QString &iban)
 {
-    return CheckIban(iban.trimmed().toUpper());
+    return CheckIban(IbanKompakt(iban));
 }
 
 bool BicGueltig(const QString &bic)

@@ -1,7 +1,7 @@
 #pragma once
 // SQL functions of the member database connection, so that report designs
 // list exactly the members the program's checks find:
-//   CheckIban(text) 1 for a valid IBAN (trimmed, any case), else 0;
+//   CheckIban(text) 1 for a valid IBAN (blanks and case do not count), else 0;
 //   CheckBic(text)  1 for a valid BIC of 8 or 11 characters, else 0;
 //   BicNorm(text)   the BIC trimmed in upper case, 8 characters with "XXX"
 //                   appended (so that "COBADEFF" equals "COBADEFFXXX").

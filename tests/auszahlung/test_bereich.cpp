@@ -10,6 +10,7 @@
 #include "shared/fenster/bank/tfblzcheck.h"
 #include "shared/fenster/dtaus/tformdtaus.h"
 
+#include "../bank/bankhelpers.h"
 #include "../database/dbfixture.h"
 
 #include <QApplication>
@@ -325,7 +326,104 @@ TEST_F(Bereich, SepaExportNimmtIbanUndBicInKleinbuchstabenUndGruppen)
     EXPECT_TRUE(xml.contains("<NbOfTxs>2</NbOfTxs>"));
     EXPECT_TRUE(xml.contains("<CtrlSum>50.00</CtrlSum>"));
     EXPECT_TRUE(xml.contains("<DbtrAcct><Id><IBAN>DE02120300000000202051</IBAN></Id></DbtrAcct>"));
-    EXPECT_TRUE(xml.contains("<DbtrAgt><FinInstnId><BIC>BYLADEM1001</BIC></FinInstnId></DbtrAgt>"));
+    EXPECT_TRUE(xml.contains("<DbtrAgt><FinInstnId><BICFI>BYLADEM1001</BICFI></FinInstnId></DbtrAgt>"));
     EXPECT_EQ(xml.count("<IBAN>" + iban.toLatin1() + "</IBAN>"), 2);
-    EXPECT_TRUE(xml.contains("<BIC>BYLADEMM</BIC>"));
+    EXPECT_TRUE(xml.contains("<BICFI>BYLADEMM</BICFI>"));
 }
+
+// The payout through its node and the bank-data dialog writes a file in the
+// format the banks take: valid against their schema, each payee paid as the
+// starter data hold it (names with their letters, an IBAN typed in groups and
+// small letters, IBAN only without BIC, "&" and "<" in names and titles),
+// the totals in the group header and the payment block.
+namespace {
+
+struct TEmpfaenger {
+    int startnr;
+    const char *nachname, *vorname, *iban, *bic, *titel, *betrag;
+    QString nm, ibanGeschrieben, bicFi /* empty: no creditor agent */, zweck, betragGeschrieben;
+};
+
+struct TAuszahlungsFall {
+    const char *titel;
+    std::vector<TEmpfaenger> empfaenger;
+    QString summe;
+};
+void PrintTo(const TAuszahlungsFall &f, std::ostream *os) { *os << f.titel; }
+
+const TEmpfaenger kMueller{1, "Müller", "Jörg", "DE09100100100000000002", "MARKDEF1", "Luftgewehr", "0,01",
+                           "MUELLER JOERG", "DE09100100100000000002", "MARKDEF1", "1.Luftgewehr", "0.01"};
+const TEmpfaenger kNunez{2, "Núñez", "José", "de89 3704 0044 0532 0130 00", "", "Königsscheibe", "99.999,99",
+                         "NUNEZ JOSE", "DE89370400440532013000", QString(), "1.Koenigsscheibe", "99999.99"};
+const TEmpfaenger kLukasz{3, "Żółć & <Ærø>", "Łukasz", "DE02120300000000202051", "byladem1001",
+                          "Pistole & <Auflage> Senioren", "12,50", "ZOLC    AERO  LUKASZ", "DE02120300000000202051",
+                          "BYLADEM1001", "1.Pistole    Auflage  S", "12.50"};
+
+class BereichSepaFormat : public Bereich, public ::testing::WithParamInterface<TAuszahlungsFall> {};
+
+} // namespace
+
+TEST_P(BereichSepaFormat, SepaExportSchreibtDasFormatDerBanken)
+{
+    const TAuszahlungsFall &f = GetParam();
+    const QSqlDatabase db = k.Verbindung();
+    db::Ausfuehren(db, "INSERT INTO Verein (Vereinsnr, Name) VALUES ('101001', 'SG')");
+    for (const TEmpfaenger &e : f.empfaenger) {
+        db::Ausfuehren(db, "INSERT INTO Starter (Startnr, Nachname, Vorname, Vereinsnr, IBAN, BIC) "
+                           "VALUES (:s, :n, :v, '101001', :i, :b)",
+                       {{":s", e.startnr}, {":n", QString::fromUtf8(e.nachname)}, {":v", QString::fromUtf8(e.vorname)},
+                        {":i", e.iban}, {":b", e.bic}});
+        db::Ausfuehren(db, "INSERT INTO Wettb_def (ID, Titel, selekt) VALUES (:id, :t, 0)",
+                       {{":id", 10 + e.startnr}, {":t", QString::fromUtf8(e.titel)}});
+        db::Ausfuehren(db, "INSERT INTO preise (id, rangvon, rangbis, geldpreis, betrag) VALUES (:id, 1, 1, -1, :b)",
+                       {{":id", 10 + e.startnr}, {":b", QString::fromUtf8(e.betrag)}});
+        db::Ausfuehren(db, "INSERT INTO Raenge (ErgListID, Startnr, Rang) VALUES (:id, :s, 1)",
+                       {{":id", 10 + e.startnr}, {":s", e.startnr}});
+    }
+    const QString datei = testing_support::FreshFolder(QStringLiteral("bereich-format")) + QStringLiteral("/Preise.XML");
+    dialoge.AnswerFile(datei);
+    bool offen = false;
+    QTimer::singleShot(0, [&] {
+        auto *dlg = qobject_cast<TFBlzCheck *>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dlg) << "kein Bankverbindungs-Check offen";
+        offen = true;
+        dlg->MaskEdit1->setText(QStringLiteral("03.07.2026"));
+        QTest::mouseClick(dlg->ButtonOK, Qt::LeftButton);
+    });
+    k.Haupt->ClickNode(knoten::SepaExport);
+    ASSERT_TRUE(offen);
+    EXPECT_EQ(dialoge.texts, QStringList{datei + QStringLiteral(" wurde erfolgreich gespeichert")});
+    const QStringList schemaFehler = bank_test::SchemaFehler(bank_test::UeberweisungsSchema(), datei);
+    EXPECT_TRUE(schemaFehler.isEmpty()) << schemaFehler.join(u'\n').toStdString();
+
+    const bank_test::TSepaDatei d = bank_test::SepaLesen(datei);
+    ASSERT_TRUE(d.Fehler.isEmpty()) << d.Fehler.toStdString();
+    EXPECT_EQ(d.Namensraum, QStringLiteral("urn:iso:std:iso:20022:tech:xsd:pain.001.001.09"));
+    EXPECT_EQ(d.Zahlungsbloecke, 1);
+    const QString anzahl = QString::number(f.empfaenger.size());
+    EXPECT_EQ(d.Kopf.value(QStringLiteral("GrpHdr/NbOfTxs")), anzahl);
+    EXPECT_EQ(d.Kopf.value(QStringLiteral("PmtInf/NbOfTxs")), anzahl);
+    EXPECT_EQ(d.Kopf.value(QStringLiteral("GrpHdr/CtrlSum")), f.summe);
+    EXPECT_EQ(d.Kopf.value(QStringLiteral("PmtInf/CtrlSum")), f.summe);
+    EXPECT_EQ(d.Kopf.value(QStringLiteral("PmtInf/ReqdExctnDt/Dt")), QStringLiteral("2026-07-03"));
+    EXPECT_EQ(d.Kopf.value(QStringLiteral("PmtInf/Dbtr/Nm")), QStringLiteral("SG Musterdorf"));
+    EXPECT_EQ(d.Kopf.value(QStringLiteral("PmtInf/DbtrAgt/FinInstnId/BICFI")), QStringLiteral("BYLADEM1001"));
+    ASSERT_EQ(d.Buchungen.size(), f.empfaenger.size());
+    for (size_t i = 0; i < f.empfaenger.size(); ++i) {
+        const TEmpfaenger &e = f.empfaenger[i];
+        const QMap<QString, QString> &b = d.Buchungen[i];
+        EXPECT_EQ(b.value(QStringLiteral("Cdtr/Nm")), e.nm);
+        EXPECT_EQ(b.value(QStringLiteral("CdtrAcct/Id/IBAN")), e.ibanGeschrieben);
+        EXPECT_EQ(b.value(QStringLiteral("CdtrAgt/FinInstnId/BICFI")), e.bicFi);
+        EXPECT_EQ(b.contains(QStringLiteral("CdtrAgt/FinInstnId/BICFI")), !e.bicFi.isEmpty());
+        EXPECT_EQ(b.value(QStringLiteral("Amt/InstdAmt")), e.betragGeschrieben);
+        EXPECT_EQ(b.value(QStringLiteral("RmtInf/Ustrd")), e.zweck);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faelle, BereichSepaFormat,
+                         ::testing::Values(TAuszahlungsFall{"EinEmpfaenger", {kMueller}, QStringLiteral("0.01")},
+                                           TAuszahlungsFall{"OhneBic", {kNunez}, QStringLiteral("99999.99")},
+                                           TAuszahlungsFall{"Viele", {kMueller, kNunez, kLukasz},
+                                                            QStringLiteral("100012.50")}),
+                         [](const ::testing::TestParamInfo<TAuszahlungsFall> &i) { return std::string(i.param.titel); });

@@ -6,6 +6,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 #include <libxml/xmlschemas.h>
@@ -72,12 +73,59 @@ QStringList SchemaFehler(const QString &xsdPfad, const QString &xmlPfad)
 
 QString UeberweisungsSchema()
 {
-    return testing_support::TestDataPath(QStringLiteral("sepa/pain.001.003.03.xsd"));
+    return testing_support::TestDataPath(QStringLiteral("sepa/pain.001.001.09_GBIC_4.xsd"));
 }
 
 QString LastschriftSchema()
 {
-    return testing_support::TestDataPath(QStringLiteral("sepa/pain.008.002.02.xsd"));
+    return testing_support::TestDataPath(QStringLiteral("sepa/pain.008.001.08_GBIC_4.xsd"));
+}
+
+TSepaDatei SepaLesen(const QString &pfad)
+{
+    TSepaDatei datei;
+    QFile f(pfad);
+    if (!f.open(QIODevice::ReadOnly)) {
+        datei.Fehler = QStringLiteral("nicht lesbar: ") + pfad;
+        return datei;
+    }
+    QXmlStreamReader xml(&f);
+    QStringList pfadTeile;   // below the message element
+    int tiefe = 0;           // 1 = Document, 2 = the message
+    int buchungAb = -1;      // size of pfadTeile where the open transaction starts
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            ++tiefe;
+            if (tiefe == 1)
+                datei.Namensraum = xml.namespaceUri().toString();
+            if (tiefe <= 2)
+                continue;
+            const QString name = xml.name().toString();
+            if (tiefe == 3 && name == QLatin1String("PmtInf"))
+                ++datei.Zahlungsbloecke;
+            if (name == QLatin1String("CdtTrfTxInf") || name == QLatin1String("DrctDbtTxInf")) {
+                datei.Buchungen.emplace_back();
+                buchungAb = int(pfadTeile.size()) + 1;
+            }
+            pfadTeile << name;
+        } else if (xml.isCharacters() && !xml.isWhitespace() && !pfadTeile.isEmpty()) {
+            if (buchungAb >= 0)
+                datei.Buchungen.back()[pfadTeile.mid(buchungAb).join(u'/')] += xml.text().toString();
+            else
+                datei.Kopf[pfadTeile.join(u'/')] += xml.text().toString();
+        } else if (xml.isEndElement()) {
+            if (tiefe > 2) {
+                pfadTeile.removeLast();
+                if (int(pfadTeile.size()) < buchungAb)
+                    buchungAb = -1;
+            }
+            --tiefe;
+        }
+    }
+    if (xml.hasError())
+        datei.Fehler = xml.errorString();
+    return datei;
 }
 
 void SchreibeLatin1(const QString &pfad, const QStringList &zeilen)

@@ -1,7 +1,10 @@
 #pragma once
+#include <QMap>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+
+#include <vector>
 
 namespace bank_test {
 
@@ -16,10 +19,26 @@ int BlzZeilen(QSqlDatabase db);
 // when the file is valid. A missing or unreadable schema is an error too.
 QStringList SchemaFehler(const QString &xsdPfad, const QString &xmlPfad);
 
-// Path of the credit-transfer schema in the shared test data.
+// Path of the credit-transfer schema the German banks take (pain.001.001.09,
+// GBIC_4) in the shared test data.
 QString UeberweisungsSchema();
-// Path of the direct-debit schema in the shared test data.
+// Path of the direct-debit schema the German banks take (pain.008.001.08,
+// GBIC_4) in the shared test data.
 QString LastschriftSchema();
+
+// What a SEPA file holds, read back with an XML parser: the texts of the
+// elements outside the transactions by their path below the message
+// ("GrpHdr/NbOfTxs", "PmtInf/CtrlSum", "PmtInf/ReqdExctnDt/Dt") and, for each
+// transaction in order, the texts by their path below it ("Cdtr/Nm",
+// "DbtrAgt/FinInstnId/BICFI", "RmtInf/Ustrd").
+struct TSepaDatei {
+    QString Namensraum;                       // of the document element
+    int Zahlungsbloecke = 0;                  // PmtInf elements
+    QMap<QString, QString> Kopf;
+    std::vector<QMap<QString, QString>> Buchungen;
+    QString Fehler;                           // not well-formed XML
+};
+TSepaDatei SepaLesen(const QString &pfad);
 
 // Writes lines of Latin-1 text to a file (LF line ends).
 void SchreibeLatin1(const QString &pfad, const QStringList &zeilen);

@@ -51,22 +51,53 @@ void Ueberweisung(TSepaUeberweisungen &doc, const QString &bic, const QString &i
 
 } // namespace
 
-TEST(SepaSchema, SchemaOfTheTestDataIsThere)
+// Without the schema every validation below would be meaningless; it is
+// read, and a file of the format the banks no longer take fails it.
+TEST(SepaSchema, SchemaOfTheBanksRefusesTheOldFormat)
 {
-    // Without the schema every validation below would be meaningless.
     ASSERT_TRUE(QFile::exists(bank_test::UeberweisungsSchema()))
         << "missing schema " << bank_test::UeberweisungsSchema().toStdString();
     const QStringList fehler = bank_test::SchemaFehler(
         bank_test::UeberweisungsSchema(), testing_support::TestDataPath(QStringLiteral("sepa/pain.001.003.03.xml")));
-    ASSERT_TRUE(fehler.isEmpty()) << fehler.join(u'\n').toStdString();
+    ASSERT_FALSE(fehler.isEmpty());
+    EXPECT_FALSE(fehler.join(u'\n').contains(QStringLiteral("Schema nicht lesbar"))) << fehler.join(u'\n').toStdString();
 }
 
-TEST(SepaCleanText, TransliteratesAndBlanksTheRest)
+// Names keep their letters: German transliteration first, then the base
+// letter of a Latin letter with a mark, the table's letters for those
+// without decomposition, a blank for everything else (one per character).
+TEST(SepaCleanText, NamesKeepTheirLetters)
 {
-    EXPECT_EQ(SepaCleanText(QStringLiteral("Müller & Söhne")), QStringLiteral("Mueller   Soehne"));
-    EXPECT_EQ(SepaCleanText(QStringLiteral("Straße ÄÖÜ äöü")), QStringLiteral("Strasse AeOeUe aeoeue"));
-    EXPECT_EQ(SepaCleanText(QStringLiteral("O'Neil <a href=\"x\">;é€\t")), QStringLiteral("O Neil  a href  x      "));
-    EXPECT_EQ(SepaCleanText(QStringLiteral("(+,-./:?) 09 AZ az")), QStringLiteral("(+,-./:?) 09 AZ az"));
+    const struct {
+        QString roh, sauber;
+    } faelle[] = {
+        {QStringLiteral("Müller & Söhne"), QStringLiteral("Mueller   Soehne")},
+        {QStringLiteral("Straße ÄÖÜ äöü"), QStringLiteral("Strasse AeOeUe aeoeue")},
+        {QStringLiteral("José Núñez"), QStringLiteral("Jose Nunez")},
+        {QStringLiteral("François Çelik, Ángel Ŝ"), QStringLiteral("Francois Celik, Angel S")},
+        {QStringLiteral("Łukasz Żółć"), QStringLiteral("Lukasz Zolc")},
+        {QStringLiteral("Søren Ærø, ØSTERGÅRD"), QStringLiteral("Soren Aero, OSTERGARD")},
+        {QStringLiteral("Œuvre cœur, Æbelø"), QStringLiteral("Oeuvre coeur, Aebelo")},
+        {QStringLiteral("Đorđe Đukić, Þórður"), QStringLiteral("Dorde Dukic, Thordur")},
+        {QStringLiteral("GROẞ Yılmaz İnce"), QStringLiteral("GROSS Yilmaz Ince")},
+        // The German rule comes first: "ü" stays "ue" also in a Turkish name.
+        {QStringLiteral("Gül Güneş"), QStringLiteral("Guel Guenes")},
+        // An umlaut typed as a letter and a combining mark; a mark that has
+        // no composed form with its letter.
+        {QStringLiteral("Mu\u0308ller x\u0301y"), QStringLiteral("Mueller xy")},
+        {QStringLiteral("Nguyễn Thị Ánh"), QStringLiteral("Nguyen Thi Anh")},
+        {QStringLiteral("Иван Петров"), QStringLiteral("           ")},
+        {QStringLiteral("王 Wang"), QStringLiteral("  Wang")},
+        {QStringLiteral("Anna 😀 Berg"), QStringLiteral("Anna   Berg")},
+        {QStringLiteral("O'Neil <a href=\"x\">;é€\t"), QStringLiteral("O Neil  a href  x   e  ")},
+        {QStringLiteral("(+,-./:?) 09 AZ az"), QStringLiteral("(+,-./:?) 09 AZ az")},
+    };
+    for (const auto &f : faelle) {
+        const QString sauber = SepaCleanText(f.roh);
+        EXPECT_EQ(sauber, f.sauber) << f.roh.toStdString() << " -> \"" << sauber.toStdString() << "\"";
+        for (QChar c : sauber)
+            EXPECT_LT(c.unicode(), 128) << f.roh.toStdString();
+    }
 }
 
 TEST(SepaBetragText, CentsWithPoint)
@@ -121,6 +152,82 @@ TEST(SepaWriter, GoldenFileOfOnePayout)
     ErwarteSchemaGueltig(datei);
 }
 
+// Files of one and of many payees in the format the banks take: valid
+// against their schema, every payee read back as written, the totals in the
+// group header and in the payment block.
+TEST(SepaWriter, FilesInTheFormatOfTheBanks)
+{
+    struct TEmpfaenger {
+        QString name, iban, bic, zweck;
+        qint64 cent;
+        QString nm, ibanGeschrieben, bicGeschrieben /* empty: no creditor agent */, zweckGeschrieben, betrag;
+    };
+    const TEmpfaenger mueller{QStringLiteral("Müller, Jörg"), QStringLiteral("DE09100100100000000002"),
+                              QStringLiteral("MARKDEF1"), QStringLiteral("1. Königsscheibe"), 1,
+                              QStringLiteral("MUELLER, JOERG"), QStringLiteral("DE09100100100000000002"),
+                              QStringLiteral("MARKDEF1"), QStringLiteral("1. Koenigsscheibe"), QStringLiteral("0.01")};
+    const TEmpfaenger nunez{QStringLiteral("José Núñez"), QStringLiteral("de89 3704 0044 0532 0130 00"), QString(),
+                            QStringLiteral("Preis & <Pokal>"), 9999999, QStringLiteral("JOSE NUNEZ"),
+                            QStringLiteral("DE89370400440532013000"), QString(), QStringLiteral("Preis    Pokal"),
+                            QStringLiteral("99999.99")};
+    const TEmpfaenger lukasz{QStringLiteral("Łukasz Żółć <Ærø & Co>"), QStringLiteral("FR1420041010050500013M02606"),
+                             QStringLiteral("bnpafrppxxx"), QStringLiteral("2.Luftpistole"), 12345,
+                             QStringLiteral("LUKASZ ZOLC  AERO   CO"), QStringLiteral("FR1420041010050500013M02606"),
+                             QStringLiteral("BNPAFRPPXXX"), QStringLiteral("2.Luftpistole"), QStringLiteral("123.45")};
+    const TEmpfaenger oeuvre{QStringLiteral("Œuvre, Søren"), QStringLiteral("DE02120300000000202051"),
+                             QStringLiteral("BYLADEM1001"), QString(), 500, QStringLiteral("OEUVRE, SOREN"),
+                             QStringLiteral("DE02120300000000202051"), QStringLiteral("BYLADEM1001"), QString(),
+                             QStringLiteral("5.00")};
+    const struct {
+        const char *titel;
+        std::vector<TEmpfaenger> empfaenger;
+        QString summe;
+    } faelle[] = {
+        {"one payee", {mueller}, QStringLiteral("0.01")},
+        {"one payee without BIC", {nunez}, QStringLiteral("99999.99")},
+        {"many payees", {mueller, nunez, lukasz, oeuvre}, QStringLiteral("100128.45")},
+    };
+    for (const auto &f : faelle) {
+        SCOPED_TRACE(f.titel);
+        ScriptedMessages messages;
+        TSepaUeberweisungen doc(messages);
+        Festlegen(doc);
+        SepaWriteTransferHeader(doc, QStringLiteral("DE89370400440532013000"), QStringLiteral("COBADEFFXXX"),
+                                QDate(2026, 5, 4), int(f.empfaenger.size()), 0,
+                                QStringLiteral("Schützenverein Tell Ölbach & Söhne"));
+        for (const TEmpfaenger &e : f.empfaenger)
+            Ueberweisung(doc, e.bic, e.iban, e.name, e.zweck, e.cent);
+        const QString datei = FreshFolder(QStringLiteral("format")) + QStringLiteral("/sepa.xml");
+        ASSERT_TRUE(SepaWriteTransferFooter(doc, datei)) << messages.texts.join(u'\n').toStdString();
+        ErwarteSchemaGueltig(datei);
+
+        const bank_test::TSepaDatei d = bank_test::SepaLesen(datei);
+        ASSERT_TRUE(d.Fehler.isEmpty()) << d.Fehler.toStdString();
+        EXPECT_EQ(d.Namensraum, QStringLiteral("urn:iso:std:iso:20022:tech:xsd:pain.001.001.09"));
+        EXPECT_EQ(d.Zahlungsbloecke, 1);
+        const QString anzahl = QString::number(f.empfaenger.size());
+        EXPECT_EQ(d.Kopf.value(QStringLiteral("GrpHdr/NbOfTxs")), anzahl);
+        EXPECT_EQ(d.Kopf.value(QStringLiteral("PmtInf/NbOfTxs")), anzahl);
+        EXPECT_EQ(d.Kopf.value(QStringLiteral("GrpHdr/CtrlSum")), f.summe);
+        EXPECT_EQ(d.Kopf.value(QStringLiteral("PmtInf/CtrlSum")), f.summe);
+        EXPECT_EQ(d.Kopf.value(QStringLiteral("GrpHdr/InitgPty/Nm")), QStringLiteral("Schuetzenverein Tell Oelbach   Soehne"));
+        EXPECT_EQ(d.Kopf.value(QStringLiteral("PmtInf/ReqdExctnDt/Dt")), QStringLiteral("2026-05-04"));
+        EXPECT_EQ(d.Kopf.value(QStringLiteral("PmtInf/DbtrAgt/FinInstnId/BICFI")), QStringLiteral("COBADEFFXXX"));
+        ASSERT_EQ(d.Buchungen.size(), f.empfaenger.size());
+        for (size_t i = 0; i < f.empfaenger.size(); ++i) {
+            const TEmpfaenger &e = f.empfaenger[i];
+            const QMap<QString, QString> &b = d.Buchungen[i];
+            EXPECT_EQ(b.value(QStringLiteral("Cdtr/Nm")), e.nm);
+            EXPECT_EQ(b.value(QStringLiteral("CdtrAcct/Id/IBAN")), e.ibanGeschrieben);
+            EXPECT_EQ(b.value(QStringLiteral("CdtrAgt/FinInstnId/BICFI")), e.bicGeschrieben);
+            EXPECT_EQ(b.contains(QStringLiteral("CdtrAgt/FinInstnId/BICFI")), !e.bicGeschrieben.isEmpty());
+            EXPECT_EQ(b.value(QStringLiteral("Amt/InstdAmt")), e.betrag);
+            EXPECT_EQ(b.value(QStringLiteral("RmtInf/Ustrd")), e.zweckGeschrieben);
+            EXPECT_EQ(b.value(QStringLiteral("PmtId/EndToEndId")), QStringLiteral("NOTPROVIDED"));
+        }
+    }
+}
+
 TEST(SepaWriter, ControlSumIsTheExactSumOfTheWrittenAmounts)
 {
     ScriptedMessages messages;
@@ -167,20 +274,22 @@ TEST(SepaWriter, EachRefusedTransferIsLeftOut)
         {"COBADEFFXXX", "DE89370400440532013000", "Negativ", -100, false},
         {"COBADEFFXXX", "DE89370400440532013000", "Zu viel", 100000000000, false},
         {"COBA<EFF", "DE89370400440532013000", "BIC mit Zeichen", 100, false},
-        {"cobadeff", "DE89370400440532013000", "BIC klein", 100, false},
+        {"cobadeff", "DE89370400440532013000", "BIC klein", 100, true},
         {"COBADEFFXXX", "DE89370400440532013000</IBAN>", "IBAN mit Markup", 100, false},
-        {"COBADEFFXXX", "de89370400440532013000", "IBAN klein", 100, false},
+        {"COBADEFFXXX", "de89 3704 0044 0532 0130 00", "IBAN klein in Gruppen", 100, true},
         {"COBADEFFXXX", "DE89370400440532013000", "&<>'\"", 100, false},   // nothing left of the name
     };
     for (const Case &c : cases)
         Ueberweisung(doc, QString::fromLatin1(c.bic), QString::fromLatin1(c.iban), QString::fromLatin1(c.name),
                      QStringLiteral("Preis"), c.cent, c.gut);
-    EXPECT_EQ(doc.Anzahl(), 4);
-    EXPECT_EQ(doc.Abgelehnt().size(), 8);
+    EXPECT_EQ(doc.Anzahl(), 6);
+    EXPECT_EQ(doc.Abgelehnt().size(), 6);
     const QString datei = FreshFolder(QStringLiteral("abgelehnt")) + QStringLiteral("/a.xml");
     ASSERT_TRUE(SepaWriteTransferFooter(doc, datei));
     const QString text = Lesen(datei);
-    EXPECT_TRUE(text.contains(QStringLiteral("<BIC>MARKDEF1</BIC>")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<BICFI>MARKDEF1</BICFI>")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<BICFI>COBADEFF</BICFI>")));
+    EXPECT_EQ(text.count(QStringLiteral("<IBAN>DE89370400440532013000</IBAN>")), 4);   // with the own account
     EXPECT_TRUE(text.contains(QStringLiteral("<IBAN>FR1420041010050500013M02606</IBAN>")));
     ErwarteSchemaGueltig(datei);
 }

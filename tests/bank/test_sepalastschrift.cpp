@@ -44,13 +44,106 @@ void Kopf(TSepaLastschriften &doc, int anzahl, qint64 summe)
 
 } // namespace
 
-TEST(SepaLastschrift, SchemaOfTheTestDataIsThere)
+// The schema is read, and a file of the format the banks no longer take
+// fails it.
+TEST(SepaLastschrift, SchemaOfTheBanksRefusesTheOldFormat)
 {
     ASSERT_TRUE(QFile::exists(bank_test::LastschriftSchema()))
         << "missing schema " << bank_test::LastschriftSchema().toStdString();
     const QStringList fehler = bank_test::SchemaFehler(
         bank_test::LastschriftSchema(), testing_support::TestDataPath(QStringLiteral("sepa/pain.008.002.02.xml")));
-    ASSERT_TRUE(fehler.isEmpty()) << fehler.join(u'\n').toStdString();
+    ASSERT_FALSE(fehler.isEmpty());
+    EXPECT_FALSE(fehler.join(u'\n').contains(QStringLiteral("Schema nicht lesbar"))) << fehler.join(u'\n').toStdString();
+}
+
+// Files of one and of many members in the format the banks take: valid
+// against their schema, every debit read back as written (a member without
+// BIC by IBAN only), the totals in the group header and the payment block.
+TEST(SepaLastschrift, FilesInTheFormatOfTheBanks)
+{
+    struct TMitglied {
+        int nr;
+        QString name, iban, bic, zweck;
+        qint64 cent;
+        QString nm, ibanGeschrieben, bicFi /* empty: "NOTPROVIDED" */, zweckGeschrieben, betrag;
+    };
+    const TMitglied mueller{17, QStringLiteral("Müller Jörg"), QStringLiteral("DE09100100100000000002"),
+                            QStringLiteral("MARKDEF1"), QStringLiteral("SV. MITGLIEDSBEITR."), 1,
+                            QStringLiteral("Mueller Joerg"), QStringLiteral("DE09100100100000000002"),
+                            QStringLiteral("MARKDEF1"), QStringLiteral("SV. MITGLIEDSBEITR."), QStringLiteral("0.01")};
+    const TMitglied nunez{23, QStringLiteral("Núñez José"), QStringLiteral(" de89 3704 0044 0532 0130 00 "), QString(),
+                          QStringLiteral("Beitrag & <Umlage>"), 9999999, QStringLiteral("Nunez Jose"),
+                          QStringLiteral("DE89370400440532013000"), QString(), QStringLiteral("Beitrag    Umlage"),
+                          QStringLiteral("99999.99")};
+    const TMitglied lukasz{5, QStringLiteral("Żółć & Ærø <Łukasz>"), QStringLiteral("FR1420041010050500013M02606"),
+                           QStringLiteral(" bnpafrppxxx"), QStringLiteral("AUFNAHME"), 2550,
+                           QStringLiteral("Zolc   Aero  Lukasz"), QStringLiteral("FR1420041010050500013M02606"),
+                           QStringLiteral("BNPAFRPPXXX"), QStringLiteral("AUFNAHME"), QStringLiteral("25.50")};
+    const struct {
+        const char *titel;
+        QString glaeubigerBic;
+        std::vector<TMitglied> mitglieder;
+        QString summe;
+    } faelle[] = {
+        {"one member", QStringLiteral("COBADEFFXXX"), {mueller}, QStringLiteral("0.01")},
+        {"one member without BIC", QStringLiteral("COBADEFFXXX"), {nunez}, QStringLiteral("99999.99")},
+        {"many members", QStringLiteral("COBADEFF"), {mueller, nunez, lukasz}, QStringLiteral("100025.50")},
+        {"creditor without BIC", QString(), {lukasz}, QStringLiteral("25.50")},
+    };
+    for (const auto &f : faelle) {
+        SCOPED_TRACE(f.titel);
+        TSepaLastschriften doc;
+        Festlegen(doc);
+        SepaWriteDebitHeader(doc, QStringLiteral("DE89 3704 0044 0532 0130 00"), f.glaeubigerBic, QDate(2026, 5, 12),
+                             int(f.mitglieder.size()), 0, QStringLiteral("DE98ZZZ09999999999"),
+                             QStringLiteral("Schützenverein Tell & Söhne"));
+        for (const TMitglied &m : f.mitglieder)
+            SepaWriteDebit(doc, m.zweck + QString::number(m.nr), m.zweck, m.nr, m.cent, m.iban, m.name, m.bic);
+        const QString datei = FreshFolder(QStringLiteral("lastschrift_format")) + QStringLiteral("/sepa.xml");
+        QString fehler;
+        ASSERT_TRUE(SepaWriteDebitFooter(doc, datei, &fehler)) << fehler.toStdString();
+        ErwarteSchemaGueltig(datei);
+        for (char c : Lesen(datei))
+            EXPECT_TRUE(static_cast<unsigned char>(c) < 128) << "not ASCII";
+
+        const bank_test::TSepaDatei d = bank_test::SepaLesen(datei);
+        ASSERT_TRUE(d.Fehler.isEmpty()) << d.Fehler.toStdString();
+        EXPECT_EQ(d.Namensraum, QStringLiteral("urn:iso:std:iso:20022:tech:xsd:pain.008.001.08"));
+        EXPECT_EQ(d.Zahlungsbloecke, 1);
+        const QString anzahl = QString::number(f.mitglieder.size());
+        EXPECT_EQ(d.Kopf.value(QStringLiteral("GrpHdr/NbOfTxs")), anzahl);
+        EXPECT_EQ(d.Kopf.value(QStringLiteral("PmtInf/NbOfTxs")), anzahl);
+        EXPECT_EQ(d.Kopf.value(QStringLiteral("GrpHdr/CtrlSum")), f.summe);
+        EXPECT_EQ(d.Kopf.value(QStringLiteral("PmtInf/CtrlSum")), f.summe);
+        EXPECT_EQ(d.Kopf.value(QStringLiteral("PmtInf/PmtTpInf/LclInstrm/Cd")), QStringLiteral("CORE"));
+        EXPECT_EQ(d.Kopf.value(QStringLiteral("PmtInf/PmtTpInf/SeqTp")), QStringLiteral("OOFF"));
+        EXPECT_EQ(d.Kopf.value(QStringLiteral("PmtInf/ReqdColltnDt")), QStringLiteral("2026-05-12"));
+        EXPECT_EQ(d.Kopf.value(QStringLiteral("PmtInf/Cdtr/Nm")), QStringLiteral("Schuetzenverein Tell   Soehne"));
+        EXPECT_EQ(d.Kopf.value(QStringLiteral("PmtInf/CdtrAcct/Id/IBAN")), QStringLiteral("DE89370400440532013000"));
+        if (f.glaeubigerBic.isEmpty())
+            EXPECT_EQ(d.Kopf.value(QStringLiteral("PmtInf/CdtrAgt/FinInstnId/Othr/Id")), QStringLiteral("NOTPROVIDED"));
+        else
+            EXPECT_EQ(d.Kopf.value(QStringLiteral("PmtInf/CdtrAgt/FinInstnId/BICFI")), f.glaeubigerBic);
+        EXPECT_EQ(d.Kopf.value(QStringLiteral("PmtInf/CdtrSchmeId/Id/PrvtId/Othr/Id")), QStringLiteral("DE98ZZZ09999999999"));
+        ASSERT_EQ(d.Buchungen.size(), f.mitglieder.size());
+        for (size_t i = 0; i < f.mitglieder.size(); ++i) {
+            const TMitglied &m = f.mitglieder[i];
+            const QMap<QString, QString> &b = d.Buchungen[i];
+            EXPECT_EQ(b.value(QStringLiteral("Dbtr/Nm")), m.nm);
+            EXPECT_EQ(b.value(QStringLiteral("DbtrAcct/Id/IBAN")), m.ibanGeschrieben);
+            if (m.bicFi.isEmpty()) {
+                EXPECT_EQ(b.value(QStringLiteral("DbtrAgt/FinInstnId/Othr/Id")), QStringLiteral("NOTPROVIDED"));
+                EXPECT_FALSE(b.contains(QStringLiteral("DbtrAgt/FinInstnId/BICFI")));
+            } else {
+                EXPECT_EQ(b.value(QStringLiteral("DbtrAgt/FinInstnId/BICFI")), m.bicFi);
+            }
+            EXPECT_EQ(b.value(QStringLiteral("InstdAmt")), m.betrag);
+            EXPECT_EQ(b.value(QStringLiteral("RmtInf/Ustrd")), m.zweckGeschrieben);
+            EXPECT_EQ(b.value(QStringLiteral("DrctDbtTx/MndtRltdInf/MndtId")), QString::number(m.nr));
+            EXPECT_EQ(b.value(QStringLiteral("DrctDbtTx/MndtRltdInf/DtOfSgntr")), QStringLiteral("2026-05-01"));
+            EXPECT_EQ(b.value(QStringLiteral("PmtId/EndToEndId")), SepaEndToEndId(m.zweck + QString::number(m.nr), m.nr));
+        }
+    }
 }
 
 // Two members, 30.00 and 12.50: member 17 pays the fee and the admission

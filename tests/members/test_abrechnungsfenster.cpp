@@ -6,6 +6,8 @@
 #include "mgfixture.h"
 #include "mgprogramm.h"
 
+#include "../bank/bankhelpers.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QFocusEvent>
@@ -15,6 +17,8 @@
 #include <QPushButton>
 #include <QSqlRecord>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace orvo;
 
@@ -96,4 +100,101 @@ TEST(Abrechnungsfenster, StartButtonWritesTheFileAndBooks)
     EXPECT_EQ(p.k.DM->ADBetraege().Wert(0, "Bezahlt").toString(), "2026-06-15");
     EXPECT_TRUE(p.meldungen.texts.isEmpty()) << p.meldungen.texts.join('\n').toStdString();
     mgtest::RegistryLeeren();
+}
+
+// The file of the run, started with the window's button, in the format the
+// banks take: valid against their schema, each member debited as written in
+// the member data (names with their letters, an IBAN typed in groups and
+// small letters, IBAN only without BIC), the totals in the group header and
+// the payment block.
+TEST(Abrechnungsfenster, StartButtonWritesTheFileInTheFormatOfTheBanks)
+{
+    struct TMitglied {
+        int nr;
+        const char *name, *vorname, *iban, *bic;
+        std::vector<std::pair<double, const char *>> eintraege;
+        QString nm, ibanGeschrieben, bicFi /* empty: "NOTPROVIDED" */, betrag, zweck;
+    };
+    const TMitglied mueller{17, "Müller", "Jörg", "DE09100100100000000002", "MARKDEF1", {{0.01, "SV. MITGLIEDSBEITR."}},
+                            "Mueller Joerg", "DE09100100100000000002", "MARKDEF1", "0.01", "SV. MITGLIEDSBEITR."};
+    const TMitglied nunez{23, "Núñez", "José", "de89 3704 0044 0532 0130 00", "", {{99999.99, "Umlage & <Stand>"}},
+                          "Nunez Jose", "DE89370400440532013000", QString(), "99999.99", "Umlage    Stand"};
+    const TMitglied lukasz{5, "Żółć & Ærø", "Łukasz", "DE02120300000000202051", "byladem1001",
+                           {{20.5, "SV. MITGLIEDSBEITR."}, {5, "AUFNAHME"}}, "Zolc   Aero Lukasz",
+                           "DE02120300000000202051", "BYLADEM1001", "25.50", "SV. MITGLIEDSBEITR. 5 AUFNAHME"};
+    const struct {
+        const char *titel;
+        std::vector<TMitglied> mitglieder;
+        QString summe;
+    } faelle[] = {
+        {"one member", {mueller}, "0.01"},
+        {"many members", {mueller, nunez, lukasz}, "100025.50"},
+    };
+    for (const auto &f : faelle) {
+        SCOPED_TRACE(f.titel);
+        mgtest::Programm p;
+        ASSERT_TRUE(p.FensterZeigen([&](const QSqlDatabase &db) {
+            for (const TMitglied &m : f.mitglieder) {
+                mgtest::Mitglied(db, m.nr, QString::fromUtf8(m.name), QString::fromUtf8(m.vorname));
+                db::Ausfuehren(db, "UPDATE Mitglieder SET Zahlweise = 'B', IBAN = :i, BIC = :b WHERE MG_Nr = :n",
+                               {{":i", m.iban}, {":b", m.bic}, {":n", m.nr}});
+                for (const auto &[betrag, text] : m.eintraege)
+                    db::Ausfuehren(db, "INSERT INTO Beitraege (MG_nr, Betrag, Bezeichnung) VALUES (:n, :b, :t)",
+                                   {{":n", m.nr}, {":b", betrag}, {":t", QString::fromUtf8(text)}});
+            }
+            for (const char *bic : {"MARKDEF1XXX", "BYLADEM1001"})
+                db::Ausfuehren(db, "INSERT INTO blz (Blz, Name, BIC) VALUES (1, 'Bank', :b)", {{":b", bic}});
+        }));
+        Glaeubiger(p.k.Setupdaten);
+        const QString datei = testing_support::FreshFolder("abrechnung_format") + "/bank.xml";
+        ASSERT_TRUE(mgtest::MenueKlicken(*p.k.FMG, "MenueAbrechnung", mgmenue::Abrechnungslauf, nullptr, [&](QWidget *w) {
+            auto *fenster = qobject_cast<TFAbrechnungslauf *>(w);
+            ASSERT_TRUE(fenster);
+            fenster->Faelligkeit->setText("15.06.2026");
+            fenster->Dateiname->setText(datei);
+            QTest::mouseClick(fenster->Start, Qt::LeftButton);
+            EXPECT_TRUE(fenster->Protokoll->toPlainText().endsWith("Abrechnungslauf ist erfolgreich beendet"));
+        }));
+        EXPECT_TRUE(p.meldungen.texts.isEmpty()) << p.meldungen.texts.join('\n').toStdString();
+        const QStringList schemaFehler = bank_test::SchemaFehler(bank_test::LastschriftSchema(), datei);
+        EXPECT_TRUE(schemaFehler.isEmpty()) << schemaFehler.join('\n').toStdString();
+
+        const bank_test::TSepaDatei d = bank_test::SepaLesen(datei);
+        ASSERT_TRUE(d.Fehler.isEmpty()) << d.Fehler.toStdString();
+        EXPECT_EQ(d.Namensraum, "urn:iso:std:iso:20022:tech:xsd:pain.008.001.08");
+        EXPECT_EQ(d.Zahlungsbloecke, 1);
+        const QString anzahl = QString::number(f.mitglieder.size());
+        EXPECT_EQ(d.Kopf.value("GrpHdr/NbOfTxs"), anzahl);
+        EXPECT_EQ(d.Kopf.value("PmtInf/NbOfTxs"), anzahl);
+        EXPECT_EQ(d.Kopf.value("GrpHdr/CtrlSum"), f.summe);
+        EXPECT_EQ(d.Kopf.value("PmtInf/CtrlSum"), f.summe);
+        EXPECT_EQ(d.Kopf.value("PmtInf/ReqdColltnDt"), "2026-06-15");
+        EXPECT_EQ(d.Kopf.value("PmtInf/Cdtr/Nm"), "Schuetzenverein Tell");
+        ASSERT_EQ(d.Buchungen.size(), f.mitglieder.size());
+        // The run debits the members in the order of their numbers.
+        std::vector<TMitglied> erwartet = f.mitglieder;
+        std::sort(erwartet.begin(), erwartet.end(), [](const TMitglied &a, const TMitglied &b) { return a.nr < b.nr; });
+        for (size_t i = 0; i < erwartet.size(); ++i) {
+            const TMitglied &m = erwartet[i];
+            const QMap<QString, QString> &b = d.Buchungen[i];
+            EXPECT_EQ(b.value("Dbtr/Nm"), m.nm);
+            EXPECT_EQ(b.value("DbtrAcct/Id/IBAN"), m.ibanGeschrieben);
+            if (m.bicFi.isEmpty())
+                EXPECT_EQ(b.value("DbtrAgt/FinInstnId/Othr/Id"), "NOTPROVIDED");
+            else
+                EXPECT_EQ(b.value("DbtrAgt/FinInstnId/BICFI"), m.bicFi);
+            EXPECT_EQ(b.value("InstdAmt"), m.betrag);
+            EXPECT_EQ(b.value("RmtInf/Ustrd"), m.zweck);
+            EXPECT_EQ(b.value("DrctDbtTx/MndtRltdInf/MndtId"), QString::number(m.nr));
+        }
+        // Every debited entry is booked on the collection date.
+        EXPECT_EQ(db::Wert(p.k.Verbindung(), "SELECT count(*) FROM Beitraege WHERE Bezahlt = '2026-06-15'")->toInt(),
+                  [&] {
+                      int n = 0;
+                      for (const TMitglied &m : f.mitglieder)
+                          n += int(m.eintraege.size());
+                      return n;
+                  }());
+        mgtest::RegistryLeeren();
+    }
 }

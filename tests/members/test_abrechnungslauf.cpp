@@ -124,8 +124,8 @@ TEST(Abrechnungslauf, DebitsBooksAndLogsTheRun)
     EXPECT_TRUE(text.contains("<Ustrd>SV. MITGLIEDSBEITR. 10 AUFNAHME</Ustrd>"));
     EXPECT_TRUE(text.contains("<Dbtr><Nm>Weiss Anna-Lena</Nm></Dbtr>"));
     EXPECT_TRUE(text.contains("<IBAN>DE02120300000000202051</IBAN>"));
-    EXPECT_TRUE(text.contains("<BIC>BYLADEM1001</BIC>"));
-    EXPECT_TRUE(text.contains("<BIC>BNPAFRPP</BIC>"));
+    EXPECT_TRUE(text.contains("<BICFI>BYLADEM1001</BICFI>"));
+    EXPECT_TRUE(text.contains("<BICFI>BNPAFRPP</BICFI>"));
     EXPECT_TRUE(text.contains("<ReqdColltnDt>2026-05-12</ReqdColltnDt>"));
     EXPECT_FALSE(text.contains("<MndtId>40</MndtId>")) << "a sum of 0 is not collected";
     const QStringList fehler = bank_test::SchemaFehler(bank_test::LastschriftSchema(), datei);
@@ -256,7 +256,8 @@ TEST(Abrechnungslauf, RefusalsWriteNothingAndBookNothing)
 }
 
 // An 8-character BIC equals its "XXX" form in the bank-code table; case and
-// blanks do not count; members paying with another member are not checked.
+// blanks do not count; members paying with another member are not checked;
+// a member without BIC is debited by IBAN only, without a question.
 TEST(Abrechnungslauf, BicCheckComparesTheNormalForm)
 {
     TLauf t;
@@ -264,8 +265,15 @@ TEST(Abrechnungslauf, BicCheckComparesTheNormalForm)
     t.Mitglied(1, "A", "A", "B", "DE09100100100000000002", " pbnkdeff");
     t.Eintrag(1, 3.0, "X");
     t.Mitglied(2, "B", "B", "B", "DE09100100100000000002", "MARKDEF1", 1);
+    t.Mitglied(3, "C", "C", "B", "de02 1203 0000 0000 2020 51", "  ");
+    t.Eintrag(3, 4.0, "Y");
     ASSERT_EQ(t.lauf.RunBilling(t.auftrag), TLaufErgebnis::Beendet) << t.meldungen.texts.join('\n').toStdString();
-    EXPECT_TRUE(t.Datei().contains("<BIC>PBNKDEFF</BIC>"));
+    EXPECT_TRUE(t.meldungen.texts.isEmpty()) << t.meldungen.texts.join('\n').toStdString();
+    EXPECT_TRUE(t.Datei().contains("<BICFI>PBNKDEFF</BICFI>"));
+    EXPECT_TRUE(t.Datei().contains("<DbtrAgt><FinInstnId><Othr><Id>NOTPROVIDED</Id></Othr></FinInstnId></DbtrAgt>"));
+    EXPECT_TRUE(t.Datei().contains("<DbtrAcct><Id><IBAN>DE02120300000000202051</IBAN></Id></DbtrAcct>"));
+    const QStringList fehler = bank_test::SchemaFehler(bank_test::LastschriftSchema(), t.auftrag.Dateiname);
+    EXPECT_TRUE(fehler.isEmpty()) << fehler.join('\n').toStdString();
 }
 
 // The designs list the members the run finds, through the same checks.
@@ -280,6 +288,7 @@ TEST(Abrechnungslauf, SqlFunctionsMatchTheChecks)
     } faelle[] = {
         {"DE09100100100000000002", "PBNKDEFF", true, true, "PBNKDEFFXXX"},
         {" fr1420041010050500013m02606 ", " bnpafrppxxx", true, true, "BNPAFRPPXXX"},
+        {"de09 1001 0010 0000 0000 02", "PBNKDEFFXXX", true, true, "PBNKDEFFXXX"},
         {"DE09100100100000000003", "PBNK", false, false, "PBNK"},
         {"", "", false, false, ""},
     };

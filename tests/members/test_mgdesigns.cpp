@@ -139,13 +139,17 @@ TEST(MitgliederDesigns, DeliveredDesignsPrintTheirTextsUncut)
 
 // The checks of the billing run and the lists of its designs find the same
 // members: member 2 has a wrong IBAN and BIC (and pays with member 1),
-// member 3 a BIC the bank-code table does not know.
+// member 3 a BIC the bank-code table does not know; member 5 is debited by
+// IBAN only (no BIC, the IBAN in groups) and is in neither list.
 TEST(MitgliederDesigns, CheckListsShowTheMembersTheRunFinds)
 {
     const QString pfad = mgtest::NeueDatenbank("designs_check");
     mgtest::TOffen offen(pfad);
     const QSqlDatabase db = offen.dm.Verbindung();
     Verein(db);
+    mgtest::Mitglied(db, 5, "Núñez", "José");
+    db::Ausfuehren(db, "UPDATE Mitglieder SET Zahlweise = 'B', IBAN = 'de09 1001 0010 0000 0000 02', BIC = '' "
+                       "WHERE MG_Nr = 5");
     auto zeilen = [&](const QString &titel) {
         report::TReportEngine engine;
         const auto d = TDesignTabelle(db).Design(*DesignMitTitel(db, titel));

@@ -25,6 +25,58 @@ bool IstSepaZeichen(QChar c)
     }
 }
 
+bool IstAsciiBuchstabe(char32_t c)
+{
+    return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z');
+}
+
+bool IstZeichenMarke(char32_t c)
+{
+    const QChar::Category k = QChar::category(c);
+    return k == QChar::Mark_NonSpacing || k == QChar::Mark_SpacingCombining || k == QChar::Mark_Enclosing;
+}
+
+// Latin letters whose stroke or ligature is part of the letter, so that no
+// decomposition takes it off: the letters a name is written with in the
+// bank's character set.
+struct TErsatz {
+    char32_t zeichen;
+    const char *text;
+};
+constexpr TErsatz kLateinErsatz[] = {
+    {U'Æ', "Ae"}, {U'æ', "ae"}, {U'Œ', "Oe"}, {U'œ', "oe"}, {U'Ø', "O"}, {U'ø', "o"},
+    {U'Ł', "L"},  {U'ł', "l"},  {U'Đ', "D"},  {U'đ', "d"},  {U'Ð', "D"}, {U'ð', "d"},
+    {U'Þ', "Th"}, {U'þ', "th"}, {U'Ħ', "H"},  {U'ħ', "h"},  {U'Ŧ', "T"}, {U'ŧ', "t"},
+    {U'Ŀ', "L"},  {U'ŀ', "l"},  {U'ı', "i"},  {U'ẞ', "SS"},
+};
+
+QString Ersatz(char32_t c)
+{
+    for (const TErsatz &e : kLateinErsatz)
+        if (e.zeichen == c)
+            return QString::fromLatin1(e.text);
+    return QString();
+}
+
+// The base letter of a Latin letter with marks ("é" gives "e", "ǿ" gives
+// "o"), the table's letters for those without decomposition; empty for
+// everything else (other scripts, signs, emoji).
+QString LateinischerGrundbuchstabe(char32_t c)
+{
+    if (const QString e = Ersatz(c); !e.isEmpty())
+        return e;
+    const QString zerlegt = QString::fromUcs4(&c, 1).normalized(QString::NormalizationForm_D);
+    if (zerlegt.size() < 2)
+        return QString();
+    for (qsizetype i = 1; i < zerlegt.size(); ++i)
+        if (!IstZeichenMarke(zerlegt[i].unicode()))
+            return QString();
+    const char32_t basis = zerlegt[0].unicode();
+    if (IstAsciiBuchstabe(basis))
+        return QString(QChar(static_cast<char16_t>(basis)));
+    return Ersatz(basis);
+}
+
 void Ablehnen(QStringList &liste, const TSepaTransfer &t, const QString &grund)
 {
     liste << QStringLiteral("%1 (%2, %3 EUR): %4")
@@ -37,7 +89,9 @@ void Ablehnen(QStringList &liste, const TSepaTransfer &t, const QString &grund)
 
 QString SepaCleanText(const QString &text)
 {
-    QString s = text;
+    // Composed first, so that an umlaut typed as "u" and a combining
+    // diaeresis is transliterated like any other.
+    QString s = text.normalized(QString::NormalizationForm_C);
     s.replace(QStringLiteral("ß"), QStringLiteral("ss"));
     s.replace(QStringLiteral("Ä"), QStringLiteral("Ae"));
     s.replace(QStringLiteral("Ü"), QStringLiteral("Ue"));
@@ -45,10 +99,33 @@ QString SepaCleanText(const QString &text)
     s.replace(QStringLiteral("ä"), QStringLiteral("ae"));
     s.replace(QStringLiteral("ü"), QStringLiteral("ue"));
     s.replace(QStringLiteral("ö"), QStringLiteral("oe"));
-    for (qsizetype i = 0; i < s.size(); ++i)
-        if (!IstSepaZeichen(s[i]))
-            s[i] = u' ';
-    return s;
+
+    QString out;
+    out.reserve(s.size());
+    bool nachBuchstabe = false;   // the character written last is a letter
+    for (qsizetype i = 0; i < s.size();) {
+        char32_t zeichen = s[i].unicode();
+        qsizetype laenge = 1;
+        if (s[i].isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate()) {
+            zeichen = QChar::surrogateToUcs4(s[i], s[i + 1]);
+            laenge = 2;
+        }
+        i += laenge;
+        if (zeichen < 128) {
+            const QChar c(static_cast<char16_t>(zeichen));
+            out += IstSepaZeichen(c) ? c : QChar(u' ');
+            nachBuchstabe = IstAsciiBuchstabe(zeichen);
+            continue;
+        }
+        // A mark that has no composed form with the letter before it
+        // ("x" and an acute) is dropped like every other mark of a letter.
+        if (nachBuchstabe && IstZeichenMarke(zeichen))
+            continue;
+        const QString grund = LateinischerGrundbuchstabe(zeichen);
+        out += grund.isEmpty() ? QStringLiteral(" ") : grund;
+        nachBuchstabe = !grund.isEmpty();
+    }
+    return out;
 }
 
 QString SepaBetragText(qint64 cent)
@@ -78,6 +155,14 @@ QString SepaNeueId()
 QString SepaXmlText(const QString &text)
 {
     return text.toHtmlEscaped().replace(u'\'', QStringLiteral("&apos;"));
+}
+
+QString SepaInstitut(const QString &bic)
+{
+    const QString b = bic.trimmed();
+    if (b.isEmpty())
+        return QStringLiteral("<FinInstnId><Othr><Id>NOTPROVIDED</Id></Othr></FinInstnId>");
+    return QStringLiteral("<FinInstnId><BICFI>%1</BICFI></FinInstnId>").arg(SepaXmlText(b));
 }
 
 QString SepaZeitstempel(const QDateTime &zeit)
@@ -120,8 +205,8 @@ void SepaSetTransfer(TSepaTransfer &transfer, const QString &bic, const QString 
                      const QDate & /*datum*/, const QString &verwendungszweck, const QString &name,
                      qint64 betragCent, const QDate &heute)
 {
-    transfer.BIC = bic.trimmed().left(11);
-    transfer.IBAN = iban.trimmed();
+    transfer.BIC = bic.trimmed().toUpper().left(11);
+    transfer.IBAN = IbanKompakt(iban);
     transfer.Betrag = betragCent;
     transfer.Name = SepaCleanText(name).left(70).trimmed().toUpper().left(27);
     transfer.Verwendungszweck = SepaCleanText(verwendungszweck).left(140).trimmed();
@@ -142,8 +227,8 @@ void SepaWriteTransferHeader(TSepaUeberweisungen &doc, const QString &eigeneIban
 
     // The schema allows 70 characters for a name.
     const QString inhaber = SepaCleanText(kontoinhaber).trimmed().left(70).trimmed();
-    const QString iban = eigeneIban.trimmed();
-    const QString bic = eigeneBic.trimmed();
+    const QString iban = IbanKompakt(eigeneIban);
+    const QString bic = eigeneBic.trimmed().toUpper();
     QStringList fehler;
     if (!CheckIban(iban))
         fehler << QStringLiteral("Die eigene IBAN \"%1\" ist nicht gültig.").arg(iban);
@@ -163,10 +248,10 @@ void SepaWriteTransferHeader(TSepaUeberweisungen &doc, const QString &eigeneIban
     const QString jetzt = SepaZeitstempel(doc.Jetzt());
     QStringList &z = doc.Zeilen;
     z << QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")
-      << QStringLiteral("<Document xmlns=\"urn:iso:std:iso:20022:tech:xsd:pain.001.003.03\" "
+      << QStringLiteral("<Document xmlns=\"urn:iso:std:iso:20022:tech:xsd:pain.001.001.09\" "
                         "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
-                        "xsi:schemaLocation=\"urn:iso:std:iso:20022:tech:xsd:pain.001.003.03 "
-                        "pain.001.003.03.xsd\">")
+                        "xsi:schemaLocation=\"urn:iso:std:iso:20022:tech:xsd:pain.001.001.09 "
+                        "pain.001.001.09_GBIC_4.xsd\">")
       << QStringLiteral("<CstmrCdtTrfInitn>")
       << QStringLiteral("  <GrpHdr>")
       << QStringLiteral("    <MsgId>%1</MsgId>").arg(SepaXmlText(SepaKennung(doc.NeueId())))
@@ -190,11 +275,11 @@ void SepaWriteTransferHeader(TSepaUeberweisungen &doc, const QString &eigeneIban
       << QStringLiteral("    <PmtTpInf>")
       << QStringLiteral("      <SvcLvl><Cd>SEPA</Cd></SvcLvl>")
       << QStringLiteral("    </PmtTpInf>")
-      << QStringLiteral("    <ReqdExctnDt>%1</ReqdExctnDt>")
+      << QStringLiteral("    <ReqdExctnDt><Dt>%1</Dt></ReqdExctnDt>")
              .arg(ausfuehrung.toString(QStringLiteral("yyyy-MM-dd")))
       << QStringLiteral("    <Dbtr><Nm>%1</Nm></Dbtr>").arg(SepaXmlText(inhaber))
       << QStringLiteral("    <DbtrAcct><Id><IBAN>%1</IBAN></Id></DbtrAcct>").arg(SepaXmlText(iban))
-      << QStringLiteral("    <DbtrAgt><FinInstnId><BIC>%1</BIC></FinInstnId></DbtrAgt>").arg(SepaXmlText(bic))
+      << QStringLiteral("    <DbtrAgt>%1</DbtrAgt>").arg(SepaInstitut(bic))
       << QStringLiteral("    <ChrgBr>SLEV</ChrgBr>");
 }
 
@@ -202,8 +287,8 @@ bool SepaWriteTransfer(TSepaUeberweisungen &doc, TSepaTransfer t)
 {
     t.Name = SepaCleanText(t.Name).trimmed().left(27).trimmed();
     t.Verwendungszweck = SepaCleanText(t.Verwendungszweck).left(140).trimmed();
-    t.IBAN = t.IBAN.trimmed();
-    t.BIC = t.BIC.trimmed();
+    t.IBAN = IbanKompakt(t.IBAN);
+    t.BIC = t.BIC.trimmed().toUpper();
 
     QString grund;
     if (doc.m_abgeschlossen)
@@ -232,7 +317,7 @@ bool SepaWriteTransfer(TSepaUeberweisungen &doc, TSepaTransfer t)
     if (!t.BIC.isEmpty())
         z << QStringLiteral("    <CdtrAgt>")
           << QStringLiteral("      <FinInstnId>")
-          << QStringLiteral("        <BIC>%1</BIC>").arg(SepaXmlText(t.BIC))
+          << QStringLiteral("        <BICFI>%1</BICFI>").arg(SepaXmlText(t.BIC))
           << QStringLiteral("      </FinInstnId>")
           << QStringLiteral("    </CdtrAgt>");
     z << QStringLiteral("    <Cdtr>")

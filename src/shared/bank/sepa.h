@@ -1,6 +1,7 @@
 #pragma once
-// SEPA credit-transfer file (pain.001.003.03): one payment block, one
-// transaction per payee, written as text lines with CR LF.
+// SEPA credit-transfer file in the format the German banks take
+// (pain.001.001.09, GBIC_4): one payment block, one transaction per payee,
+// written as text lines with CR LF.
 #include "platform/dialogs.h"
 
 #include <QDate>
@@ -13,8 +14,12 @@
 namespace orvo {
 
 // Returns the text cleaned to the SEPA character set: German umlauts and "ß"
-// transliterated, then every character other than letters A-Z/a-z, digits,
-// blank and ( ) + , - . / : ? becomes a blank.
+// transliterated ("Müller" gives "Mueller"), then a Latin letter with a mark
+// becomes its base letter ("José Núñez" gives "Jose Nunez"), the letters
+// without decomposition and the ligatures as the table gives them (ł l,
+// ø o, đ d, æ ae, œ oe); every other character outside the letters A-Z/a-z,
+// the digits, the blank and ( ) + , - . / : ? becomes a blank (one blank for
+// each character: another script, a sign, an emoji).
 QString SepaCleanText(const QString &text);
 
 // An amount in integer cents as a SEPA amount: "1250.00", "0.50", "-3.05".
@@ -27,6 +32,10 @@ QString SepaNeueId();
 QString SepaKennung(const QString &roh);
 // A value as XML text (markup characters escaped).
 QString SepaXmlText(const QString &text);
+// The financial institution of an account (inside DbtrAgt, CdtrAgt): its
+// BIC, or for an empty BIC the form the banks take for IBAN-only payments
+// ("NOTPROVIDED").
+QString SepaInstitut(const QString &bic);
 // The creation time as the files write it: "2013-06-03T14:05:09".
 QString SepaZeitstempel(const QDateTime &zeit);
 // Saves the lines with CR LF line ends; an existing file is replaced only
@@ -36,7 +45,7 @@ bool SepaDateiSpeichern(const QStringList &zeilen, const QString &dateiname, QSt
 // One credit transfer.
 struct TSepaTransfer {
     QString BIC;                // the payee's BIC (8 or 11 characters, or empty)
-    QString IBAN;               // the payee's IBAN (never cut)
+    QString IBAN;               // the payee's IBAN (never cut; without blanks, upper case)
     qint64 Betrag = 0;          // amount in cents
     QString Name;               // payee name, cleaned, upper case, at most 27
     QString Verwendungszweck;   // remittance text, cleaned, at most 140
@@ -82,10 +91,11 @@ private:
 // Empties BIC, IBAN, Name and Verwendungszweck, sets Betrag to 0 and Datum to today.
 void SepaClearTransfer(TSepaTransfer &transfer, const QDate &heute = QDate::currentDate());
 
-// Fills the record: BIC (cut to 11) and IBAN (trimmed, never cut), the
-// amount in cents, the cleaned name (first 70 characters, trimmed, upper
-// case, cut to 27), the cleaned remittance text (first 140 characters,
-// trimmed) and today's date. `datum` is not used.
+// Fills the record: BIC (trimmed, upper case, cut to 11) and IBAN (without
+// blanks, upper case, never cut), the amount in cents, the cleaned name
+// (first 70 characters, trimmed, upper case, cut to 27), the cleaned
+// remittance text (first 140 characters, trimmed) and today's date. `datum`
+// is not used.
 void SepaSetTransfer(TSepaTransfer &transfer, const QString &bic, const QString &iban,
                      const QDate &datum, const QString &verwendungszweck, const QString &name,
                      qint64 betragCent, const QDate &heute = QDate::currentDate());

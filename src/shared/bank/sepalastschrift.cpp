@@ -14,7 +14,7 @@ QString Name(const QString &name)
     return SepaCleanText(name).trimmed().left(kSepaNameLaenge).trimmed();
 }
 
-QString Konto(const QString &text)
+QString Bic(const QString &text)
 {
     return text.trimmed().toUpper();
 }
@@ -68,9 +68,9 @@ void SepaWriteDebitHeader(TSepaLastschriften &doc, const QString &glaeubigerIban
     const QString summe = SepaBetragText(summeCent);
     QStringList &z = doc.Zeilen;
     z << QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")
-      << QStringLiteral("<Document xmlns=\"urn:iso:std:iso:20022:tech:xsd:pain.008.002.02\" ")
+      << QStringLiteral("<Document xmlns=\"urn:iso:std:iso:20022:tech:xsd:pain.008.001.08\" ")
       << QStringLiteral("xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" ")
-      << QStringLiteral("xsi:schemaLocation=\"urn:iso:std:iso:20022:tech:xsd:pain.008.002.02 pain.008.002.02.xsd\">")
+      << QStringLiteral("xsi:schemaLocation=\"urn:iso:std:iso:20022:tech:xsd:pain.008.001.08 pain.008.001.08_GBIC_4.xsd\">")
       << QStringLiteral("<CstmrDrctDbtInitn>")
       << QStringLiteral("  <GrpHdr>")
       << QStringLiteral("    <MsgId>%1</MsgId>").arg(SepaXmlText(SepaKennung(doc.NeueId())))
@@ -97,9 +97,8 @@ void SepaWriteDebitHeader(TSepaLastschriften &doc, const QString &glaeubigerIban
       << QStringLiteral("    </PmtTpInf>")
       << QStringLiteral("    <ReqdColltnDt>%1</ReqdColltnDt>").arg(faelligkeit.toString(QStringLiteral("yyyy-MM-dd")))
       << QStringLiteral("    <Cdtr><Nm>%1</Nm></Cdtr>").arg(name)
-      << QStringLiteral("    <CdtrAcct><Id><IBAN>%1</IBAN></Id></CdtrAcct>").arg(SepaXmlText(Konto(glaeubigerIban)))
-      << QStringLiteral("    <CdtrAgt><FinInstnId><BIC>%1</BIC></FinInstnId></CdtrAgt>")
-             .arg(SepaXmlText(Konto(glaeubigerBic)))
+      << QStringLiteral("    <CdtrAcct><Id><IBAN>%1</IBAN></Id></CdtrAcct>").arg(SepaXmlText(IbanKompakt(glaeubigerIban)))
+      << QStringLiteral("    <CdtrAgt>%1</CdtrAgt>").arg(SepaInstitut(Bic(glaeubigerBic)))
       << QStringLiteral("    <ChrgBr>SLEV</ChrgBr>")
       << QStringLiteral("    <CdtrSchmeId><Id><PrvtId><Othr><Id>%1</Id><SchmeNm><Prtry>SEPA</Prtry></SchmeNm>"
                         "</Othr></PrvtId></Id></CdtrSchmeId>")
@@ -121,9 +120,9 @@ void SepaWriteDebit(TSepaLastschriften &doc, const QString &endToEndBasis, const
       << QStringLiteral("         <AmdmntInd>false</AmdmntInd>")
       << QStringLiteral("       </MndtRltdInf>")
       << QStringLiteral("     </DrctDbtTx>")
-      << QStringLiteral("    <DbtrAgt><FinInstnId><BIC>%1</BIC></FinInstnId></DbtrAgt>").arg(SepaXmlText(Konto(bic)))
+      << QStringLiteral("    <DbtrAgt>%1</DbtrAgt>").arg(SepaInstitut(Bic(bic)))
       << QStringLiteral("    <Dbtr><Nm>%1</Nm></Dbtr>").arg(SepaXmlText(Name(name)))
-      << QStringLiteral("    <DbtrAcct><Id><IBAN>%1</IBAN></Id></DbtrAcct>").arg(SepaXmlText(Konto(iban)));
+      << QStringLiteral("    <DbtrAcct><Id><IBAN>%1</IBAN></Id></DbtrAcct>").arg(SepaXmlText(IbanKompakt(iban)));
     // An empty remittance text is left out (the element may not be empty).
     if (!zweck.isEmpty())
         z << QStringLiteral("    <RmtInf><Ustrd>%1</Ustrd></RmtInf>").arg(SepaXmlText(zweck));

@@ -1,8 +1,8 @@
 #pragma once
-// SEPA direct-debit file (pain.008.002.02, German CORE one-off debits): one
-// payment block of the creditor, one debit per member, written as text lines
-// with CR LF. Texts go through the cleaning of the credit-transfer file, so
-// the file is pure ASCII.
+// SEPA direct-debit file in the format the German banks take
+// (pain.008.001.08, GBIC_4; CORE one-off debits): one payment block of the
+// creditor, one debit per member, written as text lines with CR LF. Texts go
+// through the cleaning of the credit-transfer file, so the file is pure ASCII.
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -68,15 +68,17 @@ bool CheckGlaeubigerId(const QString &id);
 // Clears the document and writes its head up to the creditor identifier.
 // The number of debits and the total are announced here; the footer sets
 // both to the totals of the debits actually written. Names are cleaned and
-// cut to 70, IBAN and BIC trimmed in upper case, the identifier trimmed.
+// cut to 70, the IBAN without blanks and the BIC trimmed, both in upper case
+// (an empty BIC is written as "NOTPROVIDED"), the identifier trimmed.
 void SepaWriteDebitHeader(TSepaLastschriften &doc, const QString &glaeubigerIban, const QString &glaeubigerBic,
                           const QDate &faelligkeit, int anzahl, qint64 summeCent, const QString &glaeubigerId,
                           const QString &glaeubigerName);
 
 // Appends one debit: end-to-end id from the basis, the cleaned remittance
 // text (cut to 140, trimmed; left out when empty), the member number as mandate id signed on the
-// day of the run, the cleaned name (cut to 70), IBAN and BIC trimmed in upper
-// case.
+// day of the run, the cleaned name (cut to 70), the IBAN without blanks and
+// the BIC trimmed, both in upper case; a member without BIC is debited by
+// IBAN only ("NOTPROVIDED" in place of the bank's BIC).
 void SepaWriteDebit(TSepaLastschriften &doc, const QString &endToEndBasis, const QString &verwendungszweck, int mgNr,
                     qint64 betragCent, const QString &iban, const QString &name, const QString &bic);
 
