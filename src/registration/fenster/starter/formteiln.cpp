@@ -107,7 +107,7 @@ void TFormTeiln::aufbauen()
     connect(ActIbanErgaenzen, &QAction::triggered, this, &TFormTeiln::IbanErgaenzen);
     connect(ActMitglieder, &QAction::triggered, this, &TFormTeiln::MitgliederUebernehmen);
 
-    LabelTitel = new QLabel(QStringLiteral("Vuzezivuzovuvivodo 2000 Starterverwaltung"), this);
+    LabelTitel = new QLabel(QStringLiteral("Kestrion Starterverwaltung"), this);
     QFont titel = LabelTitel->font();
     titel.setPointSize(titel.pointSize() + 4);
     titel.setBold(true);
