@@ -14,6 +14,7 @@
 #include "platform/paths.h"
 #include "platform/sql.h"
 #include "registration/fenster/anmeldebereich.h"
+#include "registration/fenster/mannschaften/tformms.h"
 #include "registration/fenster/starter/anmeldedialoge.h"
 #include "registration/fenster/starter/anmeldesteuerung.h"
 #include "registration/fenster/starter/formstarteredt.h"
@@ -640,6 +641,34 @@ TEST_F(Teilnehmerliste, UnsavedInputStaysWhenAStarterIsChosenOrANewRegistrationB
               "Huberx");
     reg.hide();
     f->hide();
+}
+
+// Beside the team entry the starter list is dragged from: a double click or
+// Enter on a row opens no registration form, which the team entry (modal)
+// would leave unusable, and the list stays beside the tree.
+TEST_F(Teilnehmerliste, ChoosingAStarterInTheListBesideTheTeamEntryOpensNoForm)
+{
+    db::Ausfuehren(kontext->Verbindung(),
+                   "INSERT INTO Wettb_def (Titel, Sortierung, mannschaft) VALUES ('LG Mannschaft', 'ringe', -1)");
+    kontext->Haupt->MenueAufbauen();
+    bool gesehen = false;
+    testing_support::ModalBedienen<TFormMs>(gesehen, [&](TFormMs *ms) {
+        ms->StarterNeu->trigger();
+        TFormTeiln &liste = anmelde->FormTeiln();
+        EXPECT_TRUE(liste.isVisible());
+        const QRect zeile = liste.Grid->visualRect(liste.Grid->model()->index(1, 0));
+        QTest::mouseClick(liste.Grid->viewport(), Qt::LeftButton, {}, zeile.center());
+        QTest::mouseDClick(liste.Grid->viewport(), Qt::LeftButton, {}, zeile.center());
+        liste.Grid->setFocus();
+        QTest::keyClick(liste.Grid, Qt::Key_Return);
+        EXPECT_TRUE(liste.isVisible());
+        EXPECT_FALSE(anmelde->Anmeldung().Form().isVisible());
+        ms->close();
+    });
+    kontext->Haupt->ClickNode(knoten::Mannschaftsmeldung);
+    EXPECT_TRUE(gesehen);
+    EXPECT_TRUE(meldungen.texts.isEmpty()) << meldungen.texts.join('|').toStdString();
+    EXPECT_FALSE(anmelde->Anmeldung().Form().isVisible());
 }
 
 // "Teilnehmerverw. (F5)" of the pass-number dialog: the starter picked in

@@ -454,6 +454,10 @@ void TFormTeiln::StarterWaehlen()
     const int nr = AktuelleStartnr();
     if (nr <= 0)
         return;
+    // Beside the team entry the list is only dragged from: that window
+    // blocks every other until it closes, the registration form included.
+    if (m_ziehen)
+        return;
     // The picker hands the starter to its caller (AktuelleStartnr after OK).
     if (m_modus == 2)
         accept();
