@@ -14,12 +14,15 @@
 #include <QAbstractItemModel>
 #include <QAction>
 #include <QApplication>
+#include <QDrag>
 #include <QDragEnterEvent>
+#include <QDragLeaveEvent>
 #include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QSqlRecord>
@@ -30,6 +33,9 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QWindow>
+
+#include <cmath>
 
 using namespace orvo;
 
@@ -84,6 +90,109 @@ protected:
         delete daten;
         EXPECT_EQ(fallen.isAccepted(), angenommen);
         return angenommen;
+    }
+    // A drag by the mouse as the window system delivers it. Pressed on the
+    // list's grid at `von` (global), moved along the line to `nach` (the
+    // first pixels one by one, as a hand starts, then in steps) and
+    // released there. The grid's viewport gets the mouse events, so the drag
+    // starts where the form starts it, and carries the data the form puts
+    // into the real QDrag. Where the mouse is over the form's window and not
+    // under the list above it, that window gets DragEnter the first time and
+    // DragMove from then on (the move accepted beforehand when the enter was,
+    // as Qt does); at the release it gets the Drop when the last move there
+    // was taken, a DragLeave otherwise. Whether the drag started.
+    bool Ziehen(QAbstractItemView *liste, QPoint von, QPoint nach)
+    {
+        QWidget *quelle = liste->viewport();
+        qDeleteAll(liste->findChildren<QDrag *>(Qt::FindDirectChildrenOnly));
+        const auto maus = [quelle](QEvent::Type typ, QPoint global, Qt::MouseButtons knoepfe) {
+            const QPoint lokal = quelle->mapFromGlobal(global);
+            QMouseEvent e(typ, QPointF(lokal), QPointF(global), Qt::LeftButton, knoepfe, Qt::NoModifier);
+            QApplication::sendEvent(quelle, &e);
+        };
+        std::vector<QPoint> weg;
+        const QPointF richtung = QPointF(nach - von) / std::hypot(nach.x() - von.x(), nach.y() - von.y());
+        for (int i = 1; i <= 12; ++i)
+            weg.push_back(von + (richtung * i).toPoint());
+        for (int i = 1; i <= 15; ++i)
+            weg.push_back(weg[11] + (QPointF(nach - weg[11]) * i / 15).toPoint());
+
+        maus(QEvent::MouseButtonPress, von, Qt::LeftButton);
+        QWindow *ziel = form->windowHandle();
+        QPointer<QMimeData> daten;
+        bool drin = false;
+        bool angenommen = false;
+        for (const QPoint &p : weg) {
+            if (!daten) {
+                maus(QEvent::MouseMove, p, Qt::LeftButton);
+                if (const auto drags = liste->findChildren<QDrag *>(Qt::FindDirectChildrenOnly); !drags.isEmpty())
+                    daten = drags.last()->mimeData();
+                continue;
+            }
+            const bool sichtbar = form->frameGeometry().contains(p) &&
+                                  !(starterliste->isVisible() && starterliste->frameGeometry().contains(p)) &&
+                                  !(vereinsliste->isVisible() && vereinsliste->frameGeometry().contains(p));
+            const QPoint f = ziel->mapFromGlobal(p);
+            if (sichtbar && !drin) {
+                QDragEnterEvent betreten(f, Qt::CopyAction, daten, Qt::LeftButton, Qt::NoModifier);
+                QApplication::sendEvent(ziel, &betreten);
+                drin = true;
+                angenommen = betreten.isAccepted();
+            }
+            if (sichtbar) {
+                QDragMoveEvent bewegen(f, Qt::CopyAction, daten, Qt::LeftButton, Qt::NoModifier);
+                if (angenommen)
+                    bewegen.acceptProposedAction();
+                QApplication::sendEvent(ziel, &bewegen);
+                angenommen = bewegen.isAccepted();
+            } else if (drin) {
+                QDragLeaveEvent verlassen;
+                QApplication::sendEvent(ziel, &verlassen);
+                drin = false;
+                angenommen = false;
+            }
+        }
+        if (drin && angenommen) {
+            QDropEvent fallen(QPointF(ziel->mapFromGlobal(nach)), Qt::CopyAction, daten, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(ziel, &fallen);
+        } else if (drin) {
+            QDragLeaveEvent verlassen;
+            QApplication::sendEvent(ziel, &verlassen);
+        }
+        maus(QEvent::MouseButtonRelease, nach, Qt::NoButton);
+        return daten != nullptr;
+    }
+    // The global point on the starter list's row of the start number, one
+    // pixel below the row's top edge; on the club list's row of the club.
+    QPoint StarterZeile(int startnr) const
+    {
+        for (int z = 0; z < starterliste->Grid->model()->rowCount(); ++z)
+            if (starterliste->Liste().Modell().Startnr(z) == startnr) {
+                const QRect r = starterliste->Grid->visualRect(starterliste->Grid->model()->index(z, 0));
+                return starterliste->Grid->viewport()->mapToGlobal(QPoint(r.center().x(), r.top() + 1));
+            }
+        ADD_FAILURE() << "starter " << startnr << " not in the list";
+        return {};
+    }
+    QPoint VereinZeile(const QString &nr) const
+    {
+        for (int z = 0; z < vereinsliste->Grid->rowCount(); ++z)
+            if (vereinsliste->Grid->item(z, 0)->text() == nr)
+                return vereinsliste->Grid->viewport()->mapToGlobal(
+                    vereinsliste->Grid->visualItemRect(vereinsliste->Grid->item(z, 0)).center());
+        ADD_FAILURE() << "club " << nr.toStdString() << " not in the list";
+        return {};
+    }
+    // The global point on the team's caption (near its start).
+    QPoint Team(const QString &caption) const
+    {
+        QTreeWidgetItem *t = form->TreeMannsch->findItems(caption, Qt::MatchExactly).value(0);
+        if (!t) {
+            ADD_FAILURE() << "no team " << caption.toStdString();
+            return {};
+        }
+        const QRect r = form->TreeMannsch->visualItemRect(t);
+        return form->TreeMannsch->viewport()->mapToGlobal(QPoint(r.left() + 40, r.center().y()));
     }
     QPoint Leer() const { return QPoint(5, form->TreeMannsch->viewport()->height() - 5); }
     QPoint Auf(const QTreeWidgetItem *item) const { return form->TreeMannsch->visualItemRect(item).center(); }
@@ -192,6 +301,72 @@ TEST_F(FormMs, DragAClubAndAStarterAndSave)
     EXPECT_EQ(meldungen->texts.size(), 1);
     EXPECT_EQ(Baum(), (QStringList{"SV Beispielstadt 1, VNR: 124002: Startnr 2, Eva Berg",
                                    "SV Beispielstadt 2, VNR: 124002: "}));
+}
+
+// Ten starters dragged one after the other from the starter list onto two
+// teams with the mouse, with the list beside the form and with the list over
+// the tree's right half: each drag enters the tree beside a team (over
+// empty space or the members of the first team) and is dropped on the team;
+// each starter is added, the one whose row was pressed even where the mouse
+// starts upwards into the row above.
+TEST_F(FormMs, TenStartersDraggedWithTheMouseOntoTeamsAreAllAdded)
+{
+    for (int nr = 3; nr <= 12; ++nr)
+        Starter(nr, QString::number(nr + 10), QStringLiteral("123001"));
+    enum class Liste { Daneben, UeberDemBaum };
+    for (const Liste lage : {Liste::Daneben, Liste::UeberDemBaum}) {
+        SCOPED_TRACE(lage == Liste::Daneben ? "list beside the form" : "list over the tree");
+        db::Ausfuehren(db(), QStringLiteral("DELETE FROM Mannschaft"));
+        form = std::make_unique<TFormMs>(*logik, *meldungen);
+        form->SetListen(vereinsliste.get(), starterliste.get());
+        form->Oeffnen();
+        form->resize(520, 420);
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+
+        // Two teams, dragged from the club list the same way.
+        form->MannschNeu->trigger();
+        ASSERT_TRUE(vereinsliste->isVisible());
+        vereinsliste->move(form->frameGeometry().right() + 20, form->y());
+        const auto leer = [this] { return form->TreeMannsch->viewport()->mapToGlobal(Leer()); };
+        for (const char *verein : {"123001", "124002"})
+            ASSERT_TRUE(Ziehen(vereinsliste->Grid, VereinZeile(QString::fromLatin1(verein)), leer()));
+        ASSERT_EQ(Baum(), (QStringList{"SG Musterdorf 1, VNR: 123001: ", "SV Beispielstadt 1, VNR: 124002: "}));
+
+        form->StarterNeu->trigger();
+        ASSERT_TRUE(starterliste->isVisible());
+        if (lage == Liste::Daneben)
+            starterliste->move(form->frameGeometry().right() + 20, form->y());
+        else
+            starterliste->move(form->TreeMannsch->mapToGlobal(QPoint(form->TreeMannsch->width() / 2, 0)).x(), form->y());
+        starterliste->raise();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(starterliste.get()));
+        meldungen->Reset();
+        QStringList erwartetA, erwartetB;
+        for (int nr = 3; nr <= 12; ++nr) {
+            const bool a = nr <= 7;
+            const QString team = a ? QStringLiteral("SG Musterdorf 1, VNR: 123001")
+                                   : QStringLiteral("SV Beispielstadt 1, VNR: 124002");
+            ASSERT_TRUE(Ziehen(starterliste->Grid, StarterZeile(nr), Team(team))) << "starter " << nr;
+            QStringList &erwartet = a ? erwartetA : erwartetB;
+            erwartet << QStringLiteral("Startnr %1, Alt").arg(nr);
+            erwartet.sort();   // the tree sorts by caption
+            ASSERT_EQ(Baum(), (QStringList{"SG Musterdorf 1, VNR: 123001: " + erwartetA.join(QStringLiteral("; ")),
+                                           "SV Beispielstadt 1, VNR: 124002: " + erwartetB.join(QStringLiteral("; "))}))
+                << "after starter " << nr;
+        }
+        EXPECT_TRUE(meldungen->texts.isEmpty()) << meldungen->texts.join(u'|').toStdString();
+
+        // Released beside the teams or over the list, the drag adds nobody.
+        for (const QPoint &daneben : {leer(), starterliste->Grid->viewport()->mapToGlobal(QPoint(5, 5))})
+            Ziehen(starterliste->Grid, StarterZeile(1), daneben);
+        EXPECT_EQ(Baum().join(u'|').count(QStringLiteral("Startnr 1,")), 0);
+
+        // Saved, every member is stored.
+        form->Savetree->trigger();
+        EXPECT_EQ(Anzahl(QStringLiteral("SELECT count(*) FROM Mann_Teiln")), 10);
+        form.reset();
+    }
 }
 
 // The club list opened by the tool button "Neue Mannschaft" stands narrow

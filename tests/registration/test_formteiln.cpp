@@ -14,6 +14,7 @@
 #include "platform/paths.h"
 #include "platform/sql.h"
 #include "registration/fenster/anmeldebereich.h"
+#include "registration/fenster/mannschaften/tformms.h"
 #include "registration/fenster/starter/anmeldedialoge.h"
 #include "registration/fenster/starter/anmeldesteuerung.h"
 #include "registration/fenster/starter/formstarteredt.h"
@@ -139,6 +140,7 @@ TEST_F(Teilnehmerliste, TheNodeOpensTheListWhoseInputsKeysAndTitlesWork)
     TFormTeiln *f = Oeffnen();
     ASSERT_TRUE(f);
     EXPECT_EQ(f->windowTitle(), "Teilnehmerverwaltung");
+    EXPECT_EQ(f->LabelTitel->text(), "Kestrion Starterverwaltung");
     EXPECT_TRUE(f->windowState() & Qt::WindowMaximized);
     EXPECT_FALSE(f->BtnOk->isVisible()) << "OK and Cancel only when picking";
     EXPECT_EQ(Gezeigt(f), (std::vector<int>{1, 2, 3}));
@@ -505,6 +507,168 @@ TEST_F(Teilnehmerliste, F5InTheRegistrationPicksAStarterFromTheList)
     EXPECT_EQ(reg.EditName->text(), "Hubertx");
     reg.SetModified(false);
     reg.hide();
+}
+
+// A starter chosen in the list who cannot be read any more (deleted at
+// another desk meanwhile, or the database refuses the read) is named in a
+// message; the registration form keeps the starter it showed, whole, so that
+// its save writes no input over him; the list stays and shows what is stored.
+TEST_F(Teilnehmerliste, AChosenStarterThatCannotBeReadLeavesTheFormAsItWas)
+{
+    struct Fall {
+        const char *name;
+        const char *vorher;   // done to the database once the list shows starter 3
+        const char *nachher;  // undone after the choice
+        QString meldung;
+        std::vector<int> liste;
+    };
+    const Fall faelle[] = {
+        {"the read fails", "ALTER TABLE Starter RENAME TO Starter_weg", "ALTER TABLE Starter_weg RENAME TO Starter",
+         "Starter", {}},
+        {"deleted at another desk", "DELETE FROM Starter WHERE Startnr = 3", nullptr,
+         "Keine Startnummer für Übernahme gefunden!", {1, 2}},
+    };
+    for (const Fall &fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        TFormTeiln *f = Oeffnen();
+        ASSERT_TRUE(f);
+        // Starter 2 into the form from the list.
+        f->Grid->selectRow(1);
+        f->Grid->setFocus();
+        QTest::keyClick(f->Grid, Qt::Key_Return);
+        TFormStarteredt &reg = anmelde->Anmeldung().Form();
+        ASSERT_EQ(reg.EditStartnr->text(), "2");
+        ASSERT_EQ(reg.EditName->text(), "Huber");
+
+        f = Oeffnen();
+        ASSERT_TRUE(f);
+        f->Grid->selectRow(2);
+        ASSERT_EQ(f->AktuelleStartnr(), 3);
+        db::Ausfuehren(kontext->Verbindung(), fall.vorher);
+        meldungen.Reset();
+        f->Grid->setFocus();
+        QTest::keyClick(f->Grid, Qt::Key_Return);
+        if (fall.nachher)
+            db::Ausfuehren(kontext->Verbindung(), fall.nachher);
+
+        ASSERT_FALSE(meldungen.texts.isEmpty());
+        EXPECT_TRUE(meldungen.texts.front().contains(fall.meldung)) << meldungen.texts.join('|').toStdString();
+        EXPECT_EQ(meldungen.requests.front().type, MsgType::Error);
+        EXPECT_TRUE(f->isVisible()) << "the list stays";
+        EXPECT_EQ(Gezeigt(f), fall.liste);
+        // The form shows starter 2 as stored, in edit mode, unchanged.
+        EXPECT_EQ(reg.EditStartnr->text(), "2");
+        EXPECT_EQ(reg.EditName->text(), "Huber");
+        EXPECT_EQ(reg.EditVorn->text(), "Vorname");
+        EXPECT_EQ(reg.EditVnr->text(), "000001");
+        EXPECT_EQ(reg.EditGeb->text(), "04.03.1980");
+        EXPECT_TRUE(reg.Saved());
+        EXPECT_FALSE(reg.Modified());
+
+        // Its save writes starter 2 as he is stored.
+        meldungen.Reset();
+        reg.ActSofortDrucken->setChecked(false);
+        ASSERT_TRUE(reg.SaveStarter()) << meldungen.texts.join('|').toStdString();
+        EXPECT_EQ(db::Wert(kontext->Verbindung(), "SELECT Nachname || ',' || Vereinsnr FROM Starter WHERE Startnr = 2")
+                      .value_or(QVariant())
+                      .toString(),
+                  "Huber,000001");
+        reg.hide();
+        f->hide();
+    }
+}
+
+// Unsaved input in the registration form is not dropped: choosing a starter
+// in the list and the node "Neuanmeldung" say "Bitte Eingaben erst
+// speichern!" as F5 does, and the form keeps what was typed.
+TEST_F(Teilnehmerliste, UnsavedInputStaysWhenAStarterIsChosenOrANewRegistrationBegins)
+{
+    kontext->Haupt->MenueAufbauen();
+    TFormStarteredt &reg = anmelde->Anmeldung().Form();
+    reg.PrepareRegistration(true, false, QString(), "2", QString());
+    reg.show();
+    QApplication::setActiveWindow(&reg);
+    reg.EditName->setFocus();
+    meldungen.Answer(MsgResult::Yes);   // "Achtung! Sie sind dabei, den gespeicherten Satz zu verändern!"
+    QTest::keyClicks(reg.EditName, "x");
+    ASSERT_TRUE(reg.Modified());
+    const auto unveraendert = [&] {
+        EXPECT_EQ(reg.EditStartnr->text(), "2");
+        EXPECT_EQ(reg.EditName->text(), "Huberx");
+        EXPECT_TRUE(reg.Modified());
+        EXPECT_TRUE(reg.isVisible());
+    };
+
+    // A double click on starter 3 in the list.
+    TFormTeiln *f = Oeffnen();
+    ASSERT_TRUE(f);
+    meldungen.Reset();
+    const QRect zeile = f->Grid->visualRect(f->Grid->model()->index(2, 3));
+    QTest::mouseClick(f->Grid->viewport(), Qt::LeftButton, {}, zeile.center());
+    QTest::mouseDClick(f->Grid->viewport(), Qt::LeftButton, {}, zeile.center());
+    EXPECT_EQ(meldungen.texts, QStringList{"Bitte Eingaben erst speichern!"});
+    unveraendert();
+    EXPECT_TRUE(f->isVisible()) << "the list stays behind the form";
+    QTRY_VERIFY2(reg.isActiveWindow(), "the form with the input comes forward");
+
+    // The node "Neuanmeldung": no pass-number dialog.
+    meldungen.Reset();
+    bool dialog = true;
+    QTimer::singleShot(0, [&] {
+        dialog = QApplication::activeModalWidget() != nullptr;
+        if (QWidget *w = QApplication::activeModalWidget())
+            w->close();
+    });
+    kontext->Haupt->ClickNode(knoten::Neuanmeldung);
+    QApplication::processEvents();
+    EXPECT_FALSE(dialog);
+    EXPECT_EQ(meldungen.texts, QStringList{"Bitte Eingaben erst speichern!"});
+    unveraendert();
+
+    // Saved, the choice goes through.
+    meldungen.Reset();
+    reg.ActSofortDrucken->setChecked(false);
+    QTest::keyClick(reg.EditName, Qt::Key_F2);
+    ASSERT_FALSE(reg.Modified()) << meldungen.texts.join('|').toStdString();
+    f = Oeffnen();
+    ASSERT_TRUE(f);
+    f->Grid->selectRow(2);
+    f->Grid->setFocus();
+    QTest::keyClick(f->Grid, Qt::Key_Return);
+    EXPECT_EQ(reg.EditStartnr->text(), "3");
+    EXPECT_EQ(reg.EditName->text(), "Hubert");
+    EXPECT_EQ(db::Wert(kontext->Verbindung(), "SELECT Nachname FROM Starter WHERE Startnr = 2").value_or(QVariant()).toString(),
+              "Huberx");
+    reg.hide();
+    f->hide();
+}
+
+// Beside the team entry the starter list is dragged from: a double click or
+// Enter on a row opens no registration form, which the team entry (modal)
+// would leave unusable, and the list stays beside the tree.
+TEST_F(Teilnehmerliste, ChoosingAStarterInTheListBesideTheTeamEntryOpensNoForm)
+{
+    db::Ausfuehren(kontext->Verbindung(),
+                   "INSERT INTO Wettb_def (Titel, Sortierung, mannschaft) VALUES ('LG Mannschaft', 'ringe', -1)");
+    kontext->Haupt->MenueAufbauen();
+    bool gesehen = false;
+    testing_support::ModalBedienen<TFormMs>(gesehen, [&](TFormMs *ms) {
+        ms->StarterNeu->trigger();
+        TFormTeiln &liste = anmelde->FormTeiln();
+        EXPECT_TRUE(liste.isVisible());
+        const QRect zeile = liste.Grid->visualRect(liste.Grid->model()->index(1, 0));
+        QTest::mouseClick(liste.Grid->viewport(), Qt::LeftButton, {}, zeile.center());
+        QTest::mouseDClick(liste.Grid->viewport(), Qt::LeftButton, {}, zeile.center());
+        liste.Grid->setFocus();
+        QTest::keyClick(liste.Grid, Qt::Key_Return);
+        EXPECT_TRUE(liste.isVisible());
+        EXPECT_FALSE(anmelde->Anmeldung().Form().isVisible());
+        ms->close();
+    });
+    kontext->Haupt->ClickNode(knoten::Mannschaftsmeldung);
+    EXPECT_TRUE(gesehen);
+    EXPECT_TRUE(meldungen.texts.isEmpty()) << meldungen.texts.join('|').toStdString();
+    EXPECT_FALSE(anmelde->Anmeldung().Form().isVisible());
 }
 
 // "Teilnehmerverw. (F5)" of the pass-number dialog: the starter picked in

@@ -82,12 +82,27 @@ TFormTeiln &TAnmeldeBereich::FormTeiln()
         // Choosing a starter in the administration: the registration form
         // edits him.
         m_formTeiln->StarterBearbeiten = [this](int startnr) {
-            m_formTeiln->hide();
             TFormStarteredt &f = Anmeldung().Form();
-            f.PrepareRegistration(true, false, QString(), QString::number(startnr), QString());
-            f.show();
-            f.raise();
-            f.activateWindow();
+            const auto nachVorn = [&f] {
+                f.show();
+                f.raise();
+                f.activateWindow();
+            };
+            // Unsaved input in the form is not dropped: the form comes
+            // forward as it is and says so; the list stays open behind it.
+            if (f.Modified()) {
+                nachVorn();
+                f.EingabenGespeichert();
+                return;
+            }
+            // A starter that cannot be read (deleted at another desk) was
+            // named; the list shows the starters as they are now.
+            if (!f.PrepareRegistration(true, false, QString(), QString::number(startnr), QString())) {
+                m_formTeiln->FilterAnwenden();
+                return;
+            }
+            m_formTeiln->hide();
+            nachVorn();
         };
     }
     return *m_formTeiln;

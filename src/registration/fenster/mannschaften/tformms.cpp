@@ -6,6 +6,7 @@
 #include "shared/fenster/images.h"
 #include "shared/help.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QDrag>
@@ -249,15 +250,24 @@ QMimeData *TFormMs::Ziehdaten(QWidget *quelle) const
     return daten;
 }
 
-bool TFormMs::Annehmen(const QMimeData *daten, QTreeWidgetItem *ueber) const
+bool TFormMs::Nimmt(const QMimeData *daten) const
 {
     if (!daten || !m_offen)
         return false;
     if (daten->hasFormat(kVereinDaten))
         return !daten->data(kVereinDaten).isEmpty();
     if (daten->hasFormat(kStarterDaten))
-        return ueber && !ueber->parent() && daten->data(kStarterDaten).toInt() > 0;
+        return daten->data(kStarterDaten).toInt() > 0;
     return false;
+}
+
+bool TFormMs::Annehmen(const QMimeData *daten, QTreeWidgetItem *ueber) const
+{
+    if (!Nimmt(daten))
+        return false;
+    if (daten->hasFormat(kStarterDaten))
+        return ueber && !ueber->parent();
+    return true;
 }
 
 void TFormMs::Fallenlassen(const QMimeData *daten, QTreeWidgetItem *ueber)
@@ -278,18 +288,39 @@ void TFormMs::Fallenlassen(const QMimeData *daten, QTreeWidgetItem *ueber)
         BaumFuellen();
 }
 
-void TFormMs::ziehen(QWidget *quelle)
+void TFormMs::ziehen(QAbstractItemView *quelle)
 {
     auto *drag = new QDrag(quelle);
     drag->setMimeData(Ziehdaten(quelle));
     drag->exec(Qt::CopyAction);
 }
 
+QAbstractItemView *TFormMs::listeVon(QObject *viewport) const
+{
+    if (m_vereine && viewport == m_vereine->Grid->viewport())
+        return m_vereine->Grid;
+    if (m_starter && viewport == m_starter->Grid->viewport())
+        return m_starter->Grid;
+    return nullptr;
+}
+
 bool TFormMs::eventFilter(QObject *objekt, QEvent *event)
 {
     if (objekt == TreeMannsch->viewport()) {
         switch (event->type()) {
-        case QEvent::DragEnter:
+        case QEvent::DragEnter: {
+            // A drag enters the tree wherever it crosses its edge, mostly
+            // beside a team. It is taken when the tree takes its data
+            // somewhere: a widget that refuses the entry gets no moves and no
+            // drop of that drag at all. Where it may be dropped is decided
+            // by the moves.
+            auto *e = static_cast<QDragEnterEvent *>(event);
+            if (Nimmt(e->mimeData()))
+                e->acceptProposedAction();
+            else
+                e->ignore();
+            return true;
+        }
         case QEvent::DragMove: {
             auto *e = static_cast<QDragMoveEvent *>(event);
             if (Annehmen(e->mimeData(), TreeMannsch->itemAt(e->position().toPoint())))
@@ -314,23 +345,41 @@ bool TFormMs::eventFilter(QObject *objekt, QEvent *event)
         }
         return QDialog::eventFilter(objekt, event);
     }
-    // A press and a move on the grid of the club list or the starter list
-    // starts dragging its current row.
-    auto *quelle = qobject_cast<QWidget *>(objekt);
-    const bool liste = quelle && ((m_vereine && quelle == m_vereine->Grid->viewport())
-                                  || (m_starter && quelle == m_starter->Grid->viewport()));
+    // A press on a row of the club list or the starter list and a move by
+    // the drag distance drag that row. Until then the row stays the pressed
+    // one (the list's own dragging would select the rows the mouse passes).
+    QAbstractItemView *liste = listeVon(objekt);
     if (liste && isVisible()) {
-        if (event->type() == QEvent::MouseButtonPress) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress: {
             auto *e = static_cast<QMouseEvent *>(event);
-            if (e->button() == Qt::LeftButton)
+            m_druckListe.clear();
+            if (e->button() == Qt::LeftButton) {
                 m_druck = e->position().toPoint();
-        } else if (event->type() == QEvent::MouseMove) {
-            auto *e = static_cast<QMouseEvent *>(event);
-            if ((e->buttons() & Qt::LeftButton)
-                && (e->position().toPoint() - m_druck).manhattanLength() >= QApplication::startDragDistance()) {
-                ziehen(quelle->parentWidget());
-                return true;
+                m_druckZeile = liste->indexAt(m_druck);
+                if (m_druckZeile.isValid())
+                    m_druckListe = liste;
             }
+            break;
+        }
+        case QEvent::MouseMove: {
+            auto *e = static_cast<QMouseEvent *>(event);
+            if (m_druckListe != liste || !(e->buttons() & Qt::LeftButton))
+                break;
+            if ((e->position().toPoint() - m_druck).manhattanLength() < QApplication::startDragDistance())
+                return true;
+            m_druckListe.clear();
+            if (!m_druckZeile.isValid())
+                return true;
+            liste->setCurrentIndex(m_druckZeile);
+            ziehen(liste);
+            return true;
+        }
+        case QEvent::MouseButtonRelease:
+            m_druckListe.clear();
+            break;
+        default:
+            break;
         }
     }
     return QDialog::eventFilter(objekt, event);

@@ -7,10 +7,12 @@
 #include "registration/mannschaften/mannschaftsmeldung.h"
 
 #include <QDialog>
+#include <QPersistentModelIndex>
 #include <QPointer>
 
 #include <optional>
 
+class QAbstractItemView;
 class QAction;
 class QLabel;
 class QLineEdit;
@@ -42,8 +44,10 @@ public:
     // What a drag from the club list's or the starter list's grid carries:
     // the selected club number or the start number of the current row.
     QMimeData *Ziehdaten(QWidget *quelle) const;
-    // Whether the tree takes the data over the item (clubs anywhere,
-    // starters only on a team) and the drop itself.
+    // Whether the tree takes the data somewhere (what a drag that enters it
+    // carries), over the item (clubs anywhere, starters only on a team), and
+    // the drop itself.
+    bool Nimmt(const QMimeData *daten) const;
     bool Annehmen(const QMimeData *daten, QTreeWidgetItem *ueber) const;
     void Fallenlassen(const QMimeData *daten, QTreeWidgetItem *ueber);
 
@@ -81,7 +85,8 @@ protected:
 
 private:
     void aktionen();
-    void ziehen(QWidget *quelle);
+    void ziehen(QAbstractItemView *quelle);
+    QAbstractItemView *listeVon(QObject *viewport) const;
     int teamVon(QTreeWidgetItem *item) const;
     void listenZurueck();
 
@@ -94,6 +99,9 @@ private:
     std::optional<QPointer<QWidget>> m_starterEltern;
     bool m_laden = false;
     bool m_offen = false;
+    // The press on a list's row that a drag starts from.
+    QPointer<QAbstractItemView> m_druckListe;
+    QPersistentModelIndex m_druckZeile;
     QPoint m_druck;
 };
 

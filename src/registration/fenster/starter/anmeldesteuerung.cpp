@@ -48,6 +48,15 @@ void TAnmeldeSteuerung::SetVereinWaehlen(std::function<std::optional<QString>()>
 
 void TAnmeldeSteuerung::Neuanmeldung()
 {
+    // Unsaved input stays: the form comes forward as it is, and the action
+    // New says why it does not go on.
+    if (m_form->Modified()) {
+        m_form->showMaximized();
+        m_form->raise();
+        m_form->activateWindow();
+        Neu();
+        return;
+    }
     m_form->ClearInputs();
     m_form->SetModified(false);
     m_form->showMaximized();
@@ -67,21 +76,24 @@ void TAnmeldeSteuerung::Neu()
             return;
         }
         m_form->hide();
-        QString waffe;
         for (;;) {
             if (m_passnr->exec() != QDialog::Accepted) {
                 m_form->hide();
                 return;
             }
+            QString waffe;
             if (m_passnr->WeaponChoice && modus1) {
                 if (m_waffen->exec() != QDialog::Accepted)
                     continue;
                 waffe = m_waffen->ChosenWeapon;
             }
-            break;
+            // A starter that cannot be read (deleted since the dialog found
+            // him) was named in a message: the next number is asked.
+            const bool neu = m_passnr->StartNumber == QStringLiteral("NEU");
+            if (m_form->PrepareRegistration(!neu, m_passnr->Passless, m_passnr->EnteredNumber, m_passnr->StartNumber,
+                                            waffe))
+                break;
         }
-        const bool neu = m_passnr->StartNumber == QStringLiteral("NEU");
-        m_form->PrepareRegistration(!neu, m_passnr->Passless, m_passnr->EnteredNumber, m_passnr->StartNumber, waffe);
         m_form->showMaximized();
         m_form->raise();
         m_form->activateWindow();

@@ -378,9 +378,8 @@ void TFormStarteredt::SetModified(bool flag)
     LabelGespeichert->setStyleSheet(flag ? QStringLiteral("color: red") : QStringLiteral("color: blue"));
 }
 
-void TFormStarteredt::fillClassLists()
+void TFormStarteredt::fillClassLists(const QStringList &klassen)
 {
-    const QStringList klassen = m_anmeldung.Klassen();
     for (QComboBox *c : {ComboKlasse, CBKlVMs, CBKlGMs}) {
         c->clear();
         c->addItems(klassen);
@@ -394,21 +393,46 @@ void TFormStarteredt::fillClassLists()
     }
 }
 
-void TFormStarteredt::fillWeaponList()
+QStringList TFormStarteredt::waffenliste() const
 {
-    ComboWaffe->clear();
-    if (m_setupdat.StartnummernModus == 1)
-        ComboWaffe->addItems(m_anmeldung.AlleWaffen());
-    else
-        ComboWaffe->addItem(QString());
+    return m_setupdat.StartnummernModus == 1 ? m_anmeldung.AlleWaffen() : QStringList{QString()};
 }
 
-void TFormStarteredt::PrepareRegistration(bool bearbeiten, bool passlos, const QString &passnr,
+void TFormStarteredt::fillWeaponList(const QStringList &waffen)
+{
+    ComboWaffe->clear();
+    ComboWaffe->addItems(waffen);
+}
+
+bool TFormStarteredt::PrepareRegistration(bool bearbeiten, bool passlos, const QString &passnr,
                                           const QString &startnr, const QString &waffe)
 {
     m_anmeldung.SetRegeln(TAnmeldeRegeln::AusEinstellungen(m_setupdat, QuelleVon(m_zugriff)));
+    // What the form is to show is read before it lets go of what it shows:
+    // a starter that cannot be read (deleted at another desk meanwhile, a
+    // row the database does not give) leaves the form as it was, so that
+    // its save never writes the input over another starter.
+    const bool laden = bearbeiten || startnr != kNeu;
+    std::optional<TStarterDaten> starter;
+    QStringList klassen;
+    QStringList waffen;
+    try {
+        klassen = m_anmeldung.Klassen();
+        waffen = waffenliste();
+        if (laden)
+            starter = m_anmeldung.Laden(startnr.trimmed().toInt());
+    } catch (const db::TDatenbankFehler &f) {
+        m_dialoge.MessageDlg(f.Text(), MsgType::Error, mbOK);
+        return false;
+    }
+    if (laden && !starter) {
+        m_dialoge.MessageDlg(QStringLiteral("Keine Startnummer für Übernahme gefunden!"), MsgType::Error, mbOK);
+        return false;
+    }
+
     LabelPass->setText(QuelleVon(m_zugriff).MitgliedsnummerModus ? QStringLiteral("Mgl.-Nr:") : QStringLiteral("Ausweisnr.:"));
     m_loading = true;
+    bool ok = true;
     try {
         Edit1->setEnabled(IstJ(m_setupdat.VereinsMeisterschaft));
         EditSchema->setVisible(IstJ(m_setupdat.SchemaEingabe));
@@ -418,22 +442,21 @@ void TFormStarteredt::PrepareRegistration(bool bearbeiten, bool passlos, const Q
         RxSwitch2->setChecked(false);
         ClearInputs();
         EditName->setFocus();
-        fillClassLists();
-        fillWeaponList();
+        fillClassLists(klassen);
+        fillWeaponList(waffen);
         Waehle(ComboWaffe, waffe);
         m_saved = bearbeiten;
         m_passless = passlos;
         m_gespeichert.reset();
         EditLKZ->setText(m_setupdat.LaenderkennzeichenVorgabe);
         if (bearbeiten) {
-            if (LoadStarter(startnr.toInt())) {
-                SetModified(false);
-                EditName->setFocus();
-            }
+            uebernehmen(*starter);
+            SetModified(false);
+            EditName->setFocus();
         } else {
             SetModified(true);
-            if (startnr != kNeu) {
-                LoadStarter(startnr.toInt());
+            if (starter) {
+                uebernehmen(*starter);
                 m_gespeichert.reset();
                 Waehle(ComboWaffe, waffe);
                 EditName->setFocus();
@@ -446,16 +469,23 @@ void TFormStarteredt::PrepareRegistration(bool bearbeiten, bool passlos, const Q
             EditStartnr->setText(kNeu);
             Edit2->setText(QStringLiteral("N"));
         }
-    } catch (...) {
-        m_entryValue = EditName->text();
-        m_loading = false;
-        throw;
+    } catch (const db::TDatenbankFehler &f) {
+        // Half shown, the input belongs to no stored starter: the form becomes
+        // an empty new registration, whose save cannot write over anyone.
+        ClearInputs();
+        m_saved = false;
+        m_gespeichert.reset();
+        EditStartnr->setText(kNeu);
+        SetModified(false);
+        m_dialoge.MessageDlg(f.Text(), MsgType::Error, mbOK);
+        ok = false;
     }
     // The value on entry of the input that has the focus now.
     m_entryValue = EditName->text();
     eintrittMerken();
     m_loading = false;
     SetGaums(EditVnr->text(), Edit2->text());
+    return ok;
 }
 
 void TFormStarteredt::zeigen(const TStarterDaten &d)
@@ -501,19 +531,30 @@ void TFormStarteredt::zeigen(const TStarterDaten &d)
 
 bool TFormStarteredt::LoadStarter(int startnr)
 {
-    const auto d = m_anmeldung.Laden(startnr);
+    std::optional<TStarterDaten> d;
+    try {
+        d = m_anmeldung.Laden(startnr);
+    } catch (const db::TDatenbankFehler &f) {
+        m_dialoge.MessageDlg(f.Text(), MsgType::Error, mbOK);
+        return false;
+    }
     if (!d) {
         m_dialoge.MessageDlg(QStringLiteral("Keine Startnummer für Übernahme gefunden!"), MsgType::Error, mbOK);
         return false;
     }
-    if (!d->Passnr.isEmpty() && !d->Passnr.startsWith(u'F', Qt::CaseInsensitive))
+    uebernehmen(*d);
+    return true;
+}
+
+void TFormStarteredt::uebernehmen(const TStarterDaten &d)
+{
+    if (!d.Passnr.isEmpty() && !d.Passnr.startsWith(u'F', Qt::CaseInsensitive))
         m_passless = false;
     const bool alt = m_loading;
     m_loading = true;
     m_gespeichert = d;
-    zeigen(*d);
+    zeigen(d);
     m_loading = alt;
-    return true;
 }
 
 bool TFormStarteredt::LoadFromMemberDatabase(const QString &passnr)
@@ -669,10 +710,8 @@ void TFormStarteredt::Duplizieren()
 {
     if (m_setupdat.StartnummernModus != 1)
         return;
-    if (m_modified) {
-        m_dialoge.MessageDlg(QStringLiteral("Bitte Eingaben erst speichern!"), MsgType::Information, mbOK);
+    if (!EingabenGespeichert())
         return;
-    }
     const auto aktiv = m_anmeldung.AktiveWaffen();
     QString andere;
     for (const auto &[abk, bez] : aktiv) {
@@ -682,13 +721,22 @@ void TFormStarteredt::Duplizieren()
     const QString startnr = EditStartnr->text();
     const QString passnr = EditPass->text();
     if (aktiv.size() == 2) {
-        PrepareRegistration(false, m_passless, passnr, startnr, andere);
+        if (!PrepareRegistration(false, m_passless, passnr, startnr, andere))
+            return;
         m_dialoge.MessageDlg(QStringLiteral("Starter mit Waffe  \"") + andere + QStringLiteral("\"  dupliziert"),
                    MsgType::Information, mbOK);
     } else if (WaffeWaehlen) {
         if (const auto waffe = WaffeWaehlen())
             PrepareRegistration(false, m_passless, passnr, startnr, *waffe);
     }
+}
+
+bool TFormStarteredt::EingabenGespeichert()
+{
+    if (!m_modified)
+        return true;
+    m_dialoge.MessageDlg(QStringLiteral("Bitte Eingaben erst speichern!"), MsgType::Information, mbOK);
+    return false;
 }
 
 void TFormStarteredt::SetStarterAuswahl(std::function<std::optional<int>(const QString &)> auswahl)
@@ -711,10 +759,8 @@ void TFormStarteredt::Drucken()
 {
     if (!m_drucken)
         return;
-    if (m_modified) {
-        m_dialoge.MessageDlg(QStringLiteral("Bitte Eingaben erst speichern!"), MsgType::Information, mbOK);
+    if (!EingabenGespeichert())
         return;
-    }
     // Only a stored starter has documents to print.
     if (const auto nr = ParseInteger(EditStartnr->text().trimmed()); nr && *nr > 0)
         m_drucken(*nr);
@@ -725,10 +771,8 @@ void TFormStarteredt::Teilnehmerverwaltung()
     if (!m_starterAuswahl)
         return;
     // Loading the chosen starter would drop what was typed.
-    if (m_modified) {
-        m_dialoge.MessageDlg(QStringLiteral("Bitte Eingaben erst speichern!"), MsgType::Information, mbOK);
+    if (!EingabenGespeichert())
         return;
-    }
     if (const auto nr = m_starterAuswahl(EditStartnr->text()))
         PrepareRegistration(true, m_passless, QString(), QString::number(*nr), QString());
 }

@@ -64,9 +64,15 @@ public:
     bool Modified() const { return m_modified; }
     bool Saved() const { return m_saved; }
     bool Passless() const { return m_passless; }
-    void PrepareRegistration(bool bearbeiten, bool passlos, const QString &passnr, const QString &startnr,
+    // Prepares a new registration or the edit of a stored starter. A starter
+    // that cannot be read (deleted meanwhile, a database error) is named in
+    // a message and leaves the form as it was: false.
+    bool PrepareRegistration(bool bearbeiten, bool passlos, const QString &passnr, const QString &startnr,
                              const QString &waffe);
     bool LoadStarter(int startnr);
+    // Unsaved input is never dropped: with it, "Bitte Eingaben erst
+    // speichern!" and false (the form stays as it is).
+    bool EingabenGespeichert();
     bool LoadFromMemberDatabase(const QString &passnr);
     // The action Save; true when stored.
     bool SaveStarter();
@@ -143,8 +149,11 @@ protected:
 private:
     IUserDialogs &m_dialoge;
     void aufbauen();
-    void fillClassLists();
-    void fillWeaponList();
+    void fillClassLists(const QStringList &klassen);
+    void fillWeaponList(const QStringList &waffen);
+    QStringList waffenliste() const;
+    // Shows a starter read from the table (the form is loading).
+    void uebernehmen(const TStarterDaten &d);
     void aenderung();
     void vereinsnrGeaendert();
     void vereinsnrVerlassen();

@@ -107,7 +107,7 @@ void TFormTeiln::aufbauen()
     connect(ActIbanErgaenzen, &QAction::triggered, this, &TFormTeiln::IbanErgaenzen);
     connect(ActMitglieder, &QAction::triggered, this, &TFormTeiln::MitgliederUebernehmen);
 
-    LabelTitel = new QLabel(QStringLiteral("Vuzezivuzovuvivodo 2000 Starterverwaltung"), this);
+    LabelTitel = new QLabel(QStringLiteral("Kestrion Starterverwaltung"), this);
     QFont titel = LabelTitel->font();
     titel.setPointSize(titel.pointSize() + 4);
     titel.setBold(true);
@@ -453,6 +453,10 @@ void TFormTeiln::StarterWaehlen()
 {
     const int nr = AktuelleStartnr();
     if (nr <= 0)
+        return;
+    // Beside the team entry the list is only dragged from: that window
+    // blocks every other until it closes, the registration form included.
+    if (m_ziehen)
         return;
     // The picker hands the starter to its caller (AktuelleStartnr after OK).
     if (m_modus == 2)

@@ -71,7 +71,8 @@ public:
     // Applies the filter of the inputs with the current order.
     void FilterAnwenden();
     void SetSortOrder(TStarterSortierung s);
-    // Choosing the current starter (double click, Enter, OK).
+    // Choosing the current starter (double click, Enter, OK); nothing while
+    // the list is dragged from.
     void StarterWaehlen();
     void Loeschen();
     void AlleLoeschen();
