@@ -474,9 +474,9 @@ void TReportExpert::BuildRankingList(TReport &report)
     const int detail = BandHinzu(report, TBandType::Detail, QStringLiteral("Detailband"),
                                  static_cast<double>(DelphiRound((sm + 7) * 1.1)));
     // The limits of the print definition apply to the value each rank was given for.
-    const QString e1 = q + u'.' + kHauptErg;
+    const QString haupt = q + u'.' + kHauptErg;
     const QString rang = q + QStringLiteral(".Rang");
-    const QString grenzen = QStringLiteral(" ") + e1 + QStringLiteral(") or (ADS1.BisErg=0)) AND ((ADS1.BisRang >= ")
+    const QString grenzen = QStringLiteral(" ") + haupt + QStringLiteral(") or (ADS1.BisErg=0)) AND ((ADS1.BisRang >= ")
                             + rang + QStringLiteral(") or (ADS1.BisRang=0))");
     if (m_sortCodeIndex == 3 || m_sortCodeIndex == 4 || m_sortCodeIndex == 7)
         report.bands[static_cast<std::size_t>(detail)].printCondition = QStringLiteral("((ADS1.BisErg >=") + grenzen;
