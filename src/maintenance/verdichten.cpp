@@ -2,6 +2,7 @@
 
 #include "core/database/competitiondb.h"
 #include "platform/datenbanksperre.h"
+#include "platform/jetsql.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,6 +42,8 @@ public:
         }
         sqlite3_busy_timeout(m_db, 2000);
         sqlite3_extended_result_codes(m_db, 1);
+        // Views the organiser made may call Access's functions.
+        db::JetFunktionenAnmelden(m_db);
         return true;
     }
     void Schliessen()

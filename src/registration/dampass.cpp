@@ -2,6 +2,7 @@
 
 #include "core/database/competitiondb.h"
 #include "platform/german.h"
+#include "platform/jetsql.h"
 #include "platform/paths.h"
 #include "platform/sanduhr.h"
 #include "platform/suchtext.h"
@@ -106,6 +107,7 @@ bool TDamPass::Oeffnen(const QString &mitgliederdatei, bool melden)
         db.setDatabaseName(sqlitePfad);
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
         if (db.open()) {
+            db::JetFunktionenAnmelden(db);
             for (TMitgliederLayout l : {TMitgliederLayout::VerbandZentral, TMitgliederLayout::VerbandMitglieder,
                                         TMitgliederLayout::Mitgliederprogramm})
                 if (probe(l)) {

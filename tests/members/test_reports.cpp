@@ -140,6 +140,49 @@ TEST(MitgliederReports, ImportAndExportKey)
     mgtest::RegistryLeeren();
 }
 
+// A member list from the Access days, imported with "Importieren": its query
+// keeps Access's functions and a date literal, and the preview shows the
+// members it selects (the member database's connection knows them too).
+TEST(MitgliederReports, AnImportedDesignWithAccessSqlPrints)
+{
+    mgtest::Programm p;
+    ASSERT_TRUE(p.FensterZeigen([](const QSqlDatabase &db) {
+        mgtest::Mitglied(db, 1, "Müller", "Jörg", "Obertal");
+        mgtest::Mitglied(db, 2, "Schmidt", "Eva");
+        mgtest::Mitglied(db, 3, "Neumann", "Karl", "Tal");
+        db::Ausfuehren(db, "UPDATE Mitglieder SET Eintritt = CASE MG_Nr WHEN 3 THEN '1985-03-01' ELSE '2001-06-15' END");
+    }));
+    const QString datei = testing_support::FreshFolder("reports_access") + "/eintritte.qr2";
+    QFile f(datei);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(R"(<?xml version="1.0" encoding="UTF-8"?>
+<report version="1" name="QuickReport" dataset="Q">
+ <title>Eintritte ab 1990</title>
+ <description><line>Gruppe=Sonstige</line></description>
+ <queries><query name="Q"><sql>SELECT UCase(MName) || ', ' || Left(Vorname, 1) || '. ' || Nz(Ort, 'ohne Ort') AS Zeile,
+ Year(Eintritt) AS Jahr FROM Mitglieder WHERE Eintritt &gt;= #1/1/1990# ORDER BY MName</sql></query></queries>
+ <bands><band type="detail" name="Detailband" height="24">
+  <element kind="datafield" name="QRDBText1" left="0" top="2" width="300" height="20" dataset="Q" field="Zeile"/>
+  <element kind="datafield" name="QRDBText2" left="320" top="2" width="80" height="20" dataset="Q" field="Jahr"/>
+ </band></bands>
+</report>
+)");
+    f.close();
+    ImFenster(p, [&](mg::TFDesigns &fenster) {
+        p.meldungen.AnswerFiles({datei});
+        Klicken(fenster, fenster.Importreport);
+        Waehlen(fenster, "Eintritte ab 1990");
+        Klicken(fenster, fenster.Vorschau);
+        const QString text = Vorschau(p);
+        EXPECT_TRUE(text.contains("MÜLLER, J. Obertal")) << text.toStdString();
+        EXPECT_TRUE(text.contains("SCHMIDT, E. ohne Ort")) << text.toStdString();
+        EXPECT_TRUE(text.contains("2001")) << text.toStdString();
+        EXPECT_FALSE(text.contains("NEUMANN")) << "joined 1985";
+        EXPECT_TRUE(p.meldungen.texts.isEmpty()) << p.meldungen.texts.join('|').toStdString();
+    });
+    mgtest::RegistryLeeren();
+}
+
 // "Bearbeiten" opens the program's one designer on the row's design, with
 // the row's values written in and without the target-picture element.
 TEST(MitgliederReports, EditOpensTheDesignerOnTheRow)

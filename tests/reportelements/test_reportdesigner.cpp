@@ -2,6 +2,7 @@
 // where a save goes, the unsaved-change questions, placing, snapping,
 // locks, clipboard and undo.
 #include "platform/inifile.h"
+#include "platform/jetsql.h"
 #include "platform/report/reportxml.h"
 #include "shared/report/barcode.h"
 #include "shared/report/reportdesigner.h"
@@ -441,5 +442,24 @@ TEST_F(DesignerTest, FieldListsOfTheDesignsQueries)
     EXPECT_EQ(d.Abfragespalten(db, QStringLiteral("q1")), (QStringList{QStringLiteral("Startnr"), QStringLiteral("Name")}));
     EXPECT_TRUE(d.Abfragespalten(db, QStringLiteral("Kaputt")).isEmpty());
     EXPECT_TRUE(d.Abfragespalten(db, QStringLiteral("Fehlt")).isEmpty());
+    db.close();
+}
+
+// A design from an older file: its query in Access's dialect lists its fields
+// as the engine runs it.
+TEST_F(DesignerTest, FieldListOfAQueryInAccessSql)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("designer_access"));
+    db.setDatabaseName(QStringLiteral(":memory:"));
+    ASSERT_TRUE(db.open());
+    ASSERT_TRUE(db::JetFunktionenAnmelden(db));
+    QSqlQuery(db).exec(QStringLiteral("CREATE TABLE Starter (Startnr INTEGER, Nachname TEXT, Geburtsdatum TEXT)"));
+    TReportDesigner d(Ini(), dialoge);
+    report::TReportQueryDef q;
+    q.name = QStringLiteral("Alt");
+    q.sql = QStringLiteral("SELECT Left(Nachname, 1) AS Initiale, Year(Geburtsdatum) AS Jahr FROM Starter "
+                           "WHERE Geburtsdatum < #1/1/1980#");
+    d.Report().queries.push_back(q);
+    EXPECT_EQ(d.Abfragespalten(db, QStringLiteral("Alt")), (QStringList{QStringLiteral("Initiale"), QStringLiteral("Jahr")}));
     db.close();
 }

@@ -254,6 +254,72 @@ TEST_F(FensterFixture, DesignListPreviewsImportsRefreshesAndDeletes)
     EXPECT_FALSE(fenster.isVisible());
 }
 
+// A design file from the Access days, imported with "Report importieren":
+// its query keeps Access's functions and a date literal, and "Report
+// aufrufen" previews the rows it selects. A query SQLite cannot read is told
+// with the engine's text and that the database speaks SQLite's SQL.
+TEST_F(FensterFixture, AnImportedDesignWithAccessSqlPrints)
+{
+    db::Ausfuehren(db(), QStringLiteral("UPDATE Starter SET Geburtsdatum = CASE Startnr WHEN 1 THEN '1970-05-01' "
+                                        "WHEN 2 THEN '1990-01-15' END"));
+    TDesignBau bau;
+    bau.titel = QStringLiteral("Jahrgaenge vor 1985");
+    bau.gruppe = QStringLiteral("Anmeldung");
+    bau.sql = QStringLiteral(
+        "SELECT UCase(Nachname) || ' ' || Left(Vorname, 1) || ' ' || InStr(Nachname, 'ER') AS Name,\n"
+        "  IIf(Waffe = 'LG', 'Gewehr', 'Pistole') || ' ' || Nz(Year(Geburtsdatum), 'ohne Jahr') AS Jahrgang,\n"
+        "  Year(#5/9/2026#) - CInt(Mid(Nz(Geburtsdatum, '2026'), 1, 4)) AS Lebensalter\n"
+        "FROM Starter\n"
+        "WHERE Mid(Vereinsnr, 1, 3) = '101' AND (Geburtsdatum IS NULL OR Geburtsdatum < #1/1/1985#)\n"
+        "ORDER BY Startnr");
+    bau.felder = {QStringLiteral("Name"), QStringLiteral("Jahrgang"), QStringLiteral("Lebensalter")};
+    const QString datei = Datei(QStringLiteral("jahrgaenge.QR2"), bau);
+    bau.titel = QStringLiteral("Mit DateDiff");
+    bau.sql = QStringLiteral("SELECT DateDiff('yyyy', Geburtsdatum, Now()) AS Jahre FROM Starter");
+    bau.felder = {QStringLiteral("Jahre")};
+    const QString fehlerhaft = Datei(QStringLiteral("datediff.QR2"), bau);
+
+    TFDesigns fenster([this] { return db(); }, umgebung->PrintIt(), dialoge);
+    fenster.show();
+    dialoge.AnswerFiles({datei, fehlerhaft});
+    fenster.Importreport->trigger();
+    ASSERT_EQ(fenster.Modell()->rowCount(), 2);
+    const QByteArray gespeichert = db::Wert(db(), QStringLiteral("SELECT qrd FROM qrdesigns WHERE Bez = 'Jahrgaenge vor 1985'"))
+                                       .value_or(QVariant())
+                                       .toByteArray();
+    EXPECT_TRUE(gespeichert.contains("#1/1/1985#")) << "the design is stored as it came";
+
+    for (int i = 0; i < fenster.Modell()->rowCount(); ++i)
+        if (fenster.Modell()->index(i, 0).data().toString() == QLatin1String("Jahrgaenge vor 1985"))
+            fenster.Grid->setCurrentIndex(fenster.Modell()->index(i, 0));
+    fenster.Ausdrucken->trigger();
+    TPreviewForm *vorschau = umgebung->Fenster().LetzteVorschau();
+    ASSERT_TRUE(vorschau) << dialoge.texts.join(u'|').toStdString();
+    const QStringList zeilen = vorschau->Model().Document()->TextLines();
+    const QString text = zeilen.join(u'\n');
+    EXPECT_TRUE(text.contains(QStringLiteral("HUBER"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("O'BRIEN"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("MAIER"))) << "born 1990";
+    QStringList huber = zeilen.filter(QStringLiteral("HUBER"));
+    ASSERT_EQ(huber.size(), 1);
+    EXPECT_EQ(huber[0].simplified(), QStringLiteral("HUBER A 4 Gewehr 1970 56"));
+    QStringList obrien = zeilen.filter(QStringLiteral("O'BRIEN"));
+    ASSERT_EQ(obrien.size(), 1);
+    EXPECT_EQ(obrien[0].simplified(), QStringLiteral("O'BRIEN S 0 Gewehr ohne Jahr 0"));
+    vorschau->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    dialoge.texts.clear();
+    for (int i = 0; i < fenster.Modell()->rowCount(); ++i)
+        if (fenster.Modell()->index(i, 0).data().toString() == QLatin1String("Mit DateDiff"))
+            fenster.Grid->setCurrentIndex(fenster.Modell()->index(i, 0));
+    fenster.Ausdrucken->trigger();
+    ASSERT_EQ(dialoge.texts.size(), 1);
+    EXPECT_TRUE(dialoge.texts[0].contains(QStringLiteral("no such function: DateDiff"))) << dialoge.texts[0].toStdString();
+    EXPECT_TRUE(dialoge.texts[0].contains(QStringLiteral("Die Datenbank verwendet die SQL-Sprache von SQLite.")))
+        << dialoge.texts[0].toStdString();
+}
+
 TEST_F(FensterFixture, APreviewFromAModalListBelongsToIt)
 {
     TDesignBau bau;

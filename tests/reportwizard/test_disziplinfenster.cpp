@@ -152,7 +152,10 @@ TEST_F(DisziplinDruckFenster, NewResultListThroughTheWizardIsSavedWithTheDiscipl
     auto design = report::ReportFromXml(zeilen[0].value(3).toByteArray());
     ASSERT_TRUE(design.has_value()) << "the definition row holds the generated design";
     EXPECT_NE(design->FindBand(QStringLiteral("Detailband")), nullptr);
-    EXPECT_NE(design->FindElement(QStringLiteral("QRDBText5")), nullptr);
+    const auto *ergebnis = design->FindElement(QStringLiteral("QRDBText4"));
+    ASSERT_NE(ergebnis, nullptr);
+    EXPECT_EQ(ergebnis->field, QStringLiteral("HauptErg")) << "the value each rank was given for";
+    EXPECT_NE(design->FindElement(QStringLiteral("QRExpr2")), nullptr) << "the first series";
 }
 
 // "Speichern unter" copies the print definitions as the editor holds them:

@@ -52,9 +52,12 @@ const TReportElement *Feld(const TReport &r, const QString &band, const QString 
     const auto *b = r.FindBand(band);
     if (!b)
         return nullptr;
+    // A data field of that column, or a calculated field that prints it
+    // ("IF(Q.E2<50000, ...", "IF(Q.E2>0, ...").
+    const QRegularExpression ausdruck(QStringLiteral("\\.") + QRegularExpression::escape(feld) + QStringLiteral("[<>]"),
+                                      QRegularExpression::CaseInsensitiveOption);
     for (const TReportElement &e : b->elements)
-        if (e.field.compare(feld, Qt::CaseInsensitive) == 0
-            || e.expression.contains(u'.' + feld + u'<', Qt::CaseInsensitive))
+        if (e.field.compare(feld, Qt::CaseInsensitive) == 0 || ausdruck.match(e.expression).hasMatch())
             return &e;
     return nullptr;
 }
@@ -263,7 +266,7 @@ TEST(ReportWizardMends, DRingeWithoutAChosenFormatUsesTheFirst)
         TReportExpert e(Kontext(QStringLiteral("d.ringe"), QStringLiteral("L"), zehntel));
         const TReport r = Erzeugen(e);
         ASSERT_EQ(e.Wahl.ergebnisFormat, -1);
-        const TReportElement *e1 = Feld(r, QStringLiteral("Detailband"), QStringLiteral("E1"));
+        const TReportElement *e1 = Feld(r, QStringLiteral("Detailband"), QStringLiteral("HauptErg"));
         ASSERT_NE(e1, nullptr);
         EXPECT_EQ(e1->mask, zehntel ? QStringLiteral("###0.0") : QStringLiteral("###0"));
     }
@@ -298,7 +301,7 @@ TEST(ReportWizardMends, MRingePrizeColumnStandsAfterTheLastColumn)
     const auto *detail = r.FindBand(QStringLiteral("Detailband"));
     ASSERT_NE(detail, nullptr);
     const TReportElement *preis = Feld(r, QStringLiteral("Detailband"), QStringLiteral("Betrag"));
-    const TReportElement *e1 = Feld(r, QStringLiteral("Detailband"), QStringLiteral("E1"));
+    const TReportElement *e1 = Feld(r, QStringLiteral("Detailband"), QStringLiteral("HauptErg"));
     ASSERT_TRUE(preis && e1);
     for (int i = 2; i <= 13; ++i) {
         const TReportElement *deck = Feld(r, QStringLiteral("Detailband"), QStringLiteral("E%1").arg(i));
@@ -361,7 +364,7 @@ protected:
     }
 
     // A discipline with one print definition and its rankings (startnr,
-    // rank, E1, team).
+    // rank, main result HauptErg = E1, team).
     int Disziplin(const QString &sortierung, const std::vector<std::tuple<int, int, double, int>> &raenge, int bisRang = 0,
                   double bisErg = 0)
     {
@@ -371,7 +374,8 @@ protected:
                                          "VALUES (:id, 'L', 'Liste', :r, :e)"),
                           {{":id", id}, {":r", bisRang}, {":e", bisErg}});
         for (const auto &[nr, rang, e1, mid] : raenge)
-            Einfuegen(QStringLiteral("INSERT INTO Raenge (ErgListID, Startnr, Rang, E1, E2, MID) VALUES (:id, :n, :r, :e, 1, :m)"),
+            Einfuegen(QStringLiteral("INSERT INTO Raenge (ErgListID, Startnr, Rang, HauptErg, E1, E2, MID) "
+                                     "VALUES (:id, :n, :r, :e, :e, 1, :m)"),
                       {{":id", id}, {":n", nr}, {":r", rang}, {":e", e1}, {":m", mid ? QVariant(mid) : QVariant()}});
         return id;
     }

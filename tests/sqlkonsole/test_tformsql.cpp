@@ -197,3 +197,74 @@ TEST_F(SqlFenster, SchussbildexportAusDemMenue)
     EXPECT_TRUE(QFile::exists(k.Setupdat.Exportverzeichnis + QStringLiteral("/ergabfrage/Erg.txt")));
     EXPECT_EQ(dialoge.texts, QStringList{QStringLiteral("Speichern erfolgreich abgeschlossen")});
 }
+
+// Statements kept from the Access days, typed into the console and run with
+// F9: Access's functions and date literals work, a date literal inside quotes
+// stays text, and what still fails says so with the engine's text and that
+// the database speaks SQLite's SQL. The memo keeps the statement as typed.
+TEST_F(SqlFenster, AccessAnweisungenLaufenUndFehlerNennenSqlite)
+{
+    db::Ausfuehren(k.Verbindung(), "INSERT INTO Starter (Startnr, Nachname, Vorname, Vereinsnr, Geburtsdatum) VALUES "
+                                   "(1, 'Huber', 'Anna', '101001', '1970-05-01'), (2, 'Maier', NULL, '101002', '1990-01-15')");
+    struct Fall {
+        const char *sql;
+        const char *zeile;   // the first row's cells, "|" between them; "" for none
+    } faelle[] = {
+        {"select Mid(Name, 4, 6), Left(Name, 2), Right(Name, 4), Len(Name) from Verein where Vereinsnr = '101001'",
+         "Muster|SG|dorf|13"},
+        {"select InStr(Nachname, 'BER'), InStr(2, Nachname, 'h', 0), UCase(Nachname), LCase(Nachname), '[' || Trim('  x ') || ']'\n"
+         "from Starter where Startnr = 1",
+         "3|0|HUBER|huber|[x]"},
+        {"select IIf(Startnr = 2, 'zwei', 'andere'), Nz(Vorname, '(kein Vorname)') from Starter where Startnr = 2",
+         "zwei|(kein Vorname)"},
+        {"select Val('12 Ringe'), CStr(2.5), CInt(2.5), CInt(3.5), CDbl('1.234,5'), Int(-2.5)", "12|2,5|2|4|1234.5|-3"},
+        {"select Year(Geburtsdatum), Month(Geburtsdatum), Day(Geburtsdatum), Year(Now()) >= 2024 from Starter "
+         "where Startnr = 1",
+         "1970|5|1|1"},
+        {"select Nachname from Starter where Geburtsdatum < #1/1/1980# and Geburtsdatum >= #12/31/69#", "Huber"},
+        {"select Nachname, #5/1/1970# from Starter where Geburtsdatum = #5/1/1970 00:00#", "Huber|01.05.1970"},
+        {"select '#1/1/1980#', Len('#1/1/1980#') -- #1/1/1980#", "#1/1/1980#|10"},
+        {"update Starter set Geburtsdatum = #2/29/1992# where Left(Nachname, 1) = 'M'", ""},
+        {"select Geburtsdatum from Starter where Startnr = 2", "29.02.1992"},
+    };
+    QStringList gesehen, texte;
+    QString memo;
+    ASSERT_TRUE(Konsole([&](TFormSQL &f) {
+        f.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
+        for (const Fall &fall : faelle) {
+            f.Memo1->clear();
+            f.Memo1->setFocus();
+            const QStringList zeilen = QString::fromUtf8(fall.sql).split(u'\n');
+            for (qsizetype z = 0; z < zeilen.size(); ++z) {
+                if (z > 0)
+                    QTest::keyClick(f.Memo1, Qt::Key_Return);
+                QTest::keyClicks(f.Memo1, zeilen[z]);
+            }
+            QTest::keyClick(f.Memo1, Qt::Key_F9);
+            const QAbstractItemModel *m = f.DBGrid1->model();
+            QStringList zellen;
+            for (int c = 0; m->rowCount() > 0 && c < m->columnCount(); ++c)
+                zellen << m->data(m->index(0, c), Qt::DisplayRole).toString();
+            gesehen << zellen.join(u'|');
+        }
+        // What SQLite does not know is told, with the engine's own words.
+        f.Memo1->setPlainText(QStringLiteral("select DateDiff('yyyy', Geburtsdatum, Now()) from Starter where #1/1/1980# > Geburtsdatum"));
+        f.AktionAusfuehren->trigger();
+        memo = f.Memo1->toPlainText();
+        texte = dialoge.texts;
+    }));
+    for (std::size_t i = 0; i < std::size(faelle); ++i)
+        EXPECT_EQ(gesehen.value(qsizetype(i)).toStdString(), std::string(faelle[i].zeile)) << faelle[i].sql;
+    EXPECT_EQ(memo, QStringLiteral("select DateDiff('yyyy', Geburtsdatum, Now()) from Starter where #1/1/1980# > Geburtsdatum"));
+    ASSERT_EQ(texte.size(), 1) << texte.join(u'\n').toStdString();
+    EXPECT_TRUE(texte[0].startsWith(QStringLiteral("Die SQL-Anweisung konnte nicht ausgeführt werden:\n")));
+    EXPECT_TRUE(texte[0].contains(QStringLiteral("no such function: DateDiff"))) << texte[0].toStdString();
+    EXPECT_TRUE(texte[0].contains(QStringLiteral("Die Datenbank verwendet die SQL-Sprache von SQLite.")))
+        << texte[0].toStdString();
+    // The update wrote the stored form of the date and nothing else.
+    EXPECT_EQ(db::Wert(k.Verbindung(), "SELECT group_concat(Geburtsdatum, ',') FROM (SELECT Geburtsdatum FROM Starter "
+                                       "ORDER BY Startnr)")
+                  ->toString(),
+              QStringLiteral("1970-05-01,1992-02-29"));
+}

@@ -3,6 +3,7 @@
 #include "core/reports/defaultdesigns.h"
 #include "core/reports/standardvorlagen.h"
 #include "platform/datenbanksperre.h"
+#include "platform/jetsql.h"
 #include "platform/sql.h"
 #include "platform/sqlitedatei.h"
 
@@ -290,6 +291,8 @@ QSqlDatabase VerbindungOeffnen(const QString &path, const QString &verbindungsNa
         QSqlDatabase::removeDatabase(verbindungsName);
         return {};
     }
+    // Statements and designs written in Access's dialect.
+    db::JetFunktionenAnmelden(db);
     const std::lock_guard<std::mutex> schutz(g_sperrenMutex);
     Sperren()[verbindungsName] = std::move(sperre);
     return db;

@@ -2,6 +2,7 @@
 
 #include "platform/delphi.h"
 #include "platform/german.h"
+#include "platform/jetsql.h"
 #include "platform/legacytext.h"
 #include "platform/paths.h"
 #include "platform/sanduhr.h"
@@ -220,7 +221,8 @@ bool TSqlKonsole::Ausfuehren(const QString &memo)
         TSanduhr sanduhr;
         QSqlQuery q(db);
         q.setForwardOnly(true);
-        if (!q.exec(anweisungen.first())) {
+        // Access's date literals and Left/Right as SQLite reads them.
+        if (!q.exec(db::JetSqlUmschreiben(anweisungen.first()))) {
             fehler = q.lastError().databaseText().isEmpty() ? q.lastError().text() : q.lastError().databaseText();
         } else if (q.isSelect()) {
             erg.Abfrage = true;
@@ -243,7 +245,8 @@ bool TSqlKonsole::Ausfuehren(const QString &memo)
     // Whatever the statement did to it, the relations are enforced again.
     QSqlQuery(db).exec(QStringLiteral("PRAGMA foreign_keys = ON"));
     if (!fehler.isEmpty()) {
-        m_dialoge.MessageDlg(QStringLiteral("Die SQL-Anweisung konnte nicht ausgeführt werden:\n") + fehler,
+        m_dialoge.MessageDlg(QStringLiteral("Die SQL-Anweisung konnte nicht ausgeführt werden:\n") + fehler
+                                 + QStringLiteral("\n\n") + db::SqliteSprachHinweis(),
                              MsgType::Error, mbOK);
         return false;
     }

@@ -44,10 +44,13 @@ class TSqlKonsole {
 public:
     TSqlKonsole(std::function<QSqlDatabase()> verbindung, const TSetupdat &setupdat, IUserDialogs &dialoge);
 
-    // "SQL Ausführung": runs the statement of the memo exactly once. A
-    // result set is kept for the grid; other statements leave it empty.
-    // Several statements in one text are refused. Foreign keys are on again
-    // afterwards. False (with a message, nothing kept) on any error.
+    // "SQL Ausführung": runs the statement of the memo exactly once, with
+    // Access's date literals and Left/Right read as SQLite reads them
+    // (db::JetSqlUmschreiben). A result set is kept for the grid; other
+    // statements leave it empty. Several statements in one text are refused.
+    // Foreign keys are on again afterwards. False on any error, with a
+    // message that names the engine's text and says that the database speaks
+    // SQLite's SQL; nothing is kept.
     bool Ausfuehren(const QString &memo);
     const TSqlErgebnis &Ergebnis() const { return m_ergebnis; }
     // Forgets the result set.

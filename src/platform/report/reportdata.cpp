@@ -1,5 +1,6 @@
 #include "platform/report/reportdata.h"
 
+#include "platform/jetsql.h"
 #include "platform/report/reportmodel.h"
 
 #include <QRegularExpression>
@@ -139,7 +140,8 @@ void TReportQuery::setSql(const QString &sql)
     m_occurrences.clear();
     m_paramNames.clear();
     QStringList occ;
-    m_positionalSql = PositionalSql(m_sql, &occ);
+    // Designs from older files keep Access's date literals and Left/Right.
+    m_positionalSql = PositionalSql(db::JetSqlUmschreiben(m_sql), &occ);
     for (const QString &name : occ) {
         m_occurrences.append(name.toLower());
         bool known = false;
@@ -236,7 +238,8 @@ bool TReportQuery::Open(const QSqlDatabase &db, TReportDataset &out, QString *er
     q.setForwardOnly(true);
     if (!q.prepare(m_positionalSql)) {
         if (error)
-            *error = QStringLiteral("Abfrage %1 ist fehlerhaft: %2").arg(m_name, q.lastError().text());
+            *error = QStringLiteral("Abfrage %1 ist fehlerhaft: %2\n%3")
+                         .arg(m_name, q.lastError().text(), db::SqliteSprachHinweis());
         return false;
     }
     if (!ReadsOnly(q)) {
@@ -248,7 +251,8 @@ bool TReportQuery::Open(const QSqlDatabase &db, TReportDataset &out, QString *er
         q.addBindValue(Typed(m_values.value(name), m_types.value(name, QStringLiteral("text"))));
     if (!q.exec()) {
         if (error)
-            *error = QStringLiteral("Abfrage %1 konnte nicht geöffnet werden: %2").arg(m_name, q.lastError().text());
+            *error = QStringLiteral("Abfrage %1 konnte nicht geöffnet werden: %2\n%3")
+                         .arg(m_name, q.lastError().text(), db::SqliteSprachHinweis());
         return false;
     }
     out.SetName(m_name);

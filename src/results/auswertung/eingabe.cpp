@@ -1,5 +1,6 @@
 #include "results/auswertung/eingabe.h"
 
+#include "platform/jetsql.h"
 #include "platform/sql.h"
 #include "results/auswertung/sqliteroh.h"
 #include "platform/german.h"
@@ -497,6 +498,7 @@ const std::vector<sqlite3 *> &TLeseVerbindungen::Zu(const QByteArray &datei)
         sqlite3_create_function_v2(v, "orvo_teiler", kSchussSpalten,
                                    SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY, nullptr, TeilerBlock,
                                    nullptr, nullptr, nullptr);
+        db::JetFunktionenAnmelden(v);
         m_verbindungen.push_back(v);
     }
     m_datei = datei;

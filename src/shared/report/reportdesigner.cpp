@@ -1,6 +1,7 @@
 #include "shared/report/reportdesigner.h"
 
 #include "platform/inifile.h"
+#include "platform/jetsql.h"
 #include "platform/paths.h"
 #include "platform/report/reportaddon.h"
 #include "platform/report/reportxml.h"
@@ -355,7 +356,9 @@ QStringList TReportDesigner::Abfragespalten(const QSqlDatabase &db, const QStrin
     const report::TReportQueryDef *q = m_report.FindQuery(abfrage);
     if (!q || !db.isOpen())
         return {};
-    QString sql = q->sql.trimmed();
+    // As the engine runs it: a design from an older file keeps Access's date
+    // literals and Left/Right.
+    QString sql = db::JetSqlUmschreiben(q->sql).trimmed();
     while (sql.endsWith(QLatin1Char(';')))
         sql.chop(1);
     QSqlQuery query(db);

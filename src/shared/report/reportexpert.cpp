@@ -24,6 +24,17 @@ const QString kRaenge = QStringLiteral("AQRaenge");
 const QString kQuery1 = QStringLiteral("Query1");
 const QString kQuery2 = QStringLiteral("Query2");
 
+// What a ranking row holds: its main result is the value its rank was given
+// for (a finalist's total with the final, the rings or the teiler of an
+// alternating ranking); teilers of 50000 and more are placeholders (no
+// teiler, no points), ring values of 0 stand for a series not shot.
+const QString kHauptErg = QStringLiteral("HauptErg");
+const QString kKeinTeiler = QStringLiteral("50000");
+// The alternating ranking: E1 .. E3 teilers, E4 .. E30 total series.
+constexpr int kLetzteTeilerSpalte = 3;
+constexpr int kErsteRingSpalte = 4;
+constexpr int kLetzteSpalte = 30;
+
 // The rankings with the prize of each rank. A prize in kind is text: it adds
 // 0 to the sum. "zbetrag" reads an amount as its line prints it: with a
 // decimal point ("25.5"), or German with a comma and thousands dots
@@ -360,28 +371,75 @@ int TReportExpert::titelBand(TReport &report) const
     return band;
 }
 
-report::TReportElement &TReportExpert::ergebnisFeld(TReport &report, int band, const QString &q, const QString &feld,
-                                                    const TFontSpec &schrift, double left, double bandHoehe)
+// The calculated text of a value that prints only below a limit (teilers,
+// points) or only above 0 (rings), with the result's mask; blank otherwise.
+QString TReportExpert::unterGrenze(const QString &wert, const QString &grenze) const
 {
-    const QString maske = ErgebnisMaske(ErgebnisFormat());
+    return QStringLiteral("IF(") + wert + u'<' + grenze + QStringLiteral(", formatnumeric('")
+           + ErgebnisMaske(ErgebnisFormat()) + QStringLiteral("',") + wert + QStringLiteral("), ' ')");
+}
+
+QString TReportExpert::ueberNull(const QString &wert) const
+{
+    return QStringLiteral("IF(") + wert + QStringLiteral(">0, formatnumeric('") + ErgebnisMaske(ErgebnisFormat())
+           + QStringLiteral("',") + wert + QStringLiteral("), ' ')");
+}
+
+report::TReportElement &TReportExpert::ergebnisElement(TReport &report, int band, const QString &q,
+                                                       const QString &feld, const QString &ausdruck,
+                                                       const TFontSpec &schrift, double left, double bandHoehe)
+{
     const int s = Punkte(schrift);
     const double top = Zentriert(bandHoehe, schrift);
     TReportElement *e = nullptr;
-    if (m_sortCodeIndex == 3 || m_sortCodeIndex == 4 || m_sortCodeIndex == 7) {
-        const QString wert = q + u'.' + feld;
-        e = &AddExpression(report, band,
-                           QStringLiteral("IF(") + wert + u'<' + Wahl.grenze.trimmed() + QStringLiteral(", formatnumeric('")
-                               + maske + QStringLiteral("',") + wert + QStringLiteral("), ' ')"),
-                           &schrift, top, left);
+    if (!ausdruck.isEmpty()) {
+        e = &AddExpression(report, band, ausdruck, &schrift, top, left);
     } else {
         e = &Datenfeld(report, band, q, feld, schrift, left, top, 0);
-        e->mask = maske;
+        e->mask = ErgebnisMaske(ErgebnisFormat());
     }
     e->alignment = TAlign::Right;
     e->autoSize = false;
     e->height = s + 7;
     e->width = s * Wahl.ergebnisBreite;
     return *e;
+}
+
+report::TReportElement &TReportExpert::ergebnisFeld(TReport &report, int band, const QString &q, const QString &feld,
+                                                    const TFontSpec &schrift, double left, double bandHoehe)
+{
+    const bool teiler = m_sortCodeIndex == 3 || m_sortCodeIndex == 4 || m_sortCodeIndex == 7;
+    return ergebnisElement(report, band, q, feld, teiler ? unterGrenze(q + u'.' + feld, Wahl.grenze.trimmed()) : QString(),
+                           schrift, left, bandHoehe);
+}
+
+report::TReportElement &TReportExpert::deckFeld(TReport &report, int band, const QString &q, int spalte,
+                                                const TFontSpec &schrift, double left, double bandHoehe)
+{
+    const auto e = [&q](int k) { return q + QStringLiteral(".E%1").arg(k); };
+    QString ausdruck;
+    switch (m_sortCodeIndex) {
+    case 0:
+    case 1:
+    case 2:
+        // Rings: a series not shot (0, or no column) prints nothing.
+        ausdruck = ueberNull(e(spalte));
+        break;
+    case 5:
+    case 6: {
+        // Alternating: a row ranked by teiler continues with its next teilers
+        // (E2, E3), a row ranked by rings with its next series (E5 on).
+        const int ring = spalte + kErsteRingSpalte - 1;
+        const QString teiler = spalte <= kLetzteTeilerSpalte ? unterGrenze(e(spalte), kKeinTeiler) : QStringLiteral("' '");
+        const QString ringe = ring <= kLetzteSpalte ? ueberNull(e(ring)) : QStringLiteral("' '");
+        ausdruck = QStringLiteral("IF(") + q + QStringLiteral(".Einheit='T', ") + teiler + QStringLiteral(", ") + ringe
+                   + u')';
+        break;
+    }
+    default:
+        return ergebnisFeld(report, band, q, QStringLiteral("E%1").arg(spalte), schrift, left, bandHoehe);
+    }
+    return ergebnisElement(report, band, q, QString(), ausdruck, schrift, left, bandHoehe);
 }
 
 void TReportExpert::BuildReport(TReport &report)
@@ -415,9 +473,10 @@ void TReportExpert::BuildRankingList(TReport &report)
 
     const int detail = BandHinzu(report, TBandType::Detail, QStringLiteral("Detailband"),
                                  static_cast<double>(DelphiRound((sm + 7) * 1.1)));
-    const QString e1 = q + QStringLiteral(".e1");
+    // The limits of the print definition apply to the value each rank was given for.
+    const QString haupt = q + u'.' + kHauptErg;
     const QString rang = q + QStringLiteral(".Rang");
-    const QString grenzen = QStringLiteral(" ") + e1 + QStringLiteral(") or (ADS1.BisErg=0)) AND ((ADS1.BisRang >= ")
+    const QString grenzen = QStringLiteral(" ") + haupt + QStringLiteral(") or (ADS1.BisErg=0)) AND ((ADS1.BisRang >= ")
                             + rang + QStringLiteral(") or (ADS1.BisRang=0))");
     if (m_sortCodeIndex == 3 || m_sortCodeIndex == 4 || m_sortCodeIndex == 7)
         report.bands[static_cast<std::size_t>(detail)].printCondition = QStringLiteral("((ADS1.BisErg >=") + grenzen;
@@ -479,12 +538,13 @@ void TReportExpert::BuildRankingList(TReport &report)
         x += sx * nv;
     }
 
-    // The main result; in "m.ringe" lists the tie-break columns stand before it.
+    // The main result: the value the rank was given for; in "m.ringe" lists
+    // the tie-break columns stand before it.
     const bool deckSpalten = Wahl.deckergebnisse && deck > 0;
     const double luecke = m_sortCodeIndex == 1 && deckSpalten ? sx * ne * deck : 0;
     const double e1Links = x + luecke;
     {
-        ergebnisFeld(report, detail, q, QStringLiteral("E1"), Wahl.hauptSchrift, e1Links, hd);
+        ergebnisFeld(report, detail, q, kHauptErg, Wahl.hauptSchrift, e1Links, hd);
         TReportElement &l = Beschriftung(report, kopf, m_resultCaption, Wahl.kopfSchrift, e1Links, 5);
         l.autoSize = false;
         l.width = sm * ne;
@@ -495,7 +555,7 @@ void TReportExpert::BuildRankingList(TReport &report)
         x += sm * ne;
     if (deckSpalten)
         for (int i = 2; i <= deck + 1; ++i) {
-            ergebnisFeld(report, detail, q, QStringLiteral("E%1").arg(i), Wahl.zusatzSchrift, x, hd);
+            deckFeld(report, detail, q, i, Wahl.zusatzSchrift, x, hd);
             x += sx * ne;
         }
     // The prize stands after the last column (in "m.ringe" after the main result).

@@ -14,6 +14,13 @@
 // and "AQRaenge" (the rankings of that discipline with Vorname, Nachname
 // and KurzName); the queries the generator writes take their parameters from
 // the current row of "ADS1".
+//
+// A ranking list prints beside each rank the value the rank was given for
+// (HauptErg: a finalist's total with the final, the rings or the teiler of an
+// alternating ranking), and in its tie-break columns what that row's ranking
+// goes on with (for the alternating ranking: the next teilers of a row ranked
+// by teiler, the next series of a row ranked by rings). Placeholders (no
+// teiler, a series not shot) print blank.
 #include "platform/report/reportmodel.h"
 #include "shared/report/reportdesigner.h"
 
@@ -127,8 +134,18 @@ private:
     void seiteVorbereiten(report::TReport &report) const;
     QString namensAusdruck(const QString &q) const;
     int titelBand(report::TReport &report) const;
+    QString unterGrenze(const QString &wert, const QString &grenze) const;
+    QString ueberNull(const QString &wert) const;
+    report::TReportElement &ergebnisElement(report::TReport &report, int band, const QString &q, const QString &feld,
+                                            const QString &ausdruck, const report::TFontSpec &schrift, double left,
+                                            double bandHoehe);
+    // A result column: the field, blank above the limit for teilers and points.
     report::TReportElement &ergebnisFeld(report::TReport &report, int band, const QString &q, const QString &feld,
                                          const report::TFontSpec &schrift, double left, double bandHoehe);
+    // Tie-break column `spalte` (E2, E3, ...): placeholders print blank, and
+    // an alternating ranking's row continues with what it was ranked by.
+    report::TReportElement &deckFeld(report::TReport &report, int band, const QString &q, int spalte,
+                                     const report::TFontSpec &schrift, double left, double bandHoehe);
 
     TWizardKontext m_kontext;
     int m_sortCodeIndex = 0;

@@ -1,0 +1,64 @@
+#pragma once
+// Access (Jet) SQL on the suite's SQLite databases. Statements that organisers
+// keep and the queries of report designs from older files are written in
+// Access's dialect; the common part of it works on every connection:
+//
+//   db::JetFunktionenAnmelden(db);                 // when a connection opens
+//   QSqlQuery q(db);
+//   q.exec(db::JetSqlUmschreiben(getippt));        // typed or stored SQL only
+//
+// Functions (names without regard to case; registered per connection, each
+// one sqlite3_create_function call and nothing else):
+//   Mid(s, start[, n])   1-based; start < 1 or n < 0 is an error
+//   Left(s, n), Right(s, n)
+//   Len(s)
+//   InStr([start,] s1, s2[, vergleich])  1-based, 0 when missing; letter case
+//                        ignored unless vergleich is 0 (as Access's queries)
+//   UCase(s), LCase(s)
+//   Nz(x[, ersatz])      ersatz (or '') when x is NULL
+//   Val(s)               the leading number of a text, point as decimal point
+//                        ("1,5" -> 1, "12 Ringe" -> 12, "abc" -> 0)
+//   CStr(x)              numbers with a decimal comma
+//   CInt(x)              rounded, halves to even (2.5 -> 2, 3.5 -> 4)
+//   CDbl(x)              a text as people write it ("1.234,5", also "12.5")
+//   Int(x)               rounded down (-2.5 -> -3)
+//   Year(d), Month(d), Day(d)  of a stored date ("2024-12-10T10:00:00"), a
+//                        German date ("10.12.2024") or a date number
+//   Now()                the local date and time as stored ("yyyy-MM-ddThh:mm:ss")
+// Trim and IIf are SQLite's own trim and iif: they already mean what Access's
+// do (spaces only; the first value when the condition holds, else the second).
+// A NULL argument gives NULL (Nz excepted); a text that is no number (CInt,
+// CDbl, Int) or no date (Year, Month, Day) fails the statement with
+// "Typen unverträglich", as in Access. Numbers written as text (CStr, and the
+// text functions given a number) have a decimal comma, as on the German
+// systems the old statements come from.
+//
+// JetSqlUmschreiben changes only what SQLite would not read, outside quoted
+// text, quoted names and comments: a date literal #m/d/yyyy# (also with a
+// two-digit year, with a time "#12/24/2015 18:30#", or "#2015-12-24#")
+// becomes the ISO text the databases store ('2015-12-24', with a time
+// '2015-12-24T18:30:00'), and a call of Left or Right (key words of SQLite's
+// joins) becomes a call of the quoted name ([Left](...)). Everything else of
+// the statement stays as it was written.
+#include <QSqlDatabase>
+#include <QString>
+
+struct sqlite3;
+
+namespace orvo::db {
+
+// Registers the functions on a raw connection.
+void JetFunktionenAnmelden(sqlite3 *db);
+// Registers them on a QSQLITE connection; false when it is none (or not open).
+bool JetFunktionenAnmelden(const QSqlDatabase &db);
+// The SQLite handle of an open QSQLITE connection, nullptr otherwise.
+sqlite3 *SqliteHandle(const QSqlDatabase &db);
+
+// The statement as SQLite reads it (see above).
+QString JetSqlUmschreiben(const QString &sql);
+
+// The sentence that a failed statement's message ends with: the database
+// speaks SQLite's SQL, and which parts of Access's dialect it knows.
+QString SqliteSprachHinweis();
+
+} // namespace orvo::db
