@@ -128,10 +128,17 @@ bool NatuerlichVor(const QString &a, const QString &b)
     return a.size() - i < b.size() - j;
 }
 
-// A ttyS node that opens with line settings has a port behind it; one that
-// another program holds is there too.
+// Whether a port stands behind a ttyS node. The kernel tells the port's
+// type without the line being touched (0: none); where it does not, the node
+// has a port when it opens with line settings or another program holds it.
 bool TtySVorhanden(const QString &pfad)
 {
+    QFile typ(QStringLiteral("/sys/class/tty/") + QFileInfo(pfad).fileName() + QStringLiteral("/type"));
+    if (typ.open(QIODevice::ReadOnly)) {
+        bool zahl = false;
+        const int wert = typ.readAll().trimmed().toInt(&zahl);
+        return zahl && wert != 0;
+    }
     const int fd = ::open(QFile::encodeName(pfad).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return errno == EBUSY;

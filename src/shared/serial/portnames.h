@@ -53,7 +53,8 @@ QStringList VerfuegbareSchnittstellen(const QStringList &kandidaten,
 // the ports Qt knows. A ttyUSB/ttyACM node exists only while its adapter is
 // plugged in and counts when it is there (also while another program uses
 // it); a ttyS node exists whether or not a port is behind it and counts when
-// it opens with line settings, is in use, or Qt knows it.
+// the kernel names a port type for it (else when it opens with line
+// settings or is in use), or when Qt knows it.
 QStringList VerfuegbareSchnittstellen();
 
 // How the search names a device: "COM1 (/dev/ttyS0)" when a port number up
