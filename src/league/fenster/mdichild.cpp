@@ -86,18 +86,20 @@ TZellenBild Einpassen(QFont schrift, const QString &text, int breite, int hoehe,
     return bild;
 }
 
-// A team name: on one line where it fits there in a readable size, else
-// broken between its words in the largest size whose lines fit the cell,
-// else on one line as small as it gets and shortened.
+// A team name: on one line where it fits there in a readable size and no
+// much larger size fits it broken between its words; else broken between
+// its words in the largest size whose lines fit the cell; else on one line
+// as small as it gets and shortened. Never larger than the grid's font.
 TZellenBild NameEinpassen(const QFont &schrift, const QString &text, int breite, int hoehe)
 {
-    TZellenBild eine = Einpassen(schrift, text, breite, hoehe, kLesbarPt, true);
-    if (eine.Text == text && eine.Schrift.pointSizeF() >= kLesbarPt)
-        return eine;
+    const TZellenBild eine = Einpassen(schrift, text, breite, hoehe, kLesbarPt, true);
+    const bool eineGanz = eine.Text == text && eine.Schrift.pointSizeF() >= kLesbarPt;
     // Broken into two lines or more, with a little room to spare so that the
     // lines break as measured.
     QFont f = schrift;
     for (qreal pt = std::max<qreal>(schrift.pointSizeF(), kLesbarPt); pt >= kKleinstePt; pt -= 0.5) {
+        if (eineGanz && pt < eine.Schrift.pointSizeF() * 1.5)
+            break;
         f.setPointSizeF(pt);
         const QFontMetrics fm(f);
         const QRect noetig = fm.boundingRect(QRect(0, 0, breite - 4, 100000), Qt::TextWordWrap, text);
@@ -397,16 +399,17 @@ TZellenBild TMDIChild::ZellenBild(const QTableWidget *grid, int zeile, int spalt
     const int hoehe = grid->rowHeight(zeile);
     const QFont schrift = grid->font();
     if (spalte == 1 && zeile >= 2) {
-        // The shooter's name over his series, these at two thirds of the size.
+        // The shooter's name over his series, these at two thirds of the size;
+        // both readable where the row is high enough.
         const qsizetype cr = text.indexOf(QLatin1Char('\r'));
         const QString name = cr < 0 ? text : text.left(cr);
-        const TZellenBild oben = Einpassen(schrift, name, breite, hoehe * 3 / 5, 0, true);
+        const TZellenBild oben = Einpassen(schrift, name, breite, hoehe * 3 / 5, kLesbarPt, true);
         if (!serien)
             return oben;
         QFont klein = schrift;
         klein.setPointSizeF(std::max(1, schrift.pointSize() * 2 / 3));
         return Einpassen(klein, cr < 0 ? QString() : text.mid(cr + 1), breite,
-                         hoehe - QFontMetrics(oben.Schrift).height() - 2, 0, true);
+                         hoehe - QFontMetrics(oben.Schrift).height() - 2, kKleinstePt, true);
     }
     // Team names and totals: readable where the row is high enough; a total
     // is never shortened.
