@@ -3,8 +3,8 @@
 #include "league/inischreiben.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"
+#include "shared/serial/portnames.h"
 
-#include <QRegularExpression>
 
 namespace orvo::liga {
 
@@ -61,17 +61,8 @@ QString LigaGeraeteName(int index)
 
 QString PortEinstellungLesen(const QString &stored)
 {
-    const QString s = stored.trimmed();
-    static const QRegularExpression zahl(QStringLiteral("^(?:COM)?\\s*([0-9]{1,4})$"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    if (const auto m = zahl.match(s); m.hasMatch() && m.captured(1).toInt() >= 1)
-        return QString::number(m.captured(1).toInt());
-    if (s.startsWith(QLatin1String("/dev/")) && !s.contains(QLatin1String("..")))
-        return s;
-    static const QRegularExpression geraet(QStringLiteral("^tty[A-Za-z0-9_]+$"));
-    if (geraet.match(s).hasMatch())
-        return QStringLiteral("/dev/") + s;
-    return QStringLiteral("2");
+    const QString port = PortEinstellungNormal(stored);
+    return port.isEmpty() ? QStringLiteral("2") : port;
 }
 
 QStringList tSetupdaten::HistorieEintraege() const

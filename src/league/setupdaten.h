@@ -33,8 +33,11 @@ int LigaGeraeteIndex(const QString &name);
 QString LigaGeraeteName(int index);
 
 // A stored port setting as the driver takes it: the old port number or a
-// device path; anything else gives the default port 2.
+// device path (kept even while no device is there); anything else gives the
+// default port 2. The settings form checks what it stores.
 QString PortEinstellungLesen(const QString &stored);
+// The port numbers the settings form offers: 1 .. 127.
+inline constexpr int kHoechsteComNummer = 127;
 
 class tSetupdaten {
 public:

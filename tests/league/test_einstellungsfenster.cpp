@@ -4,6 +4,8 @@
 #include "league/fenster/programm/falkettprogramm.h"
 #include "league/fenster/formsetup.h"
 #include "league/fenster/mainform.h"
+#include "serial/portfaelle.h"
+#include "shared/serial/portnames.h"
 #include "support/testsupport.h"
 
 #include <QAction>
@@ -21,6 +23,7 @@
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTreeWidget>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -111,6 +114,8 @@ TEST_F(Einstellungsfenster, TreePagesHintsAndHelp)
 // open the colour choice from their button and from the sample itself.
 TEST_F(Einstellungsfenster, TakeOverWritesEveryPage)
 {
+    PtyPair leitung;
+    ASSERT_TRUE(leitung.ok());
     Optionen([&](TFormsetupAuswertung &f) {
         // The controls show the defaults.
         EXPECT_EQ(f.Strichbreite->value(), 2);
@@ -127,7 +132,7 @@ TEST_F(Einstellungsfenster, TakeOverWritesEveryPage)
         f.Strichbreite->stepUp();
         f.CheckBoxDatum->click();
         f.Geraete->button(4)->click();
-        f.ComboComport->setEditText("/dev/ttyUSB1");
+        f.ComboComport->setEditText(leitung.slavePath());
         f.CheckBox9600->click();
         f.EditEmpfaenger->setText("rwk@example.org");
         f.EditUserId->setText("verein");
@@ -141,7 +146,7 @@ TEST_F(Einstellungsfenster, TakeOverWritesEveryPage)
     EXPECT_EQ(s.Strichbreite, 3);
     EXPECT_FALSE(s.DruckDatum);
     EXPECT_EQ(s.Geraetetyp, 4);
-    EXPECT_EQ(s.Comport, "/dev/ttyUSB1");
+    EXPECT_EQ(s.Comport, leitung.slavePath());
     EXPECT_EQ(s.LangsameUebertragung, "J");
     EXPECT_EQ(s.Vereinsname, "SV Tell");
     const tSetupdaten gelesen = LoadLeagueSettings(programm.EinstellungsDatei());
@@ -161,6 +166,77 @@ TEST_F(Einstellungsfenster, TakeOverWritesEveryPage)
     });
     programm.MainForm()->Heimmannschaften->trigger();
     EXPECT_TRUE(gesehen);
+}
+
+// The port on the machine page as Linux names it: a number of the box or a
+// device of this computer (a pseudo-terminal and a link to one included) is
+// stored; anything else is named in a message, the form stays open on that
+// page and nothing is taken over, not even the other pages.
+TEST_F(Einstellungsfenster, PortTypedOnTheMachinePageIsCheckedBeforeAnythingIsStored)
+{
+    PortFaelle faelle(testing_support::FreshFolder("optionen-ports"));
+    ASSERT_TRUE(faelle.ok());
+    for (const TPortFall &fall : faelle.Faelle(kHoechsteComNummer)) {
+        SCOPED_TRACE(fall.eingabe.toStdString());
+        dialoge.Reset();
+        const QByteArray vorher = Datei();
+        const tSetupdaten alt = programm.Einstellungen();
+        Optionen([&](TFormsetupAuswertung &f) {
+            f.TreeView1->setCurrentItem(Knoten(f.TreeView1, "E-Mail"));
+            f.EditSender->setText("neu@example.org");
+            f.TreeView1->setCurrentItem(Knoten(f.TreeView1, "Ringlesegerät"));
+            QLineEdit *edit = f.ComboComport->lineEdit();
+            edit->selectAll();
+            QTest::keyClick(edit, Qt::Key_Delete);
+            QTest::keyClicks(edit, fall.eingabe);
+            f.BitBtnUebernehmen->click();
+            if (fall.gespeichert.isEmpty()) {
+                ASSERT_EQ(dialoge.texts.size(), 1);
+                EXPECT_TRUE(dialoge.texts[0].contains(fall.meldung)) << dialoge.texts[0].toStdString();
+                EXPECT_TRUE(f.isVisible()) << "the form stays open";
+                EXPECT_EQ(f.AktuelleSeite(), TFormsetupAuswertung::SeiteRinglesegeraet);
+                EXPECT_EQ(f.ComboComport->currentText(), fall.eingabe) << "what was typed stays to be mended";
+            } else {
+                EXPECT_TRUE(dialoge.texts.isEmpty()) << dialoge.texts.join(" | ").toStdString();
+                EXPECT_FALSE(f.isVisible());
+            }
+        });
+        if (fall.gespeichert.isEmpty()) {
+            EXPECT_EQ(Datei(), vorher) << "nothing in setupRW.ini";
+            EXPECT_EQ(programm.Einstellungen().Comport, alt.Comport);
+            EXPECT_EQ(programm.Einstellungen().EmailSender, alt.EmailSender);
+            continue;
+        }
+        EXPECT_TRUE(Datei().contains("Comport=" + fall.gespeichert.toLocal8Bit() + "\r\n")) << Datei().toStdString();
+        EXPECT_EQ(programm.Einstellungen().Comport, fall.gespeichert);
+        EXPECT_EQ(LoadLeagueSettings(programm.EinstellungsDatei()).Comport, fall.gespeichert);
+        // Opened again, the box shows the stored port.
+        Optionen([&](TFormsetupAuswertung &f) { EXPECT_EQ(f.ComboComport->currentText(), fall.gespeichert); });
+    }
+}
+
+// The port box shows a device path whole and offers the devices present
+// before the port numbers.
+TEST_F(Einstellungsfenster, PortBoxShowsAPathWholeAndOffersTheDevicesPresent)
+{
+    Optionen([&](TFormsetupAuswertung &f) {
+        f.resize(f.sizeHint());
+        f.TreeView1->setCurrentItem(Knoten(f.TreeView1, "Ringlesegerät"));
+        QApplication::processEvents();
+        for (const QString &pfad : {QStringLiteral("/dev/ttyUSB0"), QStringLiteral("/dev/pts/12"),
+                                    QStringLiteral("/tmp/ringlesegeraet")}) {
+            f.ComboComport->setEditText(pfad);
+            QLineEdit *edit = f.ComboComport->lineEdit();
+            EXPECT_GE(edit->contentsRect().width(), edit->fontMetrics().horizontalAdvance(pfad) + 4)
+                << pfad.toStdString();
+        }
+        const QStringList geraete = VerfuegbareSchnittstellen();
+        for (int i = 0; i < geraete.size(); ++i)
+            EXPECT_EQ(f.ComboComport->itemText(i), geraete[i]);
+        EXPECT_EQ(f.ComboComport->itemText(int(geraete.size())), "1");
+        EXPECT_EQ(f.ComboComport->count(), geraete.size() + kHoechsteComNummer);
+        EXPECT_LE(f.sizeHint().width(), 1366);
+    });
 }
 
 TEST_F(Einstellungsfenster, CancelWritesNothingButTheShotValueSwitchStays)

@@ -139,7 +139,8 @@ TEST(LigaSetup, MachineNamesAndPorts)
     } ports[] = {{"2", "2"},           {" 7 ", "7"},     {"127", "127"},       {"COM4", "4"},
                  {"com12", "12"},      {"0", "2"},       {"", "2"},            {"abc", "2"},
                  {"/dev/ttyUSB0", "/dev/ttyUSB0"},       {"ttyACM1", "/dev/ttyACM1"},
-                 {"/etc/passwd", "2"}, {"/dev/../etc/x", "2"}};
+                 // a link to the machine's line stays, also while it is not there
+                 {"/tmp/ringlesegeraet", "/tmp/ringlesegeraet"}, {"/dev/../etc/x", "2"}};
     for (const auto &p : ports)
         EXPECT_EQ(PortEinstellungLesen(QString::fromLatin1(p.gespeichert)), p.port) << p.gespeichert;
 }

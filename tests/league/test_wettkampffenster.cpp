@@ -13,7 +13,10 @@
 
 #include <QAction>
 #include <functional>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -273,6 +276,43 @@ TEST_F(Wettkampffenster, GuestHeaderSortAndExport)
     EXPECT_FALSE(k->Geaendert());
 }
 
+// "Export Onlinemelder": the first export starts in the data folder (while
+// none is set, beside the match's file, else in the home folder), later ones
+// where the last export went, in every match window.
+TEST_F(Wettkampffenster, FirstExportStartsInTheDataFolderLaterOnesWhereTheLastWent)
+{
+    TMDIChild *k = NeuerWettkampf(MsgResult::No);
+    ASSERT_NE(k, nullptr);
+    auto exportOrdner = [this] {
+        dialoge.Reset();
+        form().ExportOnlinemelder1->trigger();
+        return dialoge.fileRequests.empty() ? QString("<kein Dialog>") : dialoge.fileRequests.back().folder;
+    };
+    ASSERT_TRUE(programm->Einstellungen().DatenPfad.isEmpty());
+    EXPECT_EQ(exportOrdner(), QDir::homePath()) << "no data folder, match not saved";
+
+    ASSERT_TRUE(QDir().mkpath(ordner + "/spiele"));
+    dialoge.AnswerFile(ordner + "/spiele/heim.RW");
+    form().FileSave1->trigger();
+    ASSERT_EQ(k->windowTitle(), "heim.RW");
+    EXPECT_EQ(exportOrdner(), ordner + "/spiele") << "no data folder: beside the match";
+
+    const QString daten = ordner + "/daten";
+    ASSERT_TRUE(QDir().mkpath(daten));
+    programm->Einstellungen().DatenPfad = daten;
+    EXPECT_EQ(exportOrdner(), daten);
+
+    // Written elsewhere, the next export starts there, also from another window.
+    ASSERT_TRUE(QDir().mkpath(ordner + "/ablage"));
+    dialoge.Reset();
+    dialoge.AnswerFile(ordner + "/ablage/RWKO.TXT");
+    form().ExportOnlinemelder1->trigger();
+    ASSERT_TRUE(QFile::exists(ordner + "/ablage/RWKO.TXT"));
+    EXPECT_EQ(exportOrdner(), ordner + "/ablage");
+    ASSERT_NE(NeuerWettkampf(MsgResult::No), k);
+    EXPECT_EQ(exportOrdner(), ordner + "/ablage");
+}
+
 TEST_F(Wettkampffenster, GuestFileButtonsSaveAndLoadTheGrid)
 {
     TMDIChild *k = NeuerWettkampf(MsgResult::No);
@@ -395,6 +435,110 @@ TEST_F(Wettkampffenster, GridsFollowTheWindowWhenItIsArranged)
     passend("made larger");
     sub->showMaximized();
     passend("maximised again");
+}
+
+namespace {
+
+// A match of 4 + 4 places in tenth rings whose shooters each have 419,6.
+QByteArray LangeNamenWettkampf(const QString &heim, const QString &gast)
+{
+    QString d = "[Header]\r\nKlasse=Kreisklasse\r\nGruppe=B\r\nWaffe=LG\r\nLiga=Gauliga\r\nDatum=24.10.2026\r\n"
+                "Durchgang=3\r\nMannschaftstaerke=4\r\nOMannschafts=4\r\nSchussanzahl=40\r\n"
+                "Schussanzahl_Serie=10\r\nRinglesegeraet=Ringlesegerät\r\n";
+    for (const auto &[abschnitt, name] : {std::pair{QString("Heim"), heim}, std::pair{QString("Gast"), gast}}) {
+        d += "[" + abschnitt + "]\r\nName=" + name + "\r\nVnr=401001\r\n";
+        for (int i = 1; i <= 8; ++i) {
+            const QString n = QString::number(i);
+            d += "Name" + n + "=Schützin-Mustermann, Anna-Lena " + n + "\r\nPassnr" + n + "=1234567" + n + "\r\n";
+            for (int k = 1; k <= 4; ++k)
+                d += "Serie" + n + "_" + QString::number(k) + "=104,9\r\n";
+        }
+    }
+    return d.toLatin1();
+}
+
+} // namespace
+
+// The team names show whole where the window has room for them, the totals
+// are never cut and stay readable, in every arrangement of the windows.
+TEST_F(Wettkampffenster, TeamNamesWholeAndTotalsReadableInEveryArrangement)
+{
+    const QString heim = "Schützengesellschaft Musterstadt 1 Luftgewehr";
+    const QString gast = "SV Tell Grünwald-Oberhausen 2 Luftgewehr";
+    form().showNormal();
+    form().resize(1366, 768);
+    QList<TMDIChild *> fenster;
+    for (int i = 1; i <= 3; ++i) {
+        const QString pfad = ordner + QString("/lang%1.RW").arg(i);
+        liga_test::Schreiben(pfad, LangeNamenWettkampf(heim, gast));
+        dialoge.AnswerFile(pfad);
+        dialoge.Answer(MsgResult::Yes);
+        form().FileOpen1->trigger();
+        ASSERT_EQ(aktiv()->windowTitle(), QString("lang%1.RW").arg(i));
+        fenster << aktiv();
+    }
+    ASSERT_EQ(fenster.last()->StringGrid1->item(0, 2)->text(), "1678,4");
+
+    // `ganz`: the window whose team names must show whole on one line.
+    auto pruefen = [&](const char *wann, const TMDIChild *ganz) {
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+        for (TMDIChild *k : fenster) {
+            if (!k->isVisible())
+                continue;
+            const bool namenGanz = k == ganz;
+            for (QTableWidget *g : {k->StringGrid1, k->StringGrid2}) {
+                SCOPED_TRACE(QString("%1, %2, %3").arg(wann, k->windowTitle(), g->objectName()).toStdString());
+                // The columns and rows lie within the grid.
+                EXPECT_LE(g->columnWidth(0) + g->columnWidth(1) + g->columnWidth(2), g->viewport()->width());
+                EXPECT_LE(g->rowViewportPosition(g->rowCount() - 1) + g->rowHeight(g->rowCount() - 1),
+                          g->viewport()->height());
+                const QString name = g->item(0, 1)->text();
+                const TZellenBild b = k->ZellenBild(g, 0, 1);
+                const QRect zelle(0, 0, g->columnWidth(1) - 6, g->rowHeight(0));
+                const QRect belegt = QFontMetrics(b.Schrift).boundingRect(
+                    zelle, int(Qt::AlignLeft | Qt::AlignVCenter) | (b.Umbruch ? int(Qt::TextWordWrap) : 0), b.Text);
+                EXPECT_LE(belegt.width(), zelle.width()) << "never cut";
+                EXPECT_LE(belegt.height(), zelle.height()) << "never cut";
+                // Room for the whole name in a readable size, on one line or
+                // broken between its words: it shows whole and readable.
+                QFont lesbar = g->font();
+                lesbar.setPointSizeF(kLesbarPt);
+                const QRect lesbarBelegt = QFontMetrics(lesbar).boundingRect(
+                    QRect(0, 0, zelle.width(), 100000), Qt::TextWordWrap, name);
+                if (namenGanz || (lesbarBelegt.width() <= zelle.width() && lesbarBelegt.height() <= zelle.height())) {
+                    EXPECT_EQ(b.Text, name) << "room enough: whole";
+                    EXPECT_GE(b.Schrift.pointSizeF(), kLesbarPt);
+                }
+                if (namenGanz) {
+                    EXPECT_FALSE(b.Umbruch) << "on one line";
+                }
+                for (int zeile = 0; zeile < g->rowCount(); zeile = zeile == 0 ? 2 : zeile + 1) {
+                    const QString summe = g->item(zeile, 2) ? g->item(zeile, 2)->text() : QString();
+                    if (summe.isEmpty())
+                        continue;
+                    const TZellenBild z = k->ZellenBild(g, zeile, 2);
+                    EXPECT_EQ(z.Text, summe) << "row " << zeile;
+                    EXPECT_LE(QFontMetrics(z.Schrift).horizontalAdvance(z.Text), g->columnWidth(2) - 6) << "row " << zeile;
+                    EXPECT_LE(QFontMetrics(z.Schrift).height(), g->rowHeight(zeile)) << "row " << zeile;
+                    if (QFontMetrics(lesbar).height() <= g->rowHeight(zeile)) {
+                        EXPECT_GE(z.Schrift.pointSizeF(), kLesbarPt) << "row " << zeile;
+                    }
+                }
+            }
+        }
+    };
+    fenster.last()->parentWidget()->showMaximized();
+    pruefen("maximised", fenster.last());
+    form().WindowCascade1->trigger();
+    pruefen("cascaded", nullptr);
+    form().WindowTileHorizontal1->trigger();
+    pruefen("tiled horizontally", nullptr);
+    form().WindowTileVertical1->trigger();
+    pruefen("tiled vertically", nullptr);
+    auto *sub = qobject_cast<QMdiSubWindow *>(fenster.first()->parentWidget());
+    sub->resize(sub->minimumSizeHint());
+    pruefen("small", nullptr);
 }
 
 TEST_F(Wettkampffenster, GuestNamesWithLettersTheFileCannotHoldKeepThemPlain)

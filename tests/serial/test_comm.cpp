@@ -1,3 +1,4 @@
+#include "portfaelle.h"
 #include "ptypair.h"
 #include "shared/serial/comm.h"
 #include "shared/serial/commchannel.h"
@@ -8,6 +9,7 @@
 #include "platform/paths.h"
 
 #include <QFile>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -54,6 +56,77 @@ TEST(PortPfad, SetupIniMapsNumbers)
     EXPECT_EQ(SetupIniPortZuordnung(5), QStringLiteral("/dev/ttyUSB3"));
     EXPECT_EQ(PortPfad(QStringLiteral("5"), &SetupIniPortZuordnung), QStringLiteral("/dev/ttyUSB3"));
     EXPECT_EQ(PortPfad(QStringLiteral("6"), &SetupIniPortZuordnung), QStringLiteral("/dev/ttyS5"));
+}
+
+// What a device settings dialog stores of a typed port, and what it refuses
+// with a message naming the value.
+TEST(PortEingabe, NumbersAndDevicesOfThisComputer)
+{
+    PortFaelle faelle(testing_support::FreshFolder(QStringLiteral("porteingabe")));
+    ASSERT_TRUE(faelle.ok());
+    for (const int hoechste : {15, 127}) {
+        for (const TPortFall &f : faelle.Faelle(hoechste)) {
+            SCOPED_TRACE(QStringLiteral("%1 bis %2").arg(f.eingabe).arg(hoechste).toStdString());
+            const TPortEingabe r = PortEingabePruefen(f.eingabe, hoechste);
+            EXPECT_EQ(r.Einstellung, f.gespeichert);
+            EXPECT_EQ(r.Gueltig(), f.meldung.isEmpty());
+            EXPECT_TRUE(r.Meldung.contains(f.meldung)) << r.Meldung.toStdString();
+        }
+    }
+    // The highest number of the dialog is taken, the next one not.
+    EXPECT_EQ(PortEingabePruefen(QStringLiteral("15"), 15).Einstellung, QStringLiteral("15"));
+    EXPECT_EQ(PortEingabePruefen(QStringLiteral("127"), 127).Einstellung, QStringLiteral("127"));
+    EXPECT_EQ(PortEingabePruefen(QStringLiteral("COM2"), 15).Meldung, QString());
+    EXPECT_EQ(PortEingabePruefen(QStringLiteral("99999999999"), 127).Einstellung, QString());
+    // A path is tidied, not resolved: the link stays the link.
+    const QString umweg = QFileInfo(faelle.link()).path() + QStringLiteral("/./../") +
+                          QFileInfo(QFileInfo(faelle.link()).path()).fileName() + QStringLiteral("/ringlesegeraet");
+    EXPECT_EQ(PortEingabePruefen(umweg, 15).Einstellung, faelle.link());
+    // A device name without its folder is the one in /dev.
+    if (IstZeichengeraet(QStringLiteral("/dev/ttyS0"))) {
+        EXPECT_EQ(PortEingabePruefen(QStringLiteral("ttyS0"), 15).Einstellung, QStringLiteral("/dev/ttyS0"));
+    }
+    EXPECT_FALSE(PortEingabePruefen(faelle.pty().mid(5), 15).Gueltig()) << "pts/N is no name alone";
+    EXPECT_FALSE(PortEingabePruefen(QStringLiteral("null"), 15).Gueltig()) << "only serial device names";
+    // A folder is no device.
+    EXPECT_FALSE(PortEingabePruefen(QStringLiteral("/dev"), 15).Gueltig());
+}
+
+TEST(PortEingabe, StoredSettingsReadBackWithoutLookingAtTheDevices)
+{
+    const struct {
+        const char *gespeichert;
+        const char *port;
+    } faelle[] = {{"2", "2"},          {" 7 ", "7"},         {"COM4", "4"},       {"com 12", "12"},
+                  {"0", ""},           {"", ""},             {"abc", ""},         {"-3", ""},
+                  {"/dev/ttyUSB9", "/dev/ttyUSB9"},          {"ttyACM1", "/dev/ttyACM1"},
+                  {"/tmp/ringlesegeraet", "/tmp/ringlesegeraet"},                 {"/dev/../etc/x", ""}};
+    for (const auto &f : faelle)
+        EXPECT_EQ(PortEinstellungNormal(QString::fromLatin1(f.gespeichert)), QString::fromLatin1(f.port))
+            << f.gespeichert;
+}
+
+TEST(PortSuche, PresentDevicesOnceInNaturalOrderAndNamedByTheirNumber)
+{
+    const QStringList kandidaten = {"/dev/ttyS10", "/dev/ttyUSB0", "/dev/ttyS2", "/dev/ttyS1", "/dev/ttyACM0",
+                                    "/dev/ttyS3", "/dev/ttyUSB0", "/dev/ttyS2", ""};
+    const QStringList geraete =
+        VerfuegbareSchnittstellen(kandidaten, [](const QString &p) { return p != QLatin1String("/dev/ttyS3"); });
+    EXPECT_EQ(geraete, (QStringList{"/dev/ttyACM0", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS10", "/dev/ttyUSB0"}));
+
+    auto mapping = [](int n) { return n == 3 ? QStringLiteral("/dev/ttyUSB0") : QString(); };
+    EXPECT_EQ(SchnittstellenMeldung(geraete, 15, mapping),
+              "Verfügbare Schnittstellen: /dev/ttyACM0, COM2 (/dev/ttyS1), /dev/ttyS2, COM11 (/dev/ttyS10), "
+              "COM3 (/dev/ttyUSB0)");
+    EXPECT_EQ(SchnittstellenName("/dev/ttyS10", 10, [](int) { return QString(); }), "/dev/ttyS10")
+        << "beyond the numbers of the dialog the path alone";
+    EXPECT_EQ(SchnittstellenMeldung({}, 15, mapping), "Keine COM-Schnittstellen verfügbar");
+
+    // On this computer: every device listed is a character device, once.
+    const QStringList hier = VerfuegbareSchnittstellen();
+    for (const QString &g : hier)
+        EXPECT_TRUE(IstZeichengeraet(g)) << g.toStdString();
+    EXPECT_EQ(hier.size(), QSet<QString>(hier.begin(), hier.end()).size());
 }
 
 TEST(PortFehlerText, PermissionTellsWhatToDo)

@@ -1,10 +1,11 @@
-#include "core/settings/comports.h"
 #include "core/fenster/settings/formsetupauswertung.h"
 #include "core/settings/setupdat.h"
 #include "platform/fenster/hilfetaste.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"
 #include "shared/bank/iban.h"
+#include "serial/portfaelle.h"
+#include "shared/serial/portnames.h"
 #include "support/testsupport.h"
 
 #include <QApplication>
@@ -180,13 +181,16 @@ TEST_F(SettingsTest, DeviceNamesAndPorts)
     EXPECT_EQ(back.ComPortPfad, "/dev/ttyUSB0");
     EXPECT_EQ(back.ComPortEinstellung(), "/dev/ttyUSB0");
 
-    EXPECT_EQ(PortDisplayName("/dev/ttyS0"), "COM1");
-    EXPECT_EQ(PortDisplayName("/dev/ttyS14"), "COM15");
-    EXPECT_EQ(PortDisplayName("/dev/ttyUSB1"), "/dev/ttyUSB1");
-    EXPECT_EQ(ListComPorts({"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyUSB0"},
-                           [](const QString &p) { return p != "/dev/ttyS0"; }),
-              "Verfügbare Schnittstellen:  COM2 /dev/ttyUSB0");
-    EXPECT_EQ(ListComPorts({"/dev/ttyS0"}, [](const QString &) { return false; }), "Keine COM-Schnittstellen verfügbar");
+    // A stored "COM4" is the number 4; what names no port keeps the default.
+    const struct { const char *gespeichert; int nummer; const char *pfad; } gelesen[] = {
+        {"COM4", 4, ""}, {"/tmp/ringlesegeraet", 2, "/tmp/ringlesegeraet"}, {"drei", 2, ""}, {"-3", 2, ""}};
+    for (const auto &g : gelesen) {
+        TIniFile(SettingsFileName()).WriteString("Hardware", "Comport", g.gespeichert);
+        tSetupdatausw x;
+        LoadDisplaySettings(x);
+        EXPECT_EQ(x.ComPortNummer, g.nummer) << g.gespeichert;
+        EXPECT_EQ(x.ComPortPfad, g.pfad) << g.gespeichert;
+    }
 }
 
 TEST_F(SettingsTest, SaveCreatesTheThirteenRowsAndUpdatesWithoutDuplicates)
@@ -311,7 +315,8 @@ TEST_F(SettingsTest, WindowTakesOverAndRefusesANonNumericSportYear)
     const Refused refused[] = {
         {"sport year", "zwanzig", "3", "Sportjahr ist keine Zahl!", "Setupanm"},
         {"port", "2026", "drei",
-         "Serieller Anschluss: \"drei\" ist weder eine Nummer noch ein Gerätepfad (zum Beispiel /dev/ttyUSB0).",
+         "\"drei\" ist weder eine COM-Nummer noch eine serielle Schnittstelle dieses Computers.\n"
+         "Geben Sie eine COM-Nummer von 1 bis 15 oder den Pfad der Schnittstelle an (zum Beispiel /dev/ttyUSB0).",
          "TabSheet3"},
     };
     for (const Refused &r : refused) {
@@ -350,6 +355,84 @@ TEST_F(SettingsTest, WindowTakesOverAndRefusesANonNumericSportYear)
     EXPECT_EQ(reloaded.KontoInhaber, "SV Grünwald");
     EXPECT_EQ(reloaded.KontoIban, "DE02120300000000202051");
     EXPECT_EQ(setupdat.EigeneVereinsnr, "4711");
+}
+
+// The port of the ring-reading machine as Linux names it: a number of the
+// box, or a device of this computer (a pseudo-terminal and a link to one
+// included) is stored; anything else is named in a message and nothing is
+// stored. The box shows a device path whole.
+TEST_F(SettingsTest, PortTypedIntoTheMachineTabIsCheckedBeforeItIsStored)
+{
+    PortFaelle faelle(testing_support::FreshFolder("settings-ports"));
+    ASSERT_TRUE(faelle.ok());
+    testing_support::ScriptedMessages messages;
+    TFormsetupAuswertung form([this] { return m_db; }, setupdat, setupdatausw, messages);
+    auto *tab = form.findChild<QWidget *>("TabSheet3");
+    auto *port = tab->findChild<QComboBox *>("ComboComport");
+    auto *takeOver = form.findChild<QPushButton *>("BitBtnUebernehmen");
+    ASSERT_TRUE(port && takeOver);
+
+    auto setupIni = [] { return QFile::exists(SettingsFileName()) ? fileBytes(SettingsFileName()) : QByteArray(); };
+    for (const TPortFall &f : faelle.Faelle(kHoechsteComNummer)) {
+        SCOPED_TRACE(f.eingabe.toStdString());
+        messages.Reset();
+        form.FillFromSettings();
+        form.show();
+        form.Tabs()->setCurrentWidget(tab);
+        const QByteArray vorher = setupIni();
+        const QString portVorher = setupdatausw.ComPortEinstellung();
+        port->lineEdit()->selectAll();
+        QTest::keyClick(port->lineEdit(), Qt::Key_Delete);
+        QTest::keyClicks(port->lineEdit(), f.eingabe);
+        takeOver->click();
+        if (f.gespeichert.isEmpty()) {
+            ASSERT_EQ(messages.texts.size(), 1);
+            EXPECT_TRUE(messages.texts[0].contains(f.meldung)) << messages.texts[0].toStdString();
+            EXPECT_TRUE(form.isVisible()) << "the window stays open";
+            EXPECT_EQ(form.Tabs()->currentWidget(), tab);
+            EXPECT_EQ(setupIni(), vorher) << "nothing in setup.ini";
+            EXPECT_EQ(setupdatausw.ComPortEinstellung(), portVorher);
+            EXPECT_EQ(port->currentText(), f.eingabe) << "what was typed stays to be mended";
+        } else {
+            EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(" | ").toStdString();
+            EXPECT_FALSE(form.isVisible());
+            EXPECT_EQ(TIniFile(SettingsFileName()).ReadString("Hardware", "Comport", ""), f.gespeichert);
+            EXPECT_EQ(setupdatausw.ComPortEinstellung(), f.gespeichert);
+            tSetupdatausw gelesen;
+            LoadDisplaySettings(gelesen);
+            EXPECT_EQ(gelesen.ComPortEinstellung(), f.gespeichert);
+            // Opened again, the box shows the stored port.
+            form.FillFromSettings();
+            EXPECT_EQ(port->currentText(), f.gespeichert);
+        }
+    }
+
+    // The box shows a device path whole.
+    form.FillFromSettings();
+    form.show();
+    form.Tabs()->setCurrentWidget(tab);
+    QApplication::processEvents();
+    for (const QString &pfad : {QStringLiteral("/dev/ttyUSB0"), QStringLiteral("/dev/pts/12"),
+                                QStringLiteral("/tmp/ringlesegeraet")}) {
+        port->setEditText(pfad);
+        EXPECT_GE(port->lineEdit()->contentsRect().width(), port->lineEdit()->fontMetrics().horizontalAdvance(pfad) + 4)
+            << pfad.toStdString();
+    }
+    EXPECT_LE(form.sizeHint().width(), 1366);
+
+    // "suche" names the devices present and offers them first in the box;
+    // the port typed stays.
+    messages.Reset();
+    port->setEditText(faelle.pty());
+    form.findChild<QPushButton *>("ButtonSuche")->click();
+    const QStringList geraete = VerfuegbareSchnittstellen();
+    EXPECT_EQ(messages.texts, QStringList{SchnittstellenMeldung(geraete, kHoechsteComNummer)});
+    for (int i = 0; i < geraete.size(); ++i)
+        EXPECT_EQ(port->itemText(i), geraete[i]);
+    EXPECT_EQ(port->itemText(int(geraete.size())), "1");
+    EXPECT_EQ(port->count(), geraete.size() + kHoechsteComNummer);
+    EXPECT_EQ(port->currentText(), faelle.pty());
+    form.reject();
 }
 
 // The own account for the prize payout: an IBAN typed in groups of four, as

@@ -5,6 +5,7 @@
 #include "platform/inifile.h"
 #include "platform/paths.h"
 #include "platform/sql.h"
+#include "shared/serial/portnames.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -58,6 +59,18 @@ QColor ToQColor(TColor color)
 TColor FromQColor(const QColor &color)
 {
     return RgbColor(color.red(), color.green(), color.blue());
+}
+
+void tSetupdatausw::ComPortSetzen(const QString &einstellung)
+{
+    bool zahl = false;
+    const int n = einstellung.toInt(&zahl);
+    if (zahl && n >= 1) {
+        ComPortNummer = n;
+        ComPortPfad.clear();
+    } else if (einstellung.startsWith(QLatin1Char('/'))) {
+        ComPortPfad = einstellung;
+    }
 }
 
 QString tSetupdatausw::ComPortEinstellung() const
@@ -144,17 +157,12 @@ void LoadDisplaySettings(tSetupdatausw &d)
     d.FarbeSchrift = ini.ReadInteger(QStringLiteral("Rangliste"), QStringLiteral("Farbe_Schrift"), def.FarbeSchrift);
     d.Geraetetyp = static_cast<uint8_t>(
         GeraeteIndex(ini.ReadString(QStringLiteral("Hardware"), QStringLiteral("Ringlesegeraete"), GeraeteName(1))));
-    // The port is either the old number or a device path.
-    const QString port = ini.ReadString(QStringLiteral("Hardware"), QStringLiteral("Comport"), QStringLiteral("2"));
-    if (const auto n = ParseInteger(port)) {
-        d.ComPortNummer = *n;
-        d.ComPortPfad.clear();
-    } else if (port.startsWith(QLatin1Char('/'))) {
-        d.ComPortPfad = port;
-    } else {
-        d.ComPortNummer = def.ComPortNummer;
-        d.ComPortPfad.clear();
-    }
+    // The port is either the old number or a device path; anything else
+    // gives the default.
+    d.ComPortNummer = def.ComPortNummer;
+    d.ComPortPfad.clear();
+    d.ComPortSetzen(
+        PortEinstellungNormal(ini.ReadString(QStringLiteral("Hardware"), QStringLiteral("Comport"), QStringLiteral("2"))));
     d.LangsameUebertragung =
         ini.ReadString(QStringLiteral("Hardware"), QStringLiteral("Comport9600"), QStringLiteral("N")) == QLatin1String("J")
             ? QStringLiteral("J")

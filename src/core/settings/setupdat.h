@@ -55,6 +55,9 @@ struct TSetupdat {
 // A file in the export folder of the settings.
 QString ExportFile(const TSetupdat &s, const QString &fileName);
 
+// The port numbers the settings window offers: 1 .. 15.
+inline constexpr int kHoechsteComNummer = 15;
+
 class tSetupdatausw {
 public:
     TColor FarbeBalken = RgbColor(255, 0, 0);
@@ -67,13 +70,16 @@ public:
     TColor FarbeHintergrund = RgbColor(255, 255, 255);
     TColor FarbeSchrift = RgbColor(255, 255, 255);
     uint8_t Geraetetyp = 1;             // index into GeraeteNamen()
-    int ComPortNummer = 2;              // the old port number (COMn)
+    int ComPortNummer = 2;              // the old port number (COMn), 1 .. kHoechsteComNummer
     QString ComPortPfad;                // a device path, when chosen instead of a number
     QString LangsameUebertragung = QStringLiteral("N");
     int Restriktionsstufe = 1;          // 0 only warn, 1 refuse
 
     // The port as stored: the device path when one is chosen, else the number.
     QString ComPortEinstellung() const;
+    // Takes a port in its stored form (a number or a device path, see
+    // PortEinstellungNormal); anything else changes nothing.
+    void ComPortSetzen(const QString &einstellung);
 };
 
 

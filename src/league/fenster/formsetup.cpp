@@ -2,6 +2,7 @@
 
 #include "league/hilfethemen.h"
 #include "platform/dialogs.h"
+#include "shared/serial/portnames.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -255,16 +256,14 @@ QWidget *TFormsetupAuswertung::RinglesegeraetSeite()
     ComboComport = new QComboBox(seite);
     ComboComport->setObjectName(QStringLiteral("ComboComport"));
     ComboComport->setEditable(true);
-    ComboComport->setMinimumContentsLength(12);
-    for (int i = 1; i <= 127; ++i)
-        ComboComport->addItem(QString::number(i));
-    // USB adapters by their device path (listed without opening them).
-    for (const QString &name : QDir(QStringLiteral("/dev"))
-                                   .entryList({QStringLiteral("ttyUSB*"), QStringLiteral("ttyACM*")},
-                                              QDir::System | QDir::Files, QDir::Name))
-        ComboComport->addItem(QStringLiteral("/dev/") + name);
-    portZeile->addWidget(ComboComport);
-    portZeile->addStretch();
+    // Wide enough for a device path such as /dev/ttyUSB0 or /dev/pts/12;
+    // the box takes the width of the page.
+    ComboComport->setMinimumContentsLength(24);
+    ComboComport->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    ComboComport->setInsertPolicy(QComboBox::NoInsert);
+    ComboComport->setToolTip(QStringLiteral("COM-Nummer (1 bis %1) oder Pfad der Schnittstelle, z. B. /dev/ttyUSB0")
+                                 .arg(kHoechsteComNummer));
+    portZeile->addWidget(ComboComport, 1);
     layout->addLayout(portZeile);
     CheckBox9600 = new QCheckBox(QStringLiteral("Langsame Übertragung mit 9600 Baud (Kalvo)"), seite);
     CheckBox9600->setObjectName(QStringLiteral("CheckBox9600"));
@@ -402,12 +401,7 @@ void TFormsetupAuswertung::ControlsSetzen()
     LabelSchusswert->setVisible(s.Schusswerte);
     if (QAbstractButton *b = Geraete->button(s.Geraetetyp))
         b->setChecked(true);
-    const QString port = PortEinstellungLesen(s.Comport);
-    const int index = ComboComport->findText(port);
-    if (index >= 0)
-        ComboComport->setCurrentIndex(index);
-    else
-        ComboComport->setEditText(port);
+    PortListeFuellen(PortEinstellungLesen(s.Comport));
     CheckBox9600->setChecked(s.LangsameUebertragung == QLatin1String("J"));
     DatenordnerSetzen(s.DatenPfad);
     EditEmpfaenger->setText(s.EmailEmpfaenger);
@@ -452,8 +446,35 @@ void TFormsetupAuswertung::FarbeAendern(TFarbfeld *feld)
         feld->SetFarbe(FarbeAusQColor(*c));
 }
 
+void TFormsetupAuswertung::PortListeFuellen(const QString &einstellung)
+{
+    // The serial devices present now, then the port numbers.
+    ComboComport->clear();
+    for (const QString &pfad : VerfuegbareSchnittstellen())
+        ComboComport->addItem(pfad);
+    for (int i = 1; i <= kHoechsteComNummer; ++i)
+        ComboComport->addItem(QString::number(i));
+    const int index = ComboComport->findText(einstellung);
+    if (index >= 0)
+        ComboComport->setCurrentIndex(index);
+    else
+        ComboComport->setEditText(einstellung);
+}
+
 bool TFormsetupAuswertung::AllesUebernehmen()
 {
+    // A port that is neither a number nor a device of this computer is
+    // named to the user, and nothing is taken over.
+    const TPortEingabe port = PortEingabePruefen(ComboComport->currentText(), kHoechsteComNummer);
+    if (!port.Gueltig()) {
+        SeiteZeigen(SeiteRinglesegeraet);
+        if (QTreeWidgetItem *k = TreeView1->findItems(QStringLiteral("Ringlesegerät"), Qt::MatchExactly).value(0))
+            TreeView1->setCurrentItem(k);
+        m_dialoge.MessageDlg(port.Meldung, MsgType::Error, mbOK);
+        ComboComport->setFocus();
+        ComboComport->lineEdit()->selectAll();
+        return false;
+    }
     tSetupdaten &s = m_einstellungen;
     s.FarbeSpiegel = ShapeSpiegel->Farbe();
     s.FarbeSchuss = ShapeSchuss->Farbe();
@@ -463,7 +484,7 @@ bool TFormsetupAuswertung::AllesUebernehmen()
     s.FarbeBalken10 = ShapeBalken10->Farbe();
     s.Schusswerte = CheckBoxSchusswerte->isChecked();
     s.Geraetetyp = std::max(0, Geraete->checkedId());
-    s.Comport = PortEinstellungLesen(ComboComport->currentText());
+    s.Comport = port.Einstellung;
     s.LangsameUebertragung = CheckBox9600->isChecked() ? QStringLiteral("J") : QStringLiteral("N");
     s.DatenPfad = m_datenPfad;
     s.EmailEmpfaenger = EditEmpfaenger->text().trimmed();

@@ -106,6 +106,8 @@ private:
     QWidget *EmailSeite();
     QWidget *VereinSeite();
     void ControlsSetzen();
+    // The port box: the devices present, the numbers, and the setting shown.
+    void PortListeFuellen(const QString &einstellung);
     void FarbeAendern(TFarbfeld *feld);
     void FarbZeile(QWidget *seite, QFormLayout *form, const QString &text, TFarbfeld *&feld, QPushButton *&knopf);
     void DatenordnerSetzen(const QString &ordner);

@@ -14,9 +14,11 @@
 #include "shared/preview/druckerwahl.h"
 #include "league/wettkampfdatei.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -30,6 +32,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace orvo::liga {
 
 namespace {
@@ -39,44 +43,133 @@ const QString kRwFilter = QStringLiteral("Rundenwettkampf (*.rw *.RW)");
 const QString kGsFilter = QStringLiteral("Gastmannschaft (*.GS *.gs)");
 const QColor kLimette(0, 255, 0);
 
+// Space kept free left and right of a cell's text.
+constexpr int kRand = 3;
+// No text gets smaller than this.
+constexpr qreal kKleinstePt = 6;
+
+// The grid's font for a text in a cell: as large as the grid sets it, at
+// least `mindestPt` where the cell is high enough for that, smaller where the
+// text would not fit the cell's width or height (down to 6 points). Only a
+// text that does not fit even then is shortened, and only where `kuerzen`.
+TZellenBild Einpassen(QFont schrift, const QString &text, int breite, int hoehe, qreal mindestPt, bool kuerzen)
+{
+    qreal pt = schrift.pointSizeF() > 0 ? schrift.pointSizeF() : 9;
+    if (pt < mindestPt) {
+        QFont lesbar = schrift;
+        lesbar.setPointSizeF(mindestPt);
+        if (QFontMetrics(lesbar).height() <= hoehe)
+            pt = mindestPt;
+    }
+    schrift.setPointSizeF(pt);
+    auto passt = [&](const QFont &f) {
+        const QFontMetrics fm(f);
+        return fm.horizontalAdvance(text) <= breite && fm.height() <= std::max(hoehe, 1);
+    };
+    if (!passt(schrift)) {
+        // A first step in proportion to the width, then in half points.
+        const int weite = QFontMetrics(schrift).horizontalAdvance(text);
+        if (weite > breite && weite > 0)
+            pt = std::max(kKleinstePt, std::floor(pt * breite / weite * 2) / 2);
+        schrift.setPointSizeF(pt);
+        while (pt > kKleinstePt && !passt(schrift)) {
+            pt = std::max(kKleinstePt, pt - 0.5);
+            schrift.setPointSizeF(pt);
+        }
+    }
+    const QFontMetrics fm(schrift);
+    TZellenBild bild{schrift, text, false};
+    if (kuerzen && fm.height() > std::max(hoehe, 1))
+        bild.Text.clear();   // no room for even one line
+    else if (kuerzen && fm.horizontalAdvance(text) > breite)
+        bild.Text = fm.elidedText(text, Qt::ElideRight, std::max(0, breite));
+    return bild;
+}
+
+// A team name: on one line where it fits there in a readable size and no
+// much larger size fits it broken between its words; else broken between
+// its words in the largest size whose lines fit the cell; else on one line
+// as small as it gets and shortened. Never larger than the grid's font.
+TZellenBild NameEinpassen(const QFont &schrift, const QString &text, int breite, int hoehe)
+{
+    const TZellenBild eine = Einpassen(schrift, text, breite, hoehe, kLesbarPt, true);
+    const bool eineGanz = eine.Text == text && eine.Schrift.pointSizeF() >= kLesbarPt;
+    // Broken into two lines or more, with a little room to spare so that the
+    // lines break as measured.
+    QFont f = schrift;
+    for (qreal pt = std::max<qreal>(schrift.pointSizeF(), kLesbarPt); pt >= kKleinstePt; pt -= 0.5) {
+        if (eineGanz && pt < eine.Schrift.pointSizeF() * 1.5)
+            break;
+        f.setPointSizeF(pt);
+        const QFontMetrics fm(f);
+        const QRect noetig = fm.boundingRect(QRect(0, 0, breite - 4, 100000), Qt::TextWordWrap, text);
+        if (noetig.width() <= breite - 4 && noetig.height() <= hoehe - 2 && noetig.height() > fm.lineSpacing()) {
+            if (pt > eine.Schrift.pointSizeF() || eine.Text != text)
+                return {f, text, true};
+            break;
+        }
+    }
+    return eine;
+}
+
 // Draws the totals row on lime and a shooter's cell as two lines: his name
-// (blue beyond the team places) and his series below it in a smaller font.
+// (blue beyond the team places) and his series below it in a smaller font;
+// names, series and totals in the size that fits the cell (ZellenBild).
 class TZellenMaler : public QStyledItemDelegate {
 public:
-    TZellenMaler(const TWettkampf &w, QObject *parent) : QStyledItemDelegate(parent), m_w(w) {}
+    TZellenMaler(const TMDIChild &fenster, const TWettkampf &w, QObject *parent)
+        : QStyledItemDelegate(parent), m_fenster(fenster), m_w(w)
+    {
+    }
 
     void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         const QString text = index.data().toString();
         const QRect r = option.rect;
-        const int groesse = std::max(1, option.font.pointSize());
-        if (index.row() == 0 && index.column() > 0) {
+        const auto *grid = qobject_cast<const QTableWidget *>(option.widget);
+        if (!grid || index.column() == 0) {
+            QStyledItemDelegate::paint(p, option, index);
+            return;
+        }
+        const bool markiert = option.state & QStyle::State_Selected;
+        if (index.row() == 0) {
             p->fillRect(r, kLimette);
             p->setPen(Qt::black);
-            p->setFont(option.font);
-            p->drawText(r.adjusted(3, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
+            const TZellenBild bild = m_fenster.ZellenBild(grid, index.row(), index.column());
+            p->setFont(bild.Schrift);
+            p->drawText(r.adjusted(kRand, 0, -kRand, 0),
+                        int(Qt::AlignLeft | Qt::AlignVCenter) | (bild.Umbruch ? int(Qt::TextWordWrap) : 0), bild.Text);
             return;
         }
         if (index.column() == 1 && text.contains(QLatin1Char('\r'))) {
-            const bool markiert = option.state & QStyle::State_Selected;
             p->fillRect(r, markiert ? option.palette.highlight() : QBrush(Qt::white));
             const int platz = index.row() - 1;
             p->setPen(markiert ? option.palette.highlightedText().color()
                                : (platz > m_w.Mannschaftstaerke ? QColor(Qt::blue) : QColor(Qt::black)));
-            const qsizetype cr = text.indexOf(QLatin1Char('\r'));
-            p->setFont(option.font);
-            p->drawText(r.adjusted(3, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop, text.left(cr));
-            QFont klein = option.font;
-            klein.setPointSize(std::max(1, groesse * 2 / 3));
-            p->setFont(klein);
-            p->drawText(r.adjusted(3, groesse * 3 / 2 + groesse / 2, 0, 0), Qt::AlignLeft | Qt::AlignTop,
-                        text.mid(cr + 1));
+            const TZellenBild name = m_fenster.ZellenBild(grid, index.row(), index.column());
+            p->setFont(name.Schrift);
+            p->drawText(r.adjusted(kRand, 2, -kRand, 0), Qt::AlignLeft | Qt::AlignTop, name.Text);
+            const TZellenBild serien = m_fenster.ZellenBild(grid, index.row(), index.column(), true);
+            p->setFont(serien.Schrift);
+            const int oben = QFontMetrics(name.Schrift).height() + 2;
+            p->drawText(r.adjusted(kRand, oben, -kRand, 0), Qt::AlignLeft | Qt::AlignTop, serien.Text);
             return;
         }
-        QStyledItemDelegate::paint(p, option, index);
+        // A shooter's total: the cell as the grid draws it, the number in
+        // the size that fits.
+        QStyleOptionViewItem leer = option;
+        initStyleOption(&leer, index);
+        leer.text.clear();
+        const QWidget *w = option.widget;
+        (w ? w->style() : QApplication::style())->drawControl(QStyle::CE_ItemViewItem, &leer, p, w);
+        const TZellenBild bild = m_fenster.ZellenBild(grid, index.row(), index.column());
+        p->setPen(markiert ? option.palette.highlightedText().color() : option.palette.text().color());
+        p->setFont(bild.Schrift);
+        p->drawText(r.adjusted(kRand, 0, -kRand, 0), Qt::AlignLeft | Qt::AlignVCenter, bild.Text);
     }
 
 private:
+    const TMDIChild &m_fenster;
     const TWettkampf &m_w;
 };
 
@@ -88,6 +181,8 @@ QTableWidget *NeuesGrid(QWidget *parent, const QString &name, bool fett)
     g->verticalHeader()->hide();
     // The spacer row below the totals is 3 pixels, whatever the grid's font.
     g->verticalHeader()->setMinimumSectionSize(1);
+    // The columns take their share of the width, however narrow the grid.
+    g->horizontalHeader()->setMinimumSectionSize(1);
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     g->setSelectionMode(QAbstractItemView::SingleSelection);
     g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -130,7 +225,7 @@ TMDIChild::TMDIChild(TWettkampfUmgebung umgebung, QWidget *parent)
     StringGrid1 = NeuesGrid(grids, QStringLiteral("StringGrid1"), true);
     StringGrid2 = NeuesGrid(grids, QStringLiteral("StringGrid2"), false);
     for (QTableWidget *g : {StringGrid1, StringGrid2}) {
-        g->setItemDelegate(new TZellenMaler(m_w, g));
+        g->setItemDelegate(new TZellenMaler(*this, m_w, g));
         g->viewport()->installEventFilter(this);
         g->viewport()->setMouseTracking(true);
         g->installEventFilter(this);
@@ -230,6 +325,10 @@ void TMDIChild::GridsZeigen()
     for (QTableWidget *g : {StringGrid1, StringGrid2}) {
         g->clearContents();
         g->setRowCount(m_w.Plaetze() + 2);
+        // Rows stay high enough for the totals in a readable size.
+        QFont lesbar = g->font();
+        lesbar.setPointSizeF(kLesbarPt);
+        g->setMinimumHeight(g->rowCount() * (QFontMetrics(lesbar).height() + 2) + 2 * g->frameWidth());
         // The handle a click on which captures that shooter's shots.
         for (int zeile = 1; zeile < g->rowCount(); ++zeile)
             Setzen(g, zeile, 0, QStringLiteral("..."));
@@ -282,9 +381,41 @@ void TMDIChild::LayoutGrid(QTableWidget *grid)
     f.setPointSize(std::max(6, hoehe / 4));
     grid->setFont(f);
     const int breite = grid->viewport()->width();
+    // The totals column keeps room for a four-digit total with tenths in a
+    // readable size, also in a narrow window; the names give way.
+    QFont lesbar = grid->font();
+    lesbar.setPointSizeF(kLesbarPt);
+    const int summe = std::max(breite * 20 / 100, QFontMetrics(lesbar).horizontalAdvance(QStringLiteral("8888,8")) + 2 * kRand);
     grid->setColumnWidth(0, breite * 5 / 100);
-    grid->setColumnWidth(1, breite * 74 / 100);
-    grid->setColumnWidth(2, breite * 20 / 100);
+    grid->setColumnWidth(1, summe > breite * 20 / 100 ? std::max(0, breite - breite * 5 / 100 - summe) : breite * 74 / 100);
+    grid->setColumnWidth(2, summe);
+}
+
+TZellenBild TMDIChild::ZellenBild(const QTableWidget *grid, int zeile, int spalte, bool serien) const
+{
+    const QTableWidgetItem *item = grid->item(zeile, spalte);
+    const QString text = item ? item->text() : QString();
+    const int breite = grid->columnWidth(spalte) - 2 * kRand;
+    const int hoehe = grid->rowHeight(zeile);
+    const QFont schrift = grid->font();
+    if (spalte == 1 && zeile >= 2) {
+        // The shooter's name over his series, these at two thirds of the size;
+        // both readable where the row is high enough.
+        const qsizetype cr = text.indexOf(QLatin1Char('\r'));
+        const QString name = cr < 0 ? text : text.left(cr);
+        const TZellenBild oben = Einpassen(schrift, name, breite, hoehe * 3 / 5, kLesbarPt, true);
+        if (!serien)
+            return oben;
+        QFont klein = schrift;
+        klein.setPointSizeF(std::max(1, schrift.pointSize() * 2 / 3));
+        return Einpassen(klein, cr < 0 ? QString() : text.mid(cr + 1), breite,
+                         hoehe - QFontMetrics(oben.Schrift).height() - 2, kKleinstePt, true);
+    }
+    // Team names and totals: readable where the row is high enough; a total
+    // is never shortened.
+    if (spalte == 1)
+        return NameEinpassen(schrift, text, breite, hoehe);
+    return Einpassen(schrift, text, breite, hoehe, kLesbarPt, false);
 }
 
 
@@ -356,7 +487,15 @@ void TMDIChild::ExportOnlineReport()
 {
     FileRequest anfrage;
     anfrage.caption = QStringLiteral("Export Onlinemelder");
+    // The folder used last; the first export starts in the data folder (or,
+    // while none is set, beside the match's file, else in the home folder).
     anfrage.folder = m_u.ExportOrdner;
+    if (anfrage.folder.isEmpty())
+        anfrage.folder = m_u.Einstellungen.DatenPfad;
+    if (anfrage.folder.isEmpty() && !m_dateiname.startsWith(QLatin1String("Unbe")))
+        anfrage.folder = QFileInfo(m_dateiname).absolutePath();
+    if (anfrage.folder.isEmpty())
+        anfrage.folder = QDir::homePath();
     anfrage.fileName = kOnlinemelderDatei;
     anfrage.filter = QStringLiteral("Rundenwettkampf (*.txt *.TXT)");
     // A name without extension becomes a text file, never a match file.

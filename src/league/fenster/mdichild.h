@@ -10,6 +10,8 @@
 #include "league/wettkampf.h"
 #include "platform/dialogs.h"
 
+#include <QFont>
+
 #include <functional>
 
 class QLabel;
@@ -48,6 +50,16 @@ struct TWettkampfUmgebung {
 };
 
 inline constexpr int kStatusPanels = 9;
+// The smallest size in points in which team names and totals are shown
+// where a row is high enough for it.
+inline constexpr qreal kLesbarPt = 8;
+
+// How a cell's text is drawn: its font and the text shown.
+struct TZellenBild {
+    QFont Schrift;
+    QString Text;
+    bool Umbruch = false;   // broken into lines between its words
+};
 
 class TMDIChild : public TWettkampfFenster {
     Q_OBJECT
@@ -67,6 +79,14 @@ public:
     void SetModified(bool geaendert);
     // Fills one grid and its totals.
     void ShowTeam(bool heim);
+    // The font and text a cell of a team grid is drawn with: team names and
+    // totals in the grid's size, at least kLesbarPt where the row is high
+    // enough, smaller where they would not fit; a team name that does not
+    // fit on one line in a readable size is broken between its words where
+    // the row is high enough, and shortened only when it does not fit even
+    // then; a total is never shortened. `serien`: the series line of a
+    // shooter's cell instead of his name (empty when the row has no room).
+    TZellenBild ZellenBild(const QTableWidget *grid, int zeile, int spalte, bool serien = false) const;
     // A click on the capture handle of a place (1 .. 10): the shooter's shots
     // by hand (series or single shots) or from the machine, by the capture
     // mode of the header. A place without a name does nothing.

@@ -1,11 +1,11 @@
 #include "core/fenster/settings/formsetupauswertung.h"
 
-#include "core/settings/comports.h"
 #include "platform/german.h"
 #include "shared/bank/iban.h"
 #include "shared/help.h"
 #include "shared/fenster/kirmotoolsfenster.h"
 #include "shared/kirmotools.h"
+#include "shared/serial/portnames.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -195,18 +195,26 @@ void TFormsetupAuswertung::buildRinglesegeraete(QWidget *page)
     auto *portRow = new QHBoxLayout;
     portRow->addWidget(new QLabel(QStringLiteral("Serieller Anschluss:   Com"), page));
     m_port = new QComboBox(page);
+    m_port->setObjectName(QStringLiteral("ComboComport"));
     m_port->setEditable(true);
-    for (int i = 1; i <= 15; ++i)
-        m_port->addItem(QString::number(i));
-    for (const QString &path : SerialPortCandidates())
-        if (!path.startsWith(QLatin1String("/dev/ttyS")))
-            m_port->addItem(path);
-    portRow->addWidget(m_port);
+    // Wide enough for a device path such as /dev/ttyUSB0 or /dev/pts/12;
+    // the box takes the width of the row.
+    m_port->setMinimumContentsLength(24);
+    m_port->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_port->setInsertPolicy(QComboBox::NoInsert);
+    m_port->setToolTip(QStringLiteral("COM-Nummer (1 bis %1) oder Pfad der Schnittstelle, z. B. /dev/ttyUSB0")
+                           .arg(kHoechsteComNummer));
+    portRow->addWidget(m_port, 1);
     auto *suche = new QPushButton(QStringLiteral("suche"), page);
+    suche->setObjectName(QStringLiteral("ButtonSuche"));
     portRow->addWidget(suche);
-    portRow->addStretch();
     layout->addLayout(portRow);
-    connect(suche, &QPushButton::clicked, this, [this] { m_dialoge.ShowMessage(ListComPorts()); });
+    // The devices present now: named in a message and offered in the box.
+    connect(suche, &QPushButton::clicked, this, [this] {
+        const QStringList geraete = VerfuegbareSchnittstellen();
+        FillPorts(geraete, m_port->currentText().trimmed());
+        m_dialoge.ShowMessage(SchnittstellenMeldung(geraete, kHoechsteComNummer));
+    });
     m_langsam = new QCheckBox(QStringLiteral("Langsame Datenübertragung zu Kalvo-Geräte"), page);
     layout->addWidget(m_langsam);
     auto *note = new QLabel(QStringLiteral("Die Übertragungsgeschwindigkeit muss am Ringlesegerät ebenso eingestellt sein."), page);
@@ -356,7 +364,7 @@ void TFormsetupAuswertung::FillFromSettings()
     m_strichbreite->setValue(d.BildStrichbreite);
     m_schusswerte->setChecked(d.SchusswerteZeigen);
     check(m_geraet, d.Geraetetyp);
-    m_port->setCurrentText(d.ComPortEinstellung());
+    FillPorts(VerfuegbareSchnittstellen(), d.ComPortEinstellung());
     m_langsam->setChecked(d.LangsameUebertragung == QLatin1String("J"));
     check(m_restriktion, d.Restriktionsstufe);
 
@@ -391,12 +399,11 @@ bool TFormsetupAuswertung::CheckInput()
     if (!ParseInteger(m_sportjahr->text().trimmed()))
         return refuse(m_tabs->findChild<QWidget *>(QStringLiteral("Setupanm")), m_sportjahr,
                       QStringLiteral("Sportjahr ist keine Zahl!"));
-    const QString port = m_port->currentText().trimmed();
-    if (!ParseInteger(port) && !port.startsWith(QLatin1Char('/')))
-        return refuse(m_tabs->findChild<QWidget *>(QStringLiteral("TabSheet3")), m_port,
-                      QStringLiteral("Serieller Anschluss: \"%1\" ist weder eine Nummer noch ein Gerätepfad "
-                                     "(zum Beispiel /dev/ttyUSB0).")
-                          .arg(port));
+    if (const TPortEingabe port = PortEingabePruefen(m_port->currentText(), kHoechsteComNummer); !port.Gueltig()) {
+        refuse(m_tabs->findChild<QWidget *>(QStringLiteral("TabSheet3")), m_port, port.Meldung);
+        m_port->lineEdit()->selectAll();
+        return false;
+    }
     const QString iban = IbanKompakt(m_iban->text());
     if (const QString zuLang = IbanPasstNichtMeldung(iban); !zuLang.isEmpty())
         return refuse(m_tabs->findChild<QWidget *>(QStringLiteral("TabBank")), m_iban, zuLang);
@@ -416,13 +423,7 @@ bool TFormsetupAuswertung::TakeOver()
     d.BildStrichbreite = m_strichbreite->value();
     d.FarbeBalken = m_balken1->Color();
     d.FarbeBalken10 = m_balken10->Color();
-    const QString port = m_port->currentText().trimmed();
-    if (const auto n = ParseInteger(port)) {
-        d.ComPortNummer = *n;
-        d.ComPortPfad.clear();
-    } else if (port.startsWith(QLatin1Char('/'))) {
-        d.ComPortPfad = port;
-    }
+    d.ComPortSetzen(PortEingabePruefen(m_port->currentText(), kHoechsteComNummer).Einstellung);
     d.LangsameUebertragung = m_langsam->isChecked() ? QStringLiteral("J") : QStringLiteral("N");
     d.Restriktionsstufe = std::max(0, m_restriktion->checkedId());
     d.Geraetetyp = static_cast<uint8_t>(std::max(0, m_geraet->checkedId()));
@@ -448,6 +449,20 @@ bool TFormsetupAuswertung::TakeOver()
     s.KontoIban = IbanKompakt(m_iban->text());
     ok = SaveSettings(s, m_database ? m_database() : QSqlDatabase(), m_dialoge) && ok;
     return ok;
+}
+
+void TFormsetupAuswertung::FillPorts(const QStringList &geraete, const QString &einstellung)
+{
+    // The serial devices present, then the port numbers; the setting stays shown.
+    m_port->clear();
+    m_port->addItems(geraete);
+    for (int i = 1; i <= kHoechsteComNummer; ++i)
+        m_port->addItem(QString::number(i));
+    const int index = m_port->findText(einstellung);
+    if (index >= 0)
+        m_port->setCurrentIndex(index);
+    else
+        m_port->setEditText(einstellung);
 }
 
 QString TFormsetupAuswertung::HelpTopic() const

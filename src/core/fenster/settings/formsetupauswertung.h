@@ -65,6 +65,8 @@ private:
     void buildBank(QWidget *page);
     void buildSortierung(QWidget *page);
     void pickColour(TColorBox *box, const QList<TColorBox *> &alsoSet = {});
+    // The port box: the devices present, the numbers, and the setting shown.
+    void FillPorts(const QStringList &geraete, const QString &einstellung);
 
     std::function<QSqlDatabase()> m_database;
     TSetupdat &m_setupdat;
