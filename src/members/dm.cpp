@@ -274,6 +274,7 @@ TDM::TDM(QObject *parent)
             m_waffen.SetzeMaster(m_waffenbesitzkarten.Schluessel(zeile));
     };
     connect(&m_mitglieder, &TMitglieder::Abgelehnt, this, &TDM::Abgelehnt);
+    connect(&m_mitglieder, &TMitglieder::Warnung, this, &TDM::Warnung);
     for (TDatenTabelle *t : {&m_betraege, &m_aktivitaeten, &m_ehrungen, &m_aktivitaetenAuswahl, &m_ehrungenAuswahl,
                              &m_beitragsstufen, &m_klassen, &m_waffenbesitzkarten, &m_waffen})
         connect(t, &TDatenTabelle::Abgelehnt, this, &TDM::Abgelehnt);
