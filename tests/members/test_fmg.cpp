@@ -329,16 +329,19 @@ TEST(FMG, PaymentControlsFollowPaysWithAndMode)
     emit zahlweise->activated(2);
     EXPECT_TRUE(zahlweise->isVisible());
     EXPECT_TRUE(bank->isVisible());
+    // Paying with another member by direct debit: the billing run checks the
+    // bank data, so they stay to be seen and mended.
     QTest::keyClicks(zusammen, "12");
+    EXPECT_TRUE(zahlweise->isVisible());
+    EXPECT_TRUE(bank->isVisible());
+    zahlweise->setCurrentIndex(1);  // Rechnung
+    emit zahlweise->activated(1);
     EXPECT_FALSE(zahlweise->isVisible());
     EXPECT_FALSE(bank->isVisible());
     zusammen->selectAll();
     QTest::keyClicks(zusammen, "x");
-    EXPECT_FALSE(bank->isVisible()) << "no number: the controls stay";
+    EXPECT_FALSE(zahlweise->isVisible()) << "no number: the controls stay";
     zusammen->setText("0");
-    EXPECT_TRUE(bank->isVisible());
-    zahlweise->setCurrentIndex(1);  // Rechnung
-    emit zahlweise->activated(1);
     EXPECT_TRUE(zahlweise->isVisible());
     EXPECT_FALSE(bank->isVisible());
     f.Klick("Uebernehmen");
