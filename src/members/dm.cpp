@@ -268,6 +268,13 @@ TDM::TDM(QObject *parent)
         if (m_verbunden)
             m_waffen.SetzeMaster(m_waffenbesitzkarten.Schluessel(zeile));
     });
+    // A row of a member still being typed (a new member) needs its number:
+    // the member is saved first, as when the user leaves it.
+    for (TDatenTabelle *t : {&m_betraege, &m_aktivitaeten, &m_ehrungen, &m_waffenbesitzkarten})
+        t->MasterSichern = [this] {
+            if (m_verbunden && m_mitglieder.Zustand() == TSatzZustand::Einfuegen)
+                m_mitglieder.Speichern();
+        };
     m_waffen.MasterSichern = [this] {
         const int zeile = m_waffenbesitzkarten.AktuelleZeile();
         if (m_verbunden && m_waffenbesitzkarten.IstNeueZeile(zeile) && m_waffenbesitzkarten.Speichern())

@@ -482,6 +482,34 @@ TEST(FMG, AnEmptyDatabaseOffersNeuAndGridsAddRowsOnAClickBelowTheLast)
     EXPECT_TRUE(f.meldungen.texts.isEmpty()) << f.meldungen.texts.join('\n').toStdString();
 }
 
+// "Neu", the name typed, then a click below the last row of "Aktivitäten"
+// (as the status line says): the new member is saved and the row is there
+// for its activity, which is stored with the member's number.
+TEST(FMG, AClickBelowTheActivitiesOfANewMemberAddsARow)
+{
+    Fenster f(Verein(3));
+    f.Klick("Neu");
+    auto *name = f.Kind<QLineEdit>("MName");
+    QTest::keyClicks(name, "Neumann");
+    f.fmg->ZeigeReiter(TFMG::ReiterAktivitaeten);
+    auto *gitter = f.Kind<QTableView>("GitterAktivitaeten");
+    ASSERT_EQ(gitter->model()->rowCount(), 0);
+    EXPECT_TRUE(gitter->statusTip().contains("ein Klick unter die letzte Zeile"));
+    QTest::mouseClick(gitter->viewport(), Qt::LeftButton, {}, QPoint(20, 40));
+    ASSERT_EQ(gitter->model()->rowCount(), 1);
+    EXPECT_EQ(f.dm.ADMg().Zustand(), TSatzZustand::Anzeigen) << "the new member was saved";
+    EXPECT_EQ(f.dm.ADMg().MGNr(), 4);
+    ASSERT_TRUE(gitter->model()->setData(gitter->model()->index(0, 0), "Kassier"));
+    f.fmg->ZeigeReiter(TFMG::ReiterPersonen);
+    mgtest::TDirekt d(f.dm.Pfad());
+    EXPECT_EQ(db::Wert(d.db(), "SELECT m.MName FROM Aktivitaeten a JOIN Mitglieder m ON m.MG_Nr = a.MG_nr "
+                               "WHERE a.MG_nr = 4 AND a.Fu_id = 1")
+                  .value_or(QVariant())
+                  .toString(),
+              "Neumann");
+    EXPECT_TRUE(f.meldungen.texts.isEmpty()) << f.meldungen.texts.join('\n').toStdString();
+}
+
 // A weapon typed right after a new permit, without leaving the permit's row
 // first: the permit is saved and the weapon belongs to it.
 TEST(FMG, AWeaponTypedForAPermitNotYetSavedBelongsToIt)
