@@ -20,20 +20,17 @@ QModelIndex TEingabeGitter::moveCursor(CursorAction aktion, Qt::KeyboardModifier
 {
     const QModelIndex aktuell = currentIndex();
     const QModelIndex ziel = QTableView::moveCursor(aktion, modifiers);
-    if (!aktuell.isValid() || !ziel.isValid() || (aktion != MoveNext && aktion != MovePrevious))
+    if (!aktuell.isValid() || (aktion != MoveNext && aktion != MovePrevious))
         return ziel;
-    const auto von = Stelle(*this, aktuell);
-    const auto nach = Stelle(*this, ziel);
     // The table view wraps around from the last cell to the first and back.
-    if (aktion == MoveNext && nach <= von) {
-        if (!NeueZeileAmEnde)
-            return aktuell;
-        const QModelIndex neu = NeueZeileAmEnde();
-        return neu.isValid() ? neu : currentIndex();
-    }
-    if (aktion == MovePrevious && nach >= von)
+    const bool amEnde = !ziel.isValid() || (aktion == MoveNext ? Stelle(*this, ziel) <= Stelle(*this, aktuell)
+                                                               : Stelle(*this, ziel) >= Stelle(*this, aktuell));
+    if (!amEnde)
+        return ziel;
+    if (aktion == MovePrevious || !NeueZeileAmEnde)
         return aktuell;
-    return ziel;
+    const QModelIndex neu = NeueZeileAmEnde();
+    return neu.isValid() ? neu : currentIndex();
 }
 
 void TEingabeGitter::ZelleSetzenOhneEditor(int zeile, int spalte)
