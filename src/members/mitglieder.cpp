@@ -29,8 +29,8 @@ bool IbanFalsch(const QString &text)
 QString IbanFalschMeldung(const QString &iban, const QString &name, const QString &vorname)
 {
     return QStringLiteral("Die IBAN \"%1\" von %2, %3 ist nicht gültig (Prüfziffer oder Länge stimmt nicht).\n"
-                          "Das Mitglied wurde mit dieser IBAN gespeichert; bitte korrigieren Sie sie, "
-                          "der Abrechnungslauf bricht sonst bei diesem Mitglied ab.")
+                          "Das Mitglied wurde mit dieser IBAN gespeichert; bitte korrigieren Sie sie vor dem "
+                          "nächsten Abrechnungslauf.")
         .arg(iban, name, vorname);
 }
 

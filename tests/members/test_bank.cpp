@@ -170,8 +170,8 @@ TEST(Bank, AWrongIbanIsMarkedAtOnceAndItsSaveSaysSo)
     ASSERT_EQ(p.meldungen.texts.size(), 1);
     EXPECT_EQ(p.meldungen.texts.front(),
               "Die IBAN \"DE55700500000000202052\" von Bauer, Eva ist nicht gültig (Prüfziffer oder Länge stimmt "
-              "nicht).\nDas Mitglied wurde mit dieser IBAN gespeichert; bitte korrigieren Sie sie, der "
-              "Abrechnungslauf bricht sonst bei diesem Mitglied ab.");
+              "nicht).\nDas Mitglied wurde mit dieser IBAN gespeichert; bitte korrigieren Sie sie vor dem "
+              "nächsten Abrechnungslauf.");
     mgtest::TDirekt d(p.k.DM->Pfad());
     EXPECT_EQ(db::Wert(d.db(), "SELECT IBAN FROM Mitglieder WHERE MG_Nr = 1")->toString(), "DE55700500000000202052");
     EXPECT_EQ(KontoText(iban->text()), "DE55700500000000202052");
