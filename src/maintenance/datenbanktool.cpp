@@ -7,7 +7,7 @@
 #include "platform/inifile.h"
 #include "platform/paths.h"
 #include "platform/registrystore.h"
-#include "registration/accessdatei.h"
+#include "shared/accessdatei.h"
 #include "shared/erststart.h"
 
 #include <QDir>

@@ -105,9 +105,15 @@ void TAbrechnungslauf::Log(const QString &zeile)
         ProtokollGeaendert(m_protokoll);
 }
 
+void TAbrechnungslauf::Hinweis(const QString &zeile)
+{
+    m_hinweise << zeile;
+    Log(zeile);
+}
+
 void TAbrechnungslauf::LogLeeren()
 {
-    m_protokoll.clear();
+    m_protokoll = m_hinweise;
     if (ProtokollGeaendert)
         ProtokollGeaendert(m_protokoll);
 }
@@ -117,14 +123,16 @@ void TAbrechnungslauf::Fehler(const QString &text)
     m_dialoge.MessageDlg(text, MsgType::Error, mbOK);
 }
 
-// Shows the design with that title (the lowest id of several); false when
-// there is none.
-bool TAbrechnungslauf::DesignZeigen(const QString &titel)
+// Shows the design with that title (the lowest id of several), with
+// `abwarten` until the user closed its preview; false when there is none.
+bool TAbrechnungslauf::DesignZeigen(const QString &titel, bool abwarten)
 {
     const auto id = TDesignTabelle(m_verbindung()).IdMitTitel(titel);
     if (!id)
         return false;
-    if (Vorschau)
+    if (abwarten && VorschauAbwarten)
+        VorschauAbwarten(*id);
+    else if (Vorschau)
         Vorschau(*id);
     return true;
 }
@@ -137,12 +145,14 @@ TLaufErgebnis TAbrechnungslauf::RunBilling(const TAbrechnungsAuftrag &auftrag)
         return TLaufErgebnis::Fehler;
     }
     const QSqlDatabase db = m_verbindung();
+    m_hinweise.clear();
     try {
         BankfunktionenAnmelden(db);
 
-        // 1. The list of everything to be billed.
-        if (auftrag.ListeDrucken && !DesignZeigen(kDesignAbrechnungsliste))
-            Log(QStringLiteral("Der Report \"%1\" wurde nicht gefunden.").arg(kDesignAbrechnungsliste));
+        // 1. The list of everything to be billed; the run goes on once the
+        // user has closed it.
+        if (auftrag.ListeDrucken && !DesignZeigen(kDesignAbrechnungsliste, true))
+            Hinweis(QStringLiteral("Der Report \"%1\" wurde nicht gefunden.").arg(kDesignAbrechnungsliste));
 
         // 2. Bank data of everyone who pays by direct debit. A member without
         // BIC is debited by IBAN only.

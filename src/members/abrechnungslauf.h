@@ -77,6 +77,10 @@ public:
 
     // Shows the preview of the design with this id (set by the program).
     std::function<void(int qrdId)> Vorschau;
+    // Shows the preview of the list of all amounts and returns once the user
+    // has closed it: nothing is written or booked while it is on screen.
+    // Not set: `Vorschau`.
+    std::function<void(int qrdId)> VorschauAbwarten;
     // Called whenever the log changed during a run.
     std::function<void(const QStringList &protokoll)> ProtokollGeaendert;
     // Clock and ids of the file (tests fix them).
@@ -91,8 +95,11 @@ public:
     static QString Strichlinie() { return QString(40, u'-'); }
 
 private:
-    bool DesignZeigen(const QString &titel);
+    bool DesignZeigen(const QString &titel, bool abwarten = false);
     void Log(const QString &zeile);
+    // A line that names something missing (a design): it stays in the log
+    // when the log is cleared later in the run.
+    void Hinweis(const QString &zeile);
     void LogLeeren();
     void Fehler(const QString &text);
     TLaufErgebnis Rechnungen(const QSqlDatabase &db);
@@ -101,6 +108,7 @@ private:
     const tSetupdaten &m_setupdaten;
     IUserDialogs &m_dialoge;
     QStringList m_protokoll;
+    QStringList m_hinweise;
 };
 
 } // namespace orvo

@@ -138,6 +138,9 @@ bool TDatenTabelle::Neuladen()
 {
     if (!m_offen)
         return false;
+    // The current row stays current by its key: rows read again may stand
+    // in another order.
+    const QVariant aktuell = Schluessel(m_aktuell);
     beginResetModel();
     m_neu.reset();
     bool ok = true;
@@ -149,6 +152,8 @@ bool TDatenTabelle::Neuladen()
         m_fehler = f.Text();
         ok = false;
     }
+    if (const int zeile = ZeileVon(aktuell); zeile >= 0)
+        m_aktuell = zeile;
     if (m_aktuell >= static_cast<int>(m_zeilen.size()))
         m_aktuell = m_zeilen.empty() ? -1 : 0;
     endResetModel();
@@ -225,10 +230,20 @@ QVariant TDatenTabelle::Schluessel(int zeile) const
 
 int TDatenTabelle::ZeileVon(const QVariant &schluessel) const
 {
-    for (size_t i = 0; i < m_zeilen.size(); ++i)
-        if (m_zeilen[i].schluessel == schluessel ||
-            m_zeilen[i].schluessel.toLongLong() == schluessel.toLongLong())
+    if (schluessel.isNull() || !schluessel.isValid())
+        return -1;
+    // Keys are numbers (ids) or texts (a fee level's letter); a text key
+    // compares without regard to case, as the database does.
+    bool zahl = false;
+    const qlonglong nummer = schluessel.toLongLong(&zahl);
+    for (size_t i = 0; i < m_zeilen.size(); ++i) {
+        const QVariant &k = m_zeilen[i].schluessel;
+        bool auchZahl = false;
+        const qlonglong n = k.toLongLong(&auchZahl);
+        if (zahl && auchZahl ? n == nummer
+                             : k.toString().compare(schluessel.toString(), Qt::CaseInsensitive) == 0)
             return static_cast<int>(i);
+    }
     return -1;
 }
 
@@ -312,6 +327,13 @@ bool TDatenTabelle::Setzen(int zeile, const QString &feld, const QVariant &wert)
     const auto gespeichert = Umwandeln(i, wert);
     if (!gespeichert)
         return false;
+    // A value handed over unchanged (an editor left as it was) changes
+    // nothing: an untouched new row stays untouched.
+    const QVariant bisher = Wert(zeile, m_felder.at(i));
+    if ((IstNeueZeile(zeile) || (zeile >= 0 && zeile < static_cast<int>(m_zeilen.size()))) &&
+        ((bisher.isNull() && gespeichert->isNull()) ||
+         (!bisher.isNull() && !gespeichert->isNull() && bisher.toString() == gespeichert->toString())))
+        return true;
     if (i < static_cast<int>(m_def.Spalten.size()) && m_def.Spalten[static_cast<size_t>(i)].Pflicht &&
         gespeichert->isNull())
         return Ablehnen(QStringLiteral("\"%1\" darf nicht leer sein.").arg(TitelVon(i)));
@@ -325,7 +347,6 @@ bool TDatenTabelle::Setzen(int zeile, const QString &feld, const QVariant &wert)
     if (zeile < 0 || zeile >= static_cast<int>(m_zeilen.size()))
         return false;
     TZeile &z = m_zeilen[static_cast<size_t>(zeile)];
-    const QVariant bisher = z.werte[static_cast<size_t>(i)];
     try {
         db::TTransaktion t(m_db);
         db::Ausfuehren(m_db,

@@ -268,12 +268,20 @@ TDM::TDM(QObject *parent)
         if (m_verbunden)
             m_waffen.SetzeMaster(m_waffenbesitzkarten.Schluessel(zeile));
     });
+    // A row of a member still being typed (a new member) needs its number:
+    // the member is saved first, as when the user leaves it.
+    for (TDatenTabelle *t : {&m_betraege, &m_aktivitaeten, &m_ehrungen, &m_waffenbesitzkarten})
+        t->MasterSichern = [this] {
+            if (m_verbunden && m_mitglieder.Zustand() == TSatzZustand::Einfuegen)
+                m_mitglieder.Speichern();
+        };
     m_waffen.MasterSichern = [this] {
         const int zeile = m_waffenbesitzkarten.AktuelleZeile();
         if (m_verbunden && m_waffenbesitzkarten.IstNeueZeile(zeile) && m_waffenbesitzkarten.Speichern())
             m_waffen.SetzeMaster(m_waffenbesitzkarten.Schluessel(zeile));
     };
     connect(&m_mitglieder, &TMitglieder::Abgelehnt, this, &TDM::Abgelehnt);
+    connect(&m_mitglieder, &TMitglieder::Warnung, this, &TDM::Warnung);
     for (TDatenTabelle *t : {&m_betraege, &m_aktivitaeten, &m_ehrungen, &m_aktivitaetenAuswahl, &m_ehrungenAuswahl,
                              &m_beitragsstufen, &m_klassen, &m_waffenbesitzkarten, &m_waffen})
         connect(t, &TDatenTabelle::Abgelehnt, this, &TDM::Abgelehnt);

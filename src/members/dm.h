@@ -94,6 +94,8 @@ public:
 signals:
     // A dataset refused an edit; the text says why.
     void Abgelehnt(const QString &grund);
+    // Saved, with something the user should correct (TMitglieder::Warnung).
+    void Warnung(const QString &text);
 
 private:
     void MasterSetzen();

@@ -48,9 +48,13 @@ std::optional<TZahlungsAnzeige> UpdatePaymentControls(const QString &zusammenMit
             return std::nullopt;
         nummer = *n;
     }
+    // A member who pays together with another one has no payment mode of
+    // its own, unless it is set to direct debit: the billing run checks the
+    // bank data of every such member, so they are shown to be corrected.
+    const bool bankeinzug = zahlweiseText.startsWith(QLatin1Char('B'));
     TZahlungsAnzeige a;
-    a.Zahlweise = nummer == 0;
-    a.Bankdaten = a.Zahlweise && zahlweiseText.startsWith(QLatin1Char('B'));
+    a.Zahlweise = nummer == 0 || bankeinzug;
+    a.Bankdaten = bankeinzug;
     return a;
 }
 

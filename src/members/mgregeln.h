@@ -62,8 +62,10 @@ struct TZahlungsAnzeige {
 };
 
 // From the text of "Zusammen mit Mitgliedsnr:" (trimmed; empty counts as 0:
-// the member pays alone) and the shown payment mode. nullopt when the text is
-// no number: the controls stay as they are.
+// the member pays alone) and the shown payment mode: the payment mode shows
+// for a member who pays alone, the bank panel whenever the mode is direct
+// debit (then also the mode). nullopt when the text is no number: the
+// controls stay as they are.
 std::optional<TZahlungsAnzeige> UpdatePaymentControls(const QString &zusammenMitMgNr, const QString &zahlweiseText);
 
 // Amounts: held as integer cents.

@@ -1,6 +1,7 @@
 #include "members/mitglieder.h"
 
 #include "platform/sql.h"
+#include "shared/bank/iban.h"
 
 #include <QColor>
 #include <QSqlQuery>
@@ -17,6 +18,20 @@ QString KontoText(const QString &text)
         if (!c.isSpace())
             t += c.toUpper();
     return t;
+}
+
+bool IbanFalsch(const QString &text)
+{
+    const QString iban = KontoText(text);
+    return !iban.isEmpty() && !CheckIban(iban);
+}
+
+QString IbanFalschMeldung(const QString &iban, const QString &name, const QString &vorname)
+{
+    return QStringLiteral("Die IBAN \"%1\" von %2, %3 ist nicht gültig (Prüfziffer oder Länge stimmt nicht).\n"
+                          "Das Mitglied wurde mit dieser IBAN gespeichert; bitte korrigieren Sie sie vor dem "
+                          "nächsten Abrechnungslauf.")
+        .arg(iban, name, vorname);
 }
 
 
@@ -504,12 +519,27 @@ bool TMitglieder::Bearbeiten()
     return true;
 }
 
+QString TMitglieder::IbanWarnung() const
+{
+    const auto iban = m_geaendert.find(FeldIndex(QStringLiteral("IBAN")));
+    if (iban == m_geaendert.end() || !IbanFalsch(iban->second.toString()))
+        return {};
+    const auto wert = [this](const QString &feld) {
+        const auto neu = m_geaendert.find(FeldIndex(feld));
+        return (neu != m_geaendert.end() ? neu->second : Feld(feld)).toString();
+    };
+    return IbanFalschMeldung(iban->second.toString(), wert(QStringLiteral("MName")), wert(QStringLiteral("Vorname")));
+}
+
 bool TMitglieder::Speichern()
 {
     if (m_zustand == TSatzZustand::Anzeigen)
         return true;
     if (VorSpeichern && !VorSpeichern())
         return false;
+    // A wrong IBAN is saved as typed (nothing typed is lost) and the user
+    // is told, so that it is corrected before the billing run.
+    const QString warnung = IbanWarnung();
     if (m_zustand == TSatzZustand::Bearbeiten) {
         const int nr = m_liste.MGNr(m_zeile);
         if (!m_geaendert.empty()) {
@@ -533,6 +563,8 @@ bool TMitglieder::Speichern()
         m_geaendert.clear();
         m_liste.ZeileVergessen(nr);
         SetzeZustand(TSatzZustand::Anzeigen);
+        if (!warnung.isEmpty())
+            emit Warnung(warnung);
         return true;
     }
 
@@ -566,6 +598,8 @@ bool TMitglieder::Speichern()
     SatzLesen();
     SetzeZustand(TSatzZustand::Anzeigen);
     emit NachBewegung();
+    if (!warnung.isEmpty())
+        emit Warnung(warnung);
     return true;
 }
 

@@ -24,6 +24,11 @@ inline constexpr int kIbanBreite = 34;
 
 // An IBAN or BIC as it is stored: without blanks, in capitals.
 QString KontoText(const QString &text);
+// An IBAN typed that is not valid (check digits, length, country); an empty
+// one is not wrong.
+bool IbanFalsch(const QString &text);
+// What a save of a member with such an IBAN says.
+QString IbanFalschMeldung(const QString &iban, const QString &name, const QString &vorname);
 
 // The picture columns of a member.
 inline const QString kBildPassbild = QStringLiteral("bild");
@@ -152,6 +157,9 @@ signals:
     void NachBewegung();
     void ZustandGeaendert(orvo::TSatzZustand zustand);
     void Abgelehnt(const QString &grund);
+    // Saved, but something is wrong that the user should correct (an IBAN
+    // that is not valid); the text says what.
+    void Warnung(const QString &text);
 
 private:
     bool Ablehnen(const QString &grund);
@@ -161,6 +169,9 @@ private:
     void SetzeZustand(TSatzZustand z);
     bool ListeLesen(const QString &feld, bool absteigend);
     int FeldIndex(const QString &feld) const;
+    // The warning for an IBAN among the changes about to be saved; empty
+    // when there is none to give.
+    QString IbanWarnung() const;
 
     QSqlDatabase m_db;
     bool m_offen = false;

@@ -2,7 +2,7 @@
 
 #include "members/felder.h"
 #include "platform/sql.h"
-#include "registration/accessdatei.h"
+#include "shared/accessdatei.h"
 #include "shared/classes/klassenbestimmung.h"
 
 #include <QDir>

@@ -6,7 +6,7 @@
 #include "platform/paths.h"
 #include "platform/sanduhr.h"
 #include "platform/suchtext.h"
-#include "registration/accessdatei.h"
+#include "shared/accessdatei.h"
 
 #include <QDir>
 #include <QFileInfo>

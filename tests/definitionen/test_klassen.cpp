@@ -153,6 +153,40 @@ TEST_F(Klassen, DoppelteKennzahlOderKurzbezeichnungWirdNichtGespeichert)
     EXPECT_EQ(MitKurzb(QStringLiteral("VET")), 1);
 }
 
+// A class typed with Tab from cell to cell: Tab on its last cell stays in
+// the row (no jump into the first class), and after "Übernehmen" the cursor
+// is on the saved class, found again after the classes were read in their
+// order, without a cell editor open.
+TEST_F(Klassen, TabUndUebernehmenLassenDenCursorAufDerGetipptenKlasse)
+{
+    QAbstractItemModel *m = fenster->DBGrid1->model();
+    const int kurzb = tabelle->ModellSpalte(TKlassenTabelle::Kurzb);
+    const int alterBis = tabelle->ModellSpalte(TKlassenTabelle::AlterBis);
+    const QString ersteKurzb = m->index(0, kurzb).data().toString();
+    NeueKlasseTippen(QStringLiteral("JUN"));
+    for (const char *wert : {"Junioren", "m", "14", "20"}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(wert));
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    const int neu = m->rowCount() - 1;
+    EXPECT_EQ(fenster->DBGrid1->currentIndex(), m->index(neu, alterBis));
+    EXPECT_EQ(m->index(0, kurzb).data().toString(), ersteKurzb);
+    EXPECT_EQ(m->index(neu, alterBis).data().toString(), "20");
+
+    fenster->AktionUebernehmen->trigger();
+    EXPECT_TRUE(dialoge.texts.isEmpty()) << dialoge.texts.join(" | ").toStdString();
+    EXPECT_EQ(MitKurzb(QStringLiteral("JUN")), 1);
+    const QModelIndex aktuell = fenster->DBGrid1->currentIndex();
+    ASSERT_TRUE(aktuell.isValid());
+    EXPECT_EQ(m->index(aktuell.row(), kurzb).data().toString(), "JUN");
+    EXPECT_EQ(aktuell.column(), alterBis);
+    QCoreApplication::processEvents();
+    for (QWidget *w : fenster->DBGrid1->viewport()->findChildren<QWidget *>())
+        EXPECT_FALSE(w->isVisible()) << "a cell editor is open: " << w->metaObject()->className();
+    EXPECT_EQ(db::Wert(db(), "SELECT count(*) FROM Klasse WHERE Kurzb = :k", {{":k", ersteKurzb}})->toInt(), 1);
+}
+
 TEST_F(Klassen, OhneAenderungKeineFrage)
 {
     fenster->AktionSchliessen->trigger();

@@ -1,10 +1,12 @@
 // "Abrechnungslauf" in the program: opened from its menu entry, its
 // controls and defaults, a run started with the button.
+#include "core/fenster/reports/druckumgebung.h"
 #include "members/dm.h"
 #include "members/fenster/fmg.h"
 #include "members/fenster/tfabrechnungslauf.h"
 #include "mgfixture.h"
 #include "mgprogramm.h"
+#include "platform/report/reportdocument.h"
 
 #include "../bank/bankhelpers.h"
 
@@ -15,8 +17,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QComboBox>
 #include <QSqlRecord>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 
 #include <algorithm>
 
@@ -40,6 +45,31 @@ void Glaeubiger(tSetupdaten &s)
     s.GlaeubigerID = "DE98ZZZ09999999999";
     s.Kontoinhaber = "Schützenverein Tell";
 }
+
+// Serves the next preview that opens modally (the list of the billing run):
+// `bedienen` sees it, then it is closed as the user closes it.
+class TModaleVorschau {
+public:
+    explicit TModaleVorschau(std::function<void(TPreviewForm *)> bedienen) : m_bedienen(std::move(bedienen))
+    {
+        m_warten.setInterval(10);
+        QObject::connect(&m_warten, &QTimer::timeout, [this] {
+            auto *v = qobject_cast<TPreviewForm *>(QApplication::activeModalWidget());
+            if (!v || !v->Model().Document())
+                return;
+            m_warten.stop();
+            ++gesehen;
+            m_bedienen(v);
+            v->PrevClose->trigger();
+        });
+        m_warten.start();
+    }
+    int gesehen = 0;
+
+private:
+    std::function<void(TPreviewForm *)> m_bedienen;
+    QTimer m_warten;
+};
 
 } // namespace
 
@@ -89,7 +119,9 @@ TEST(Abrechnungsfenster, StartButtonWritesTheFileAndBooks)
         QApplication::sendEvent(f, &weg);
         QApplication::sendEvent(f, &zurueck);
         EXPECT_EQ(f->Faelligkeit->text(), "15.06.2026");
+        TModaleVorschau liste([](TPreviewForm *) {});
         QTest::mouseClick(f->Start, Qt::LeftButton);
+        EXPECT_EQ(liste.gesehen, 1);
         EXPECT_TRUE(f->Start->isEnabled());
         EXPECT_TRUE(f->Protokoll->toPlainText().contains("1 Einzugsermächtigung(en) wurden erfolgreich auf " + datei));
         EXPECT_TRUE(f->Protokoll->toPlainText().endsWith("Abrechnungslauf ist erfolgreich beendet"));
@@ -152,6 +184,7 @@ TEST(Abrechnungsfenster, StartButtonWritesTheFileInTheFormatOfTheBanks)
             ASSERT_TRUE(fenster);
             fenster->Faelligkeit->setText("15.06.2026");
             fenster->Dateiname->setText(datei);
+            fenster->ListeDrucken->setChecked(false);
             QTest::mouseClick(fenster->Start, Qt::LeftButton);
             EXPECT_TRUE(fenster->Protokoll->toPlainText().endsWith("Abrechnungslauf ist erfolgreich beendet"));
         }));
@@ -197,4 +230,110 @@ TEST(Abrechnungsfenster, StartButtonWritesTheFileInTheFormatOfTheBanks)
                   }());
         mgtest::RegistryLeeren();
     }
+}
+
+// "Vorher Liste mit alle Beträgen drucken": the list is on screen, modal,
+// while nothing is written or booked yet; once the user has closed it the
+// file is written and the fees booked. Without the list's design the log
+// says so at the end of the run.
+TEST(Abrechnungsfenster, TheListIsClosedBeforeTheFileIsWrittenAndTheFeesBooked)
+{
+    mgtest::Programm p;
+    ASSERT_TRUE(p.FensterZeigen(&Verein));
+    Glaeubiger(p.k.Setupdaten);
+    const QString datei = testing_support::FreshFolder("abrechnung_liste") + "/bank.xml";
+    QString protokollOhneListe;
+    ASSERT_TRUE(mgtest::MenueKlicken(*p.k.FMG, "MenueAbrechnung", mgmenue::Abrechnungslauf, nullptr, [&](QWidget *w) {
+        auto *f = qobject_cast<TFAbrechnungslauf *>(w);
+        ASSERT_TRUE(f);
+        f->Faelligkeit->setText("15.06.2026");
+        f->Dateiname->setText(datei);
+        bool dateiDa = true;
+        QString bezahlt = "?";
+        QString liste;
+        bool startGesperrt = false;
+        TModaleVorschau vorschau([&](TPreviewForm *v) {
+            dateiDa = QFile::exists(datei);
+            bezahlt = db::Wert(p.k.Verbindung(), "SELECT COALESCE(Bezahlt, '') FROM Beitraege")->toString();
+            liste = v->Model().Document()->TextLines().join('\n');
+            startGesperrt = !f->Start->isEnabled();
+            // The run's window behind the list takes no click.
+            QTest::mouseClick(f->windowHandle(), Qt::LeftButton, {},
+                              f->AlsBezahltBuchen->mapTo(f, f->AlsBezahltBuchen->rect().center()));
+        });
+        QTest::mouseClick(f->Start, Qt::LeftButton);
+        ASSERT_EQ(vorschau.gesehen, 1);
+        EXPECT_TRUE(liste.contains("Müller")) << liste.toStdString();
+        EXPECT_FALSE(dateiDa) << "written while the list was on screen";
+        EXPECT_EQ(bezahlt, "") << "booked while the list was on screen";
+        EXPECT_TRUE(startGesperrt);
+        EXPECT_TRUE(f->AlsBezahltBuchen->isChecked());
+        EXPECT_TRUE(f->Protokoll->toPlainText().endsWith("Abrechnungslauf ist erfolgreich beendet"));
+
+        // Without the design the run goes on, and the log keeps the line
+        // that names it.
+        db::Ausfuehren(p.k.Verbindung(), "DELETE FROM qrdesigns WHERE Bez = 'Abrechnungsliste'");
+        db::Ausfuehren(p.k.Verbindung(),
+                       "INSERT INTO Beitraege (MG_nr, Betrag, Bezeichnung) VALUES (17, 12.5, 'AUFNAHME')");
+        QTest::mouseClick(f->Start, Qt::LeftButton);
+        protokollOhneListe = f->Protokoll->toPlainText();
+    }));
+    EXPECT_TRUE(QFile::exists(datei));
+    EXPECT_EQ(db::Wert(p.k.Verbindung(), "SELECT count(*) FROM Beitraege WHERE Bezahlt = '2026-06-15'")->toInt(), 2);
+    EXPECT_TRUE(protokollOhneListe.startsWith("Der Report \"Abrechnungsliste\" wurde nicht gefunden.\n"))
+        << protokollOhneListe.toStdString();
+    EXPECT_TRUE(protokollOhneListe.endsWith("Abrechnungslauf ist erfolgreich beendet"));
+    EXPECT_TRUE(p.meldungen.texts.isEmpty()) << p.meldungen.texts.join('\n').toStdString();
+    mgtest::RegistryLeeren();
+}
+
+// A member who pays together with another one but by direct debit, without
+// an IBAN, stops the run; the member window shows its bank fields, so the
+// IBAN and BIC are typed there, and the next run goes through.
+TEST(Abrechnungsfenster, AMemberPayingWithAnotherStopsTheRunAndItsBankFieldsShow)
+{
+    mgtest::Programm p;
+    ASSERT_TRUE(p.FensterZeigen([](const QSqlDatabase &db) {
+        Verein(db);
+        mgtest::Mitglied(db, 18, "Müller", "Anna");
+        db::Ausfuehren(db, "UPDATE Mitglieder SET Zahlweise = 'B', ZusammenmitMgNr = 17 WHERE MG_Nr = 18");
+    }));
+    Glaeubiger(p.k.Setupdaten);
+    const QString datei = testing_support::FreshFolder("abrechnung_zusammen") + "/bank.xml";
+    auto lauf = [&] {
+        return mgtest::MenueKlicken(*p.k.FMG, "MenueAbrechnung", mgmenue::Abrechnungslauf, nullptr, [&](QWidget *w) {
+            auto *f = qobject_cast<TFAbrechnungslauf *>(w);
+            ASSERT_TRUE(f);
+            f->Dateiname->setText(datei);
+            f->ListeDrucken->setChecked(false);
+            QTest::mouseClick(f->Start, Qt::LeftButton);
+        });
+    };
+    ASSERT_TRUE(lauf());
+    ASSERT_FALSE(p.meldungen.texts.isEmpty());
+    EXPECT_EQ(p.meldungen.texts.back(), "Abrechungslauf wurde abgebrochen (Fehler 90)");
+    EXPECT_FALSE(QFile::exists(datei));
+
+    TFMG &fmg = *p.k.FMG;
+    ASSERT_TRUE(p.k.DM->ADMg().Suchen(18));
+    fmg.ZeigeReiter(TFMG::ReiterPersonen);
+    auto *bank = fmg.findChild<QWidget *>("Bankdaten");
+    auto *zahlweise = fmg.findChild<QComboBox *>("Zahlweise");
+    ASSERT_TRUE(bank && zahlweise);
+    EXPECT_TRUE(bank->isVisible());
+    EXPECT_TRUE(zahlweise->isVisible());
+    EXPECT_EQ(zahlweise->currentText(), "Bankeinzug");
+    auto *iban = fmg.findChild<QLineEdit *>("IBAN");
+    auto *bic = fmg.findChild<QLineEdit *>("BIC");
+    QTest::mouseClick(iban, Qt::LeftButton);
+    QTest::keyClicks(iban, "DE09100100100000000002");
+    QTest::mouseClick(bic, Qt::LeftButton);
+    QTest::keyClicks(bic, "PBNKDEFFXXX");
+    QTest::mouseClick(fmg.findChild<QToolButton *>("Uebernehmen"), Qt::LeftButton);
+    EXPECT_EQ(db::Wert(p.k.Verbindung(), "SELECT IBAN FROM Mitglieder WHERE MG_Nr = 18")->toString(),
+              "DE09100100100000000002");
+    p.meldungen.Reset();
+    ASSERT_TRUE(lauf());
+    EXPECT_TRUE(QFile::exists(datei)) << p.meldungen.texts.join('\n').toStdString();
+    mgtest::RegistryLeeren();
 }

@@ -143,6 +143,52 @@ TEST(Bank, BankPanelButtonsFillTheMemberUnsaved)
     EXPECT_EQ(mg.Text("IBAN"), "");
 }
 
+// An IBAN whose check digits are wrong is marked while it is typed, as in
+// the registration of the competition program; saving the member says so
+// and keeps the IBAN as typed, so that it can be corrected.
+TEST(Bank, AWrongIbanIsMarkedAtOnceAndItsSaveSaysSo)
+{
+    mgtest::Programm p;
+    ASSERT_TRUE(p.FensterZeigen(Bankmitglied));
+    TFMG &fmg = *p.k.FMG;
+    fmg.ZeigeReiter(TFMG::ReiterPersonen);
+    auto *iban = fmg.findChild<QLineEdit *>("IBAN");
+    ASSERT_TRUE(iban && iban->isVisible());
+    const auto markiert = [iban] { return iban->styleSheet().contains("#ff8080"); };
+    EXPECT_FALSE(markiert()) << "empty";
+    QTest::mouseClick(iban, Qt::LeftButton);
+    QTest::keyClicks(iban, "DE55 7005 0000 0000 2020 5");
+    EXPECT_TRUE(markiert()) << "not complete yet";
+    QTest::keyClicks(iban, "1");
+    EXPECT_FALSE(markiert()) << iban->text().toStdString();
+    QTest::keyClick(iban, Qt::Key_Backspace);
+    QTest::keyClicks(iban, "2");
+    EXPECT_TRUE(markiert());
+    EXPECT_FALSE(iban->toolTip().isEmpty());
+
+    QTest::mouseClick(fmg.findChild<QToolButton *>("Uebernehmen"), Qt::LeftButton);
+    ASSERT_EQ(p.meldungen.texts.size(), 1);
+    EXPECT_EQ(p.meldungen.texts.front(),
+              "Die IBAN \"DE55700500000000202052\" von Bauer, Eva ist nicht gültig (Prüfziffer oder Länge stimmt "
+              "nicht).\nDas Mitglied wurde mit dieser IBAN gespeichert; bitte korrigieren Sie sie vor dem "
+              "nächsten Abrechnungslauf.");
+    mgtest::TDirekt d(p.k.DM->Pfad());
+    EXPECT_EQ(db::Wert(d.db(), "SELECT IBAN FROM Mitglieder WHERE MG_Nr = 1")->toString(), "DE55700500000000202052");
+    EXPECT_EQ(KontoText(iban->text()), "DE55700500000000202052");
+    EXPECT_TRUE(markiert()) << "still marked to be corrected";
+
+    // Corrected: saved without a word, no longer marked.
+    p.meldungen.Reset();
+    QTest::mouseClick(iban, Qt::LeftButton);
+    QTest::keyClick(iban, Qt::Key_End);
+    QTest::keyClick(iban, Qt::Key_Backspace);
+    QTest::keyClicks(iban, "1");
+    EXPECT_FALSE(markiert());
+    QTest::mouseClick(fmg.findChild<QToolButton *>("Uebernehmen"), Qt::LeftButton);
+    EXPECT_TRUE(p.meldungen.texts.isEmpty()) << p.meldungen.texts.join('\n').toStdString();
+    EXPECT_EQ(db::Wert(d.db(), "SELECT IBAN FROM Mitglieder WHERE MG_Nr = 1")->toString(), "DE55700500000000202051");
+}
+
 TEST(Bank, CompleteAllFromTheMenuShowsTheNewValues)
 {
     mgtest::Programm p;

@@ -329,16 +329,19 @@ TEST(FMG, PaymentControlsFollowPaysWithAndMode)
     emit zahlweise->activated(2);
     EXPECT_TRUE(zahlweise->isVisible());
     EXPECT_TRUE(bank->isVisible());
+    // Paying with another member by direct debit: the billing run checks the
+    // bank data, so they stay to be seen and mended.
     QTest::keyClicks(zusammen, "12");
+    EXPECT_TRUE(zahlweise->isVisible());
+    EXPECT_TRUE(bank->isVisible());
+    zahlweise->setCurrentIndex(1);  // Rechnung
+    emit zahlweise->activated(1);
     EXPECT_FALSE(zahlweise->isVisible());
     EXPECT_FALSE(bank->isVisible());
     zusammen->selectAll();
     QTest::keyClicks(zusammen, "x");
-    EXPECT_FALSE(bank->isVisible()) << "no number: the controls stay";
+    EXPECT_FALSE(zahlweise->isVisible()) << "no number: the controls stay";
     zusammen->setText("0");
-    EXPECT_TRUE(bank->isVisible());
-    zahlweise->setCurrentIndex(1);  // Rechnung
-    emit zahlweise->activated(1);
     EXPECT_TRUE(zahlweise->isVisible());
     EXPECT_FALSE(bank->isVisible());
     f.Klick("Uebernehmen");
@@ -476,6 +479,34 @@ TEST(FMG, AnEmptyDatabaseOffersNeuAndGridsAddRowsOnAClickBelowTheLast)
     f.fmg->ZeigeReiter(TFMG::ReiterPersonen);
     mgtest::TDirekt d(f.dm.Pfad());
     EXPECT_EQ(db::Wert(d.db(), "SELECT Nummer FROM Waffenbesitzkarten WHERE mg_nr = 1")->toString(), "WBK 4711");
+    EXPECT_TRUE(f.meldungen.texts.isEmpty()) << f.meldungen.texts.join('\n').toStdString();
+}
+
+// "Neu", the name typed, then a click below the last row of "Aktivitäten"
+// (as the status line says): the new member is saved and the row is there
+// for its activity, which is stored with the member's number.
+TEST(FMG, AClickBelowTheActivitiesOfANewMemberAddsARow)
+{
+    Fenster f(Verein(3));
+    f.Klick("Neu");
+    auto *name = f.Kind<QLineEdit>("MName");
+    QTest::keyClicks(name, "Neumann");
+    f.fmg->ZeigeReiter(TFMG::ReiterAktivitaeten);
+    auto *gitter = f.Kind<QTableView>("GitterAktivitaeten");
+    ASSERT_EQ(gitter->model()->rowCount(), 0);
+    EXPECT_TRUE(gitter->statusTip().contains("ein Klick unter die letzte Zeile"));
+    QTest::mouseClick(gitter->viewport(), Qt::LeftButton, {}, QPoint(20, 40));
+    ASSERT_EQ(gitter->model()->rowCount(), 1);
+    EXPECT_EQ(f.dm.ADMg().Zustand(), TSatzZustand::Anzeigen) << "the new member was saved";
+    EXPECT_EQ(f.dm.ADMg().MGNr(), 4);
+    ASSERT_TRUE(gitter->model()->setData(gitter->model()->index(0, 0), "Kassier"));
+    f.fmg->ZeigeReiter(TFMG::ReiterPersonen);
+    mgtest::TDirekt d(f.dm.Pfad());
+    EXPECT_EQ(db::Wert(d.db(), "SELECT m.MName FROM Aktivitaeten a JOIN Mitglieder m ON m.MG_Nr = a.MG_nr "
+                               "WHERE a.MG_nr = 4 AND a.Fu_id = 1")
+                  .value_or(QVariant())
+                  .toString(),
+              "Neumann");
     EXPECT_TRUE(f.meldungen.texts.isEmpty()) << f.meldungen.texts.join('\n').toStdString();
 }
 

@@ -87,7 +87,7 @@ TEST(Zahlweise, VisibilityOfPaymentModeAndBankPanel)
         std::optional<TZahlungsAnzeige> erwartet;
     };
     const Fall faelle[] = {
-        {"12", "Bankeinzug", TZahlungsAnzeige{false, false}},
+        {"12", "Bankeinzug", TZahlungsAnzeige{true, true}},
         {" 12 ", "Rechnung", TZahlungsAnzeige{false, false}},
         {"0", "Bankeinzug", TZahlungsAnzeige{true, true}},
         {"0", "Rechnung", TZahlungsAnzeige{true, false}},

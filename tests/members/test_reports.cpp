@@ -19,6 +19,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QRadioButton>
+#include <QWindow>
 #include <QDir>
 #include <QFile>
 #include <QTableView>
@@ -264,5 +266,57 @@ TEST(MitgliederReports, TemplateDownloadImportsTheDesign)
     EXPECT_EQ(start.path(), "/Tirlanda/mglistenvorlage/index.htm");
     EXPECT_EQ(QUrlQuery(start).queryItemValue("V"), "\"1.01\"");
     EXPECT_TRUE(server.Anfragen.contains("/liste.QR2"));
+    mgtest::RegistryLeeren();
+}
+
+// "Vorlagen" opens "Internet-Import" usable at its first use in a run (the
+// window is made when it is first opened, with its web view): it is the modal
+// window, above "Reports", which opened it, takes clicks and closes on the
+// window system's request, while "Reports" waits behind it.
+TEST(MitgliederReports, TemplateWindowIsUsableAtItsFirstUse)
+{
+    mgtest::Programm p;
+    ASSERT_TRUE(p.FensterZeigen());
+    // No server answers: the page is not needed.
+    ASSERT_TRUE(TIniFile(SetupIniPath()).WriteString("Internet", "Vorlagenserver", "127.0.0.1:9"));
+    ImFenster(p, [&](mg::TFDesigns &f) {
+        bool gesehen = false, modal = false, manuell = false, reportsGesperrt = false, geschlossen = false;
+        QWindow *darunter = nullptr;
+        QTimer warten;
+        warten.setInterval(10);
+        QObject::connect(&warten, &QTimer::timeout, [&] {
+            auto *b = qobject_cast<TFIBrowser *>(QApplication::activeModalWidget());
+            if (!b || !b->windowHandle() || !b->windowHandle()->isExposed())
+                return;
+            warten.stop();
+            gesehen = true;
+            // A moment for the web view's first page.
+            QTest::qWait(100);
+            modal = QGuiApplication::modalWindow() == b->windowHandle();
+            darunter = b->windowHandle()->transientParent();
+            QTest::mouseClick(b->windowHandle(), Qt::LeftButton, {},
+                              b->Manuell->mapTo(b, QPoint(4, b->Manuell->height() / 2)));
+            manuell = b->Manuell->isChecked();
+            // "Reports" behind it takes no click meanwhile.
+            const bool vorher = f.Grid->currentIndex().row() == 0;
+            QTest::mouseClick(f.windowHandle(), Qt::LeftButton, {},
+                              f.Grid->viewport()->mapTo(&f, f.Grid->visualRect(f.Modell()->index(1, 0)).center()));
+            reportsGesperrt = vorher && f.Grid->currentIndex().row() == 0;
+            // The window system's close request (the frame's close button).
+            b->windowHandle()->close();
+            geschlossen = !b->isVisible();
+            if (b->isVisible())
+                b->reject();
+        });
+        f.Grid->setCurrentIndex(f.Modell()->index(0, 0));
+        warten.start();
+        Klicken(f, f.Internetimport);
+        EXPECT_TRUE(gesehen);
+        EXPECT_TRUE(modal);
+        EXPECT_EQ(darunter, f.windowHandle()) << "above the window that opened it";
+        EXPECT_TRUE(manuell) << "the radio button took the click";
+        EXPECT_TRUE(reportsGesperrt);
+        EXPECT_TRUE(geschlossen) << "closed on the window system's request";
+    });
     mgtest::RegistryLeeren();
 }

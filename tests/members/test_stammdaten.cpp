@@ -390,6 +390,80 @@ TEST(Stammdaten, FeeLevelsTypedRowAfterRowShowInTheMembersDropDown)
     EXPECT_EQ(angeboten, QStringList({"", "A", "J", "S"}));
 }
 
+// Rows typed one after the other with Tab, as at a desk: Tab on the last cell
+// saves the row and opens the next one; the cursor never goes back into a
+// stored row, so what is typed next never overwrites one.
+TEST(Stammdaten, RowsTypedWithTabLandWhereTheyWereTyped)
+{
+    mgtest::Programm p;
+    ASSERT_TRUE(p.FensterZeigen(Typen));
+    struct Fall {
+        const char *menue;
+        QString eintrag;
+        const char *tabelle;
+        const char *spalten;   // of the check, in the order of the key
+        std::vector<QStringList> zeilen;
+    };
+    const Fall faelle[] = {
+        {"MenueAbrechnung", mgmenue::Beitragsstufen, "Beitragsstufen", "Stufe, Bezeichnung, Betrag, Altervon, AlterBis",
+         {{"J", "Jugend", "12,5", "0", "17"}, {"S", "Senioren", "40", "60", "99"}, {"K", "Kinder", "5", "", "11"}}},
+        {"", mgmenue::Aktivitaeten, "Aktivitaetenaw", "Bezeichnung, Gruppe",
+         {{"Schriftwart", "D"}, {"Kassenwart", "E"}, {"Wirt", "F"}}},
+        {"", mgmenue::Ehrungen, "EhrungenAW", "Bezeichnung, \"Alter\", Mitgliedsdauer",
+         {{"Goldene Nadel", "60", "25"}, {"Ehrenmitglied", "", "40"}, {"Bronzene Nadel", "16", "10"}}},
+    };
+    auto gespeichert = [&](const Fall &f) {
+        mgtest::TDirekt d(p.k.DM->Pfad());
+        QStringList zeilen;
+        for (const QSqlRecord &r :
+             db::Zeilen(d.db(), QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(f.spalten, f.tabelle))) {
+            QStringList werte;
+            for (int i = 0; i < r.count(); ++i)
+                werte << r.value(i).toString();
+            zeilen << werte.join('/');
+        }
+        return zeilen;
+    };
+    for (const Fall &f : faelle) {
+        SCOPED_TRACE(f.tabelle);
+        const QStringList vorher = gespeichert(f);
+        EXPECT_TRUE(MenueKlicken(*p.k.FMG, QString::fromLatin1(f.menue), f.eintrag, nullptr, [&](QWidget *w) {
+            TFTabellenEditor *e = Editor(w);
+            ASSERT_TRUE(e);
+            TDatenGitter *g = e->Gitter;
+            QAbstractItemModel *m = g->model();
+            const QString ersteZeile = m->index(0, 0).data().toString();
+            // Down on the last row opens the first new row.
+            g->setFocus();
+            g->setCurrentIndex(m->index(m->rowCount() - 1, 0));
+            Taste(g, Qt::Key_Down);
+            for (const QStringList &zeile : f.zeilen) {
+                const int neu = m->rowCount() - 1;
+                ASSERT_TRUE(e->Gitter->Tabelle().IstNeueZeile(neu));
+                ASSERT_EQ(g->currentIndex(), m->index(neu, 0));
+                for (const QString &wert : zeile) {
+                    Tippen(g, wert);
+                    Taste(g, Qt::Key_Tab);
+                }
+                // The row typed is stored; the cursor waits in a new empty row.
+                EXPECT_EQ(m->rowCount(), neu + 2);
+                EXPECT_EQ(g->currentIndex(), m->index(neu + 1, 0));
+                EXPECT_EQ(m->index(0, 0).data().toString(), ersteZeile) << "the first row untouched";
+            }
+            QTest::mouseClick(e->ZurueckKnopf, Qt::LeftButton);
+            EXPECT_FALSE(e->isVisible()) << p.meldungen.texts.join('\n').toStdString();
+        }));
+        QStringList erwartet = vorher;
+        for (const QStringList &zeile : f.zeilen) {
+            QStringList werte = zeile;
+            werte.replaceInStrings(",", ".");
+            erwartet << werte.join('/');
+        }
+        EXPECT_EQ(gespeichert(f), erwartet);
+    }
+    EXPECT_TRUE(p.meldungen.texts.isEmpty()) << p.meldungen.texts.join('\n').toStdString();
+}
+
 // A fee level's letter or a class's short name typed over in its editor
 // reaches the members who carry it, the member shown included; members of
 // another level or class keep theirs, and the fee calculation still finds

@@ -4,6 +4,8 @@
 
 #include <QSqlError>
 
+#include <algorithm>
+
 namespace orvo {
 
 TBearbeitungsTabelle::TBearbeitungsTabelle(QSqlDatabase db, IUserDialogs &dialoge,
@@ -27,10 +29,12 @@ bool TBearbeitungsTabelle::Oeffnen()
     return false;
 }
 
-bool TBearbeitungsTabelle::Uebernehmen()
+bool TBearbeitungsTabelle::Uebernehmen(int *zeile)
 {
     if (!Geaendert())
         return true;
+    const bool merken = zeile && *zeile >= 0 && *zeile < m_modell->rowCount();
+    const QSqlRecord aktuell = merken ? m_modell->record(*zeile) : QSqlRecord();
     QString fehler = pruefen().value_or(QString());
     if (fehler.isEmpty()) {
         try {
@@ -47,6 +51,8 @@ bool TBearbeitungsTabelle::Uebernehmen()
     }
     if (fehler.isEmpty()) {
         Oeffnen();
+        if (merken)
+            *zeile = ZeileMitWerten(aktuell, *zeile);
         return true;
     }
     m_dialoge.MessageDlg(QStringLiteral("Die Änderungen der %1 konnten nicht gespeichert werden: %2\n"
@@ -54,6 +60,23 @@ bool TBearbeitungsTabelle::Uebernehmen()
                              .arg(m_mehrzahl, fehler),
                          MsgType::Error, mbOK);
     return false;
+}
+
+int TBearbeitungsTabelle::ZeileMitWerten(const QSqlRecord &gesucht, int vorher) const
+{
+    for (int z = 0; z < m_modell->rowCount(); ++z) {
+        const QSqlRecord r = m_modell->record(z);
+        bool gleich = true;
+        for (int f = 0; f < gesucht.count() && gleich; ++f) {
+            if (gesucht.isNull(f))
+                continue;
+            const int i = r.indexOf(gesucht.fieldName(f));
+            gleich = i >= 0 && r.value(i).toString() == gesucht.value(f).toString();
+        }
+        if (gleich)
+            return z;
+    }
+    return std::min(vorher, m_modell->rowCount() - 1);
 }
 
 std::vector<std::pair<QString, QString>> TBearbeitungsTabelle::Geaenderte(const QString &feld) const

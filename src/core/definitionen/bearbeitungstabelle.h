@@ -39,7 +39,10 @@ public:
     bool Geaendert() const { return m_modell->isDirty(); }
     // Checks the rows, then writes every change in one transaction. False
     // with a message: nothing is written and the changes stay.
-    bool Uebernehmen();
+    // `zeile` (optional): the row the cursor is on; afterwards the row where
+    // that row stands once the table was read again (it is found by its
+    // values: the rows are read in their order again, a new row gets its id).
+    bool Uebernehmen(int *zeile = nullptr);
     // "Abbrechen": drops every change.
     void Verwerfen();
     // Closing: with changes asks "Änderungen speichern ?"; Yes takes them
@@ -72,6 +75,10 @@ protected:
     std::unique_ptr<QSqlTableModel> m_modell;
 
 private:
+    // The row holding the values of `gesucht` (its empty values left out);
+    // `vorher` (kept within the rows) when there is none.
+    int ZeileMitWerten(const QSqlRecord &gesucht, int vorher) const;
+
     QString m_mehrzahl;
 };
 

@@ -41,9 +41,15 @@ void TNachschlagDelegate::setModelData(QWidget *editor, QAbstractItemModel *mode
         model->setData(index, auswahl->currentData(), Qt::EditRole);
 }
 
-TDatenGitter::TDatenGitter(TDatenTabelle &tabelle, QWidget *parent) : QTableView(parent), m_tabelle(tabelle)
+TDatenGitter::TDatenGitter(TDatenTabelle &tabelle, QWidget *parent) : TEingabeGitter(parent), m_tabelle(tabelle)
 {
     setModel(&m_tabelle);
+    // Tab on the last cell: the row is saved and a new one opens in its
+    // first cell; a refused row keeps the cursor.
+    NeueZeileAmEnde = [this] {
+        const int zeile = ZeileFuerNeu();
+        return zeile < 0 ? QModelIndex() : m_tabelle.index(zeile, horizontalHeader()->logicalIndex(0));
+    };
     const QString hinweis = QStringLiteral("Neue Zeile: Einfg, Pfeil nach unten in der letzten Zeile oder ein Klick "
                                            "unter die letzte Zeile");
     setToolTip(hinweis);
@@ -77,8 +83,17 @@ TDatenGitter::TDatenGitter(TDatenTabelle &tabelle, QWidget *parent) : QTableView
 
 bool TDatenGitter::NeueZeile()
 {
-    if (!m_tabelle.Offen())
+    const int zeile = ZeileFuerNeu();
+    if (zeile < 0)
         return false;
+    setCurrentIndex(m_tabelle.index(zeile, std::max(0, currentIndex().column())));
+    return true;
+}
+
+int TDatenGitter::ZeileFuerNeu()
+{
+    if (!m_tabelle.Offen())
+        return -1;
     // A table of the current member (or permit) needs one; a permit still
     // being typed is saved for it first.
     auto ohneMaster = [this] {
@@ -88,22 +103,18 @@ bool TDatenGitter::NeueZeile()
     if (ohneMaster() && m_tabelle.MasterSichern)
         m_tabelle.MasterSichern();
     if (ohneMaster())
-        return false;
+        return -1;
     // A new row nothing was typed into yet stays the new row.
-    if (m_tabelle.HatNeueZeile() && !m_tabelle.NeueZeileGeaendert()) {
-        setCurrentIndex(m_tabelle.index(m_tabelle.rowCount() - 1, std::max(0, currentIndex().column())));
-        return true;
-    }
+    if (m_tabelle.HatNeueZeile() && !m_tabelle.NeueZeileGeaendert())
+        return m_tabelle.rowCount() - 1;
     if (m_tabelle.HatNeueZeile() && !m_tabelle.Speichern())
-        return false;
-    const int zeile = m_tabelle.ZeileAnfuegen();
-    setCurrentIndex(m_tabelle.index(zeile, std::max(0, currentIndex().column())));
-    return true;
+        return -1;
+    return m_tabelle.ZeileAnfuegen();
 }
 
 void TDatenGitter::mousePressEvent(QMouseEvent *event)
 {
-    QTableView::mousePressEvent(event);
+    TEingabeGitter::mousePressEvent(event);
     // Below the last row: a new row, as the arrow key does.
     if (event->button() == Qt::LeftButton && !indexAt(event->position().toPoint()).isValid() &&
         !m_tabelle.HatNeueZeile())
@@ -168,7 +179,7 @@ void TDatenGitter::keyPressEvent(QKeyEvent *event)
         m_tabelle.NeueZeileVerwerfen();
         return;
     }
-    QTableView::keyPressEvent(event);
+    TEingabeGitter::keyPressEvent(event);
 }
 
 } // namespace orvo

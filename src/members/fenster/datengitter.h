@@ -1,13 +1,13 @@
 #pragma once
 // The grid of a table of the member database (fees, activities, honours,
 // permits, weapons): cells are edited in place, a look-up column offers its
-// names in a drop-down, Down on the last row or Insert adds a row at the end,
-// a click below the last row adds one too, and a new row is saved when the
-// user leaves it.
+// names in a drop-down, Down on the last row, Tab on its last cell or Insert
+// adds a row at the end, a click below the last row adds one too, and a new
+// row is saved when the user leaves it.
 #include "members/datentabelle.h"
+#include "shared/fenster/eingabegitter.h"
 
 #include <QStyledItemDelegate>
-#include <QTableView>
 
 namespace orvo {
 
@@ -23,7 +23,7 @@ private:
     TDatenTabelle &m_tabelle;
 };
 
-class TDatenGitter : public QTableView {
+class TDatenGitter : public TEingabeGitter {
     Q_OBJECT
 public:
     TDatenGitter(TDatenTabelle &tabelle, QWidget *parent = nullptr);
@@ -42,6 +42,9 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
+    // The new row at the end, made when needed (a typed new row is saved
+    // first); -1 when the table takes none now. The cursor does not move.
+    int ZeileFuerNeu();
     void ZeileGewechselt(const QModelIndex &aktuell, const QModelIndex &vorher);
 
     TDatenTabelle &m_tabelle;

@@ -167,6 +167,8 @@ TFMG::TFMG(TDM &dm, IUserDialogs &dialoge, QWidget *parent)
     connect(&m_dm.ADMg(), &TMitglieder::NachBewegung, this, &TFMG::NachBewegung);
     connect(&m_dm.ADMg(), &TMitglieder::ZustandGeaendert, this, &TFMG::ZustandGeaendert);
     connect(&m_dm, &TDM::Abgelehnt, this, &TFMG::Melden);
+    connect(&m_dm, &TDM::Warnung, this,
+            [this](const QString &text) { m_dialoge.MessageDlg(text, MsgType::Warning, mbOK); });
     // When the permit changes, an unsaved copy is first stored for the permit
     // it belongs to, then the new permit's copy is shown.
     connect(&m_dm.AD_WB(), &TDatenTabelle::AktuelleZeileGewechselt, this, [this](int zeile) {
@@ -571,6 +573,15 @@ QWidget *TFMG::PersonenAufbauen()
     int r = 0;
     for (const auto &[feld, text] : bankfelder) {
         QLineEdit *e = Zeile(QString::fromLatin1(feld));
+        if (e->objectName() == QLatin1String("IBAN")) {
+            // An IBAN that is not valid is marked while it is typed.
+            connect(e, &QLineEdit::textChanged, this, [e](const QString &iban) {
+                const bool falsch = IbanFalsch(iban);
+                e->setStyleSheet(falsch ? QStringLiteral("background: #ff8080") : QString());
+                e->setToolTip(falsch ? QStringLiteral("Die IBAN ist nicht gültig (Prüfziffer oder Länge stimmt nicht).")
+                                     : QString());
+            });
+        }
         b->addWidget(Beschriftung(QString::fromUtf8(text), e), r / 2, (r % 2) * 2);
         const auto knopf = neben.find(QString::fromLatin1(feld));
         if (knopf != neben.end()) {

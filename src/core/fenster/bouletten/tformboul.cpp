@@ -86,10 +86,7 @@ TFormBoul::TFormBoul(TBoulettenTabelle &tabelle, std::function<QSqlDatabase()> d
     resize(900, 640);
     setWindowState(windowState() | Qt::WindowMaximized);
 
-    connect(NavUebernehmen, &QPushButton::clicked, this, [this] {
-        ZellenEditorUebernehmen(DBGrid1);
-        m_tabelle.Uebernehmen();
-    });
+    connect(NavUebernehmen, &QPushButton::clicked, this, [this] { UebernehmenUndBleiben(DBGrid1, m_tabelle); });
     connect(NavAbbrechen, &QPushButton::clicked, this, [this] { m_tabelle.Verwerfen(); });
     connect(BtnNeueBoulette, &QPushButton::clicked, this, &TFormBoul::NeueBoulette);
     connect(BtnSchliessen, &QPushButton::clicked, this, &TFormBoul::reject);

@@ -6,6 +6,7 @@
 // class rows are added whenever the window is shown.
 #include "core/bouletten/boulettentabelle.h"
 #include "platform/dialogs.h"
+#include "shared/fenster/eingabegitter.h"
 
 #include <QDialog>
 #include <QSqlDatabase>
@@ -40,7 +41,7 @@ public:
     // The "…" button of a row of the design grid.
     QToolButton *Auslassung(int zeile) const;
 
-    QTableView *DBGrid1 = nullptr;   // bouletten
+    TEingabeGitter *DBGrid1 = nullptr;   // bouletten
     QTableView *DBGrid2 = nullptr;   // qrdesigns
     QPushButton *NavUebernehmen = nullptr;
     QPushButton *NavAbbrechen = nullptr;

@@ -7,10 +7,10 @@
 
 namespace orvo {
 
-QTableView *TabellenGitter(QWidget *parent, QSqlTableModel &modell, const QStringList &titel,
-                           const std::function<int(int)> &modellSpalte)
+TEingabeGitter *TabellenGitter(QWidget *parent, QSqlTableModel &modell, const QStringList &titel,
+                               const std::function<int(int)> &modellSpalte)
 {
-    auto *grid = new QTableView(parent);
+    auto *grid = new TEingabeGitter(parent);
     grid->setObjectName(QStringLiteral("DBGrid1"));
     grid->setModel(&modell);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -34,6 +34,18 @@ void ZellenEditorUebernehmen(QTableView *grid)
         return;
     grid->setCurrentIndex(QModelIndex());
     grid->setCurrentIndex(aktuell);
+}
+
+bool UebernehmenUndBleiben(TEingabeGitter *grid, TBearbeitungsTabelle &tabelle)
+{
+    ZellenEditorUebernehmen(grid);
+    const QModelIndex aktuell = grid->currentIndex();
+    int zeile = aktuell.isValid() ? aktuell.row() : -1;
+    if (!tabelle.Uebernehmen(&zeile))
+        return false;
+    if (zeile >= 0)
+        grid->ZelleSetzenOhneEditor(zeile, aktuell.column());
+    return true;
 }
 
 bool TabellenfensterSchliessen(QTableView *grid, TBearbeitungsTabelle &tabelle)

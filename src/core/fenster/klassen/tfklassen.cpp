@@ -52,7 +52,7 @@ TFKlassen::TFKlassen(TKlassenTabelle &tabelle, IUserDialogs &dialoge, QWidget *p
     }
     layout->addWidget(leiste);
 
-    DBGrid1 = new QTableView(this);
+    DBGrid1 = new TEingabeGitter(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setModel(&m_tabelle.Modell());
     DBGrid1->setEditTriggers(QAbstractItemView::AllEditTriggers);
@@ -78,10 +78,7 @@ TFKlassen::TFKlassen(TKlassenTabelle &tabelle, IUserDialogs &dialoge, QWidget *p
     resize(720, 480);
 
     connect(AktionSchliessen, &QAction::triggered, this, &TFKlassen::Schliessen);
-    connect(AktionUebernehmen, &QAction::triggered, this, [this] {
-        ZellenEditorUebernehmen(DBGrid1);
-        m_tabelle.Uebernehmen();
-    });
+    connect(AktionUebernehmen, &QAction::triggered, this, [this] { UebernehmenUndBleiben(DBGrid1, m_tabelle); });
     connect(AktionAbbrechen, &QAction::triggered, this, [this] { m_tabelle.Verwerfen(); });
     connect(AktionLoeschen, &QAction::triggered, this, [this] { m_tabelle.Loeschen(DBGrid1->currentIndex().row()); });
     connect(AktionHilfe, &QAction::triggered, this, [this] { m_dialoge.ShowHelpTopic(HelpId("Klassendefinition")); });

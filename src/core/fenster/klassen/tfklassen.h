@@ -1,14 +1,15 @@
 #pragma once
 // "Klassen - Definition": the age and sex classes in a grid. Insert or the
-// down key below the last row adds a class (Kennzahl 0); changes are taken
-// over with "Übernehmen", dropped with "Abbrechen"; closing with changes asks.
+// down key below the last row adds a class (Kennzahl 0); Tab on the last
+// cell stays there. Changes are taken over with "Übernehmen" (the cursor
+// stays on its row), dropped with "Abbrechen"; closing with changes asks.
 #include "core/klassen/klassentabelle.h"
 #include "platform/dialogs.h"
+#include "shared/fenster/eingabegitter.h"
 
 #include <QDialog>
 
 class QAction;
-class QTableView;
 
 namespace orvo {
 
@@ -17,7 +18,7 @@ class TFKlassen : public QDialog {
 public:
     TFKlassen(TKlassenTabelle &tabelle, IUserDialogs &dialoge, QWidget *parent = nullptr);
 
-    QTableView *DBGrid1 = nullptr;
+    TEingabeGitter *DBGrid1 = nullptr;
     QAction *AktionSchliessen = nullptr;
     QAction *AktionUebernehmen = nullptr;
     QAction *AktionAbbrechen = nullptr;

@@ -20,6 +20,8 @@ TPreviewForm *TDruckFenster::Neu()
     auto *form = new TPreviewForm(m_umgebung, modal);
     if (modal)
         form->setWindowFlag(Qt::Window);
+    if (Modal)
+        form->setWindowModality(Qt::ApplicationModal);
     // Maximised also where no window manager does it.
     if (const QScreen *screen = (modal ? modal->screen() : QGuiApplication::primaryScreen()))
         form->setGeometry(screen->availableGeometry());

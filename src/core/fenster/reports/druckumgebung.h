@@ -29,6 +29,9 @@ public:
 
     // The preview opened last (while it is open).
     TPreviewForm *LetzteVorschau() const { return m_letzte; }
+    // Previews opened while this is set are application modal (a caller
+    // that waits until the user has closed the preview).
+    bool Modal = false;
 
 private:
     TPreviewForm *Neu();

@@ -44,10 +44,7 @@ TFormWaffen::TFormWaffen(TWaffenTabelle &tabelle, IUserDialogs &dialoge, QWidget
 
     connect(NavEinfuegen, &QPushButton::clicked, this, &TFormWaffen::neu);
     connect(NavLoeschen, &QPushButton::clicked, this, [this] { m_tabelle.Loeschen(DBGrid1->currentIndex().row()); });
-    connect(NavUebernehmen, &QPushButton::clicked, this, [this] {
-        ZellenEditorUebernehmen(DBGrid1);
-        m_tabelle.Uebernehmen();
-    });
+    connect(NavUebernehmen, &QPushButton::clicked, this, [this] { UebernehmenUndBleiben(DBGrid1, m_tabelle); });
     connect(NavAbbrechen, &QPushButton::clicked, this, [this] { m_tabelle.Verwerfen(); });
     connect(NavAktualisieren, &QPushButton::clicked, this, [this] {
         // Re-reading drops what was not taken over: asked first.

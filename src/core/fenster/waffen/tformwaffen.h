@@ -4,11 +4,11 @@
 // re-read, and "Schließen". Closing with changes asks, also by the frame.
 #include "core/waffen/waffentabelle.h"
 #include "platform/dialogs.h"
+#include "shared/fenster/eingabegitter.h"
 
 #include <QDialog>
 
 class QPushButton;
-class QTableView;
 
 namespace orvo {
 
@@ -17,7 +17,7 @@ class TFormWaffen : public QDialog {
 public:
     TFormWaffen(TWaffenTabelle &tabelle, IUserDialogs &dialoge, QWidget *parent = nullptr);
 
-    QTableView *DBGrid1 = nullptr;
+    TEingabeGitter *DBGrid1 = nullptr;
     // The navigator.
     QPushButton *NavEinfuegen = nullptr;
     QPushButton *NavLoeschen = nullptr;

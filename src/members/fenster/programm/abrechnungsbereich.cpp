@@ -84,6 +84,14 @@ TFAbrechnungslauf &TAbrechnungsBereich::Abrechnungslauf()
             if (m_k->DesignVorschau)
                 m_k->DesignVorschau(id);
         };
+        // The list of all amounts is closed by the user before the file is
+        // written and the fees are booked.
+        m_lauf->VorschauAbwarten = [this](int id) {
+            if (m_k->DesignVorschauAbwarten)
+                m_k->DesignVorschauAbwarten(id);
+            else if (m_k->DesignVorschau)
+                m_k->DesignVorschau(id);
+        };
         const QString vorgabe = QDir(m_k->Konstanten.ArbeitsVerzeichnis).filePath(QStringLiteral("sepa.xml"));
         m_fenster = std::make_unique<TFAbrechnungslauf>(*m_lauf, vorgabe, m_k->Dialoge, m_k->Hauptfenster());
         // The member's fees show what the run booked.

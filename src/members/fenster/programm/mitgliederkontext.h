@@ -92,6 +92,8 @@ struct TMitgliederKontext {
     std::function<void()> DatenbankVerkleinern;
     // The preview of a report design of qrdesigns by its id (the print part).
     std::function<void(int qrdId)> DesignVorschau;
+    // The same as a modal preview: returns once the user has closed it.
+    std::function<void(int qrdId)> DesignVorschauAbwarten;
     // The designs of a print group for a drop-down (the print part; an empty
     // group is told to the user).
     std::function<std::vector<TDesignEintrag>(const QString &gruppe)> DesignsDerGruppe;

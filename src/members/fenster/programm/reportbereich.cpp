@@ -13,6 +13,9 @@
 #include "platform/sql.h"
 
 #include <QAction>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QPointer>
 
 namespace orvo {
 
@@ -30,6 +33,7 @@ void TReportBereich::Registrieren(TMitgliederKontext &k)
 {
     m_k = &k;
     k.DesignVorschau = [this](int qrdId) { DesignZeigen(qrdId); };
+    k.DesignVorschauAbwarten = [this](int qrdId) { DesignZeigenAbwarten(qrdId); };
     k.DesignsDerGruppe = [this](const QString &gruppe) { return Gruppe(gruppe); };
     k.SetzeMenueHandler(mgmenue::Reports, [this] {
         if (Verbunden())
@@ -109,6 +113,31 @@ void TReportBereich::DesignZeigen(int qrdId)
     if (!Verbunden())
         return;
     Druck().PrintIt().PrintDesign(qrdId, true, {}, {}, {});
+}
+
+void TReportBereich::DesignZeigenAbwarten(int qrdId)
+{
+    if (!Verbunden())
+        return;
+    TDruckFenster &fenster = Druck().Fenster();
+    fenster.Modal = true;
+    DesignZeigen(qrdId);
+    fenster.Modal = false;
+    QPointer<TPreviewForm> vorschau = fenster.LetzteVorschau();
+    if (!vorschau || !vorschau->isVisible())
+        return;
+    // The preview frees itself when it is closed. Meanwhile the user works
+    // in it: the hourglass of the operation that waits is lifted.
+    int sanduhren = 0;
+    while (QGuiApplication::overrideCursor()) {
+        QGuiApplication::restoreOverrideCursor();
+        ++sanduhren;
+    }
+    QEventLoop warten;
+    QObject::connect(vorschau, &QObject::destroyed, &warten, &QEventLoop::quit);
+    warten.exec();
+    for (int i = 0; i < sanduhren; ++i)
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
 bool TReportBereich::TitelZeigen(const QString &titel)

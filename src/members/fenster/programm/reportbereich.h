@@ -42,6 +42,8 @@ public:
     std::optional<QString> Herunterladen(const QString &seitenpfad);
     // Shows the preview of the design with this id.
     void DesignZeigen(int qrdId);
+    // The preview as a modal window: returns once the user has closed it.
+    void DesignZeigenAbwarten(int qrdId);
     // Shows the preview of the design with this title (the lowest id of
     // several); a missing one is told. False when none was shown.
     bool TitelZeigen(const QString &titel);

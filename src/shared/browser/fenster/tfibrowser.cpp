@@ -3,6 +3,7 @@
 #include "shared/browser/fenster/webmodul.h"
 #include "shared/help.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -11,6 +12,7 @@
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace orvo {
 
@@ -72,6 +74,12 @@ TFIBrowser::TFIBrowser(IUserDialogs &dialoge, QWidget *parent, const QString &mo
     if (m_ansicht) {
         WebBrowser1 = m_ansicht->Widget();
         layout->addWidget(WebBrowser1, 1);
+        // The view's first page gives the window the surface the web engine
+        // draws on. That happens here, before the window is first shown: a
+        // window whose surface is made anew while it opens modally is not
+        // taken as the modal window and stays blocked behind the dialog that
+        // opened it.
+        m_ansicht->Laden(QUrl(QStringLiteral("about:blank")));
     } else {
         auto *hinweis = new QLabel(m_modulFehler, this);
         hinweis->setWordWrap(true);
@@ -111,6 +119,12 @@ std::optional<QString> TFIBrowser::Herunterladen(const QUrl &startUrl)
     if (!m_ansicht) {
         m_dialoge.MessageDlg(m_modulFehler, MsgType::Error);
         return std::nullopt;
+    }
+    // Above the dialog that opens it (the window system keeps a window above
+    // the one it belongs to).
+    if (QWidget *oeffnend = QApplication::activeModalWidget(); oeffnend && oeffnend != this) {
+        create();
+        windowHandle()->setTransientParent(oeffnend->window()->windowHandle());
     }
     exec();
     if (DownloadedFile.isEmpty())

@@ -3,7 +3,7 @@
 #include <glib.h>
 #include <mdbtools.h>
 
-#include "registration/accessdatei.h"
+#include "shared/accessdatei.h"
 
 #include "platform/sql.h"
 #include "platform/sqlitedatei.h"
