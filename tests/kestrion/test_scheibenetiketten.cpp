@@ -164,6 +164,7 @@ TEST_F(Scheibenetiketten, EveryTargetSoldPrintsALabelThatTheCaptureScannerReadsB
     QStringList gelesen;
     for (const auto &job : {*erster, *zweiter}) {
         EXPECT_EQ(cupstest::PdfSeiten(job.pdf), 1);
+        EXPECT_TRUE(job.info.contains(QStringLiteral("PageSize=A6"))) << job.info.toStdString();
         EXPECT_TRUE(job.text.contains(QStringLiteral("17"))) << job.text.toStdString();
         EXPECT_TRUE(job.text.contains(QStringLiteral("Auflage"))) << job.text.toStdString();
         gelesen << Scannen(job.pdf, testing_support::FreshFolder(QStringLiteral("etikett%1").arg(gelesen.size())) +

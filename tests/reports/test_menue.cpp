@@ -577,8 +577,8 @@ TEST_F(MenueFixture, ReportCopyAndPasteGoThroughTheClipboardIntoTheBoundRow)
     EXPECT_TRUE(dialoge.texts.isEmpty()) << dialoge.texts.join('|').toStdString();
 }
 
-// The delivered target label has a paper of its own: the report options
-// offer it, and OK without a change keeps the label's size.
+// The delivered target label is A6 across, a paper the report options do
+// not list: they offer it, and OK without a change keeps the label's size.
 TEST_F(MenueFixture, TheReportOptionsKeepTheLabelsOwnPaper)
 {
     TDesignTabelle tabelle(k->Verbindung());
@@ -604,10 +604,11 @@ TEST_F(MenueFixture, TheReportOptionsKeepTheLabelsOwnPaper)
         d->DateiEnde->trigger();
     });
     liste.DesignBearbeiten(id);
-    EXPECT_EQ(angeboten, QStringLiteral("Etikett 100x50"));
-    EXPECT_EQ(nachher.paperName, QStringLiteral("Etikett 100x50"));
-    EXPECT_EQ(nachher.PageWidthMm(), 100);
-    EXPECT_EQ(nachher.PageHeightMm(), 50);
+    EXPECT_EQ(angeboten, QStringLiteral("A6"));
+    EXPECT_EQ(nachher.paperName, QStringLiteral("A6"));
+    EXPECT_TRUE(nachher.landscape);
+    EXPECT_EQ(nachher.PageWidthMm(), 148);
+    EXPECT_EQ(nachher.PageHeightMm(), 105);
 }
 
 TEST_F(MenueFixture, WizardHookRunsOnceWhenTheDesignerShows)

@@ -266,9 +266,9 @@ TEST_F(StandardFixture, TargetLabelCarriesTheStartNumberAndTheCodeSold)
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_TRUE(r.messages.isEmpty()) << r.messages.join('\n').toStdString();
     ASSERT_EQ(e.Document().PageCount(), 1);
-    // A label, not a sheet.
-    EXPECT_EQ(e.Document().page.PageWidthMm(), 100);
-    EXPECT_EQ(e.Document().page.PageHeightMm(), 50);
+    // A label (A6 across), not a sheet.
+    EXPECT_EQ(e.Document().page.PageWidthMm(), 148);
+    EXPECT_EQ(e.Document().page.PageHeightMm(), 105);
     const QStringList codes = Gescannt(e.Document().PageImage(0, 300), ordner + QStringLiteral("/barcodes.png"));
     ASSERT_EQ(codes, QStringList{QStringLiteral("2LP")});
     orvo::TDMWK dmwk(dialoge);
