@@ -52,7 +52,7 @@ suite_prepare_folder() {
 # (a member source already set, also "none", stays).
 suite_prepare_data() {
   if [ -x "$SUITE_DIR/kestrion" ] && [ ! -f "$SUITE_DIR/daten/sport.mdb" ] \
-     && "$SUITE_DIR/kestrion" --help 2>/dev/null | grep -q -- --create-database; then
+     && QT_QPA_PLATFORM=offscreen "$SUITE_DIR/kestrion" --help 2>/dev/null | grep -q -- --create-database; then
     "$SUITE_DIR/kestrion" --create-database "$SUITE_DIR/daten/sport.mdb"
   fi
   if [ -x "$SUITE_DIR/mitglieder" ] && [ ! -f "$SUITE_DIR/daten/Mitgliederverwaltung.mdb" ]; then
