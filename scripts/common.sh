@@ -43,11 +43,22 @@ suite_prepare_folder() {
   mkdir -p "$SUITE_DIR/daten"
   cmake --install "$BUILD_DIR" --prefix "$SUITE_DIR" >/dev/null
   [ -f "$SUITE_DIR/setup.ini" ] || : > "$SUITE_DIR/setup.ini"
+  suite_prepare_data
+}
+
+# The databases of the suite folder (the programs installed there make
+# them): the competition database, the member database beside it, and the
+# member database as Kestrion's member source when setup.ini names none yet
+# (a member source already set, also "none", stays).
+suite_prepare_data() {
   if [ -x "$SUITE_DIR/kestrion" ] && [ ! -f "$SUITE_DIR/daten/sport.mdb" ] \
-     && "$SUITE_DIR/kestrion" --help 2>/dev/null | grep -q -- --create-database; then
+     && QT_QPA_PLATFORM=offscreen "$SUITE_DIR/kestrion" --help 2>/dev/null | grep -q -- --create-database; then
     "$SUITE_DIR/kestrion" --create-database "$SUITE_DIR/daten/sport.mdb"
   fi
   if [ -x "$SUITE_DIR/mitglieder" ] && [ ! -f "$SUITE_DIR/daten/Mitgliederverwaltung.mdb" ]; then
     "$SUITE_DIR/mitglieder" --create-database "$SUITE_DIR/daten/Mitgliederverwaltung.mdb"
+  fi
+  if [ -x "$SUITE_DIR/kestrion" ] && [ -f "$SUITE_DIR/daten/Mitgliederverwaltung.mdb" ]; then
+    ORVO_HOME="$SUITE_DIR" "$SUITE_DIR/kestrion" --default-member-database "$SUITE_DIR/daten/Mitgliederverwaltung.mdb"
   fi
 }

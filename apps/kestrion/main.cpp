@@ -3,6 +3,7 @@
 
 #include "core/database/competitiondb.h"
 #include "core/fenster/startup/aboutbox.h"
+#include "core/settings/setupdat.h"
 #include "platform/fenster/programmaufruf.h"
 #include "platform/fenster/vorarbeit.h"
 #include "platform/singleinstance.h"
@@ -20,6 +21,12 @@ int main(int argc, char **argv)
     orvo::SqliteSpeicherzaehlungAus();
     if (const auto rc = orvo::TProgrammAufruf::DatenbankAnlegen(argc, argv, orvo::CreateCompetitionDatabase))
         return *rc;
+    // The member source of a prepared suite folder (run.sh): only when none is set.
+    if (const auto rc = orvo::TProgrammAufruf::Befehl(
+            argc, argv, "--default-member-database", [](const QString &pfad, QString *fehler) {
+                return orvo::MitgliederquelleVorgeben(pfad, fehler) != orvo::TMitgliederquelleVorgabe::Fehler;
+            }))
+        return *rc;
     // The font configuration is read beside the start of the application,
     // the splash picture and the image modules beside the first windows.
     orvo::TVorarbeit schriften(orvo::SchriftkonfigurationLaden);
@@ -28,7 +35,11 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     orvo::TProgrammAufruf aufruf(app, QStringLiteral("Kestrion"), QStringLiteral(SUITE_EXE_VERSION),
                                  QStringLiteral("Kestrion – Preisschießen"),
-                                 QStringLiteral("Eine leere Veranstaltungsdatenbank an <pfad> anlegen und beenden."));
+                                 QStringLiteral("Eine leere Veranstaltungsdatenbank an <pfad> anlegen und beenden."),
+                                 {QCommandLineOption(QStringLiteral("default-member-database"),
+                                                     QStringLiteral("Die Mitgliederdatenbank <pfad> als Mitgliederquelle "
+                                                                    "eintragen, wenn setup.ini noch keine nennt, und beenden."),
+                                                     QStringLiteral("pfad"))});
     // After the command line: "--help" and "--version" end the program there.
     std::promise<QImage> logoLesen;
     std::future<QImage> logo = logoLesen.get_future();

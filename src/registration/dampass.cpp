@@ -37,9 +37,22 @@ bool TDamPass::Verbunden() const
     return m_verbunden;
 }
 
-QString TDamPass::NichtGeoeffnetText() const
+QString TDamPass::NichtGeoeffnetText(const QString &grund) const
 {
-    return QStringLiteral("Mitgliederdatenbank ") + m_datei + QStringLiteral(" konnte nicht geöffnet werden");
+    QString text = m_datei.trimmed().isEmpty()
+        ? QStringLiteral("Es ist keine Mitgliederdatenbank eingestellt.")
+        : QStringLiteral("Mitgliederdatenbank ") + QDir::toNativeSeparators(NativeStoredPath(m_datei)) +
+              QStringLiteral(" konnte nicht geöffnet werden");
+    if (!grund.isEmpty())
+        text += u'\n' + grund;
+    return text + u'\n' + WoVerbinden();
+}
+
+QString TDamPass::WoVerbinden()
+{
+    return QStringLiteral("Eine Mitgliederdatenbank verbinden Sie in Sorvik (bei beendetem Kestrion): Seite "
+                          "\"Datenpfade\", Feld \"Teilnehmerdatenbank\", dann \"Verbindungen testen u. übernehmen\"; "
+                          "Kestrion liest sie beim nächsten Start.");
 }
 
 void TDamPass::Schliessen()
@@ -124,9 +137,8 @@ bool TDamPass::Oeffnen(const QString &mitgliederdatei, bool melden)
         SuchIndizesSichern(sqlitePfad, m_quelle);
     if (!m_verbunden) {
         Schliessen();
-            if (melden)
-            m_dialoge.MessageDlg(grund.isEmpty() ? NichtGeoeffnetText() : NichtGeoeffnetText() + u'\n' + grund,
-                       MsgType::Error, mbOK);
+        if (melden)
+            m_dialoge.MessageDlg(NichtGeoeffnetText(grund), MsgType::Error, mbOK);
         return false;
     }
     emit QuelleGeoeffnet();

@@ -50,8 +50,11 @@ public:
     const QString &Mitgliederdatei() const { return m_datei; }
     QSqlDatabase Verbindung() const;
     const TMitgliederQuelle &Quelle() const { return m_quelle; }
-    // "Mitgliederdatenbank <file> konnte nicht geöffnet werden"
-    QString NichtGeoeffnetText() const;
+    // "Mitgliederdatenbank <file> konnte nicht geöffnet werden" (the file as
+    // it is opened; "Es ist keine Mitgliederdatenbank eingestellt." when none
+    // is set), the reason when known, and where to connect one.
+    QString NichtGeoeffnetText(const QString &grund = QString()) const;
+    static QString WoVerbinden();
 
     // The club table of the federation's file ("tblVereine_kurz": Verein,
     // VName_lang, VSuchname, VName) ordered by club number; empty when the

@@ -14,6 +14,7 @@
 #include "core/mainmenu/menutable.h"
 #include "platform/paths.h"
 #include "platform/sql.h"
+#include "shared/help.h"
 #include "support/testsupport.h"
 
 #include <QApplication>
@@ -364,6 +365,29 @@ TEST_F(MenueknotenMitPasswort, ScheibenausgabeAppearsAfterTheUnlockAndOpensTheDe
     ASSERT_NE(item, nullptr);
     ASSERT_FALSE(item->isHidden());
     EXPECT_TRUE(Klicken(haupt, item).contains("TFbarcode"));
+}
+
+// The main menu's help ("?" > "Hilfe") says that "Scheibenausgabe" appears
+// only once the menu is unlocked, and how.
+TEST_F(MenueknotenMitPasswort, TheMainMenuHelpSaysHowTheCashDeskAppears)
+{
+    TFHaupt &haupt = *programm->Kontext().Haupt;
+    QAction *hilfe = nullptr;
+    for (QAction *a : haupt.menuBar()->actions())
+        if (a->menu() && a->text() == QLatin1String("?"))
+            for (QAction *b : a->menu()->actions())
+                if (b->text() == QLatin1String("Hilfe"))
+                    hilfe = b;
+    ASSERT_NE(hilfe, nullptr);
+    meldungen.Reset();
+    hilfe->trigger();
+    ASSERT_EQ(meldungen.helpTopics, QStringList{"Willkommen"});
+    QFile seite(HelpPage(meldungen.helpTopics.front()));
+    ASSERT_TRUE(seite.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(seite.readAll());
+    for (const char *teil : {"„Scheibenausgabe“", "ausgeblendet", "„Passworte“", "„Passwort beenden“",
+                             "In der Menüleiste des Hauptmenüs „Passwort“"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(teil))) << teil;
 }
 
 // The definition editors open from a modal choice (the discipline list, the

@@ -6,6 +6,7 @@
 
 #include "core/database/dmwk.h"
 #include "core/reports/defaultdesigns.h"
+#include "registration/kasse/kasse.h"
 #include "shared/report/reportelemente.h"
 #include "shared/targets/scheibenmasse.h"
 #include "platform/report/fenster/reportdrucker.h"
@@ -112,43 +113,51 @@ TEST_F(CupsFixture, UnknownPrinterFallsBackToTheDefaultOnce)
     EXPECT_TRUE(job->text.contains(QStringLiteral("Gaumeisterschaftskarte")));
 }
 
-TEST_F(CupsFixture, TargetBarcodeSheetIsPrintedAndScannedBackToStarterAndTargets)
+// The labels of the targets sold at the cash desk (its parameters: start
+// number and code): one job per label on the default printer, on A6 paper,
+// each read by a scanner program back to the starter and the target type.
+// The starter has not shot yet.
+TEST_F(CupsFixture, TargetLabelsArePrintedAndScannedBackToStarterAndTargets)
 {
     using orvo::db::Ausfuehren;
     Ausfuehren(db(), QStringLiteral("INSERT INTO Wettk (DP_ID, Bezeichnung, ScheibenKZ, Scheibentyp) VALUES "
                                     "(1, 'Luftgewehr', 'LG', :lg), (2, 'Luftpistole', 'LP', :lp)"),
                {{QStringLiteral(":lg"), orvo::Scheibenname(orvo::Sch_LG10)}, {QStringLiteral(":lp"), orvo::Scheibenname(orvo::Sch_LP)}});
-    Ausfuehren(db(), QStringLiteral("INSERT INTO Ergebnis (Erg_id, Startnr, DP_Id) VALUES (1, 2, 1), (2, 2, 2)"));
-    ASSERT_EQ(printIt->PrintTargetBarcode(Startnummer(2)), orvo::TDruckErgebnis::Gedruckt) << Fehler().join('|').toStdString();
-    const auto job = cupstest::Auftrag(cupstest::kDrucker1, merkmal, seit);
-    ASSERT_TRUE(job) << "Der Auftrag ist nicht beim Standarddrucker angekommen.";
-
-    // The printed page as a picture, read by a scanner program.
-    QProcess pdftoppm;
-    const QString bild = ordner + QStringLiteral("/bogen");
-    pdftoppm.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"),
-                                                QStringLiteral("-singlefile"), job->pdf, bild});
-    ASSERT_TRUE(pdftoppm.waitForFinished(60000));
-    ASSERT_EQ(pdftoppm.exitCode(), 0) << pdftoppm.readAllStandardError().toStdString();
-    QProcess zbar;
-    zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("-q"), QStringLiteral("--raw"), QStringLiteral("--nodbus"), bild + QStringLiteral(".png")});
-    ASSERT_TRUE(zbar.waitForFinished(60000)) << "zbarimg (Debian-Paket zbar-tools)";
-    QStringList codes = QString::fromUtf8(zbar.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    codes.sort();
-    ASSERT_EQ(codes, (QStringList{QStringLiteral("2LG"), QStringLiteral("2LP")}));
-
-    // The scanner entry finds the starter and the target type of each sheet.
     orvo::TDMWK dmwk(dialoge);
     ASSERT_TRUE(dmwk.DatenbankOeffnen(pfad, true)) << dmwk.LetzterFehler().toStdString();
-    const std::pair<QString, quint8> erwartet[] = {{QStringLiteral("2LG"), orvo::Sch_LG10}, {QStringLiteral("2LP"), orvo::Sch_LP}};
-    for (const auto &[code, typ] : erwartet) {
+    const std::pair<QString, quint8> etiketten[] = {{QStringLiteral("LG"), orvo::Sch_LG10}, {QStringLiteral("LP"), orvo::Sch_LP}};
+    QString voriger;
+    for (const auto &[kz, typ] : etiketten) {
+        SCOPED_TRACE(kz.toStdString());
+        ASSERT_EQ(printIt->PrintTargetBarcode(orvo::TKasse::EtikettParameter(2, kz)), orvo::TDruckErgebnis::Gedruckt)
+            << Fehler().join('|').toStdString();
+        const auto job = cupstest::Auftrag(cupstest::kDrucker1, merkmal, seit, voriger);
+        ASSERT_TRUE(job) << "Der Auftrag ist nicht beim Standarddrucker angekommen.";
+        voriger = job->pdf;
+        EXPECT_EQ(cupstest::PdfSeiten(job->pdf), 1);
+        EXPECT_TRUE(job->info.contains(QStringLiteral("PageSize=A6"))) << job->info.toStdString();
+
+        // The printed page as a picture, read by a scanner program.
+        QProcess pdftoppm;
+        const QString bild = ordner + QStringLiteral("/etikett") + kz;
+        pdftoppm.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"),
+                                                    QStringLiteral("-singlefile"), job->pdf, bild});
+        ASSERT_TRUE(pdftoppm.waitForFinished(60000));
+        ASSERT_EQ(pdftoppm.exitCode(), 0) << pdftoppm.readAllStandardError().toStdString();
+        QProcess zbar;
+        zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("-q"), QStringLiteral("--raw"), QStringLiteral("--nodbus"), bild + QStringLiteral(".png")});
+        ASSERT_TRUE(zbar.waitForFinished(60000)) << "zbarimg (Debian-Paket zbar-tools)";
+        const QString code = QString::fromUtf8(zbar.readAllStandardOutput()).trimmed();
+        ASSERT_EQ(code, QStringLiteral("2") + kz);
+
+        // The scanner entry finds the starter and the target type.
         QString text = code, nachname;
         int startnr = 0;
         quint8 scheibentyp = 255;
-        ASSERT_TRUE(dmwk.StartnummerSuchen(text, nachname, startnr)) << code.toStdString();
+        ASSERT_TRUE(dmwk.StartnummerSuchen(text, nachname, startnr));
         EXPECT_EQ(startnr, 2);
         EXPECT_EQ(nachname, merkmal);
-        ASSERT_TRUE(dmwk.KennbuchstabenAuswerten(text, scheibentyp)) << code.toStdString();
-        EXPECT_EQ(scheibentyp, typ) << code.toStdString();
+        ASSERT_TRUE(dmwk.KennbuchstabenAuswerten(text, scheibentyp));
+        EXPECT_EQ(scheibentyp, typ);
     }
 }

@@ -577,6 +577,40 @@ TEST_F(MenueFixture, ReportCopyAndPasteGoThroughTheClipboardIntoTheBoundRow)
     EXPECT_TRUE(dialoge.texts.isEmpty()) << dialoge.texts.join('|').toStdString();
 }
 
+// The delivered target label is A6 across, a paper the report options do
+// not list: they offer it, and OK without a change keeps the label's size.
+TEST_F(MenueFixture, TheReportOptionsKeepTheLabelsOwnPaper)
+{
+    TDesignTabelle tabelle(k->Verbindung());
+    const int id = *tabelle.IdMitTitel(QStringLiteral("Scheibenbarcode"));
+    TFDesigns &liste = bereich->Designs();
+    liste.FormActivate();
+    QString angeboten;
+    report::TPageSetup nachher;
+    QTimer::singleShot(0, [&] {
+        TReportDesignerFormAl *d = OffenerDesigner();
+        ASSERT_TRUE(d);
+        QTimer::singleShot(0, [&] {
+            auto *dlg = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            ASSERT_TRUE(dlg && dlg->objectName() == QLatin1String("Reportoptionen"));
+            for (QComboBox *papier : dlg->findChildren<QComboBox *>())
+                if (!papier->isEditable())
+                    angeboten = papier->currentText();
+            dlg->accept();
+        });
+        d->Reportoptionen->trigger();
+        nachher = d->Designer().Report().page;
+        dialoge.Answer(MsgResult::No);
+        d->DateiEnde->trigger();
+    });
+    liste.DesignBearbeiten(id);
+    EXPECT_EQ(angeboten, QStringLiteral("A6"));
+    EXPECT_EQ(nachher.paperName, QStringLiteral("A6"));
+    EXPECT_TRUE(nachher.landscape);
+    EXPECT_EQ(nachher.PageWidthMm(), 148);
+    EXPECT_EQ(nachher.PageHeightMm(), 105);
+}
+
 TEST_F(MenueFixture, WizardHookRunsOnceWhenTheDesignerShows)
 {
     TReportDesignerFormAl &designer = bereich->Designer();

@@ -4,6 +4,7 @@
 
 #include "core/database/dmwk.h"
 #include "core/reports/defaultdesigns.h"
+#include "registration/kasse/kasse.h"
 #include "shared/report/reportelemente.h"
 #include "shared/targets/scheibenmasse.h"
 #include "platform/report/reportengine.h"
@@ -236,27 +237,93 @@ QStringList Gescannt(const QImage &bild, const QString &datei)
 
 } // namespace
 
-TEST_F(StandardFixture, TargetBarcodesAreReadBackToTheStarter)
+// The label of one target sold at the cash desk, before the starter has
+// shot: the desk hands the start number and the code sold (both as text);
+// one label page names both, and its barcode reads back to the starter and
+// the code.
+TEST_F(StandardFixture, TargetLabelCarriesTheStartNumberAndTheCodeSold)
 {
-    // One barcode per shooting type of the starter: start number and sheet letters.
+    using orvo::db::Ausfuehren;
+    Ausfuehren(db(), QStringLiteral("UPDATE Wettk SET ScheibenKZ = 'LP' WHERE DP_ID = 2"));
+    Ausfuehren(db(), QStringLiteral("DELETE FROM Ergebnis"));
+
+    ASSERT_EQ(printIt->PrintTargetBarcode(orvo::TKasse::EtikettParameter(2, QStringLiteral("LP"))),
+              orvo::TDruckErgebnis::Gedruckt)
+        << Fehler().join('|').toStdString();
+    ASSERT_EQ(drucker->jobs.size(), 1u);
+    EXPECT_EQ(drucker->jobs[0].seiten, 1);
+    const QString text = drucker->jobs[0].text.join(u'\n');
+    for (const char *teil : {"Startnr.", "Maier, Hans", "Luftpistole 40 Schuss", "Scheibe", "LP"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(teil))) << teil << "\n" << text.toStdString();
+    EXPECT_TRUE(Fehler().isEmpty() && Informationen().isEmpty()) << dialoge.texts.join('|').toStdString();
+
     orvo::report::TReportEngine e;
     ASSERT_TRUE(e.LoadFromBytes(DesignBytes(QStringLiteral("Scheibenbarcode"))));
     e.SetDatabase(db());
-    e.SetParameter(QStringLiteral("STARTNR"), 2);
+    e.SetParameter(QStringLiteral("STARTNR"), QStringLiteral("2"));
+    e.SetParameter(QStringLiteral("SCHEIBENKZ"), QStringLiteral("LP"));
     const auto r = e.Render();
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_TRUE(r.messages.isEmpty()) << r.messages.join('\n').toStdString();
+    ASSERT_EQ(e.Document().PageCount(), 1);
+    // A label (A6 across), not a sheet.
+    EXPECT_EQ(e.Document().page.PageWidthMm(), 148);
+    EXPECT_EQ(e.Document().page.PageHeightMm(), 105);
     const QStringList codes = Gescannt(e.Document().PageImage(0, 300), ordner + QStringLiteral("/barcodes.png"));
-    ASSERT_EQ(codes, (QStringList{QStringLiteral("2A"), QStringLiteral("2B")}));
+    ASSERT_EQ(codes, QStringList{QStringLiteral("2LP")});
     orvo::TDMWK dmwk(dialoge);
     ASSERT_TRUE(dmwk.DatenbankOeffnen(pfad, true)) << dmwk.LetzterFehler().toStdString();
-    for (QString code : codes) {
-        QString nachname;
-        int startnr = 0;
-        EXPECT_TRUE(dmwk.StartnummerSuchen(code, nachname, startnr)) << code.toStdString();
-        EXPECT_EQ(startnr, 2);
-        EXPECT_EQ(nachname, QStringLiteral("Maier"));
+    QString code = codes.front();
+    QString nachname;
+    int startnr = 0;
+    EXPECT_TRUE(dmwk.StartnummerSuchen(code, nachname, startnr));
+    EXPECT_EQ(startnr, 2);
+    EXPECT_EQ(nachname, QStringLiteral("Maier"));
+    EXPECT_EQ(code, QStringLiteral("LP"));
+}
+
+// A database made by an earlier version holds the label design as that
+// version delivered it: its next open gives it the mended one under the same
+// row (its id and title stay); a label the user changed stays as it is.
+TEST_F(StandardFixture, TheOpenMendsAnOldDeliveredLabelAndKeepsAChangedOne)
+{
+    QFile alt(QStringLiteral(REPORTS_TEST_DATA "/Scheibenbarcode_bisher.QR2"));
+    ASSERT_TRUE(alt.open(QIODevice::ReadOnly));
+    const QByteArray bisher = alt.readAll();
+    QByteArray geaendert = bisher;
+    geaendert.replace("<property name=\"Modul\">2</property>", "<property name=\"Modul\">3</property>");
+    ASSERT_NE(geaendert, bisher);
+    QFile neu(QStringLiteral(":/reports/Scheibenbarcode.QR2"));
+    ASSERT_TRUE(neu.open(QIODevice::ReadOnly));
+    const QByteArray aktuell = neu.readAll();
+
+    struct Fall {
+        const char *name;
+        QByteArray gespeichert;
+        QByteArray danach;
+    };
+    const Fall faelle[] = {
+        {"as delivered before", bisher, aktuell},
+        {"changed by the user", geaendert, geaendert},
+        {"as delivered now", aktuell, aktuell},
+    };
+    for (const Fall &f : faelle) {
+        SCOPED_TRACE(f.name);
+        const auto id = orvo::db::Wert(db(), QStringLiteral("SELECT qrd_id FROM qrdesigns WHERE typ = 'Scheibenbarcode'"));
+        ASSERT_TRUE(id);
+        orvo::db::Ausfuehren(db(), QStringLiteral("UPDATE qrdesigns SET qrd = :q WHERE qrd_id = :id"),
+                             {{QStringLiteral(":q"), f.gespeichert}, {QStringLiteral(":id"), *id}});
+        orvo::TDMWK dmwk(dialoge);
+        ASSERT_TRUE(dmwk.DatenbankOeffnen(pfad, true)) << dmwk.LetzterFehler().toStdString();
+        EXPECT_EQ(dmwk.LetzteAktualisierung().contains(QStringLiteral("qrdesigns.Standarddesigns")), f.danach != f.gespeichert)
+            << dmwk.LetzteAktualisierung().join(u',').toStdString();
+        const auto zeilen = orvo::db::Zeilen(db(), QStringLiteral("SELECT qrd_id, Bez, qrd FROM qrdesigns WHERE typ = 'Scheibenbarcode'"));
+        ASSERT_EQ(zeilen.size(), 1u);
+        EXPECT_EQ(zeilen[0].value(0), *id);
+        EXPECT_EQ(zeilen[0].value(1).toString(), QStringLiteral("Scheibenbarcode"));
+        EXPECT_TRUE(zeilen[0].value(2).toByteArray() == f.danach);
     }
+    EXPECT_TRUE(dialoge.texts.isEmpty()) << dialoge.texts.join('|').toStdString();
 }
 
 TEST_F(StandardFixture, ShotPicturesOfAStarterShowEachStoredSeries)

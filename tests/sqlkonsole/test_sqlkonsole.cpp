@@ -248,7 +248,9 @@ TEST_F(SqlKonsole, SchussbildexportSchreibtBeideDateien)
     EXPECT_TRUE(Bytes(ordner + QStringLiteral("/Starter.txt")).startsWith("7\t\t\"Maier\"\t\"Eva\"\t"))
         << Bytes(ordner + QStringLiteral("/Starter.txt")).toStdString();
     EXPECT_TRUE(QFile::exists(ordner + QStringLiteral("/Erg.txt")));
-    EXPECT_EQ(dialoge.texts, QStringList{QStringLiteral("Speichern erfolgreich abgeschlossen")});
+    EXPECT_EQ(dialoge.texts, QStringList{QStringLiteral("Speichern erfolgreich abgeschlossen\nDie Dateien Starter.txt und "
+                                                        "Erg.txt liegen im Ordner \"%1\".")
+                                             .arg(ordner)});
 }
 
 TEST_F(SqlKonsole, SchussbildexportInEinenFehlendenOrdnerMeldetOhneErfolgstext)
@@ -257,7 +259,7 @@ TEST_F(SqlKonsole, SchussbildexportInEinenFehlendenOrdnerMeldetOhneErfolgstext)
     EXPECT_FALSE(konsole->Schussbildexport());
     ASSERT_EQ(Fehler().size(), 1);
     EXPECT_TRUE(Fehler()[0].contains(QStringLiteral("ergabfrage"))) << Fehler()[0].toStdString();
-    EXPECT_FALSE(dialoge.texts.contains(QStringLiteral("Speichern erfolgreich abgeschlossen")));
+    EXPECT_TRUE(dialoge.texts.filter(QStringLiteral("Speichern erfolgreich")).isEmpty());
     EXPECT_FALSE(QDir(setupdat.Exportverzeichnis).exists());
 }
 
@@ -268,7 +270,7 @@ TEST_F(SqlKonsole, SchussbildexportDessenZweiteDateiScheitertMeldetKeinenErfolg)
     ASSERT_TRUE(QDir(setupdat.Exportverzeichnis).mkpath(QStringLiteral("ergabfrage/Erg.txt")));
     EXPECT_FALSE(konsole->Schussbildexport());
     EXPECT_EQ(Fehler().size(), 1);
-    EXPECT_FALSE(dialoge.texts.contains(QStringLiteral("Speichern erfolgreich abgeschlossen")));
+    EXPECT_TRUE(dialoge.texts.filter(QStringLiteral("Speichern erfolgreich")).isEmpty());
 }
 
 } // namespace

@@ -195,7 +195,10 @@ TEST_F(SqlFenster, SchussbildexportAusDemMenue)
     EXPECT_EQ(memo, QStringLiteral("select * from it_erg"));
     EXPECT_TRUE(QFile::exists(k.Setupdat.Exportverzeichnis + QStringLiteral("/ergabfrage/Starter.txt")));
     EXPECT_TRUE(QFile::exists(k.Setupdat.Exportverzeichnis + QStringLiteral("/ergabfrage/Erg.txt")));
-    EXPECT_EQ(dialoge.texts, QStringList{QStringLiteral("Speichern erfolgreich abgeschlossen")});
+    // The message says where the files are.
+    EXPECT_EQ(dialoge.texts, QStringList{QStringLiteral("Speichern erfolgreich abgeschlossen\nDie Dateien Starter.txt und "
+                                                        "Erg.txt liegen im Ordner \"%1/ergabfrage\".")
+                                             .arg(k.Setupdat.Exportverzeichnis)});
 }
 
 // Statements kept from the Access days, typed into the console and run with

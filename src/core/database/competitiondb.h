@@ -49,8 +49,9 @@ void VerbindungEntfernen(const QString &verbindungsName);
 // Brings the schema of an open competition database up to date: the tables
 // Starter_option, ScheibenAusg, BLZ (with its indexes and BIC), tblMitglieder
 // (with its indexes and the columns MITGLIED_GAU, Strasse, PLZ, Ort), the
-// columns Starter.BIC, Starter.IBAN, Wettb_def.selekt, and the width 10 of
-// Starter.Kontonr. Each step is skipped when already
+// columns Starter.BIC, Starter.IBAN, Wettb_def.selekt, the width 10 of
+// Starter.Kontonr, and the default designs that a later version mended
+// (StandardDesignsErneuern). Each step is skipped when already
 // done, so a second run changes nothing. All steps run in one transaction;
 // a real failure (read-only or locked file) is returned as false with a
 // German text and leaves the file as it was. `schritte` receives a short

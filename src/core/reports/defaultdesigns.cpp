@@ -3,9 +3,14 @@
 #include "platform/sql.h"
 #include "core/reports/designstore.h"
 
+#include <QCryptographicHash>
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
+#include <QSqlRecord>
+
+#include <utility>
+#include <vector>
 
 namespace orvo {
 
@@ -24,6 +29,46 @@ constexpr TVerknuepfung kOptionen[] = {
 };
 constexpr auto kStartbollette = "Bollette.QR2";
 
+// Former delivered versions of default designs, by file.
+struct TFruehereFassung {
+    const char *datei;
+    int laenge;
+    const char *sha256;
+};
+constexpr TFruehereFassung kFruehereFassungen[] = {
+    // The target label that read the starter's results (there are none yet at
+    // the cash desk, so every label came out empty) and left the code sold
+    // aside.
+    {"Scheibenbarcode.QR2", 2241, "b4595c0259e1ffe8adbe60e0a5efd01c99998cb904a51fdabdc01c12c1379fad"},
+};
+
+QByteArray DesignDatei(const QString &datei)
+{
+    QFile f(QStringLiteral(":/reports/") + datei);
+    if (!f.open(QIODevice::ReadOnly))
+        throw db::TDatenbankFehler(QStringLiteral("Der Report %1 fehlt.").arg(datei));
+    return f.readAll();
+}
+
+// The rows of qrdesigns that hold a former version: id and file.
+std::vector<std::pair<int, QString>> VeralteteZeilen(const QSqlDatabase &db)
+{
+    std::vector<std::pair<int, QString>> zeilen;
+    if (!db::TabelleVorhanden(db, QStringLiteral("qrdesigns")))
+        return zeilen;
+    for (const TFruehereFassung &f : kFruehereFassungen) {
+        for (const QSqlRecord &r : db::Zeilen(db, QStringLiteral("SELECT qrd_id, qrd FROM qrdesigns WHERE length(qrd) = :n "
+                                                                 "ORDER BY qrd_id"),
+                                              {{QStringLiteral(":n"), f.laenge}})) {
+            const QByteArray summe =
+                QCryptographicHash::hash(r.value(1).toByteArray(), QCryptographicHash::Sha256).toHex();
+            if (summe == QByteArray(f.sha256))
+                zeilen.emplace_back(r.value(0).toInt(), QString::fromLatin1(f.datei));
+        }
+    }
+    return zeilen;
+}
+
 } // namespace
 
 QStringList StandardDesignDateien()
@@ -40,11 +85,8 @@ void StandardDesignsEinspielen(const QSqlDatabase &db)
     db::TTransaktion t(db);
     TDesignTabelle designs(db);
     for (const QString &pfad : StandardDesignDateien()) {
-        QFile f(pfad);
-        if (!f.open(QIODevice::ReadOnly))
-            throw db::TDatenbankFehler(QStringLiteral("Der Report %1 fehlt.").arg(pfad));
-        const int id = designs.Speichern(f.readAll());
         const QString datei = QFileInfo(pfad).fileName();
+        const int id = designs.Speichern(DesignDatei(datei));
         if (datei == QLatin1String(kStartbollette)) {
             db::Ausfuehren(db,
                            QStringLiteral("INSERT OR IGNORE INTO bouletten (waffe, klasse, Qrd_id1, Preis, userklbez) "
@@ -62,6 +104,24 @@ void StandardDesignsEinspielen(const QSqlDatabase &db)
         }
     }
     t.Commit();
+}
+
+bool StandardDesignsVeraltet(const QSqlDatabase &db)
+{
+    return !VeralteteZeilen(db).empty();
+}
+
+QStringList StandardDesignsErneuern(const QSqlDatabase &db)
+{
+    QStringList titel;
+    db::TTransaktion t(db);
+    TDesignTabelle designs(db);
+    for (const auto &[id, datei] : VeralteteZeilen(db)) {
+        designs.Speichern(DesignDatei(datei), id);
+        titel << designs.Design(id).value_or(TQrDesign{}).bez;
+    }
+    t.Commit();
+    return titel;
 }
 
 } // namespace orvo

@@ -18,4 +18,14 @@ QStringList StandardDesignDateien();
 // transaction. Throws db::TDatenbankFehler on failure.
 void StandardDesignsEinspielen(const QSqlDatabase &db);
 
+// Default designs that a later version of the program mended: a row of
+// qrdesigns that still holds a former delivered version byte for byte (known
+// by its length and SHA-256) is out of date; a design the user changed is
+// never one. Throws db::TDatenbankFehler when the table cannot be read.
+bool StandardDesignsVeraltet(const QSqlDatabase &db);
+// Stores the current version over every out-of-date row (the row keeps its
+// id, so links to it stay); returns the titles of the rows replaced. Throws
+// db::TDatenbankFehler on failure.
+QStringList StandardDesignsErneuern(const QSqlDatabase &db);
+
 } // namespace orvo

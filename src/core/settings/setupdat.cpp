@@ -7,6 +7,8 @@
 #include "platform/sql.h"
 #include "shared/serial/portnames.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -140,6 +142,31 @@ bool SaveIniSettings(const TSetupdat &s)
     ok &= ini.WriteString(kBank, QStringLiteral("IBAN"), s.KontoIban);
     ok &= ini.WriteString(kBank, QStringLiteral("BIC"), s.KontoBic);
     return ok;
+}
+
+TMitgliederquelleVorgabe MitgliederquelleVorgeben(const QString &datei, QString *fehler)
+{
+    TIniFile ini(SettingsFileName());
+    if (ini.ValueExists(kFiles, QStringLiteral("MITGLPFAD")))
+        return TMitgliederquelleVorgabe::SchonEingestellt;
+    const QFileInfo info(datei);
+    if (!info.isFile()) {
+        if (fehler)
+            *fehler = QStringLiteral("Die Mitgliederdatenbank \"%1\" gibt es nicht.").arg(QDir::toNativeSeparators(datei));
+        return TMitgliederquelleVorgabe::Fehler;
+    }
+    const QDir suite(SuiteFolder());
+    const QString pfad = info.absoluteFilePath();
+    const QString relativ = suite.relativeFilePath(pfad);
+    const bool innen = relativ != QLatin1String("..") && !relativ.startsWith(QLatin1String("../")) &&
+                       !QDir::isAbsolutePath(relativ);
+    if (!ini.WriteString(kFiles, QStringLiteral("MITGLPFAD"), QDir::toNativeSeparators(innen ? relativ : pfad))) {
+        if (fehler)
+            *fehler = QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden.")
+                          .arg(QDir::toNativeSeparators(SettingsFileName()));
+        return TMitgliederquelleVorgabe::Fehler;
+    }
+    return TMitgliederquelleVorgabe::Eingetragen;
 }
 
 void LoadDisplaySettings(tSetupdatausw &d)

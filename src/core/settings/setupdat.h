@@ -98,6 +98,16 @@ bool SaveIniSettings(const TSetupdat &s);
 void LoadDisplaySettings(tSetupdatausw &d);
 bool SaveDisplaySettings(const tSetupdatausw &d);
 
+// The member source of a freshly prepared suite ([FILENAMES] MITGLPFAD,
+// which the database tool writes and the program reads at its start):
+// `datei` becomes the member source only when setup.ini holds no MITGLPFAD
+// at all. A stored one stays, also an empty one (no member source wanted).
+// A file inside the suite folder is stored relative to it, so the folder
+// may move. Fehler (with `fehler` set) when the file is missing or
+// setup.ini cannot be written.
+enum class TMitgliederquelleVorgabe { Eingetragen, SchonEingestellt, Fehler };
+TMitgliederquelleVorgabe MitgliederquelleVorgeben(const QString &datei, QString *fehler = nullptr);
+
 // The event option rows of Veranstaltung. Rows whose option begins with
 // "PASSW" are never read or written here.
 class TEventOptions {

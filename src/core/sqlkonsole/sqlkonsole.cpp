@@ -323,7 +323,12 @@ bool TSqlKonsole::Schussbildexport(const std::function<void(const QString &)> &a
         if (!Exportieren(JoinPath(ordner, name), fortschritt))
             return false;
     }
-    m_dialoge.MessageDlg(QStringLiteral("Speichern erfolgreich abgeschlossen"), MsgType::Information, mbOK);
+    // Where the files went: the export folder is a setting the user may not
+    // have in mind.
+    m_dialoge.MessageDlg(QStringLiteral("Speichern erfolgreich abgeschlossen\nDie Dateien Starter.txt und Erg.txt "
+                                        "liegen im Ordner \"%1\".")
+                             .arg(QDir::toNativeSeparators(ordner)),
+                         MsgType::Information, mbOK);
     return true;
 }
 

@@ -62,8 +62,9 @@ public:
 
     // "Schussbildexport": the view it_starter to "Starter.txt", then it_erg to
     // "Erg.txt", both in "ergabfrage" below the export folder (created when
-    // the export folder exists). "Speichern erfolgreich abgeschlossen" only
-    // when both files were written. `anzeigen` is told each statement run.
+    // the export folder exists). "Speichern erfolgreich abgeschlossen", with
+    // the folder the files are in, only when both files were written.
+    // `anzeigen` is told each statement run.
     bool Schussbildexport(const std::function<void(const QString &sql)> &anzeigen = {},
                           const TProgress &fortschritt = {});
     // The folder the shot-picture export writes to.

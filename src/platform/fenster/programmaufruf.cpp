@@ -14,12 +14,18 @@ namespace orvo {
 std::optional<int> TProgrammAufruf::DatenbankAnlegen(int argc, char **argv,
                                                      const std::function<bool(const QString &, QString *)> &anlegen)
 {
+    return Befehl(argc, argv, "--create-database", anlegen);
+}
+
+std::optional<int> TProgrammAufruf::Befehl(int argc, char **argv, const char *option,
+                                           const std::function<bool(const QString &, QString *)> &ausfuehren)
+{
     for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], "--create-database") != 0)
+        if (std::strcmp(argv[i], option) != 0)
             continue;
         QCoreApplication app(argc, argv);
         QString fehler;
-        if (!anlegen(QString::fromLocal8Bit(argv[i + 1]), &fehler)) {
+        if (!ausfuehren(QString::fromLocal8Bit(argv[i + 1]), &fehler)) {
             std::fprintf(stderr, "%s\n", fehler.toUtf8().constData());
             return 1;
         }
@@ -29,7 +35,8 @@ std::optional<int> TProgrammAufruf::DatenbankAnlegen(int argc, char **argv,
 }
 
 TProgrammAufruf::TProgrammAufruf(QApplication &app, const QString &name, const QString &version,
-                                 const QString &beschreibung, const QString &datenbankText)
+                                 const QString &beschreibung, const QString &datenbankText,
+                                 const QList<QCommandLineOption> &weitere)
 {
     QApplication::setApplicationName(name);
     QApplication::setApplicationVersion(version);
@@ -46,6 +53,7 @@ TProgrammAufruf::TProgrammAufruf(QApplication &app, const QString &name, const Q
     const QCommandLineOption anlegen(QStringLiteral("create-database"), datenbankText, QStringLiteral("pfad"));
     if (!datenbankText.isEmpty())
         parser.addOption(anlegen);
+    parser.addOptions(weitere);
     parser.process(app);
     m_selbsttest = parser.isSet(selbsttest);
     m_argumente = parser.positionalArguments();

@@ -1,7 +1,7 @@
 #pragma once
 // What every program of the suite does with its command line:
-// "--create-database <pfad>" creates the delivered database without a window
-// system and ends; "--quit-after-start" starts, shows the main window and
+// "--create-database <pfad>" (and a program's own commands of that kind)
+// creates the delivered database without a window system and ends; "--quit-after-start" starts, shows the main window and
 // ends, with messages on standard error and every question given its first
 // answer; "--help" and "--version" as usual.
 //
@@ -18,6 +18,8 @@
 #include "platform/fenster/hilfetaste.h"
 #include "platform/fenster/widgetdialogs.h"
 
+#include <QCommandLineOption>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -36,10 +38,17 @@ public:
     // when the option is not given.
     static std::optional<int> DatenbankAnlegen(int argc, char **argv,
                                                const std::function<bool(const QString &, QString *)> &anlegen);
+    // The same for any such command: runs `ausfuehren` with the value after
+    // `option` ("--name") in a plain core application and returns the exit
+    // code (1 with the text on standard error when it fails); nullopt when
+    // the option is not given.
+    static std::optional<int> Befehl(int argc, char **argv, const char *option,
+                                     const std::function<bool(const QString &, QString *)> &ausfuehren);
 
     // Reads the command line (sets name and version of the application).
+    // `weitere` are the program's own commands, listed by "--help".
     TProgrammAufruf(QApplication &app, const QString &name, const QString &version, const QString &beschreibung,
-                    const QString &datenbankText);
+                    const QString &datenbankText, const QList<QCommandLineOption> &weitere = {});
     ~TProgrammAufruf();
     TProgrammAufruf(const TProgrammAufruf &) = delete;
     TProgrammAufruf &operator=(const TProgrammAufruf &) = delete;

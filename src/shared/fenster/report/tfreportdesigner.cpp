@@ -639,6 +639,10 @@ void TReportDesignerFormAl::ReportoptionenBearbeiten()
     beschreibung->setObjectName(QStringLiteral("Beschreibung"));
     auto *papier = new QComboBox(&dlg);
     papier->addItems({QStringLiteral("A4"), QStringLiteral("A5"), QStringLiteral("A3"), QStringLiteral("Letter")});
+    // A paper of its own (the label of the target issue) is offered as well
+    // and stays as it is.
+    if (papier->findText(r.page.paperName) < 0)
+        papier->addItem(r.page.paperName);
     papier->setCurrentText(r.page.paperName);
     auto *quer = new QCheckBox(QStringLiteral("Querformat"), &dlg);
     quer->setChecked(r.page.landscape);
