@@ -115,9 +115,10 @@ protected:
     QRectF ChartAufSeite() const { return QRectF(MmToPx(10) + 20, MmToPx(10) + 10, 400, 240); }
 
     // Where the plot of these values lies, as the chart lays it out.
-    TChartPlot Plot(const std::vector<std::optional<double>> &werte) const
+    TChartPlot Plot(const std::vector<std::optional<double>> &werte, bool linie = false) const
     {
         TChartSerie serie;
+        serie.linie = linie;
         serie.werte = werte;
         return ChartSeriePlot(ChartAufSeite(), serie, ChartFontOf(TReport().font));
     }
@@ -206,13 +207,14 @@ TEST_F(ChartFixture, ALineRunsThroughTheValues)
     Chart().chartKind = TChartKind::Line;
     ASSERT_TRUE(engine.Render().ok);
     const QImage bild = engine.Document().PageImage(0, kDesignDpi);
-    const TChartPlot plot = Plot({2.5, 5.0, 10.0});
+    const TChartPlot plot = Plot({2.5, 5.0, 10.0}, true);
+    EXPECT_EQ(plot.y.von, 2) << "a line's axis fits its values";
     for (const auto &[x, y] : {std::pair{1.0, 2.5}, std::pair{2.0, 5.0}, std::pair{3.0, 10.0}, std::pair{1.5, 3.75}}) {
         const QPoint punkt = plot.P(x, y).toPoint();
         EXPECT_TRUE(IstBlau(bild.pixel(punkt))) << x;
     }
     // No bars: below the points the plot stays free.
-    EXPECT_FALSE(IstBlau(bild.pixel(plot.P(2, 1).toPoint())));
+    EXPECT_FALSE(IstBlau(bild.pixel(plot.P(2, 3).toPoint())));
     EXPECT_FALSE(IstBlau(bild.pixel(plot.P(3, 5).toPoint())));
 }
 
@@ -268,24 +270,31 @@ TEST_F(ChartFixture, DataThatDoNotSuitGiveAnEmptyChartAndSayWhy)
 TEST(ChartAxes, RoundStepsOverTheRecords)
 {
     struct Fall {
+        const char *name;
+        bool linie;
         std::vector<std::optional<double>> werte;
         double von, bis, schritt;
     };
     const std::vector<Fall> faelle = {
-        {{2.5, 5.0, 10.0}, 0, 10, 2},
-        {{96.3, 98.1, 101.4}, 0, 125, 25},
-        {{-3.0, 4.0}, -4, 4, 2},
-        {{0.0, 0.0}, 0, 1, 0.2},
-        {{std::nullopt, 0.7}, 0, 0.8, 0.2},
-        {{}, 0, 1, 1},
+        {"bars from zero", false, {2.5, 5.0, 10.0}, 0, 10, 2},
+        {"bars of high values", false, {96.3, 98.1, 101.4}, 0, 125, 25},
+        {"bars below zero", false, {-3.0, 4.0}, -4, 4, 2},
+        {"only zeros", false, {0.0, 0.0}, 0, 1, 0.2},
+        {"a gap", false, {std::nullopt, 0.7}, 0, 0.8, 0.2},
+        {"nothing", false, {}, 0, 1, 1},
+        {"a line fits its values", true, {96.3, 98.1, 101.4}, 96, 102, 2},
+        {"a line of totals", true, {312.4, 250.5, 287.0}, 240, 320, 20},
+        {"a flat line", true, {5.0, 5.0}, 4, 6, 0.5},
     };
     for (const Fall &f : faelle) {
+        SCOPED_TRACE(f.name);
         TChartSerie s;
+        s.linie = f.linie;
         s.werte = f.werte;
         const TChartAchse y = ChartYAchse(s);
-        EXPECT_NEAR(y.von, f.von, 1e-9) << f.werte.size();
-        EXPECT_NEAR(y.bis, f.bis, 1e-9) << f.werte.size();
-        EXPECT_NEAR(y.schritt, f.schritt, 1e-9) << f.werte.size();
+        EXPECT_NEAR(y.von, f.von, 1e-9);
+        EXPECT_NEAR(y.bis, f.bis, 1e-9);
+        EXPECT_NEAR(y.schritt, f.schritt, 1e-9);
     }
     // The records 1 .. n, at most 15 steps of 1, 2, 5, 10 ...
     for (const auto &[n, schritt] : {std::pair{1, 1.0}, std::pair{15, 1.0}, std::pair{16, 2.0}, std::pair{40, 5.0}, std::pair{120, 10.0}}) {

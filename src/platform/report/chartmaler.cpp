@@ -246,19 +246,24 @@ TChartAchse ChartYAchse(const TChartSerie &serie)
 {
     TChartAchse a;
     a.titel = serie.yTitel;
+    // Bars stand on the zero line, so their axis takes it in; a line's axis
+    // fits its values.
     double tief = 0, hoch = 0;
     bool werte = false;
     for (const auto &w : serie.werte) {
         if (!w || !std::isfinite(*w))
             continue;
-        tief = std::min(tief, *w);
-        hoch = std::max(hoch, *w);
+        tief = werte || !serie.linie ? std::min(tief, *w) : *w;
+        hoch = werte || !serie.linie ? std::max(hoch, *w) : *w;
         werte = true;
     }
     if (!werte)
         return a;
-    if (hoch - tief < 1e-12)
-        hoch = tief + 1;
+    if (hoch - tief < 1e-12) {
+        if (serie.linie)
+            tief -= 1;
+        hoch += 1;
+    }
     a.schritt = ChartSchritt((hoch - tief) / 5);
     a.von = std::floor(tief / a.schritt + 1e-9) * a.schritt;
     a.bis = std::ceil(hoch / a.schritt - 1e-9) * a.schritt;

@@ -82,9 +82,10 @@ struct TChartSerie {
     std::vector<std::optional<double>> werte;   // nullopt: the record has no value
 };
 
-// The bottom axis runs over the record numbers 1 .. n, the left one from
-// zero (or a round value below the lowest) to a round value at or above the
-// highest. Without values both axes are bare.
+// The bottom axis runs over the record numbers 1 .. n; the left one in
+// round steps from a value at or below the lowest to one at or above the
+// highest, for bars always with the zero line. Without values both axes
+// are bare.
 TChartAchse ChartXAchse(const TChartSerie &serie);
 TChartAchse ChartYAchse(const TChartSerie &serie);
 // The plot of a series chart in `r`, as ZeichneChartSerie lays it out.

@@ -372,6 +372,8 @@ TElementEditForm::TElementEditForm(const TReportElement &e, const TFeldQuelle &q
         Memo->hide();
     if (mitFeld) {
         form->addRow(QStringLiteral("Datenmenge:"), Daten->Datensatz);
+        // With a single dataset there is nothing to choose: the row goes.
+        form->setRowVisible(Daten->Datensatz, Daten->Datensatz->count() >= 2);
         form->addRow(chart ? QStringLiteral("Datenfeld (Zahlen):") : QStringLiteral("Datenfeld:"), Daten->Feld);
     } else {
         Daten->Datensatz->hide();
