@@ -258,3 +258,78 @@ TEST(ReportDesign, DamagedFilesAreRefusedOrLoaded)
     }
     EXPECT_GT(loaded, 0);
 }
+
+TEST(ReportDesign, AChartKeepsItsSettingsThroughXmlFieldAndFile)
+{
+    TReport r;
+    r.title = QStringLiteral("Serien");
+    TReportBand band;
+    band.type = TBandType::Summary;
+    band.name = QStringLiteral("Zusammenfassung");
+    band.height = 250;
+    r.bands.push_back(band);
+    TReportElement &neu = r.AddElement(r.bands.back(), TElementKind::Chart, 8, 4);
+    EXPECT_EQ(neu.name, QStringLiteral("QRChart1"));
+    EXPECT_EQ(neu.width, 320);
+    EXPECT_EQ(neu.height, 200);
+    EXPECT_EQ(neu.chartKind, TChartKind::Bar);
+    EXPECT_EQ(neu.chartColor, QColor(255, 0, 0));
+    // A new chart stores nothing but its place.
+    const QByteArray leer = ReportToXml(r);
+    EXPECT_TRUE(leer.contains("<element kind=\"chart\" name=\"QRChart1\" left=\"8\" top=\"4\" width=\"320\" height=\"200\"/>"))
+        << leer.toStdString();
+
+    TReportElement &c = r.bands.back().elements.back();
+    c.dataset = QStringLiteral("Query1");
+    c.field = QStringLiteral("Ringe");
+    c.chartKind = TChartKind::Line;
+    c.chartTitle = QStringLiteral("Ringe \"je\" Serie <Luftgewehr> & mehr");
+    c.chartXCaption = QStringLiteral("Serie");
+    c.chartYCaption = QStringLiteral("Ringe (Zehntel)");
+    c.chartColor = QColor(0x12, 0x80, 0x40);
+    const QByteArray xml = ReportToXml(r);
+    for (const char *teil : {"kind=\"chart\"", "dataset=\"Query1\"", "field=\"Ringe\"", "chart-type=\"line\"",
+                             "x-caption=\"Serie\"", "y-caption=\"Ringe (Zehntel)\"", "chart-color=\"#128040\""})
+        EXPECT_TRUE(xml.contains(teil)) << teil;
+    QString error;
+    const auto gelesen = ReportFromXml(xml, &error);
+    ASSERT_TRUE(gelesen) << error.toStdString();
+    EXPECT_TRUE(*gelesen == r);
+    EXPECT_EQ(ReportToXml(*gelesen), xml);
+
+    // Through a database field and a design file: the same bytes, the same chart.
+    auto db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("design-chart"));
+    db.setDatabaseName(QStringLiteral(":memory:"));
+    ASSERT_TRUE(db.open());
+    {
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("create table qrdesigns (qrd_id integer primary key, Bez text, qrd blob)")));
+        ASSERT_TRUE(q.exec(QStringLiteral("insert into qrdesigns (qrd_id, Bez) values (1, 'Serien')")));
+        TReportEngine engine;
+        engine.SetReport(r);
+        ASSERT_TRUE(engine.SaveToField(db, QStringLiteral("qrdesigns"), QStringLiteral("qrd"), QStringLiteral("qrd_id"), 1, &error))
+            << error.toStdString();
+        const QString datei = testing_support::FreshFolder(QStringLiteral("chart-design")) + QStringLiteral("/serien.QR2");
+        ASSERT_TRUE(engine.SaveToFile(datei, &error));
+        ASSERT_TRUE(q.exec(QStringLiteral("select qrd from qrdesigns where qrd_id = 1")) && q.next());
+        EXPECT_EQ(q.value(0).toByteArray(), xml);
+        EXPECT_EQ(ReadFile(datei), xml);
+        TReportEngine ausFeld, ausDatei;
+        ASSERT_TRUE(ausFeld.LoadFromRecord(q.record(), QStringLiteral("qrd")));
+        ASSERT_TRUE(ausDatei.LoadFromFile(datei));
+        EXPECT_TRUE(ausFeld.Report() == r);
+        EXPECT_TRUE(ausDatei.Report() == r);
+    }
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("design-chart"));
+
+    // A design without a chart writes none of its attributes; attributes a
+    // later version may add are passed over.
+    EXPECT_FALSE(ReportToXml(FullDesign()).contains("chart"));
+    QByteArray spaeter = xml;
+    spaeter.replace("chart-type=\"line\"", "chart-type=\"line\" legend=\"true\" stacked=\"3\"");
+    const auto mitUnbekanntem = ReportFromXml(spaeter, &error);
+    ASSERT_TRUE(mitUnbekanntem) << error.toStdString();
+    EXPECT_TRUE(*mitUnbekanntem == r);
+}

@@ -332,7 +332,7 @@ TEST_F(DesignerTest, PlacingSnappingLocksClipboardUndo)
     EXPECT_FALSE(d.BandEinfuegen(16));
 
     // Kinds 102 and unknown kinds place nothing.
-    for (const int kind : {0, 1, 2, 13, 16, 102, 105})
+    for (const int kind : {0, 1, 2, 13, 17, 102, 105})
         EXPECT_EQ(d.Platzieren(kind, 0, {10, 10}), nullptr) << kind;
     EXPECT_EQ(d.Platzieren(4, 7, {10, 10}), nullptr);   // no such band
 
@@ -423,6 +423,38 @@ TEST_F(DesignerTest, BothElementsSurviveADesignerRoundTrip)
     EXPECT_EQ(report::ReportToXml(zwei.Report()), feld.inhalt);
     EXPECT_EQ(TBarcodeEigenschaften::Aus(*zwei.Element(QStringLiteral("QRDesignMyBarcode1"))).Typ, TBarcodeType::Code128B);
     EXPECT_TRUE(zwei.Element(QStringLiteral("QRDBDesignSchussbild1")));
+}
+
+TEST_F(DesignerTest, AChartIsPlacedOnTheGridAndSurvivesTheField)
+{
+    Feld feld;
+    TReportDesigner d(Ini(), dialoge);
+    d.FeldBinden(feld.Bindung());
+    d.BandEinfuegen(2);
+    report::TReportElement *c = d.Platzieren(16, 0, {21, 10});
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->kind, report::TElementKind::Chart);
+    EXPECT_EQ(c->name, QStringLiteral("QRChart1"));
+    EXPECT_EQ(c->left, 20);
+    EXPECT_EQ(c->top, 12);
+    EXPECT_EQ(d.Auswahl, QStringList{QStringLiteral("QRChart1")});
+    c->dataset = QStringLiteral("Query1");
+    c->field = QStringLiteral("Ringe");
+    c->chartKind = report::TChartKind::Line;
+    c->chartTitle = QStringLiteral("Serien");
+    EXPECT_EQ(d.ElementAn({100, 20}), QStringLiteral("QRChart1"));
+    EXPECT_TRUE(d.Rueckgaengig());
+    EXPECT_FALSE(d.Element(QStringLiteral("QRChart1")));
+    ASSERT_TRUE(d.Platzieren(16, 0, {21, 10}));
+    d.Element(QStringLiteral("QRChart1"))->chartTitle = QStringLiteral("Serien");
+    ASSERT_TRUE(d.Speichern());
+    TReportDesigner zwei(Ini(), dialoge);
+    zwei.FeldBinden(feld.Bindung());
+    const report::TReportElement *wieder = zwei.Element(QStringLiteral("QRChart1"));
+    ASSERT_TRUE(wieder);
+    EXPECT_EQ(wieder->kind, report::TElementKind::Chart);
+    EXPECT_EQ(wieder->chartTitle, QStringLiteral("Serien"));
+    EXPECT_FALSE(zwei.Geaendert());
 }
 
 TEST_F(DesignerTest, FieldListsOfTheDesignsQueries)

@@ -28,6 +28,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QMenu>
 #include <QMimeData>
 #include <QComboBox>
 #include <QLineEdit>
@@ -231,7 +232,6 @@ TEST_F(MenueFixture, DesignListEditsADesignWithABarcodeAndSavesItIntoItsRow)
         ASSERT_TRUE(d->PaletteKnopf(103));
         EXPECT_EQ(d->PaletteKnopf(103)->toolTip(), QStringLiteral("Neues Barode-Datenfeld einfügen"));
         EXPECT_FALSE(d->PaletteKnopf(102));
-        EXPECT_FALSE(d->PaletteKnopf(16));
         d->PaletteKnopf(103)->trigger();
         KlickInFlaeche(*d, {201, 3});
         EXPECT_EQ(d->Einfuegeart(), 0) << "without Shift the insert mode ends";
@@ -288,6 +288,101 @@ TEST_F(MenueFixture, DesignListEditsADesignWithABarcodeAndSavesItIntoItsRow)
     });
     liste.Bearbeiten->trigger();
     EXPECT_TRUE(wiedergeladen);
+}
+
+TEST_F(MenueFixture, AChartFromThePaletteIsSetUpInItsDialogPreviewedAndSaved)
+{
+    TFDesigns &liste = bereich->Designs();
+    liste.FormActivate();
+    QString hinweis, menue, dialogTitel;
+    bool chartZeilen = false, textZeilen = true;
+    std::vector<std::optional<double>> werte;
+    int rot = 0;
+    QTimer::singleShot(0, [&] {
+        TReportDesignerFormAl *d = OffenerDesigner();
+        ASSERT_TRUE(d);
+        d->PaletteKnopf(2)->trigger();   // "Band einfügen"
+        d->Designer().Report().bands.back().height = 220;
+        d->Designer().Report().queries.push_back(
+            {QStringLiteral("Query1"), QStringLiteral("SELECT Startnr, Rang FROM Raenge WHERE Startnr <= 4 ORDER BY Startnr"), {}, {}});
+        ASSERT_TRUE(d->PaletteKnopf(16));
+        hinweis = d->PaletteKnopf(16)->toolTip();
+        if (QAction *a = d->MenuNeuElement->findChild<QAction *>(QStringLiteral("Neu16")))
+            menue = a->text();
+        d->PaletteKnopf(16)->trigger();
+        KlickInFlaeche(*d, {9, 7});
+        const report::TReportElement *c = d->Designer().Element(QStringLiteral("QRChart1"));
+        ASSERT_TRUE(c);
+        EXPECT_EQ(c->kind, report::TElementKind::Chart);
+        EXPECT_EQ(c->left, 8);
+        EXPECT_EQ(d->Elementliste->currentText(), QStringLiteral("QRChart1"));
+
+        // A double click opens its dialog; the chart is set up there.
+        QTimer::singleShot(0, [&] {
+            auto *dlg = qobject_cast<TElementEditForm *>(QApplication::activeModalWidget());
+            ASSERT_TRUE(dlg);
+            dialogTitel = dlg->windowTitle();
+            chartZeilen = dlg->Darstellung->isVisible() && dlg->ChartTitel->isVisible() && dlg->AchseX->isVisible()
+                          && dlg->AchseY->isVisible() && dlg->ChartFarbe->isVisible() && dlg->Daten->Feld->isVisible();
+            textZeilen = dlg->Text->isVisible() || dlg->Ausrichtung->isVisible() || dlg->Maske->isVisible();
+            dlg->Daten->Datensatz->setCurrentText(QStringLiteral("Query1"));
+            EXPECT_GE(dlg->Daten->Feld->findText(QStringLiteral("Rang")), 0) << "the query's columns are offered";
+            dlg->Daten->Feld->setCurrentText(QStringLiteral("Rang"));
+            dlg->Darstellung->setCurrentIndex(0);
+            dlg->ChartTitel->setText(QStringLiteral("Ränge der ersten Starter"));
+            dlg->AchseX->setText(QStringLiteral("Starter"));
+            dlg->AchseY->setText(QStringLiteral("Rang"));
+            dlg->OK->click();
+        });
+        KlickInFlaeche(*d, {100, 100}, true);
+        c = d->Designer().Element(QStringLiteral("QRChart1"));
+        ASSERT_TRUE(c);
+        EXPECT_EQ(c->dataset, QStringLiteral("Query1"));
+        EXPECT_EQ(c->field, QStringLiteral("Rang"));
+        EXPECT_EQ(c->chartTitle, QStringLiteral("Ränge der ersten Starter"));
+        EXPECT_EQ(c->chartXCaption, QStringLiteral("Starter"));
+        EXPECT_EQ(c->chartYCaption, QStringLiteral("Rang"));
+        EXPECT_EQ(c->chartKind, report::TChartKind::Bar);
+
+        // "Vorschau": the page shows the ranks of the first four starters as bars.
+        d->DateiVorschau->trigger();
+        if (TPreviewForm *vorschau = bereich->Druck().Fenster().LetzteVorschau()) {
+            const report::TRenderedDocument *doc = vorschau->Model().Document();
+            for (const report::TRenderItem &it : doc->pages.front().items)
+                if (it.kind == report::TRenderItem::Chart && it.chart)
+                    werte = it.chart->werte;
+            const QImage seite = doc->PageImage(0, report::kDesignDpi);
+            for (int y = 0; y < seite.height(); ++y)
+                for (int x = 0; x < seite.width(); ++x)
+                    rot += seite.pixelColor(x, y) == QColor(255, 0, 0);
+        }
+        drucktest::VorschauenSchliessen();
+        d->Designer().Report().title = QStringLiteral("Rangdiagramm");
+        dialoge.Answer(MsgResult::Yes);
+        d->DateiEnde->trigger();
+    });
+    liste.Reportneu->trigger();
+    EXPECT_EQ(hinweis, QStringLiteral("Neues Chart einfügen"));
+    EXPECT_EQ(menue, QStringLiteral("Neues Chart"));
+    EXPECT_EQ(dialogTitel, QStringLiteral("Eigenschaften von QRChart1"));
+    EXPECT_TRUE(chartZeilen);
+    EXPECT_FALSE(textZeilen);
+    EXPECT_EQ(werte, (std::vector<std::optional<double>>{1.0, 2.0, 3.0, 4.0}));
+    EXPECT_GT(rot, 1000) << "the bars are drawn in the default red";
+    EXPECT_EQ(dialoge.texts, QStringList{QStringLiteral("Report  speichern?")});
+
+    // The new row holds the chart with its settings.
+    const auto id = TDesignTabelle(k->Verbindung()).IdMitTitel(QStringLiteral("Rangdiagramm"));
+    ASSERT_TRUE(id);
+    const auto r = report::ReportFromXml(TDesignTabelle(k->Verbindung()).Design(*id)->qrd);
+    ASSERT_TRUE(r);
+    ASSERT_EQ(r->bands.size(), 1u);
+    ASSERT_EQ(r->bands.front().elements.size(), 1u);
+    const report::TReportElement &c = r->bands.front().elements.front();
+    EXPECT_EQ(c.kind, report::TElementKind::Chart);
+    EXPECT_EQ(c.field, QStringLiteral("Rang"));
+    EXPECT_EQ(c.chartTitle, QStringLiteral("Ränge der ersten Starter"));
+    EXPECT_EQ(c.chartYCaption, QStringLiteral("Rang"));
 }
 
 TEST_F(MenueFixture, NewReportAsksAtCloseAndGetsItsRowWhenSaved)

@@ -263,6 +263,14 @@ void PaintItems(QPainter &p, const std::vector<TRenderItem> &items, bool preview
             PaintImage(p, it);
             PaintFrame(p, it.rect, it.frame);
             break;
+        case TRenderItem::Chart:
+            if (it.chart) {
+                p.save();
+                ZeichneChartSerie(p, it.rect, *it.chart, ChartFontOf(it.font));
+                p.restore();
+            }
+            PaintFrame(p, it.rect, it.frame);
+            break;
         case TRenderItem::Addon: {
             if (!it.element || !it.data)
                 break;
@@ -330,6 +338,14 @@ TRenderItem DesignItem(const TReport &report, const TReportElement &e)
     case TElementKind::DbImage:
         it.text = QStringLiteral("[%1]").arg(e.field);
         break;
+    case TElementKind::Chart: {
+        // The designer has no data: a few sample values show the look.
+        it.kind = TRenderItem::Chart;
+        auto serie = std::make_shared<TChartSerie>(ChartSerieOf(e));
+        serie->werte = {4.0, 7.0, 5.0, 8.0, 6.0};
+        it.chart = std::move(serie);
+        break;
+    }
     case TElementKind::Addon:
         it.kind = TRenderItem::Addon;
         it.element = std::make_shared<TReportElement>(e);
@@ -339,6 +355,28 @@ TRenderItem DesignItem(const TReport &report, const TReportElement &e)
         break;
     }
     return it;
+}
+
+TChartSerie ChartSerieOf(const TReportElement &e)
+{
+    TChartSerie serie;
+    serie.linie = e.chartKind == TChartKind::Line;
+    serie.titel = e.chartTitle;
+    serie.xTitel = e.chartXCaption;
+    serie.yTitel = e.chartYCaption;
+    serie.farbe = e.chartColor.isValid() ? e.chartColor : QColor(Qt::red);
+    return serie;
+}
+
+TChartSchrift ChartFontOf(const TFontSpec &font)
+{
+    InstallFontSubstitutes();
+    TChartSchrift s;
+    s.familie = font.family;
+    s.groesse = font.size * kDesignDpi / 72.0;
+    s.titelFett = font.bold;
+    s.titelKursiv = font.italic;
+    return s;
 }
 
 QImage TRenderedDocument::PageImage(int index, double dpi) const

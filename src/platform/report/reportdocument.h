@@ -5,6 +5,7 @@
 //
 // Item positions are design pixels (1/96 inch) from the top left corner of
 // the paper.
+#include "platform/report/chartmaler.h"
 #include "platform/report/reportaddon.h"
 #include "platform/report/reportmodel.h"
 
@@ -23,7 +24,7 @@ class QPainter;
 namespace orvo::report {
 
 struct TRenderItem {
-    enum Kind { Text, RichText, Shape, Image, Addon };
+    enum Kind { Text, RichText, Shape, Image, Addon, Chart };
     Kind kind = Text;
     QRectF rect;
     QString text;                 // Text: the text; RichText: HTML
@@ -42,6 +43,8 @@ struct TRenderItem {
     // Images
     QImage image;
     bool stretch = false, center = false, keepAspect = true;
+    // Charts: the series with its values; the texts in `font`
+    std::shared_ptr<const TChartSerie> chart;
     // Add-ons
     std::shared_ptr<const TReportElement> element;
     std::shared_ptr<const TAddonData> data;
@@ -63,8 +66,14 @@ void PaintItems(QPainter &painter, const std::vector<TRenderItem> &items, bool p
 
 // An element as the designer shows it, at its place in the band: labels
 // and memos with their text, data fields as "[Dataset.Field]", calculated
-// fields with their expression, system fields with their prefix and "#".
+// fields with their expression, system fields with their prefix and "#",
+// charts with a few sample values.
 TRenderItem DesignItem(const TReport &report, const TReportElement &element);
+
+// A chart element's series without values (title, captions, kind, colour).
+TChartSerie ChartSerieOf(const TReportElement &element);
+// The text of a chart in design pixels, from the element's font.
+TChartSchrift ChartFontOf(const TFontSpec &font);
 
 // The page layout of a page setup (paper, orientation, margins).
 QPageLayout LayoutOf(const TPageSetup &page);

@@ -16,6 +16,7 @@
 #include <QSqlRecord>
 
 #include <algorithm>
+#include <cmath>
 
 namespace orvo::report {
 
@@ -163,6 +164,7 @@ private:
     };
     void BuildItems(BandState &bs, bool flows, std::vector<Pending> &out, double &stretch);
     QString ElementText(ElementState &es, bool &ok);
+    TChartSerie ChartSerie(const TReportElement &e);
     QSizeF TextSize(const TFontSpec &font, const QString &text, double wrapWidth, bool wrap);
 
     TReportEngine &m_engine;
@@ -593,6 +595,45 @@ QString TLayout::ElementText(ElementState &es, bool &ok)
     }
 }
 
+// The values of a chart: its field in every record of its dataset as the
+// dataset stands when the band prints. A record without a value leaves a
+// gap; a value that is no number is reported once and leaves a gap too.
+TChartSerie TLayout::ChartSerie(const TReportElement &e)
+{
+    TChartSerie serie = ChartSerieOf(e);
+    TReportDataset *ds = e.dataset.isEmpty() ? m_main : m_datasets.value(e.dataset.toLower());
+    if (!ds) {
+        Message(e.dataset.isEmpty() ? QStringLiteral("Element %1: keine Datenmenge gewählt").arg(e.name)
+                                    : QStringLiteral("Element %1: unbekannte Datenmenge '%2'").arg(e.name, e.dataset));
+        return serie;
+    }
+    if (e.field.trimmed().isEmpty()) {
+        Message(QStringLiteral("Element %1: kein Datenfeld gewählt").arg(e.name));
+        return serie;
+    }
+    const int col = ds->ColumnIndex(e.field);
+    if (col < 0) {
+        Message(QStringLiteral("Element %1: unbekanntes Feld '%2.%3'").arg(e.name, ds->Name(), e.field));
+        return serie;
+    }
+    serie.werte.reserve(static_cast<size_t>(ds->RowCount()));
+    bool gemeldet = false;
+    for (int row = 0; row < ds->RowCount(); ++row) {
+        const QVariant v = ds->ValueAt(row, col);
+        std::optional<double> zahl;
+        if (v.isValid() && !v.isNull() && !(v.metaType().id() == QMetaType::QString && v.toString().trimmed().isEmpty())) {
+            zahl = ValueToNumber(v);
+            if ((!zahl || !std::isfinite(*zahl)) && !std::exchange(gemeldet, true))
+                Message(QStringLiteral("Element %1: das Feld %2.%3 enthält Werte, die keine Zahlen sind ('%4')")
+                            .arg(e.name, ds->Name(), e.field, ValueToText(v).left(40)));
+            if (zahl && !std::isfinite(*zahl))
+                zahl.reset();
+        }
+        serie.werte.push_back(zahl);
+    }
+    return serie;
+}
+
 void TLayout::BuildItems(BandState &bs, bool flows, std::vector<Pending> &out, double &stretch)
 {
     Q_UNUSED(flows);
@@ -688,6 +729,10 @@ void TLayout::BuildItems(BandState &bs, bool flows, std::vector<Pending> &out, d
             }
             break;
         }
+        case TElementKind::Chart:
+            it.kind = TRenderItem::Chart;
+            it.chart = std::make_shared<const TChartSerie>(ChartSerie(e));
+            break;
         case TElementKind::Addon: {
             it.kind = TRenderItem::Addon;
             it.element = es.shared;

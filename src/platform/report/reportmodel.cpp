@@ -113,6 +113,10 @@ TReportElement &TReport::AddElement(TReportBand &band, TElementKind kind, double
         e.height = 40;
         e.wordWrap = true;
         break;
+    case TElementKind::Chart:
+        e.width = 320;
+        e.height = 200;
+        break;
     case TElementKind::Addon:
         e.width = 100;
         e.height = 100;
@@ -151,6 +155,7 @@ QString ElementNamePrefix(TElementKind kind)
     case TElementKind::Memo: return QStringLiteral("QRMemo");
     case TElementKind::RichText: return QStringLiteral("QRRichText");
     case TElementKind::DbRichText: return QStringLiteral("QRDBRichText");
+    case TElementKind::Chart: return QStringLiteral("QRChart");
     case TElementKind::Addon: return QStringLiteral("QRAddon");
     }
     return QStringLiteral("QRElement");

@@ -34,9 +34,12 @@ enum class TElementKind {
     Memo = 10,          // "Memo"
     RichText = 11,      // "Richtext"
     DbRichText = 12,    // "Richtext-Datenfeld"
+    Chart = 16,         // "Chart": one numeric field over the records of a dataset
     Addon = 100,        // an add-on kind; the element's addonType names it
 };
 // Palette numbers of the band kinds: 2 band, 13 sub-detail, 14 group, 15 child.
+
+enum class TChartKind { Bar, Line };
 
 enum class TBandType {
     Title,
@@ -95,8 +98,8 @@ struct TReportElement {
     TFrameSpec frame;
 
     QString text;                // label caption, memo lines, rich text (HTML), system field prefix
-    QString dataset;             // data field, db image, db rich text, add-ons bound to data
-    QString field;
+    QString dataset;             // data field, db image, db rich text, chart, add-ons bound to data
+    QString field;               // charts: the numeric field whose values they show
     QString expression;          // calculated field
     QString mask;                // display mask (numbers: FormatFloat; dates: dd.mm.yyyy...)
     TSystemData systemData = TSystemData::PageNumber;
@@ -114,6 +117,14 @@ struct TReportElement {
     bool stretch = false;
     bool center = false;
     bool keepAspect = true;
+
+    // Charts: the series over the records of `dataset` (the report's
+    // dataset when empty), the value of each record from `field`.
+    TChartKind chartKind = TChartKind::Bar;
+    QString chartTitle;
+    QString chartXCaption;       // bottom axis (the records)
+    QString chartYCaption;       // left axis (the values)
+    QColor chartColor = Qt::red;
 
     // Properties of add-on kinds, stored as they are.
     QMap<QString, QString> properties;

@@ -56,6 +56,7 @@ constexpr KindName kKinds[] = {
     {TElementKind::Shape, "shape"},         {TElementKind::Image, "image"},
     {TElementKind::DbImage, "dbimage"},     {TElementKind::Memo, "memo"},
     {TElementKind::RichText, "richtext"},   {TElementKind::DbRichText, "dbrichtext"},
+    {TElementKind::Chart, "chart"},
 };
 
 const char *kSystemNames[] = {"date", "time", "datetime", "pagenumber", "pagecount",
@@ -154,6 +155,15 @@ public:
             AttrBool("stretch", e.stretch, false);
             AttrBool("center", e.center, false);
             AttrBool("keep-aspect", e.keepAspect, true);
+        }
+        if (e.kind == TElementKind::Chart) {
+            if (e.chartKind == TChartKind::Line)
+                Attr("chart-type", QStringLiteral("line"));
+            Attr("chart-title", e.chartTitle);
+            Attr("x-caption", e.chartXCaption);
+            Attr("y-caption", e.chartYCaption);
+            if (e.chartColor != QColor(Qt::red))
+                Attr("chart-color", ColorToName(e.chartColor));
         }
         if (e.fontSet)
             Font(e.font);
@@ -307,6 +317,11 @@ public:
         e.stretch = BoolAttr(a, "stretch", false);
         e.center = BoolAttr(a, "center", false);
         e.keepAspect = BoolAttr(a, "keep-aspect", true);
+        e.chartKind = a.value(QLatin1String("chart-type")) == QLatin1String("line") ? TChartKind::Line : TChartKind::Bar;
+        e.chartTitle = StrAttr(a, "chart-title");
+        e.chartXCaption = StrAttr(a, "x-caption");
+        e.chartYCaption = StrAttr(a, "y-caption");
+        e.chartColor = ColorAttr(a, "chart-color", Qt::red);
 
         while (r.readNextStartElement()) {
             const auto n = r.name();

@@ -1,16 +1,14 @@
 #include "shared/diagramm/diagramm.h"
 
 #include "platform/delphi.h"
+#include "platform/report/chartmaler.h"
 #include "shared/targets/zielscheibe.h"
 
-#include <QFont>
-#include <QFontMetricsF>
 #include <QPainter>
 #include <QPen>
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 
 namespace orvo {
 
@@ -73,120 +71,19 @@ TDiagrammDaten DiagrammVorbereiten(const TSchussArray &schuesse, const QString &
 
 namespace {
 
-struct TAchse {
-    double von = 0, bis = 1, schritt = 1;
-    QString titel;
-};
+using report::ChartGanzeZahl;
+using report::TChartAchse;
+using report::TChartPlot;
+using report::TChartSchrift;
 
-// The plot area of a chart and the mapping of values into it.
-struct TPlot {
-    QRectF flaeche;
-    TAchse x, y;
-    double schrift = 10;
-    QPointF P(double xw, double yw) const
-    {
-        const double fx = x.bis > x.von ? (xw - x.von) / (x.bis - x.von) : 0;
-        const double fy = y.bis > y.von ? (yw - y.von) / (y.bis - y.von) : 0;
-        return {flaeche.left() + fx * flaeche.width(), flaeche.bottom() - fy * flaeche.height()};
-    }
-};
-
-QString AchsenZahl(double v)
+// The text size of a chart: a 24th of its height, at least 6.
+TChartSchrift Schrift(const QRectF &r, bool betont)
 {
-    return QString::number(static_cast<qlonglong>(std::llround(v)));
-}
-
-// Background, title, axes with their steps and titles; the labels of the
-// bottom axis go through `xBeschriftung`.
-TPlot Achsen(QPainter &p, const QRectF &r, const QString &titel, bool betont, const TAchse &x, const TAchse &y,
-             const std::function<QString(double)> &xBeschriftung)
-{
-    TPlot plot;
-    plot.x = x;
-    plot.y = y;
-    plot.schrift = std::max(6.0, r.height() / 24);
-    const double f = plot.schrift;
-    p.save();
-    p.setPen(Qt::NoPen);
-    p.setBrush(Qt::white);
-    p.drawRect(r);
-
-    QFont schrift(QStringLiteral("Liberation Sans"));
-    schrift.setPixelSize(std::max(1, static_cast<int>(std::lround(f))));
-    QFont titelSchrift = schrift;
-    titelSchrift.setPixelSize(std::max(1, static_cast<int>(std::lround(f * 1.2))));
-    titelSchrift.setBold(betont);
-    titelSchrift.setItalic(betont);
-
-    p.setPen(Qt::black);
-    p.setFont(titelSchrift);
-    p.drawText(QRectF(r.left(), r.top(), r.width(), f * 2), Qt::AlignCenter, titel);
-
-    plot.flaeche = QRectF(r.left() + f * 5, r.top() + f * 3.5, r.width() - f * 6, r.height() - f * 7);
-    if (plot.flaeche.width() <= 0 || plot.flaeche.height() <= 0) {
-        p.restore();
-        return plot;
-    }
-    p.setFont(schrift);
-    p.setBrush(Qt::NoBrush);
-    const QPen gitter(QColor(200, 200, 200), std::max(1.0, f / 12), Qt::DotLine);
-    const QPen linie(Qt::black, std::max(1.0, f / 10));
-    // Left axis.
-    for (double v = std::ceil(y.von / y.schritt) * y.schritt; v <= y.bis + 1e-9; v += y.schritt) {
-        const QPointF a = plot.P(x.von, v);
-        p.setPen(gitter);
-        p.drawLine(a, QPointF(plot.flaeche.right(), a.y()));
-        p.setPen(Qt::black);
-        p.drawText(QRectF(a.x() - f * 3.2, a.y() - f, f * 2.8, f * 2), Qt::AlignRight | Qt::AlignVCenter, AchsenZahl(v));
-    }
-    // Bottom axis.
-    for (double v = std::ceil(x.von / x.schritt - 1e-9) * x.schritt; v <= x.bis + 1e-9; v += x.schritt) {
-        const QPointF a = plot.P(v, y.von);
-        p.setPen(linie);
-        p.drawLine(a, a + QPointF(0, f / 2));
-        p.drawText(QRectF(a.x() - f * 2, a.y() + f * 0.6, f * 4, f * 1.4), Qt::AlignHCenter | Qt::AlignTop, xBeschriftung(v));
-    }
-    p.setPen(linie);
-    p.drawLine(plot.flaeche.bottomLeft(), plot.flaeche.bottomRight());
-    p.drawLine(plot.flaeche.bottomLeft(), plot.flaeche.topLeft());
-    // Axis titles.
-    p.drawText(QRectF(plot.flaeche.left(), plot.flaeche.bottom() + f * 2, plot.flaeche.width(), f * 1.5),
-               Qt::AlignCenter, x.titel);
-    p.save();
-    p.translate(r.left() + f * 0.9, plot.flaeche.center().y());
-    p.rotate(-90);
-    p.drawText(QRectF(-plot.flaeche.height() / 2, -f * 0.8, plot.flaeche.height(), f * 1.6), Qt::AlignCenter, y.titel);
-    p.restore();
-    p.restore();
-    return plot;
-}
-
-void Balken(QPainter &p, const TPlot &plot, double x, double breite, double wert, const QColor &farbe,
-            const QString &marke)
-{
-    if (!(plot.flaeche.width() > 0) || x < plot.x.von || x > plot.x.bis)
-        return;
-    const double oben = std::min(wert, plot.y.bis);
-    if (oben > plot.y.von) {
-        const QPointF a = plot.P(x - breite / 2, oben);
-        const QPointF b = plot.P(x + breite / 2, plot.y.von);
-        p.setPen(QPen(farbe.darker(150), std::max(1.0, plot.schrift / 12)));
-        p.setBrush(farbe);
-        p.drawRect(QRectF(a, b));
-    }
-    if (!marke.isEmpty()) {
-        const QPointF a = plot.P(x, std::max(oben, plot.y.von));
-        const double f = plot.schrift * 0.8;
-        QFont schrift(QStringLiteral("Liberation Sans"));
-        schrift.setPixelSize(std::max(1, static_cast<int>(std::lround(f))));
-        p.setFont(schrift);
-        const double w = QFontMetricsF(schrift).horizontalAdvance(marke) + f * 0.4;
-        const QRectF kasten(a.x() - w / 2, a.y() - f * 1.6, w, f * 1.3);
-        p.setPen(QPen(Qt::black, 1));
-        p.setBrush(QColor(255, 255, 225));
-        p.drawRect(kasten);
-        p.drawText(kasten, Qt::AlignCenter, marke);
-    }
+    TChartSchrift s;
+    s.groesse = std::max(6.0, r.height() / 24);
+    s.titelFett = betont;
+    s.titelKursiv = betont;
+    return s;
 }
 
 } // namespace
@@ -195,18 +92,18 @@ void TDiagrammMaler::ZeichneSchussfolge(QPainter &p, const QRectF &r, const TDia
 {
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
-    const TAchse x{0, static_cast<double>(d.letzterSchuss) + 1, 5, QStringLiteral("Schußnr.")};
-    const TAchse y{static_cast<double>(d.ringeVon), 11, 1, QStringLiteral("Ringe")};
-    const TPlot plot = Achsen(p, r, d.titel, true, x, y, [](double v) {
-        const QString text = AchsenZahl(v);
+    const TChartAchse x{0, static_cast<double>(d.letzterSchuss) + 1, 5, QStringLiteral("Schußnr.")};
+    const TChartAchse y{static_cast<double>(d.ringeVon), 11, 1, QStringLiteral("Ringe")};
+    const TChartPlot plot = report::ChartAchsen(p, r, d.titel, x, y, [](double v) {
+        const QString text = ChartGanzeZahl(v);
         return text == QLatin1String("11") ? QString() : text;
-    });
+    }, ChartGanzeZahl, Schrift(r, true));
     const double breite = 0.7;
     for (const TDiagrammBalken &b : d.schuesse)
-        Balken(p, plot, b.schuss, breite, b.wert, b.zehnter ? m_farben.FarbeBalken10 : m_farben.FarbeBalken,
-               m_farben.SchusswerteZeigen ? FormatFloat(QStringLiteral("#0.0"), b.wert) : QString());
+        report::ChartBalken(p, plot, b.schuss, breite, b.wert, b.zehnter ? m_farben.FarbeBalken10 : m_farben.FarbeBalken,
+                            m_farben.SchusswerteZeigen ? FormatFloat(QStringLiteral("#0.0"), b.wert) : QString());
     if (!d.schuesse.empty() && d.durchschnitt > y.von && plot.flaeche.width() > 0) {
-        p.setPen(QPen(QColor(0, 0, 255), std::max(1.0, plot.schrift / 6)));
+        p.setPen(QPen(QColor(0, 0, 255), std::max(1.0, plot.schrift.groesse / 6)));
         const QPointF a = plot.P(x.von, d.durchschnitt);
         p.drawLine(a, QPointF(plot.flaeche.right(), a.y()));
     }
@@ -222,15 +119,16 @@ void TDiagrammMaler::ZeichneVerteilung(QPainter &p, const QRectF &r, const TDiag
     for (int n : d.klassen)
         hoechste = std::max(hoechste, n);
     const double schritt = std::max(1.0, std::ceil(hoechste / 10.0));
-    const TAchse x{d.klassenVon - klasse / 2, 10.9 + klasse / 2, 1, QStringLiteral("Ringe")};
-    const TAchse y{0, std::max(1.0, std::ceil((hoechste + 1) / schritt) * schritt), schritt, QStringLiteral("Anzahl")};
-    const TPlot plot = Achsen(p, r, d.durchschnittText, false, x, y, [](double v) { return AchsenZahl(v); });
+    const TChartAchse x{d.klassenVon - klasse / 2, 10.9 + klasse / 2, 1, QStringLiteral("Ringe")};
+    const TChartAchse y{0, std::max(1.0, std::ceil((hoechste + 1) / schritt) * schritt), schritt, QStringLiteral("Anzahl")};
+    const TChartPlot plot = report::ChartAchsen(p, r, d.durchschnittText, x, y, ChartGanzeZahl, ChartGanzeZahl, Schrift(r, false));
     for (size_t e = 0; e < d.klassen.size(); ++e) {
         const int anzahl = d.klassen[e];
         const double xw = static_cast<double>(e) * klasse;
         if (xw < d.klassenVon - 1e-9)
             continue;
-        Balken(p, plot, xw, klasse * 0.8, anzahl, m_farben.FarbeBalken, anzahl > 0 ? QString::number(anzahl) : QString());
+        report::ChartBalken(p, plot, xw, klasse * 0.8, anzahl, m_farben.FarbeBalken,
+                            anzahl > 0 ? QString::number(anzahl) : QString());
     }
     p.restore();
 }

@@ -427,7 +427,8 @@ TReportElement *TReportDesigner::Platzieren(int kind, int bandIndex, QPointF pos
 {
     if (bandIndex < 0 || bandIndex >= static_cast<int>(m_report.bands.size()))
         return nullptr;
-    const bool standard = kind >= static_cast<int>(report::TElementKind::Label) && kind <= static_cast<int>(report::TElementKind::DbRichText);
+    const bool standard = (kind >= static_cast<int>(report::TElementKind::Label) && kind <= static_cast<int>(report::TElementKind::DbRichText))
+                          || kind == static_cast<int>(report::TElementKind::Chart);
     if (!standard && (kind <= 100 || !report::FindReportAddonByKind(kind)))
         return nullptr;   // 102 (the plain barcode) and unknown kinds place nothing
     VorAenderung();

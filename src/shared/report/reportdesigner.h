@@ -151,8 +151,9 @@ public:
     // heights in design pixels); -1 outside.
     int BandAn(double y, double *bandOben = nullptr) const;
     double BandOben(int bandIndex) const;
-    // Places an element of a palette kind (3..12 and the registered add-on
-    // kinds) on the band at the position (snapped); nullptr for another kind.
+    // Places an element of a palette kind (3..12, 16 and the registered
+    // add-on kinds) on the band at the position (snapped); nullptr for
+    // another kind.
     report::TReportElement *Platzieren(int kind, int bandIndex, QPointF pos);
     // Inserts a band of a palette kind (2 band, 13 sub-detail, 14 group,
     // 15 child); nullptr for another kind.

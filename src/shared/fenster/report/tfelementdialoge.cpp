@@ -275,7 +275,7 @@ void TSchussbildEditForm::Uebernehmen(TReportElement &element) const
 // ---------------------------------------------------------------- standard elements
 
 TElementEditForm::TElementEditForm(const TReportElement &e, const TFeldQuelle &quelle, QWidget *parent)
-    : QDialog(parent), m_kind(e.kind)
+    : QDialog(parent), m_kind(e.kind), m_chartFarbe(e.chartColor)
 {
     setObjectName(QStringLiteral("ElementEditForm"));
     setWindowTitle(QStringLiteral("Eigenschaften von %1").arg(e.name));
@@ -328,6 +328,26 @@ TElementEditForm::TElementEditForm(const TReportElement &e, const TFeldQuelle &q
     RahmenLinks->setChecked(e.frame.left);
     RahmenRechts = new QCheckBox(QStringLiteral("rechts"), this);
     RahmenRechts->setChecked(e.frame.right);
+    Darstellung = new QComboBox(this);
+    Darstellung->setObjectName(QStringLiteral("Darstellung"));
+    Darstellung->addItems({QStringLiteral("Balken"), QStringLiteral("Linie")});
+    Darstellung->setCurrentIndex(e.chartKind == report::TChartKind::Line ? 1 : 0);
+    ChartTitel = new QLineEdit(e.chartTitle, this);
+    ChartTitel->setObjectName(QStringLiteral("ChartTitel"));
+    AchseX = new QLineEdit(e.chartXCaption, this);
+    AchseX->setObjectName(QStringLiteral("AchseX"));
+    AchseY = new QLineEdit(e.chartYCaption, this);
+    AchseY->setObjectName(QStringLiteral("AchseY"));
+    ChartFarbe = new QPushButton(this);
+    ChartFarbe->setObjectName(QStringLiteral("ChartFarbe"));
+    ChartFarbeZeigen();
+    connect(ChartFarbe, &QPushButton::clicked, this, [this] {
+        const QColor neu = QColorDialog::getColor(m_chartFarbe, this, QStringLiteral("Farbe der Werte"));
+        if (!neu.isValid())
+            return;
+        m_chartFarbe = neu;
+        ChartFarbeZeigen();
+    });
 
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("Name:"), Name);
@@ -338,7 +358,9 @@ TElementEditForm::TElementEditForm(const TReportElement &e, const TFeldQuelle &q
     form->addRow(QStringLiteral("Links, oben, Breite, Höhe (Pixel):"), lage);
     const bool mitText = m_kind == TElementKind::Label || m_kind == TElementKind::SystemField;
     const bool mitMemo = m_kind == TElementKind::Memo || m_kind == TElementKind::RichText;
-    const bool mitFeld = m_kind == TElementKind::DataField || m_kind == TElementKind::DbImage || m_kind == TElementKind::DbRichText;
+    const bool chart = m_kind == TElementKind::Chart;
+    const bool mitFeld = m_kind == TElementKind::DataField || m_kind == TElementKind::DbImage || m_kind == TElementKind::DbRichText
+                         || chart;
     const bool mitSchrift = m_kind != TElementKind::Shape && m_kind != TElementKind::Image && m_kind != TElementKind::DbImage;
     if (mitText)
         form->addRow(m_kind == TElementKind::Label ? QStringLiteral("Text:") : QStringLiteral("Vortext:"), Text);
@@ -350,7 +372,9 @@ TElementEditForm::TElementEditForm(const TReportElement &e, const TFeldQuelle &q
         Memo->hide();
     if (mitFeld) {
         form->addRow(QStringLiteral("Datenmenge:"), Daten->Datensatz);
-        form->addRow(QStringLiteral("Datenfeld:"), Daten->Feld);
+        // With a single dataset there is nothing to choose: the row goes.
+        form->setRowVisible(Daten->Datensatz, Daten->Datensatz->count() >= 2);
+        form->addRow(chart ? QStringLiteral("Datenfeld (Zahlen):") : QStringLiteral("Datenfeld:"), Daten->Feld);
     } else {
         Daten->Datensatz->hide();
         Daten->Feld->hide();
@@ -371,6 +395,17 @@ TElementEditForm::TElementEditForm(const TReportElement &e, const TFeldQuelle &q
         form->addRow(QStringLiteral("Form:"), Form);
     else
         Form->hide();
+    if (chart) {
+        form->addRow(QStringLiteral("Darstellung:"), Darstellung);
+        form->addRow(QStringLiteral("Titel:"), ChartTitel);
+        form->addRow(QStringLiteral("Beschriftung X-Achse:"), AchseX);
+        form->addRow(QStringLiteral("Beschriftung Y-Achse:"), AchseY);
+        form->addRow(QStringLiteral("Farbe:"), ChartFarbe);
+    } else {
+        for (QWidget *w : {static_cast<QWidget *>(Darstellung), static_cast<QWidget *>(ChartTitel), static_cast<QWidget *>(AchseX),
+                           static_cast<QWidget *>(AchseY), static_cast<QWidget *>(ChartFarbe)})
+            w->hide();
+    }
     if (mitSchrift) {
         auto *schrift = new QHBoxLayout;
         schrift->addWidget(Schrift);
@@ -378,11 +413,19 @@ TElementEditForm::TElementEditForm(const TReportElement &e, const TFeldQuelle &q
         schrift->addWidget(Fett);
         schrift->addWidget(Kursiv);
         form->addRow(QStringLiteral("Schrift:"), schrift);
-        form->addRow(QStringLiteral("Ausrichtung:"), Ausrichtung);
-        auto *optionen = new QHBoxLayout;
-        optionen->addWidget(AutoSize);
-        optionen->addWidget(Umbruch);
-        form->addRow(optionen);
+        if (chart) {
+            // The chart's texts take family and size; bold and italic are the title's.
+            Fett->setToolTip(QStringLiteral("Titel fett"));
+            Kursiv->setToolTip(QStringLiteral("Titel kursiv"));
+            for (QWidget *w : {static_cast<QWidget *>(Ausrichtung), static_cast<QWidget *>(AutoSize), static_cast<QWidget *>(Umbruch)})
+                w->hide();
+        } else {
+            form->addRow(QStringLiteral("Ausrichtung:"), Ausrichtung);
+            auto *optionen = new QHBoxLayout;
+            optionen->addWidget(AutoSize);
+            optionen->addWidget(Umbruch);
+            form->addRow(optionen);
+        }
     } else {
         for (QWidget *w : {static_cast<QWidget *>(Schrift), static_cast<QWidget *>(Schriftgroesse), static_cast<QWidget *>(Fett),
                            static_cast<QWidget *>(Kursiv), static_cast<QWidget *>(Ausrichtung), static_cast<QWidget *>(AutoSize),
@@ -440,9 +483,19 @@ bool TElementEditForm::Uebernehmen(TReportElement &e, QString *fehler) const
             e.font = f;
             e.fontSet = true;
         }
+    }
+    if (Ausrichtung->isVisibleTo(this))
         e.alignment = static_cast<report::TAlign>(Ausrichtung->currentIndex());
+    if (AutoSize->isVisibleTo(this))
         e.autoSize = AutoSize->isChecked();
+    if (Umbruch->isVisibleTo(this))
         e.wordWrap = Umbruch->isChecked();
+    if (m_kind == TElementKind::Chart) {
+        e.chartKind = Darstellung->currentIndex() == 1 ? report::TChartKind::Line : report::TChartKind::Bar;
+        e.chartTitle = ChartTitel->text();
+        e.chartXCaption = AchseX->text();
+        e.chartYCaption = AchseY->text();
+        e.chartColor = m_chartFarbe;
     }
     e.frame.top = RahmenOben->isChecked();
     e.frame.bottom = RahmenUnten->isChecked();
@@ -450,6 +503,13 @@ bool TElementEditForm::Uebernehmen(TReportElement &e, QString *fehler) const
     e.frame.right = RahmenRechts->isChecked();
     e.visible = Sichtbar->isChecked();
     return true;
+}
+
+void TElementEditForm::ChartFarbeZeigen()
+{
+    ChartFarbe->setText(m_chartFarbe.name());
+    ChartFarbe->setStyleSheet(QStringLiteral("background-color: %1; color: %2")
+                                  .arg(m_chartFarbe.name(), m_chartFarbe.lightness() < 128 ? "white" : "black"));
 }
 
 // ---------------------------------------------------------------- bands

@@ -81,7 +81,8 @@ private:
 };
 
 // The standard elements: position and size, text, data field, expression,
-// mask, font, alignment, frame, name, locks.
+// mask, font, alignment, frame, name, locks; for a chart its dataset and
+// numeric field, bars or line, title, axis captions and colour.
 class TElementEditForm : public QDialog {
     Q_OBJECT
 public:
@@ -97,9 +98,15 @@ public:
     QCheckBox *Fett, *Kursiv, *AutoSize, *Umbruch, *RahmenOben, *RahmenUnten, *RahmenLinks, *RahmenRechts, *Sichtbar;
     QPushButton *OK, *Abbrechen;
     TDatenfeldWahl *Daten;
+    // Charts
+    QComboBox *Darstellung;                  // "Balken", "Linie"
+    QLineEdit *ChartTitel, *AchseX, *AchseY;
+    QPushButton *ChartFarbe;
 
 private:
+    void ChartFarbeZeigen();
     report::TElementKind m_kind;
+    QColor m_chartFarbe;
 };
 
 class TBandEditForm : public QDialog {

@@ -61,8 +61,8 @@ struct TPaletteEintrag {
     const char *kurz;
 };
 
-// The palette in its order; "Neues Chart einfügen" (16), the plain barcode
-// (102), checkbox and grid are not offered.
+// The palette in its order; the plain barcode (102), checkbox and grid are
+// not offered.
 const TPaletteEintrag kPalette[] = {
     {"Band einfügen", 2, "Band"},
     {"Textfeld einfügen", 3, "Text"},
@@ -78,6 +78,7 @@ const TPaletteEintrag kPalette[] = {
     {"Subdetailband einfügen", 13, "Sub"},
     {"Groupband einfügen", 14, "Gruppe"},
     {"Childband einfügen", 15, "Child"},
+    {"Neues Chart einfügen", 16, "Chart"},
     {"Neues Barode-Datenfeld einfügen", 103, "Barcode"},
     {"Schussbild einfügen", 104, "Schussbild"},
 };

@@ -67,7 +67,7 @@ public:
     QLabel *StatusPosition;
     TDesignerFlaeche *Flaeche;
 
-    // The palette button of an element or band kind (2 .. 15, 103, 104).
+    // The palette button of an element or band kind (2 .. 16, 103, 104).
     QAction *PaletteKnopf(int kind) const;
     // The kind the next click places (0: none) and whether it stays.
     int Einfuegeart() const { return m_einfuegeart; }
