@@ -1,6 +1,7 @@
 #include "members/bankdaten.h"
 
 #include "members/mitglieder.h"
+#include "platform/sortiertext.h"
 #include "platform/sql.h"
 #include "shared/bank/blz.h"
 #include "shared/bank/iban.h"
@@ -98,8 +99,9 @@ TKontoinhaber KontoinhaberAusAdresse(const QString &vorname, const QString &name
 std::vector<int> MitgliederReihenfolge(const QSqlDatabase &db)
 {
     std::vector<int> nummern;
-    for (const QSqlRecord &r : db::Zeilen(db, QStringLiteral("SELECT MG_Nr FROM Mitglieder "
-                                                             "ORDER BY MName, Vorname, MG_Nr")))
+    for (const QSqlRecord &r : db::Zeilen(db, QStringLiteral("SELECT MG_Nr FROM Mitglieder ORDER BY ") +
+                                                  SortiertextOrdnung({QStringLiteral("MName"), QStringLiteral("Vorname")}) +
+                                                  QStringLiteral(", MG_Nr")))
         nummern.push_back(r.value(0).toInt());
     return nummern;
 }
