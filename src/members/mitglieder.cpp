@@ -623,7 +623,8 @@ bool TMitglieder::MitgliedLoeschen(QStringList *nunAllein)
                                               QStringLiteral("SELECT MG_Nr, MName, Vorname FROM Mitglieder "
                                                              "WHERE ZusammenmitMgNr = :nr AND MG_Nr <> :nr "
                                                              "ORDER BY ") +
-                                                  SortiertextOrdnung({QStringLiteral("MName"), QStringLiteral("Vorname")}) +
+                                                  SortiertextOrdnung({QStringLiteral("MName"),
+                                                                      QStringLiteral("Vorname")}) +
                                                   QStringLiteral(", MG_Nr"),
                                               parameter))
             allein << QStringLiteral("%1, %2 (Nr. %3)")

@@ -45,10 +45,11 @@ inline bool SortiertextVor(const QString &a, const QString &b) { return Sortiert
 QString SortiertextOrdnung(const QStringList &spalten, bool absteigend = false);
 
 // Makes every SQLite connection opened from now on in this process carry the
-// SQL function Sortiertext(text) (NULL stays NULL). Called again it does
-// nothing; connections that are open already are not changed. The programs
-// call it before they open their first connection (the helpers that open the
-// databases call it too).
+// SQL function Sortiertext(text) (NULL and numbers stay as they are). Called
+// again it does nothing; connections that are open already are not changed.
+// The helpers that open the programs' databases call it before they open
+// (VerbindungOeffnen, the member look-up of the competition program); the
+// test programs call it at their start for the connections they open by hand.
 void SortiertextAnmelden();
 
 } // namespace orvo

@@ -251,7 +251,8 @@ TBlzAbfrage BlzSuchAbfrage(const QString &plz, const QString &ort, const QString
     TBlzAbfrage a;
     const QString kopf = QStringLiteral("SELECT %1 FROM blz ").arg(BlzSpalten());
     // Places and banks in German alphabetical order.
-    const QString ordnung = QStringLiteral(" ORDER BY eb, ") + SortiertextOrdnung({QStringLiteral("Ort"), QStringLiteral("Name")});
+    const QString ordnung =
+        QStringLiteral(" ORDER BY eb, ") + SortiertextOrdnung({QStringLiteral("Ort"), QStringLiteral("Name")});
     if (!plz.isEmpty()) {
         a.Sql = kopf + QStringLiteral("WHERE PLZ LIKE ? ESCAPE '\\'") + ordnung;
         a.Werte << LikeMuster(plz);
