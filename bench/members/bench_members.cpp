@@ -1,9 +1,10 @@
 // The member program on a club database of 20,000 members with fees,
 // activities, honours and some pictures: opening until the first member
-// shows, a column sort of the member list, the filtered list of an activity
-// held by 2,000 members, the move to the next member; each once on the data
-// module alone and once through the main window (offscreen). Prints the
-// times; opening should stay well under a second, the others under 100 ms.
+// shows, a column sort of the member list, the sort by name, the filtered
+// list of an activity held by 2,000 members, the move to the next member;
+// each once on the data module alone and once through the main window
+// (offscreen). Prints the times; opening should stay well under a second,
+// the others under 100 ms.
 //
 //   bench_members [members]   (default 20000)
 #include "platform/sql.h"
@@ -164,6 +165,13 @@ int main(int argc, char **argv)
             liste->data(liste->index(r, 5));
     });
     std::printf("sort the member list by a column:      %8.2f ms\n", sortieren);
+    const double nachName = Zeit([&] {
+        absteigend = !absteigend;
+        dm.ADMg().Ordnen(QStringLiteral("MName"), absteigend);
+        for (int r = 0; r < 30; ++r)
+            liste->data(liste->index(r, 1));
+    });
+    std::printf("sort the member list by name:          %8.2f ms\n", nachName);
 
     dm.ADMg().Suchen(10);
     dm.ADAdktivitaet().SetzeAktuelleZeile(0);
@@ -202,6 +210,12 @@ int main(int argc, char **argv)
         kopf->viewport()->repaint();
     });
     std::printf("window: sort the member list by a column: %8.2f ms\n", fensterSortieren);
+    const int name = TMitgliederListe::Spalten().indexOf(QStringLiteral("MName"));
+    const double fensterNachName = Zeit([&] {
+        fmg.SortMemberList(name);
+        kopf->viewport()->repaint();
+    });
+    std::printf("window: sort the member list by name:     %8.2f ms\n", fensterNachName);
     fmg.ZeigeSeite(TFMG::SeiteEinzeldaten);
     d.ADMg().Suchen(10);
     fmg.ZeigeReiter(TFMG::ReiterAktivitaeten);

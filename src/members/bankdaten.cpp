@@ -1,6 +1,7 @@
 #include "members/bankdaten.h"
 
 #include "members/mitglieder.h"
+#include "platform/sortiertext.h"
 #include "platform/sql.h"
 #include "shared/bank/blz.h"
 #include "shared/bank/iban.h"
@@ -98,8 +99,10 @@ TKontoinhaber KontoinhaberAusAdresse(const QString &vorname, const QString &name
 std::vector<int> MitgliederReihenfolge(const QSqlDatabase &db)
 {
     std::vector<int> nummern;
-    for (const QSqlRecord &r : db::Zeilen(db, QStringLiteral("SELECT MG_Nr FROM Mitglieder "
-                                                             "ORDER BY MName, Vorname, MG_Nr")))
+    const QString sql = QStringLiteral("SELECT MG_Nr FROM Mitglieder ORDER BY ") +
+                        SortiertextOrdnung({QStringLiteral("MName"), QStringLiteral("Vorname")}) +
+                        QStringLiteral(", MG_Nr");
+    for (const QSqlRecord &r : db::Zeilen(db, sql))
         nummern.push_back(r.value(0).toInt());
     return nummern;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/delphi.h"
 #include "platform/german.h"
+#include "platform/sortiertext.h"
 
 namespace orvo {
 
@@ -85,13 +86,17 @@ std::optional<int64_t> BetragAusText(const QString &text)
 
 QString FilterAbfrage(TFilterArt art)
 {
+    const QString ordnung =
+        QStringLiteral(" ORDER BY ") +
+        SortiertextOrdnung({QStringLiteral("Mitglieder.MName"), QStringLiteral("Mitglieder.Vorname")}) +
+        QStringLiteral(", Mitglieder.Mg_nr");
     if (art == TFilterArt::Aktivitaet)
         return QStringLiteral("SELECT Mitglieder.MName, Mitglieder.Vorname, Mitglieder.Mg_nr FROM Mitglieder "
                               "INNER JOIN Aktivitaeten ON Mitglieder.MG_nr = Aktivitaeten.MG_nr "
-                              "WHERE Aktivitaeten.fu_id = :id ORDER BY Mitglieder.MName, Mitglieder.Vorname");
+                              "WHERE Aktivitaeten.fu_id = :id") + ordnung;
     return QStringLiteral("SELECT Mitglieder.MName, Mitglieder.Vorname, Mitglieder.Mg_nr FROM Mitglieder "
                           "INNER JOIN Ehrungen ON Mitglieder.MG_nr = Ehrungen.MG_nr "
-                          "WHERE Ehrungen.eh_id = :id ORDER BY Mitglieder.MName, Mitglieder.Vorname");
+                          "WHERE Ehrungen.eh_id = :id") + ordnung;
 }
 
 QString FilterTitel(const QString &name)

@@ -1,5 +1,6 @@
 #include "members/mitglieder.h"
 
+#include "platform/sortiertext.h"
 #include "platform/sql.h"
 #include "shared/bank/iban.h"
 
@@ -328,10 +329,14 @@ bool TMitglieder::ListeLesen(const QString &feld, bool absteigend)
     if (ordnungsFeld.isEmpty())
         return Ablehnen(QStringLiteral("Nach \"%1\" kann die Liste nicht geordnet werden.").arg(feld));
     const QString richtung = absteigend ? QStringLiteral(" DESC") : QString();
+    // Texts (names, places, ...) in German alphabetical order.
+    const QString ordnung = !IstBildSpalte(ordnungsFeld) && ArtVon(ordnungsFeld) == TFeldArt::Text
+                                ? SortiertextOrdnung({ordnungsFeld}, absteigend)
+                                : ListenAusdruck(ordnungsFeld) + richtung;
     std::vector<int> ids;
     try {
-        QSqlQuery q = db::Ausfuehren(m_db, QStringLiteral("SELECT MG_Nr FROM Mitglieder ORDER BY %1%2, MG_Nr%2")
-                                               .arg(ListenAusdruck(ordnungsFeld), richtung));
+        QSqlQuery q = db::Ausfuehren(m_db, QStringLiteral("SELECT MG_Nr FROM Mitglieder ORDER BY %1, MG_Nr%2")
+                                               .arg(ordnung, richtung));
         q.setForwardOnly(true);
         while (q.next())
             ids.push_back(q.value(0).toInt());
@@ -651,7 +656,10 @@ bool TMitglieder::MitgliedLoeschen(QStringList *nunAllein)
         for (const QSqlRecord &r : db::Zeilen(m_db,
                                               QStringLiteral("SELECT MG_Nr, MName, Vorname FROM Mitglieder "
                                                              "WHERE ZusammenmitMgNr = :nr AND MG_Nr <> :nr "
-                                                             "ORDER BY MName, Vorname, MG_Nr"),
+                                                             "ORDER BY ") +
+                                                  SortiertextOrdnung({QStringLiteral("MName"),
+                                                                      QStringLiteral("Vorname")}) +
+                                                  QStringLiteral(", MG_Nr"),
                                               parameter))
             allein << QStringLiteral("%1, %2 (Nr. %3)")
                           .arg(r.value(1).toString(), r.value(2).toString(), r.value(0).toString());

@@ -5,6 +5,7 @@
 #include "platform/jetsql.h"
 #include "platform/paths.h"
 #include "platform/sanduhr.h"
+#include "platform/sortiertext.h"
 #include "platform/suchtext.h"
 #include "shared/accessdatei.h"
 
@@ -116,6 +117,8 @@ bool TDamPass::Oeffnen(const QString &mitgliederdatei, bool melden)
         break;
     }
     if (!sqlitePfad.isEmpty()) {
+        // The search orders the members it finds in German name order (SQL).
+        SortiertextAnmelden();
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_verbindung);
         db.setDatabaseName(sqlitePfad);
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));

@@ -1,6 +1,7 @@
 #include "registration/mitgliedersuche.h"
 
 #include "platform/german.h"
+#include "platform/sortiertext.h"
 #include "platform/suchtext.h"
 
 #include <QRegularExpression>
@@ -146,7 +147,8 @@ TSuchAbfrage BuildMemberSearch(const TMitgliederQuelle &q, const TSuchkriterien 
                      {QStringLiteral(":gebbis"), IsoDate(datum->addDays(1))}});
     }
 
-    a.Sql += QStringLiteral(" ORDER BY ") + q.NameFeld + QStringLiteral(", Vorname, Geburtsdatum, Stammverein");
+    a.Sql += QStringLiteral(" ORDER BY ") + SortiertextOrdnung({q.NameFeld, QStringLiteral("Vorname")}) +
+             QStringLiteral(", Geburtsdatum, ") + SortiertextOrdnung({QStringLiteral("Stammverein")});
     return a;
 }
 

@@ -44,7 +44,8 @@ struct TSuchAbfrage {
 //  - a club number that is a number;
 //  - a birth date that reads as a date (two-digit years through
 //    JahrAusZweiStellen);
-// ordered by surname, first name, birth date and home club.
+// ordered by surname, first name, birth date and home club (names in
+// German alphabetical order, platform/sortiertext.h).
 TSuchAbfrage BuildMemberSearch(const TMitgliederQuelle &quelle, const TSuchkriterien &kriterien,
                                const QDate &heute = QDate::currentDate());
 

@@ -314,7 +314,7 @@ TEST(BlzSuchAbfrage, OneConditionWithBoundValues)
     EXPECT_EQ(a.Werte, QVariantList{QVariant(qlonglong(37040044))});
     a = BlzSuchAbfrage(QString(), QString(), QString());
     EXPECT_TRUE(a.Werte.isEmpty());
-    EXPECT_TRUE(a.Sql.endsWith(QStringLiteral("ORDER BY Ort")));
+    EXPECT_TRUE(a.Sql.endsWith(QStringLiteral("ORDER BY Sortiertext(Ort), Ort"))) << a.Sql.toStdString();
     // Searched text goes into the bound values, never into the statement.
     a = BlzSuchAbfrage(QString(), QStringLiteral("x' OR '1'='1"), QString());
     EXPECT_FALSE(a.Sql.contains(QStringLiteral("OR '1'")));

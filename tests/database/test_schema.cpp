@@ -2,6 +2,7 @@
 #include "dbfixture.h"
 
 #include "core/database/competitiondb.h"
+#include "platform/sortiertext.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -208,6 +209,35 @@ TEST_F(SchemaTest, IndexesViewsVersionAndSeedRows)
     EXPECT_EQ(Anzahl(QStringLiteral("Veranstaltung")), 17);
     EXPECT_EQ(db::Wert(db(), QStringLiteral("SELECT count(*) FROM Veranstaltung WHERE Option IN ('PANERGHFT', 'PANEINLAD')"))->toInt(), 2);
     EXPECT_EQ(db::Wert(db(), QStringLiteral("SELECT count(*) FROM Veranstaltung WHERE Option IN ('VKARTE', 'GKARTE')"))->toInt(), 2);
+}
+
+// The program orders names with an SQL function of its connection; the file
+// it leaves stays readable and writable with the plain sqlite3 command,
+// which does not know that function.
+TEST_F(SchemaTest, TheSqlite3ToolReadsAndWritesTheFileThatTheProgramUsed)
+{
+    Einfuegen(QStringLiteral("INSERT INTO Verein (Vereinsnr, Name) VALUES ('000001', 'SV Weiß')"));
+    for (const char *name : {"Zander", "Öztürk", "Oberle"})
+        Einfuegen(QStringLiteral("INSERT INTO Starter (Nachname, Vereinsnr) VALUES (:n, '000001')"),
+                  {{":n", QString::fromUtf8(name)}});
+    QStringList namen;
+    for (const QSqlRecord &r :
+         db::Zeilen(db(), QStringLiteral("SELECT Nachname FROM Starter ORDER BY ") + SortiertextOrdnung({"Nachname"})))
+        namen << r.value(0).toString();
+    EXPECT_EQ(namen, QStringList({"Oberle", "Öztürk", "Zander"}));
+    dmwk.reset();
+
+    EXPECT_EQ(testing_support::SchemaOhneProgrammfunktionen(pfad), QString());
+    const auto lauf = testing_support::Sqlite3Werkzeug(
+        pfad, QStringLiteral("PRAGMA foreign_keys = ON;\n"
+                             "INSERT INTO Verein (Vereinsnr, Name) VALUES ('000002', 'SG Ärmel');\n"
+                             "INSERT INTO Starter (Nachname, Vereinsnr) VALUES ('Weiss', '000002');\n"
+                             "UPDATE Starter SET Vorname = 'Jörg' WHERE Nachname = 'Zander';\n"
+                             "DELETE FROM Verein WHERE Vereinsnr = '000001';\n"
+                             "SELECT group_concat(Nachname) FROM Starter;\n"));
+    EXPECT_EQ(lauf.Code, 0) << lauf.Fehler.toStdString();
+    EXPECT_TRUE(lauf.Fehler.isEmpty()) << lauf.Fehler.toStdString();
+    EXPECT_EQ(lauf.Ausgabe.trimmed(), "Weiss") << "the club took its starters along";
 }
 
 TEST_F(SchemaTest, NewWettkRowGetsItsDefaults)

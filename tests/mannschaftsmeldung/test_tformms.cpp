@@ -494,6 +494,18 @@ TEST_F(FormMs, ChoosingTheDiscipline)
     }
 }
 
+// The teams stand in German alphabetical order of their names.
+TEST_F(FormMs, TeamsStandInGermanOrder)
+{
+    for (const char *name : {"Zeilarn I", "Ödenhof I", "weber-Team", "Oberau I", "Ärzting I", "Weiß I", "Arnstorf I"})
+        db::Ausfuehren(db(), QStringLiteral("INSERT INTO Mannschaft (Wettb_id, Vereinsnr, name) VALUES (:d, '123001', :n)"),
+                       {{":d", mannschaft}, {":n", QString::fromUtf8(name)}});
+    form->Oeffnen();
+    form->show();
+    EXPECT_EQ(Baum(), QStringList({"Arnstorf I: ", "Ärzting I: ", "Oberau I: ", "Ödenhof I: ", "weber-Team: ",
+                                   "Weiß I: ", "Zeilarn I: "}));
+}
+
 TEST_F(FormMs, WithoutTeamDisciplinesTheActionsAreOff)
 {
     db::Ausfuehren(db(), QStringLiteral("UPDATE Wettb_def SET mannschaft = 0"));

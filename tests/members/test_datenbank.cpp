@@ -5,6 +5,8 @@
 #include "mgfixture.h"
 #include "platform/paths.h"
 #include "platform/registrystore.h"
+#include "platform/suchtext.h"
+#include "support/namensfolge.h"
 #include "core/database/competitiondb.h"
 #include "shared/erststart.h"
 
@@ -53,6 +55,42 @@ TEST(Mitgliederdatenbank, CreatesTheDeliveredDatabaseAndRefusesAnExistingFile)
     }
     EXPECT_FALSE(CreateMemberDatabase(pfad, &fehler));
     EXPECT_TRUE(fehler.contains("gibt es schon")) << fehler.toStdString();
+}
+
+// The member program orders its list with an SQL function of its connection,
+// the competition program adds its search indexes to the file; the file
+// stays readable and writable with the plain sqlite3 command.
+TEST(Mitgliederdatenbank, TheSqlite3ToolReadsAndWritesTheFileThatTheProgramsUsed)
+{
+    const QString pfad = mgtest::NeueDatenbank();
+    {
+        mgtest::TDirekt d(pfad);
+        for (const auto &[nr, name] : testing_support::kNamenTabelle)
+            mgtest::Mitglied(d.db(), nr, name, "Vorname", name);
+        for (const char *spalte : {"MName", "Vorname", "Ort"})
+            EXPECT_TRUE(SuchIndexAnlegen(d.db(), "Mitglieder", spalte)) << spalte;
+    }
+    {
+        mgtest::TOffen o(pfad);
+        ASSERT_TRUE(o.dm.ADMg().Ordnen("Ort", false));
+        EXPECT_EQ(o.dm.ADMg().Text("MName"), "") << "the empty place first";
+        o.dm.ADMg().Letzter();
+        EXPECT_EQ(o.dm.ADMg().Text("Ort"), "Zander");
+    }
+    EXPECT_EQ(testing_support::SchemaOhneProgrammfunktionen(pfad), QString());
+    const auto lauf = testing_support::Sqlite3Werkzeug(
+        pfad, "PRAGMA foreign_keys = ON;\n"
+              "INSERT INTO Mitglieder (MG_Nr, MName, Vorname) VALUES (100, 'Ölmüller', 'Jörg');\n"
+              "INSERT INTO Beitraege (MG_nr, Betrag, Bezeichnung) VALUES (100, 30, 'Beitrag');\n"
+              "UPDATE Mitglieder SET Ort = 'Weißenburg' WHERE MG_Nr = 100;\n"
+              "DELETE FROM Mitglieder WHERE MG_Nr = 1;\n"
+              "SELECT count(*) FROM Mitglieder WHERE lower(MName) = 'weber';\n");
+    EXPECT_EQ(lauf.Code, 0) << lauf.Fehler.toStdString();
+    EXPECT_TRUE(lauf.Fehler.isEmpty()) << lauf.Fehler.toStdString();
+    EXPECT_EQ(lauf.Ausgabe.trimmed(), "2");
+    mgtest::TOffen o(pfad);
+    o.dm.ADMg().Suchen(100);
+    EXPECT_EQ(o.dm.ADMg().Zeile(), 6) << "Ölmüller after Oberle, before Öztürk";
 }
 
 TEST(MitgliederPfad, RegistryValueOrDefault)

@@ -11,10 +11,12 @@
 #include "platform/paths.h"
 #include "platform/report/reportdocument.h"
 #include "shared/fenster/dtaus/tformdtaus.h"
+#include "support/namensfolge.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -110,6 +112,28 @@ TEST(MitgliederDruck, PrintDropDownsOfTheMainWindow)
     EXPECT_TRUE(Druckmenue(fmg.findChild<QToolButton *>("DruckenEhrungen")).isEmpty());
     EXPECT_EQ(p.meldungen.texts,
               QStringList{"Fehler: Es ist keine Reportvorlage mit der Gruppenbezeichung \"K_Ehrungen\" vorhanden!"});
+    mgtest::RegistryLeeren();
+}
+
+// The member list printed from the head's drop-down stands in German
+// alphabetical order (umlauts and ß with their base letters).
+TEST(MitgliederDruck, ThePrintedMemberListStandsInGermanOrder)
+{
+    mgtest::Programm p;
+    ASSERT_TRUE(p.FensterZeigen([](const QSqlDatabase &db) {
+        for (const auto &[nr, name] : testing_support::kNamenTabelle)
+            mgtest::Mitglied(db, nr, name, QStringLiteral("Anna"));
+    }));
+    TFMG &fmg = *p.k.FMG;
+    fmg.ZeigeSeite(TFMG::SeiteEinzeldaten);
+    fmg.ZeigeReiter(TFMG::ReiterPersonen);
+    Druckmenue(fmg.findChild<QToolButton *>("DruckenKopf"), "Mitgliederliste");
+    // Each member's line begins with the number and holds "<name>, Anna".
+    std::vector<int> gedruckt;
+    const QRegularExpression zeile(QStringLiteral("^ *(\\d+) [^\\n]*, Anna"), QRegularExpression::MultilineOption);
+    for (auto it = zeile.globalMatch(Vorschau(p)); it.hasNext();)
+        gedruckt.push_back(it.next().captured(1).toInt());
+    EXPECT_EQ(gedruckt, testing_support::kNummernGeordnet) << Vorschau(p).toStdString();
     mgtest::RegistryLeeren();
 }
 

@@ -6,6 +6,7 @@
 #include "members/fenster/tfabout.h"
 #include "mgfixture.h"
 #include "shared/help.h"
+#include "support/namensfolge.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -21,6 +22,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+
+#include <algorithm>
 
 using namespace orvo;
 
@@ -209,6 +212,77 @@ TEST(FMG, SortByColumnTitleTogglesAndMarksTheColumn)
     QTest::mouseDClick(liste->viewport(), Qt::LeftButton, {}, liste->visualRect(modell->index(2, 1)).center());
     EXPECT_EQ(f.fmg->findChild<QTabWidget *>("Seiten")->currentIndex(), TFMG::SeiteEinzeldaten);
     EXPECT_EQ(f.Kind<QLineEdit>("MName")->text(), modell->data(modell->index(2, name)).toString());
+}
+
+// Names with umlauts, ß, accents, letter case and an empty one stand in German
+// alphabetical order: in the list sorted by a click on "MName" (and on
+// "Ort"), and in the moves with "Nächster" and "Vorheriger".
+TEST(FMG, NamesStandInGermanOrderInTheListAndInTheMoves)
+{
+    const QString pfad = mgtest::NeueDatenbank();
+    {
+        mgtest::TDirekt d(pfad);
+        for (const auto &[nr, name] : testing_support::kNamenTabelle)
+            mgtest::Mitglied(d.db(), nr, name, QStringLiteral("Vor%1").arg(nr), name);
+    }
+    Fenster f(pfad);
+    TMitglieder &mg = f.dm.ADMg();
+    auto *liste = f.Kind<QTableView>("Mitgliederliste");
+    f.fmg->ZeigeSeite(TFMG::SeiteListe);
+    auto *modell = liste->model();
+    auto klick = [&](const char *feld) {
+        const int spalte = TMitgliederListe::Spalten().indexOf(feld);
+        auto *kopf = liste->horizontalHeader();
+        QTest::mouseClick(kopf->viewport(), Qt::LeftButton, {},
+                          QPoint(kopf->sectionViewportPosition(spalte) + 5, kopf->height() / 2));
+    };
+    auto spalte = [&](const char *feld) {
+        const int s = TMitgliederListe::Spalten().indexOf(feld);
+        QStringList werte;
+        for (int z = 0; z < modell->rowCount(); ++z)
+            werte << modell->data(modell->index(z, s)).toString();
+        return werte;
+    };
+    QStringList absteigend = testing_support::kNamenGeordnet;
+    std::reverse(absteigend.begin(), absteigend.end());
+    EXPECT_EQ(spalte("MName"), testing_support::kNamenGeordnet) << "opened in the order of the surname";
+    klick("MName");
+    EXPECT_EQ(spalte("MName"), testing_support::kNamenGeordnet);
+    QStringList nummern;
+    for (int nr : testing_support::kNummernGeordnet)
+        nummern << QString::number(nr);
+    EXPECT_EQ(spalte("MG_Nr"), nummern) << "names that sort alike keep one order";
+    klick("MName");
+    EXPECT_EQ(spalte("MName"), absteigend);
+    klick("MName");
+    klick("Ort");
+    EXPECT_EQ(spalte("Ort"), testing_support::kNamenGeordnet) << "places too";
+
+    // From the first member on, "Nächster" visits every member in the order of
+    // the list and stops at the last one; "Vorheriger" goes back the same way.
+    klick("MName");
+    liste->setCurrentIndex(modell->index(0, 1));
+    f.fmg->ZeigeSeite(TFMG::SeiteEinzeldaten);
+    auto *name = f.Kind<QLineEdit>("MName");
+    QStringList vor{name->text()};
+    for (int i = 0; i < 12; ++i) {
+        f.Klick("Naechster");
+        vor << name->text();
+    }
+    EXPECT_EQ(vor, testing_support::kNamenGeordnet + QStringList{"Zander"});
+    QStringList zurueck;
+    for (int i = 0; i < 11; ++i) {
+        f.Klick("Vorheriger");
+        zurueck.prepend(name->text());
+    }
+    zurueck << "Zander";
+    EXPECT_EQ(zurueck, testing_support::kNamenGeordnet);
+    EXPECT_EQ(mg.MGNr(), testing_support::kNummernGeordnet.front());
+    // The history holds the visits, the newest first.
+    const auto eintraege = f.Kind<QToolButton>("Zurueck")->menu()->actions();
+    ASSERT_GE(eintraege.size(), 2);
+    EXPECT_EQ(eintraege.at(0)->text(), ", Vor12");
+    EXPECT_EQ(eintraege.at(1)->text(), "Arm, Vor6");
 }
 
 TEST(FMG, NewMemberTypedAndSavedGetsTheNextNumber)

@@ -89,7 +89,9 @@ TEST(BuildMemberSearch, CriteriaGiveTheirConditions)
         const TSuchAbfrage a = BuildMemberSearch(*f.q, f.k, heute);
         EXPECT_TRUE(a.Fehler.isEmpty());
         EXPECT_TRUE(a.Sql.startsWith("SELECT * FROM " + f.q->MitgliederTabelle)) << a.Sql.toStdString();
-        EXPECT_TRUE(a.Sql.endsWith(" ORDER BY " + f.q->NameFeld + ", Vorname, Geburtsdatum, Stammverein"));
+        EXPECT_TRUE(a.Sql.endsWith(" ORDER BY Sortiertext(" + f.q->NameFeld + "), Sortiertext(Vorname), " +
+                                   f.q->NameFeld + ", Vorname, Geburtsdatum, Sortiertext(Stammverein), Stammverein"))
+            << a.Sql.toStdString();
         EXPECT_EQ(a.Bedingung, !f.bedingung.isNull());
         if (!f.bedingung.isNull())
             EXPECT_TRUE(a.Sql.contains(" WHERE " + f.bedingung + " ORDER BY")) << a.Sql.toStdString();

@@ -23,6 +23,7 @@
 #include "registration/fenster/starter/tformfilnam.h"
 #include "registration/fenster/starter/tformtstat.h"
 #include "support/modalfenster.h"
+#include "support/namensfolge.h"
 #include "support/testsupport.h"
 #include "mitgliederfake.h"
 
@@ -197,6 +198,51 @@ TEST_F(Teilnehmerliste, TheNodeOpensTheListWhoseInputsKeysAndTitlesWork)
     EXPECT_EQ(reg.EditName->text(), "Hubert");
     EXPECT_FALSE(f->isVisible()) << "the list closes when the registration prepares";
     reg.hide();
+    f->hide();
+}
+
+// Surnames with umlauts, ß, accents, letter case and an empty one stand in
+// German alphabetical order when the column title "Nachname" is clicked; the
+// clubs of "VEREINSNAME" too, each club a group of its own.
+TEST_F(Teilnehmerliste, NamesAndClubsStandInGermanOrder)
+{
+    const QSqlDatabase db = kontext->Verbindung();
+    db::Ausfuehren(db, "DELETE FROM Starter");
+    db::Ausfuehren(db, "INSERT INTO Verein (Vereinsnr, Name) VALUES ('000003', 'SV Ödenwald'), ('000004', 'SV Oberau'), "
+                       "('000005', 'SV Weiß'), ('000006', 'SV Weiss')");
+    for (const auto &[nr, name] : testing_support::kNamenTabelle)
+        db::Ausfuehren(db,
+                       "INSERT INTO Starter (Startnr, Nachname, Vorname, M_W, Vereinsnr, Zeit_neu) "
+                       "VALUES (:nr, :n, 'Vorname', 'm', :v, '2024-12-01T08:00:00')",
+                       {{":nr", nr}, {":n", name}, {":v", nr <= 6 ? "000006" : "000005"}});
+    TFormTeiln *f = Oeffnen();
+    ASSERT_TRUE(f);
+    const int nachname = static_cast<int>(StarterSpalten().indexOf("Nachname"));
+    QHeaderView *kopf = f->Grid->horizontalHeader();
+    QTest::mouseClick(kopf->viewport(), Qt::LeftButton, {},
+                      QPoint(kopf->sectionViewportPosition(nachname) + 5, kopf->height() / 2));
+    EXPECT_EQ(f->ComboSortierung->currentText(), "NACHNAME");
+    EXPECT_EQ(Gezeigt(f), testing_support::kNummernGeordnet);
+    QStringList namen;
+    for (int z = 0; z < f->Grid->model()->rowCount(); ++z)
+        namen << f->Grid->model()->index(z, nachname).data().toString();
+    EXPECT_EQ(namen, testing_support::kNamenGeordnet);
+
+    // "SV Weiss" (1 to 6) before "SV Weiß" (7 to 12), each in name order.
+    f->ComboSortierung->setCurrentText("VEREINSNAME");
+    std::vector<int> erwartet;
+    for (bool weiss : {true, false})
+        for (int nr : testing_support::kNummernGeordnet)
+            if ((nr <= 6) == weiss)
+                erwartet.push_back(nr);
+    EXPECT_EQ(Gezeigt(f), erwartet);
+    db::Ausfuehren(db, "UPDATE Starter SET Vereinsnr = '000003' WHERE Startnr = 1");
+    db::Ausfuehren(db, "UPDATE Starter SET Vereinsnr = '000004' WHERE Startnr = 2");
+    f->ComboSortierung->setCurrentText("STARTNR");
+    f->ComboSortierung->setCurrentText("VEREINSNAME");
+    ASSERT_GE(Gezeigt(f).size(), 2u);
+    EXPECT_EQ(Gezeigt(f).at(0), 2) << "SV Oberau";
+    EXPECT_EQ(Gezeigt(f).at(1), 1) << "SV Ödenwald among the O";
     f->hide();
 }
 

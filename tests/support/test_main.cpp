@@ -1,6 +1,8 @@
 // GoogleTest main for the suite: every test program runs a headless widget
 // application inside its own temporary suite folder, with German-independent
 // system settings (LANG=C), so that no test touches the user's files.
+#include "platform/sortiertext.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -31,5 +33,7 @@ int main(int argc, char **argv)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    // Connections that tests open by hand carry the programs' SQL functions.
+    orvo::SortiertextAnmelden();
     return RUN_ALL_TESTS();
 }

@@ -1,9 +1,14 @@
 #include "testsupport.h"
 
+#include "platform/sql.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -134,6 +139,66 @@ TDirekt::~TDirekt()
 QSqlDatabase TDirekt::db() const
 {
     return QSqlDatabase::database(m_name, false);
+}
+
+TSqlite3Lauf Sqlite3Werkzeug(const QString &pfad, const QString &sql)
+{
+    QProcess p;
+    p.start(QStringLiteral("sqlite3"), {QStringLiteral("-bail"), pfad});
+    if (!p.waitForStarted(10000))
+        return {-1, QString(), QStringLiteral("sqlite3 startet nicht: ") + p.errorString()};
+    p.write(sql.toUtf8());
+    p.closeWriteChannel();
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        p.waitForFinished();
+        return {-1, QString(), QStringLiteral("sqlite3 endet nicht")};
+    }
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+QString SchemaOhneProgrammfunktionen(const QString &pfad)
+{
+    auto name = [](const QString &n) { return u'"' + QString(n).replace(u'"', QStringLiteral("\"\"")) + u'"'; };
+    const TSqlite3Lauf liste = Sqlite3Werkzeug(
+        pfad, QStringLiteral("SELECT type, name, tbl_name FROM sqlite_master WHERE type IN ('view', 'trigger');\n"));
+    if (liste.Code != 0 || !liste.Fehler.isEmpty())
+        return QStringLiteral("sqlite3: ") + liste.Fehler.trimmed();
+    QString sql = QStringLiteral("PRAGMA foreign_keys = ON;\nREINDEX;\n");
+    for (const QString &zeile : liste.Ausgabe.split(u'\n', Qt::SkipEmptyParts)) {
+        const QStringList teile = zeile.trimmed().split(u'|');
+        if (teile.size() != 3)
+            continue;
+        if (teile[0] == QLatin1String("view"))
+            sql += QStringLiteral("SELECT count(*) FROM %1;\n").arg(name(teile[1]));
+        else
+            sql += QStringLiteral("BEGIN;\nUPDATE %1 SET rowid = rowid;\nDELETE FROM %1;\nROLLBACK;\n").arg(name(teile[2]));
+    }
+    sql += QStringLiteral("PRAGMA integrity_check;\n");
+    QStringList fehler;
+    const TSqlite3Lauf lauf = Sqlite3Werkzeug(pfad, sql);
+    if (lauf.Code != 0 || !lauf.Fehler.isEmpty())
+        fehler << QStringLiteral("sqlite3: ") + lauf.Fehler.trimmed();
+    else if (!lauf.Ausgabe.trimmed().endsWith(QLatin1String("ok")))
+        fehler << QStringLiteral("integrity_check: ") + lauf.Ausgabe.trimmed();
+    // The functions and collations that only the programs know.
+    static const QRegularExpression programm(QStringLiteral("\\b(Sortiertext|CheckIban|CheckBic|BicNorm|orvo_\\w+)\\s*\\("),
+                                             QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression sortierung(QStringLiteral("\\bCOLLATE\\s+\"?(\\w+)"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    TDirekt d(pfad);
+    for (const QSqlRecord &r : orvo::db::Zeilen(d.db(), QStringLiteral("SELECT name, sql FROM sqlite_master WHERE sql IS NOT NULL"))) {
+        const QString text = r.value(1).toString();
+        if (const auto m = programm.match(text); m.hasMatch())
+            fehler << r.value(0).toString() + QStringLiteral(": ") + m.captured(1);
+        for (auto it = sortierung.globalMatch(text); it.hasNext();) {
+            const QString art = it.next().captured(1).toUpper();
+            if (art != QLatin1String("NOCASE") && art != QLatin1String("BINARY") && art != QLatin1String("RTRIM"))
+                fehler << r.value(0).toString() + QStringLiteral(": COLLATE ") + art;
+        }
+    }
+    return fehler.join(u'\n');
 }
 
 QProcessEnvironment ProgramEnvironment(const QString &root)

@@ -80,6 +80,24 @@ private:
     QString m_name;
 };
 
+// Runs the plain `sqlite3` command on a database file with `sql` as its
+// input (with ".bail on": it stops at the first error). What a user of the
+// command sees: exit code, output and error output.
+struct TSqlite3Lauf {
+    int Code = -1;
+    QString Ausgabe;
+    QString Fehler;
+};
+TSqlite3Lauf Sqlite3Werkzeug(const QString &pfad, const QString &sql);
+
+// Runs every object of the file's schema with the `sqlite3` command, which
+// knows only SQLite's own functions and collations: every index is rebuilt,
+// every view read, every trigger fired by an update and a deletion of its
+// table's rows that are rolled back, and the file checked. Empty when all of
+// it works, else what failed. Also says when an object's text names one of
+// the SQL functions that the programs add to their own connections.
+QString SchemaOhneProgrammfunktionen(const QString &pfad);
+
 // The environment of a program a test starts: offscreen, with its suite,
 // data, config and runtime folders below `root` (the runtime folder made).
 QProcessEnvironment ProgramEnvironment(const QString &root);

@@ -4,6 +4,7 @@
 #include "core/reports/standardvorlagen.h"
 #include "platform/datenbanksperre.h"
 #include "platform/jetsql.h"
+#include "platform/sortiertext.h"
 #include "platform/sql.h"
 #include "platform/sqlitedatei.h"
 
@@ -274,6 +275,8 @@ QSqlDatabase VerbindungOeffnen(const QString &path, const QString &verbindungsNa
             *error = sperrFehler;
         return {};
     }
+    // The connection carries the SQL function of German name order.
+    SortiertextAnmelden();
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), verbindungsName);
     db.setDatabaseName(path);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(sperrWartezeitMs));

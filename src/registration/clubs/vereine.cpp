@@ -1,6 +1,7 @@
 #include "registration/clubs/vereine.h"
 
 #include "core/massenloeschung/massenloeschung.h"
+#include "platform/sortiertext.h"
 #include "platform/sql.h"
 #include "platform/sanduhr.h"
 
@@ -83,7 +84,8 @@ std::vector<TVereinsdaten> TVereine::Liste(bool nachSuchname) const
 {
     std::vector<TVereinsdaten> liste;
     const QString sql = QStringLiteral("SELECT * FROM Verein WHERE Vereinsnr IS NOT NULL AND Vereinsnr <> '' ORDER BY ") +
-                        (nachSuchname ? QStringLiteral("Suchname, Vereinsnr") : QStringLiteral("Vereinsnr"));
+                        (nachSuchname ? SortiertextOrdnung({QStringLiteral("Suchname")}) + QStringLiteral(", Vereinsnr")
+                                      : QStringLiteral("Vereinsnr"));
     for (const QSqlRecord &r : db::Zeilen(m_verbindung(), sql))
         liste.push_back(AusZeile(r));
     return liste;

@@ -2,6 +2,7 @@
 
 #include "core/massenloeschung/massenloeschung.h"
 #include "platform/german.h"
+#include "platform/sortiertext.h"
 #include "shared/bank/blz.h"
 #include "shared/bank/iban.h"
 
@@ -100,14 +101,23 @@ QString Reihenfolge(TStarterSortierung s)
         return QStringLiteral("a.Startnr");
     case TStarterSortierung::Passnr:
         return QStringLiteral("a.Passnr, a.Startnr");
+    // Names in German alphabetical order.
     case TStarterSortierung::Nachname:
-        return QStringLiteral("a.Nachname, a.Vorname, a.Startnr");
+        return SortiertextOrdnung({QStringLiteral("a.Nachname"), QStringLiteral("a.Vorname")}) +
+               QStringLiteral(", a.Startnr");
     case TStarterSortierung::Vereinsnr:
-        return QStringLiteral("a.Vereinsnr, a.Nachname, a.Vorname, a.Startnr");
+        return QStringLiteral("a.Vereinsnr, ") +
+               SortiertextOrdnung({QStringLiteral("a.Nachname"), QStringLiteral("a.Vorname")}) +
+               QStringLiteral(", a.Startnr");
     case TStarterSortierung::Vereinsname:
-        return QStringLiteral("b.Name, a.Nachname, a.Vorname, a.Startnr");
+        // Each club is a group of its own, also beside a club of a like name.
+        return SortiertextOrdnung({QStringLiteral("b.Name")}) + QStringLiteral(", ") +
+               SortiertextOrdnung({QStringLiteral("a.Nachname"), QStringLiteral("a.Vorname")}) +
+               QStringLiteral(", a.Startnr");
     case TStarterSortierung::Klasse:
-        return QStringLiteral("a.KLasse, a.Nachname, a.Vorname, a.Startnr");
+        return QStringLiteral("a.KLasse, ") +
+               SortiertextOrdnung({QStringLiteral("a.Nachname"), QStringLiteral("a.Vorname")}) +
+               QStringLiteral(", a.Startnr");
     case TStarterSortierung::Chronologisch:
         break;
     }

@@ -2,6 +2,7 @@
 
 #include "platform/delphi.h"
 #include "platform/german.h"
+#include "platform/sortiertext.h"
 #include "platform/sql.h"
 #include "shared/targets/scheibenmasse.h"
 
@@ -70,7 +71,9 @@ std::vector<QSqlRecord> TDatenkorrektur::Starter(TStarterOrdnung ordnung)
 {
     return zeilen(ordnung == TStarterOrdnung::Startnummer
                       ? QStringLiteral("SELECT * FROM Starter ORDER BY Startnr")
-                      : QStringLiteral("SELECT * FROM Starter ORDER BY Nachname, Vorname"));
+                      : QStringLiteral("SELECT * FROM Starter ORDER BY ") +
+                            SortiertextOrdnung({QStringLiteral("Nachname"), QStringLiteral("Vorname")}) +
+                            QStringLiteral(", Startnr"));
 }
 
 std::vector<QSqlRecord> TDatenkorrektur::Ergebnisse(int startnr)

@@ -1,5 +1,6 @@
 #include "shared/bank/blz.h"
 
+#include "platform/sortiertext.h"
 #include "platform/sql.h"
 #include "platform/suchtext.h"
 #include "shared/bank/iban.h"
@@ -240,11 +241,18 @@ QString BlzSpalten()
     return QStringLiteral("rowid AS RowNr, PLZ, Ort, BLZ, Name, BIC, eb");
 }
 
+QString BlzListenOrdnung()
+{
+    return QStringLiteral("ORDER BY ") + SortiertextOrdnung({QStringLiteral("Ort")});
+}
+
 TBlzAbfrage BlzSuchAbfrage(const QString &plz, const QString &ort, const QString &blz)
 {
     TBlzAbfrage a;
     const QString kopf = QStringLiteral("SELECT %1 FROM blz ").arg(BlzSpalten());
-    const QString ordnung = QStringLiteral(" ORDER BY eb, Ort, Name");
+    // Places and banks in German alphabetical order.
+    const QString ordnung =
+        QStringLiteral(" ORDER BY eb, ") + SortiertextOrdnung({QStringLiteral("Ort"), QStringLiteral("Name")});
     if (!plz.isEmpty()) {
         a.Sql = kopf + QStringLiteral("WHERE PLZ LIKE ? ESCAPE '\\'") + ordnung;
         a.Werte << LikeMuster(plz);
@@ -256,7 +264,7 @@ TBlzAbfrage BlzSuchAbfrage(const QString &plz, const QString &ort, const QString
             eingabe += u'*';
         TSuchBedingung b = SuchBedingung(QStringLiteral("Ort"), eingabe, QStringLiteral("ort"), kBlzOrtBreite);
         if (b.Sql.isEmpty()) {
-            a.Sql = kopf + QStringLiteral("ORDER BY Ort");
+            a.Sql = kopf + BlzListenOrdnung();
             return a;
         }
         for (const auto &[name, wert] : b.Parameter) {
@@ -270,7 +278,7 @@ TBlzAbfrage BlzSuchAbfrage(const QString &plz, const QString &ort, const QString
         const qlonglong zahl = blz.trimmed().toLongLong(&ok);
         a.Werte << (ok ? QVariant(zahl) : QVariant(blz));
     } else {
-        a.Sql = kopf + QStringLiteral("ORDER BY Ort");
+        a.Sql = kopf + BlzListenOrdnung();
     }
     return a;
 }

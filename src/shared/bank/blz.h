@@ -93,6 +93,8 @@ TBlzAbfrage BlzSuchAbfrage(const QString &plz, const QString &ort, const QString
 
 // The columns every bank-code query of the window selects.
 QString BlzSpalten();
+// The order of the whole list: by place, in German alphabetical order.
+QString BlzListenOrdnung();
 
 // The BIC of a bank code (the main record first, then any record with a BIC),
 // without trailing blanks; empty when the bank code is not in the table.

@@ -1,5 +1,6 @@
 #include "registration/fenster/mannschaften/tformms.h"
 
+#include "platform/sortiertext.h"
 #include "registration/fenster/clubs/formverein.h"
 #include "registration/fenster/mannschaften/tformselfromds.h"
 #include "registration/fenster/starter/formteiln.h"
@@ -41,6 +42,18 @@ namespace {
 
 constexpr int kTeamRolle = Qt::UserRole;
 constexpr int kMitgliedRolle = Qt::UserRole + 1;
+
+// A node of the tree: teams and their members stand in German alphabetical
+// order of their texts.
+class TKnoten : public QTreeWidgetItem {
+public:
+    using QTreeWidgetItem::QTreeWidgetItem;
+    bool operator<(const QTreeWidgetItem &anderer) const override
+    {
+        const int spalte = treeWidget() ? treeWidget()->sortColumn() : 0;
+        return SortiertextVor(text(spalte), anderer.text(spalte));
+    }
+};
 
 QAction *Aktion(QWidget *fenster, const QString &icon, const QString &text, const QString &hinweis)
 {
@@ -211,14 +224,14 @@ void TFormMs::BaumFuellen()
     QTreeWidgetItem *wieder = nullptr;
     const auto &teams = m_logik.Teams();
     for (std::size_t t = 0; t < teams.size(); ++t) {
-        auto *knoten = new QTreeWidgetItem(TreeMannsch, QStringList{teams[t].name});
+        auto *knoten = new TKnoten(TreeMannsch, QStringList{teams[t].name});
         knoten->setIcon(0, TFImages::Icon(QStringLiteral("mannschaft")));
         knoten->setData(0, kTeamRolle, static_cast<int>(t));
         knoten->setFlags(knoten->flags() | Qt::ItemIsEditable | Qt::ItemIsDropEnabled);
         if (mitgliedText.isEmpty() && teams[t].name == teamText)
             wieder = knoten;
         for (std::size_t m = 0; m < teams[t].mitglieder.size(); ++m) {
-            auto *kind = new QTreeWidgetItem(knoten, QStringList{teams[t].mitglieder[m].text});
+            auto *kind = new TKnoten(knoten, QStringList{teams[t].mitglieder[m].text});
             kind->setIcon(0, TFImages::Icon(QStringLiteral("starter")));
             kind->setData(0, kTeamRolle, static_cast<int>(t));
             kind->setData(0, kMitgliedRolle, static_cast<int>(m));

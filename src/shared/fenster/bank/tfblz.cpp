@@ -117,7 +117,7 @@ void TFBLZ::showEvent(QShowEvent *event)
 void TFBLZ::FormActivate()
 {
     if (!m_offen)
-        Oeffnen(QStringLiteral("SELECT %1 FROM blz ORDER BY Ort").arg(BlzSpalten()), {});
+        Oeffnen(QStringLiteral("SELECT %1 FROM blz %2").arg(BlzSpalten(), BlzListenOrdnung()), {});
 }
 
 void TFBLZ::Oeffnen(const QString &sql, const QVariantList &werte)
