@@ -393,18 +393,10 @@ TEST_P(BereichSepaFormat, SepaExportSchreibtDasFormatDerBanken)
     k.Haupt->ClickNode(knoten::SepaExport);
     ASSERT_TRUE(offen);
     EXPECT_EQ(dialoge.texts, QStringList{datei + QStringLiteral(" wurde erfolgreich gespeichert")});
-    const QStringList schemaFehler = bank_test::SchemaFehler(bank_test::UeberweisungsSchema(), datei);
-    EXPECT_TRUE(schemaFehler.isEmpty()) << schemaFehler.join(u'\n').toStdString();
-
-    const bank_test::TSepaDatei d = bank_test::SepaLesen(datei);
-    ASSERT_TRUE(d.Fehler.isEmpty()) << d.Fehler.toStdString();
-    EXPECT_EQ(d.Namensraum, QStringLiteral("urn:iso:std:iso:20022:tech:xsd:pain.001.001.09"));
-    EXPECT_EQ(d.Zahlungsbloecke, 1);
-    const QString anzahl = QString::number(f.empfaenger.size());
-    EXPECT_EQ(d.Kopf.value(QStringLiteral("GrpHdr/NbOfTxs")), anzahl);
-    EXPECT_EQ(d.Kopf.value(QStringLiteral("PmtInf/NbOfTxs")), anzahl);
-    EXPECT_EQ(d.Kopf.value(QStringLiteral("GrpHdr/CtrlSum")), f.summe);
-    EXPECT_EQ(d.Kopf.value(QStringLiteral("PmtInf/CtrlSum")), f.summe);
+    const bank_test::TSepaDatei d =
+        bank_test::ErwarteSepaDatei(bank_test::UeberweisungsSchema(), datei,
+                                    QStringLiteral("urn:iso:std:iso:20022:tech:xsd:pain.001.001.09"),
+                                    int(f.empfaenger.size()), f.summe);
     EXPECT_EQ(d.Kopf.value(QStringLiteral("PmtInf/ReqdExctnDt/Dt")), QStringLiteral("2026-07-03"));
     EXPECT_EQ(d.Kopf.value(QStringLiteral("PmtInf/Dbtr/Nm")), QStringLiteral("SG Musterdorf"));
     EXPECT_EQ(d.Kopf.value(QStringLiteral("PmtInf/DbtrAgt/FinInstnId/BICFI")), QStringLiteral("BYLADEM1001"));

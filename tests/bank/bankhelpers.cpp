@@ -128,6 +128,23 @@ TSepaDatei SepaLesen(const QString &pfad)
     return datei;
 }
 
+TSepaDatei ErwarteSepaDatei(const QString &xsdPfad, const QString &pfad, const QString &namensraum, int anzahl,
+                            const QString &summe)
+{
+    const QStringList schemaFehler = SchemaFehler(xsdPfad, pfad);
+    EXPECT_TRUE(schemaFehler.isEmpty()) << pfad.toStdString() << "\n" << schemaFehler.join(u'\n').toStdString();
+    TSepaDatei d = SepaLesen(pfad);
+    EXPECT_TRUE(d.Fehler.isEmpty()) << d.Fehler.toStdString();
+    EXPECT_EQ(d.Namensraum, namensraum);
+    EXPECT_EQ(d.Zahlungsbloecke, 1);
+    const QString n = QString::number(anzahl);
+    EXPECT_EQ(d.Kopf.value(QStringLiteral("GrpHdr/NbOfTxs")), n);
+    EXPECT_EQ(d.Kopf.value(QStringLiteral("PmtInf/NbOfTxs")), n);
+    EXPECT_EQ(d.Kopf.value(QStringLiteral("GrpHdr/CtrlSum")), summe);
+    EXPECT_EQ(d.Kopf.value(QStringLiteral("PmtInf/CtrlSum")), summe);
+    return d;
+}
+
 void SchreibeLatin1(const QString &pfad, const QStringList &zeilen)
 {
     QFile f(pfad);

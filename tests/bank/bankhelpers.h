@@ -40,6 +40,13 @@ struct TSepaDatei {
 };
 TSepaDatei SepaLesen(const QString &pfad);
 
+// Reads a written SEPA file back and checks what every file of the writers
+// holds: valid against the schema, the namespace, one payment block, and the
+// number of transactions and their sum both in the group header and in the
+// payment block (gtest expectations). Returns what it read.
+TSepaDatei ErwarteSepaDatei(const QString &xsdPfad, const QString &pfad, const QString &namensraum, int anzahl,
+                            const QString &summe);
+
 // Writes lines of Latin-1 text to a file (LF line ends).
 void SchreibeLatin1(const QString &pfad, const QStringList &zeilen);
 

@@ -199,17 +199,10 @@ TEST(SepaWriter, FilesInTheFormatOfTheBanks)
             Ueberweisung(doc, e.bic, e.iban, e.name, e.zweck, e.cent);
         const QString datei = FreshFolder(QStringLiteral("format")) + QStringLiteral("/sepa.xml");
         ASSERT_TRUE(SepaWriteTransferFooter(doc, datei)) << messages.texts.join(u'\n').toStdString();
-        ErwarteSchemaGueltig(datei);
-
-        const bank_test::TSepaDatei d = bank_test::SepaLesen(datei);
-        ASSERT_TRUE(d.Fehler.isEmpty()) << d.Fehler.toStdString();
-        EXPECT_EQ(d.Namensraum, QStringLiteral("urn:iso:std:iso:20022:tech:xsd:pain.001.001.09"));
-        EXPECT_EQ(d.Zahlungsbloecke, 1);
-        const QString anzahl = QString::number(f.empfaenger.size());
-        EXPECT_EQ(d.Kopf.value(QStringLiteral("GrpHdr/NbOfTxs")), anzahl);
-        EXPECT_EQ(d.Kopf.value(QStringLiteral("PmtInf/NbOfTxs")), anzahl);
-        EXPECT_EQ(d.Kopf.value(QStringLiteral("GrpHdr/CtrlSum")), f.summe);
-        EXPECT_EQ(d.Kopf.value(QStringLiteral("PmtInf/CtrlSum")), f.summe);
+        const bank_test::TSepaDatei d =
+            bank_test::ErwarteSepaDatei(bank_test::UeberweisungsSchema(), datei,
+                                        QStringLiteral("urn:iso:std:iso:20022:tech:xsd:pain.001.001.09"),
+                                        int(f.empfaenger.size()), f.summe);
         EXPECT_EQ(d.Kopf.value(QStringLiteral("GrpHdr/InitgPty/Nm")), QStringLiteral("Schuetzenverein Tell Oelbach   Soehne"));
         EXPECT_EQ(d.Kopf.value(QStringLiteral("PmtInf/ReqdExctnDt/Dt")), QStringLiteral("2026-05-04"));
         EXPECT_EQ(d.Kopf.value(QStringLiteral("PmtInf/DbtrAgt/FinInstnId/BICFI")), QStringLiteral("COBADEFFXXX"));

@@ -102,19 +102,13 @@ TEST(SepaLastschrift, FilesInTheFormatOfTheBanks)
         const QString datei = FreshFolder(QStringLiteral("lastschrift_format")) + QStringLiteral("/sepa.xml");
         QString fehler;
         ASSERT_TRUE(SepaWriteDebitFooter(doc, datei, &fehler)) << fehler.toStdString();
-        ErwarteSchemaGueltig(datei);
         for (char c : Lesen(datei))
             EXPECT_TRUE(static_cast<unsigned char>(c) < 128) << "not ASCII";
 
-        const bank_test::TSepaDatei d = bank_test::SepaLesen(datei);
-        ASSERT_TRUE(d.Fehler.isEmpty()) << d.Fehler.toStdString();
-        EXPECT_EQ(d.Namensraum, QStringLiteral("urn:iso:std:iso:20022:tech:xsd:pain.008.001.08"));
-        EXPECT_EQ(d.Zahlungsbloecke, 1);
-        const QString anzahl = QString::number(f.mitglieder.size());
-        EXPECT_EQ(d.Kopf.value(QStringLiteral("GrpHdr/NbOfTxs")), anzahl);
-        EXPECT_EQ(d.Kopf.value(QStringLiteral("PmtInf/NbOfTxs")), anzahl);
-        EXPECT_EQ(d.Kopf.value(QStringLiteral("GrpHdr/CtrlSum")), f.summe);
-        EXPECT_EQ(d.Kopf.value(QStringLiteral("PmtInf/CtrlSum")), f.summe);
+        const bank_test::TSepaDatei d =
+            bank_test::ErwarteSepaDatei(bank_test::LastschriftSchema(), datei,
+                                        QStringLiteral("urn:iso:std:iso:20022:tech:xsd:pain.008.001.08"),
+                                        int(f.mitglieder.size()), f.summe);
         EXPECT_EQ(d.Kopf.value(QStringLiteral("PmtInf/PmtTpInf/LclInstrm/Cd")), QStringLiteral("CORE"));
         EXPECT_EQ(d.Kopf.value(QStringLiteral("PmtInf/PmtTpInf/SeqTp")), QStringLiteral("OOFF"));
         EXPECT_EQ(d.Kopf.value(QStringLiteral("PmtInf/ReqdColltnDt")), QStringLiteral("2026-05-12"));

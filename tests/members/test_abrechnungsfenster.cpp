@@ -189,18 +189,10 @@ TEST(Abrechnungsfenster, StartButtonWritesTheFileInTheFormatOfTheBanks)
             EXPECT_TRUE(fenster->Protokoll->toPlainText().endsWith("Abrechnungslauf ist erfolgreich beendet"));
         }));
         EXPECT_TRUE(p.meldungen.texts.isEmpty()) << p.meldungen.texts.join('\n').toStdString();
-        const QStringList schemaFehler = bank_test::SchemaFehler(bank_test::LastschriftSchema(), datei);
-        EXPECT_TRUE(schemaFehler.isEmpty()) << schemaFehler.join('\n').toStdString();
-
-        const bank_test::TSepaDatei d = bank_test::SepaLesen(datei);
-        ASSERT_TRUE(d.Fehler.isEmpty()) << d.Fehler.toStdString();
-        EXPECT_EQ(d.Namensraum, "urn:iso:std:iso:20022:tech:xsd:pain.008.001.08");
-        EXPECT_EQ(d.Zahlungsbloecke, 1);
-        const QString anzahl = QString::number(f.mitglieder.size());
-        EXPECT_EQ(d.Kopf.value("GrpHdr/NbOfTxs"), anzahl);
-        EXPECT_EQ(d.Kopf.value("PmtInf/NbOfTxs"), anzahl);
-        EXPECT_EQ(d.Kopf.value("GrpHdr/CtrlSum"), f.summe);
-        EXPECT_EQ(d.Kopf.value("PmtInf/CtrlSum"), f.summe);
+        const bank_test::TSepaDatei d =
+            bank_test::ErwarteSepaDatei(bank_test::LastschriftSchema(), datei,
+                                        "urn:iso:std:iso:20022:tech:xsd:pain.008.001.08", int(f.mitglieder.size()),
+                                        f.summe);
         EXPECT_EQ(d.Kopf.value("PmtInf/ReqdColltnDt"), "2026-06-15");
         EXPECT_EQ(d.Kopf.value("PmtInf/Cdtr/Nm"), "Schuetzenverein Tell");
         ASSERT_EQ(d.Buchungen.size(), f.mitglieder.size());
