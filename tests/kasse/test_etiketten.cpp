@@ -2,6 +2,7 @@
 // barcode design of type "Scheibenbarcode": one job per target, each read
 // back from its PDF by a barcode scanner program.
 #include "kassefixture.h"
+#include "reports/cupstest.h"
 
 #include "core/reports/formprintit.h"
 #include "platform/report/reportprinter.h"
@@ -9,7 +10,6 @@
 #include "shared/report/reportelemente.h"
 
 #include <QDir>
-#include <QProcess>
 
 using namespace orvo;
 
@@ -69,22 +69,6 @@ WHERE s.Startnr = :STARTNR</sql>
 )");
 }
 
-QString Scannen(const QString &pdf, const QString &bild)
-{
-    QProcess pdftoppm;
-    pdftoppm.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"),
-                                                QStringLiteral("-singlefile"), pdf, bild});
-    if (!pdftoppm.waitForFinished(60000) || pdftoppm.exitCode() != 0)
-        return QStringLiteral("pdftoppm (Debian-Paket poppler-utils) scheitert: ") +
-               QString::fromUtf8(pdftoppm.readAllStandardError());
-    QProcess zbar;
-    zbar.start(QStringLiteral("zbarimg"),
-               {QStringLiteral("-q"), QStringLiteral("--raw"), QStringLiteral("--nodbus"), bild + QStringLiteral(".png")});
-    if (!zbar.waitForFinished(60000))
-        return QStringLiteral("zbarimg (Debian-Paket zbar-tools) antwortet nicht");
-    return QString::fromUtf8(zbar.readAllStandardOutput()).trimmed();
-}
-
 } // namespace
 
 TEST_F(KasseFixture, ThreeTargetsPrintThreeLabelsWithStartNumberAndCode)
@@ -107,7 +91,7 @@ TEST_F(KasseFixture, ThreeTargetsPrintThreeLabelsWithStartNumberAndCode)
     ASSERT_EQ(drucker.dateien.size(), 3) << meldungen->texts.join('|').toStdString();
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(Scannen(drucker.dateien[i], QStringLiteral("%1/bild%2").arg(ordner).arg(i)), "17LG");
+        EXPECT_EQ(cupstest::Scannen(drucker.dateien[i], QStringLiteral("%1/bild%2").arg(ordner).arg(i)), "17LG");
     }
     EXPECT_EQ(Journal(), QStringList{"0|17|LG|Luftgewehr|3|2.5"});
 

@@ -21,7 +21,6 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
@@ -41,23 +40,6 @@ Fenster *OffenesFenster()
         if (auto *f = qobject_cast<Fenster *>(w); f && f->isVisible())
             return f;
     return nullptr;
-}
-
-// What a scanner reads from a PDF page (pdftoppm at 300 dpi, zbarimg).
-QString Scannen(const QString &pdf, const QString &bild)
-{
-    QProcess pdftoppm;
-    pdftoppm.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"),
-                                                QStringLiteral("-singlefile"), pdf, bild});
-    if (!pdftoppm.waitForFinished(60000) || pdftoppm.exitCode() != 0)
-        return QStringLiteral("pdftoppm (Debian-Paket poppler-utils) scheitert: ") +
-               QString::fromUtf8(pdftoppm.readAllStandardError());
-    QProcess zbar;
-    zbar.start(QStringLiteral("zbarimg"),
-               {QStringLiteral("-q"), QStringLiteral("--raw"), QStringLiteral("--nodbus"), bild + QStringLiteral(".png")});
-    if (!zbar.waitForFinished(60000))
-        return QStringLiteral("zbarimg (Debian-Paket zbar-tools) antwortet nicht");
-    return QString::fromUtf8(zbar.readAllStandardOutput()).trimmed();
 }
 
 // A festival with a menu password, two shooting types of the same target
@@ -167,7 +149,7 @@ TEST_F(Scheibenetiketten, EveryTargetSoldPrintsALabelThatTheCaptureScannerReadsB
         EXPECT_TRUE(job.info.contains(QStringLiteral("PageSize=A6"))) << job.info.toStdString();
         EXPECT_TRUE(job.text.contains(QStringLiteral("17"))) << job.text.toStdString();
         EXPECT_TRUE(job.text.contains(QStringLiteral("Auflage"))) << job.text.toStdString();
-        gelesen << Scannen(job.pdf, testing_support::FreshFolder(QStringLiteral("etikett%1").arg(gelesen.size())) +
+        gelesen << cupstest::Scannen(job.pdf, testing_support::FreshFolder(QStringLiteral("etikett%1").arg(gelesen.size())) +
                                         QStringLiteral("/seite"));
     }
     gelesen.sort();

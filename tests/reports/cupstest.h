@@ -77,6 +77,25 @@ inline int PdfSeiten(const QString &pdf)
     return -1;
 }
 
+// What a scanner reads from the first page of a PDF (pdftoppm at 300 dpi into
+// <bild>.png, then zbarimg): the codes, one per line, or a text that says
+// which program failed.
+inline QString Scannen(const QString &pdf, const QString &bild)
+{
+    QProcess pdftoppm;
+    pdftoppm.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"),
+                                                QStringLiteral("-singlefile"), pdf, bild});
+    if (!pdftoppm.waitForFinished(60000) || pdftoppm.exitCode() != 0)
+        return QStringLiteral("pdftoppm (Debian-Paket poppler-utils) scheitert: ") +
+               QString::fromUtf8(pdftoppm.readAllStandardError());
+    QProcess zbar;
+    zbar.start(QStringLiteral("zbarimg"),
+               {QStringLiteral("-q"), QStringLiteral("--raw"), QStringLiteral("--nodbus"), bild + QStringLiteral(".png")});
+    if (!zbar.waitForFinished(60000))
+        return QStringLiteral("zbarimg (Debian-Paket zbar-tools) antwortet nicht");
+    return QString::fromUtf8(zbar.readAllStandardOutput()).trimmed();
+}
+
 struct TAuftrag {
     QString pdf;
     QString info;     // the lines of <job>.info (title=, user=, copies=, options=)

@@ -12,7 +12,6 @@
 #include "platform/report/fenster/reportdrucker.h"
 #include "shared/preview/previewmodel.h"
 
-#include <QProcess>
 #include <QUuid>
 
 using namespace drucktest;
@@ -138,16 +137,7 @@ TEST_F(CupsFixture, TargetLabelsArePrintedAndScannedBackToStarterAndTargets)
         EXPECT_TRUE(job->info.contains(QStringLiteral("PageSize=A6"))) << job->info.toStdString();
 
         // The printed page as a picture, read by a scanner program.
-        QProcess pdftoppm;
-        const QString bild = ordner + QStringLiteral("/etikett") + kz;
-        pdftoppm.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"),
-                                                    QStringLiteral("-singlefile"), job->pdf, bild});
-        ASSERT_TRUE(pdftoppm.waitForFinished(60000));
-        ASSERT_EQ(pdftoppm.exitCode(), 0) << pdftoppm.readAllStandardError().toStdString();
-        QProcess zbar;
-        zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("-q"), QStringLiteral("--raw"), QStringLiteral("--nodbus"), bild + QStringLiteral(".png")});
-        ASSERT_TRUE(zbar.waitForFinished(60000)) << "zbarimg (Debian-Paket zbar-tools)";
-        const QString code = QString::fromUtf8(zbar.readAllStandardOutput()).trimmed();
+        const QString code = cupstest::Scannen(job->pdf, ordner + QStringLiteral("/etikett") + kz);
         ASSERT_EQ(code, QStringLiteral("2") + kz);
 
         // The scanner entry finds the starter and the target type.
