@@ -9,6 +9,7 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -82,6 +83,43 @@ TEST_F(HauptmenueFixture, KlassenKnotenOeffnetDenEditorMitSeinenSpalten)
     EXPECT_GT(zeilen, 0);
     EXPECT_EQ(dialoge.helpTopics, QStringList{QStringLiteral("Klassendefinition")});
     EXPECT_FALSE(k.Haupt->CloseAction()->isEnabled()) << "the node is guarded";
+}
+
+// The editor opens with the cursor on the first class and no cell editor
+// open: a first key that is no text (a stray Backspace, Delete or arrow)
+// changes no stored class, and closing asks nothing.
+TEST_F(HauptmenueFixture, KlasseneditorOeffnetOhneZelleneditor)
+{
+    const QSqlDatabase db = k.Verbindung();
+    const auto ersteKlasse = [&db] {
+        return db::Wert(db, "SELECT Kurzb FROM Klasse ORDER BY Kennzahl LIMIT 1")->toString();
+    };
+    const QString vorher = ersteKlasse();
+    ASSERT_FALSE(vorher.isEmpty());
+    for (const Qt::Key taste : {Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Right, Qt::Key_End}) {
+        SCOPED_TRACE(QKeySequence(taste).toString().toStdString());
+        dialoge.Reset();
+        int zeile = -1;
+        QStringList editoren;
+        ASSERT_TRUE(KnotenKlicken<TFKlassen>(knoten::Klassen, [&](TFKlassen *f) {
+            EXPECT_TRUE(QTest::qWaitForWindowActive(f));
+            QCoreApplication::processEvents();
+            zeile = f->DBGrid1->currentIndex().row();
+            for (QWidget *w : f->DBGrid1->viewport()->findChildren<QWidget *>())
+                if (w->isVisible())
+                    editoren << QString::fromLatin1(w->metaObject()->className());
+            QTest::keyClick(QApplication::focusWidget(), taste);
+            f->AktionSchliessen->trigger();
+            if (f->isVisible()) {
+                dialoge.Answer(MsgResult::No);
+                f->AktionSchliessen->trigger();
+            }
+        })) << "kein Klasseneditor offen";
+        EXPECT_EQ(zeile, 0) << "the cursor on the first class";
+        EXPECT_TRUE(editoren.isEmpty()) << editoren.join(' ').toStdString();
+        EXPECT_TRUE(dialoge.texts.isEmpty()) << dialoge.texts.join('|').toStdString();
+        EXPECT_EQ(ersteKlasse(), vorher);
+    }
 }
 
 TEST_F(Klassen, NeueZeileHatKennzahlNullUndJaSpeichertBeimSchliessen)

@@ -24,6 +24,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QtTest/QTest>
 
@@ -686,4 +687,62 @@ TEST_F(Wettkampffenster, GuestResultsStayWithTheirShooterWhenTheRowsChangeOrder)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ASSERT_TRUE(form().Kinder().isEmpty());
     }
+}
+
+// The status bar in every arrangement of three windows on a 1366 x 768
+// screen and in the smallest window: its panels never run into each other
+// and stay inside the bar; where the bar has its room, every text is whole,
+// in a narrower one a text that does not fit ends in "…".
+TEST_F(Wettkampffenster, StatusPanelsNeverOverlapInAnyArrangement)
+{
+    form().showNormal();
+    form().resize(1366, 768);
+    QList<TMDIChild *> fenster;
+    for (int i = 1; i <= 3; ++i) {
+        const QString pfad = ordner + QString("/status%1.RW").arg(i);
+        liga_test::Schreiben(pfad, LangeNamenWettkampf("SG Musterstadt 1", "SV Tell 2"));
+        dialoge.AnswerFile(pfad);
+        dialoge.Answer(MsgResult::Yes);
+        form().FileOpen1->trigger();
+        fenster << aktiv();
+    }
+    ASSERT_EQ(fenster.last()->Panel[7]->text(), "Ringlesegerät");
+    int ganzGesehen = 0, gekuerztGesehen = 0;
+    auto pruefen = [&](const char *wann) {
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+        for (TMDIChild *k : fenster) {
+            if (!k->isVisible())
+                continue;
+            SCOPED_TRACE(QString("%1, %2, %3 wide").arg(wann, k->windowTitle()).arg(k->width()).toStdString());
+            const bool platz = k->StatusBar2->width() >= k->StatusBar2->sizeHint().width();
+            int rechts = 0;
+            for (const QLabel *p : k->Panel) {
+                const QRect g = p->geometry();
+                EXPECT_GE(g.left(), rechts) << p->objectName().toStdString() << " overlaps the panel before";
+                EXPECT_LE(g.right(), k->StatusBar2->rect().right()) << p->objectName().toStdString();
+                rechts = g.right() + 1;
+                // The whole text fits beside the panel's left space.
+                const int textBreite = p->fontMetrics().horizontalAdvance(p->text());
+                const bool ganz = textBreite <= p->contentsRect().width() - p->fontMetrics().horizontalAdvance('x') / 2;
+                if (platz) {
+                    EXPECT_TRUE(ganz) << p->objectName().toStdString() << " cut although the bar has room";
+                }
+                (ganz ? ganzGesehen : gekuerztGesehen)++;
+            }
+        }
+    };
+    fenster.last()->parentWidget()->showMaximized();
+    pruefen("maximised");
+    form().WindowCascade1->trigger();
+    pruefen("cascaded");
+    form().WindowTileHorizontal1->trigger();
+    pruefen("tiled horizontally");
+    form().WindowTileVertical1->trigger();
+    pruefen("tiled vertically");
+    auto *sub = qobject_cast<QMdiSubWindow *>(fenster.first()->parentWidget());
+    sub->resize(sub->minimumSizeHint());
+    pruefen("small");
+    EXPECT_GT(ganzGesehen, 0);
+    EXPECT_GT(gekuerztGesehen, 0) << "the narrow windows shorten a text";
 }

@@ -17,6 +17,7 @@
 #include "platform/sql.h"
 #include "registration/fenster/anmeldebereich.h"
 #include "registration/fenster/starter/tfselbox1.h"
+#include "platform/fenster/qtdeutsch.h"
 #include "shared/fenster/report/tfelementdialoge.h"
 #include "shared/fenster/report/tfreportdesigner.h"
 #include "shared/report/reportelemente.h"
@@ -31,6 +32,8 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTableView>
@@ -704,6 +707,60 @@ TEST_F(MenueFixture, TheReportOptionsKeepTheLabelsOwnPaper)
     EXPECT_TRUE(nachher.landscape);
     EXPECT_EQ(nachher.PageWidthMm(), 148);
     EXPECT_EQ(nachher.PageHeightMm(), 105);
+}
+
+// The designer's number boxes in the programs' German: the margins show a
+// decimal comma and take one typed; the design keeps its numbers with a point.
+TEST_F(MenueFixture, TheReportOptionsShowAndTakeTheDecimalComma)
+{
+    const QLocale vorher;
+    ZahlenDeutsch();   // as every program's start does
+    TDesignTabelle tabelle(k->Verbindung());
+    const int id = *tabelle.IdMitTitel(QStringLiteral("Scheibenbarcode"));
+    TFDesigns &liste = bereich->Designs();
+    liste.FormActivate();
+    QString gezeigt;
+    QStringList ohneKomma;
+    report::TPageSetup nachher;
+    QTimer::singleShot(0, [&] {
+        TReportDesignerFormAl *d = OffenerDesigner();
+        ASSERT_TRUE(d);
+        d->Designer().Report().page.leftMargin = 10.5;
+        QTimer::singleShot(0, [&] {
+            auto *dlg = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            ASSERT_TRUE(dlg && dlg->objectName() == QLatin1String("Reportoptionen"));
+            QDoubleSpinBox *links = nullptr;
+            for (QFormLayout *form : dlg->findChildren<QFormLayout *>())
+                for (int z = 0; z < form->rowCount(); ++z)
+                    if (auto *l = qobject_cast<QLabel *>(form->itemAt(z, QFormLayout::LabelRole) ? form->itemAt(z, QFormLayout::LabelRole)->widget() : nullptr);
+                        l && l->text() == QLatin1String("Rand links:"))
+                        links = qobject_cast<QDoubleSpinBox *>(form->itemAt(z, QFormLayout::FieldRole)->widget());
+            ASSERT_TRUE(links);
+            gezeigt = links->text();
+            for (QDoubleSpinBox *box : dlg->findChildren<QDoubleSpinBox *>())
+                if (box->decimals() > 0 && !box->text().contains(QLatin1Char(',')))
+                    ohneKomma << box->text();
+            links->setFocus();
+            QTest::keyClick(links, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(links, QStringLiteral("12,5"));
+            dlg->accept();
+        });
+        d->Reportoptionen->trigger();
+        nachher = d->Designer().Report().page;
+        d->DateiSpeichern->trigger();
+        d->DateiEnde->trigger();
+    });
+    liste.DesignBearbeiten(id);
+    QLocale::setDefault(vorher);
+    EXPECT_EQ(gezeigt, QStringLiteral("10,5 mm"));
+    EXPECT_TRUE(ohneKomma.isEmpty()) << ohneKomma.join('|').toStdString();
+    EXPECT_DOUBLE_EQ(nachher.leftMargin, 12.5);
+    const QByteArray gespeichert = tabelle.Design(id)->qrd;
+    const auto r = report::ReportFromXml(gespeichert);
+    ASSERT_TRUE(r);
+    EXPECT_DOUBLE_EQ(r->page.leftMargin, 12.5);
+    EXPECT_TRUE(gespeichert.contains("12.5")) << "the design keeps its point";
+    EXPECT_FALSE(gespeichert.contains("12,5"));
 }
 
 TEST_F(MenueFixture, WizardHookRunsOnceWhenTheDesignerShows)

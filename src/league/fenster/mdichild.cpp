@@ -32,6 +32,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace orvo::liga {
@@ -173,6 +174,55 @@ private:
     const TWettkampf &m_w;
 };
 
+// A panel of the status bar: as wide as its design width, or as its text
+// when that is longer, where the window has room; in a narrow window it
+// gives up width down to a few letters and its text then ends in "…"
+// instead of running into the next panel.
+class TStatusFeld : public QLabel {
+public:
+    TStatusFeld(const QString &text, int breite, QWidget *parent) : QLabel(text, parent), m_breite(breite)
+    {
+        setFrameShape(QFrame::StyledPanel);
+    }
+    QSize sizeHint() const override
+    {
+        QSize s = QLabel::sizeHint();
+        s.setWidth(std::max(s.width(), m_breite));
+        return s;
+    }
+    QSize minimumSizeHint() const override
+    {
+        // A short text keeps its width; a longer one gives up all but a
+        // few letters.
+        const auto breite = [this](const QString &t) { return Rand() + fontMetrics().horizontalAdvance(t) + frameWidth() + 1; };
+        QSize s = QLabel::minimumSizeHint();
+        s.setWidth(std::min({breite(text()), breite(QStringLiteral("0000…")), sizeHint().width()}));
+        return s;
+    }
+    // The text as it shows in the panel's present width.
+    QString Gezeigt() const
+    {
+        const QRect r = contentsRect().adjusted(Rand() - frameWidth(), 0, 0, 0);
+        return fontMetrics().elidedText(text(), Qt::ElideRight, r.width());
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        drawFrame(&p);
+        const QRect r = contentsRect().adjusted(Rand() - frameWidth(), 0, 0, 0);
+        style()->drawItemText(&p, r, int(Qt::AlignLeft | Qt::AlignVCenter), palette(), isEnabled(), Gezeigt(),
+                              foregroundRole());
+    }
+
+private:
+    // The space left of the text, as a framed label keeps it.
+    int Rand() const { return frameWidth() + (indent() >= 0 ? indent() : fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2); }
+
+    int m_breite;
+};
+
 QTableWidget *NeuesGrid(QWidget *parent, const QString &name, bool fett)
 {
     auto *g = new QTableWidget(2, 3, parent);
@@ -242,10 +292,8 @@ TMDIChild::TMDIChild(TWettkampfUmgebung umgebung, QWidget *parent)
     } panels[kStatusPanels] = {{"Waffe", 50}, {"klasse", 100}, {"Liga", 100}, {"Gruppe", 30}, {"D", 30},
                                {"Datum", 70},  {"GBNR", 50},    {"HVNR", 50},   {"Ringl", 50}};
     for (int i = 0; i < kStatusPanels; ++i) {
-        Panel[i] = new QLabel(QString::fromUtf8(panels[i].text), StatusBar2);
+        Panel[i] = new TStatusFeld(QString::fromUtf8(panels[i].text), panels[i].breite, StatusBar2);
         Panel[i]->setObjectName(QStringLiteral("Panel%1").arg(i));
-        Panel[i]->setMinimumWidth(panels[i].breite);
-        Panel[i]->setFrameShape(QFrame::StyledPanel);
         Panel[i]->installEventFilter(this);
         StatusBar2->addWidget(Panel[i]);
     }

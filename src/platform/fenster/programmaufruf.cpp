@@ -41,6 +41,7 @@ TProgrammAufruf::TProgrammAufruf(QApplication &app, const QString &name, const Q
     QApplication::setApplicationName(name);
     QApplication::setApplicationVersion(version);
     QtTexteDeutsch(app);
+    ZahlenDeutsch();
     QCommandLineParser parser;
     parser.setApplicationDescription(beschreibung);
     parser.addHelpOption();

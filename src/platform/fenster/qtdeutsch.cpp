@@ -18,4 +18,11 @@ bool QtTexteDeutsch(QCoreApplication &app)
     return app.installTranslator(uebersetzung);
 }
 
+void ZahlenDeutsch()
+{
+    QLocale deutsch(QLocale::German, QLocale::Germany);
+    deutsch.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
+    QLocale::setDefault(deutsch);
+}
+
 } // namespace orvo

@@ -22,6 +22,13 @@ public:
     // the cursor stays.
     std::function<QModelIndex()> NeueZeileAmEnde;
 
+    // How a cell's editor opens: a double click, F2 or the first key typed
+    // on the cell (which takes the key's text). Moving the cursor opens
+    // none, so a window opens with the cursor on its first row and no text
+    // selected that the first key would overwrite.
+    static constexpr EditTriggers Eingabeausloeser =
+        EditTriggers(DoubleClicked | EditKeyPressed | AnyKeyPressed);
+
     // The cell `zeile`, `spalte` becomes current without its editor being
     // opened (after a save the cursor goes back to the saved row).
     void ZelleSetzenOhneEditor(int zeile, int spalte);

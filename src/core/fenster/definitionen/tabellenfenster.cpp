@@ -14,7 +14,7 @@ TEingabeGitter *TabellenGitter(QWidget *parent, QSqlTableModel &modell, const QS
     grid->setObjectName(QStringLiteral("DBGrid1"));
     grid->setModel(&modell);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    grid->setEditTriggers(TEingabeGitter::Eingabeausloeser);
     grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 8);
     QList<int> gezeigt;
     for (int i = 0; i < titel.size(); ++i) {

@@ -14,7 +14,8 @@ class QWidget;
 
 namespace orvo {
 
-// The editing grid "DBGrid1" of a table: one cell selected, every key edits;
+// The editing grid "DBGrid1" of a table: one cell selected, every key edits
+// (no editor opens by moving the cursor);
 // only the shown columns (`titel`, the model column of the i-th title by
 // `modellSpalte`) are visible, with these titles. Tab never wraps around to
 // the first row (TEingabeGitter).

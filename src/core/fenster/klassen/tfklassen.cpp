@@ -55,7 +55,7 @@ TFKlassen::TFKlassen(TKlassenTabelle &tabelle, IUserDialogs &dialoge, QWidget *p
     DBGrid1 = new TEingabeGitter(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setModel(&m_tabelle.Modell());
-    DBGrid1->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    DBGrid1->setEditTriggers(TEingabeGitter::Eingabeausloeser);
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid1->verticalHeader()->setDefaultSectionSize(DBGrid1->fontMetrics().height() + 8);
     const QStringList namen = TKlassenTabelle::Spaltennamen();
