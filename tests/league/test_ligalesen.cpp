@@ -256,6 +256,13 @@ TEST(LigaLesen, AWholeRingTeamGetsWholeRingsFromAMachineReportingTenths)
         EXPECT_EQ(f->Label1->text(), "94");
         EXPECT_EQ(f->StringGrid1->model()->index(0, 0).data().toString(), "94");
         EXPECT_EQ(f->StringGrid1->model()->index(1, 0).data().toString(), "10") << "10,4 counts 10";
+        // The machine ends its series ("WSE") after the last shot: the user
+        // closes the window once it has (the closed port takes no answer).
+        zeit.restart();
+        while (proc.state() != QProcess::NotRunning && zeit.elapsed() < 60000) {
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+            proc.waitForFinished(20);
+        }
         f->reject();
     });
     const QRect zelle = k->StringGrid1->visualRect(k->StringGrid1->model()->index(2, 0));
