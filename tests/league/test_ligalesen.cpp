@@ -211,3 +211,80 @@ TEST(LigaLesen, AShooterOfFortyShotsReadInTwoReadings)
     EXPECT_EQ(proc.exitCode(), 0) << protokoll.toStdString();
     EXPECT_TRUE(dialoge.texts == QStringList{"Anzeige in Zehntelringe?"}) << dialoge.texts.join('\n').toStdString();
 }
+
+// A home team that counts whole rings, read from a machine that reports
+// tenths all the same (the example of ten shots whose tenths add up to
+// 99,6): the reading window keeps the whole rings, and so do the shooter's
+// shots, his series and the grid of the match.
+TEST(LigaLesen, AWholeRingTeamGetsWholeRingsFromAMachineReportingTenths)
+{
+    QProcess proc;
+    const QString geraet = lesetest::FakeMachineStarten(proc, QStringLiteral("kalvo-zehn-schuss.txt"));
+    ASSERT_FALSE(geraet.isEmpty()) << proc.readAllStandardError().toStdString();
+
+    const QString ordner = testing_support::FreshFolder("ligalesen-ganz");
+    liga_test::Schreiben(ordner + "/RWSetup.ini",
+                         "[1]\r\nMann_ident=4711\r\nBezeichnung=Erste\r\nKlasse=A\r\nGruppe=2\r\nLiga=Kreisliga\r\n"
+                         "Mannschaftstaerke=1\r\nOMannschafts=0\r\nSchussanzahl=10\r\nSchussanzahl_Serie=10\r\n"
+                         "Kalvo=SCH=LGES;SSC=1;SZI=10;SGE=10;\r\nT1=Meier, Hans;12345678;Jugend\r\n");
+    liga_test::Schreiben(ordner + "/setupRW.ini", "[Verein]\r\nName=SV Tell\r\nVereinsnr=0815\r\n[Hardware]\r\n"
+                                                  "Ringlesegeraete=KR30U\r\nComport=" + geraet.toUtf8() + "\r\n");
+    testing_support::ScriptedMessages dialoge;
+    TFalkettProgramm programm(ordner, dialoge);
+    programm.Start();
+    dialoge.Answer(MsgResult::No);   // whole rings
+    BeiNaechstemDialog([](QWidget *w) { liga_test::Als<TFopenform>(w)->BitBtnOK->click(); });
+    programm.MainForm()->FileNew1->trigger();
+    auto *k = static_cast<TMDIChild *>(programm.MainForm()->AktivesKind());
+    ASSERT_NE(k, nullptr);
+    k->show();
+
+    bool offen = false;
+    BeiNaechstemDialog([&](QWidget *w) {
+        auto *f = liga_test::Als<TFormRinglesen>(w);
+        ASSERT_NE(f, nullptr);
+        offen = true;
+        EXPECT_EQ(f->Logik().Geraeteeinstellung.Ringauswertung, 0);
+        f->BitBtnUniv->click();
+        QElapsedTimer zeit;
+        zeit.start();
+        QTest::qWait(100);
+        while (f->Logik().Laeuft() && zeit.elapsed() < 90000)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_FALSE(f->Logik().Laeuft());
+        QApplication::processEvents();
+        EXPECT_EQ(f->Label1->text(), "94");
+        EXPECT_EQ(f->StringGrid1->model()->index(0, 0).data().toString(), "94");
+        EXPECT_EQ(f->StringGrid1->model()->index(1, 0).data().toString(), "10") << "10,4 counts 10";
+        // The machine ends its series ("WSE") after the last shot: the user
+        // closes the window once it has (the closed port takes no answer).
+        zeit.restart();
+        while (proc.state() != QProcess::NotRunning && zeit.elapsed() < 60000) {
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+            proc.waitForFinished(20);
+        }
+        f->reject();
+    });
+    const QRect zelle = k->StringGrid1->visualRect(k->StringGrid1->model()->index(2, 0));
+    QTest::mouseClick(k->StringGrid1->viewport(), Qt::LeftButton, Qt::NoModifier, zelle.center());
+    EXPECT_TRUE(offen);
+
+    const TYTeilnehmer &t = k->Wettkampf().Heim.Platz(1);
+    const float ganz[] = {10, 9, 10, 8, 10, 9, 10, 9, 10, 9};
+    for (int n = 1; n <= 10; ++n)
+        EXPECT_EQ(t.Schuesse[n].Ring, ganz[n - 1]) << "slot " << n;
+    EXPECT_EQ(t.Serie[0], 94.0);
+    // "%3.0f": three places.
+    EXPECT_EQ(k->StringGrid1->item(2, 2)->text(), " 94");
+    EXPECT_EQ(k->StringGrid1->item(0, 2)->text(), " 94");
+
+    QElapsedTimer zeit;
+    zeit.start();
+    while (proc.state() != QProcess::NotRunning && zeit.elapsed() < 60000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        proc.waitForFinished(20);
+    }
+    const QString protokoll = QString::fromUtf8(proc.readAllStandardOutput());
+    ASSERT_EQ(proc.state(), QProcess::NotRunning) << protokoll.toStdString();
+    EXPECT_EQ(proc.exitCode(), 0) << protokoll.toStdString();
+}

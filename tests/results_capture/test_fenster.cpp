@@ -6,6 +6,7 @@
 #include "kalvo/treiberamfake.h"
 #include "results/fenster/erfassung/tfringles.h"
 #include "results_store/speicherfixture.h"
+#include "ringlesen/ringlesenfixture.h"
 #include "shared/fenster/ringlesen/tformringlesen.h"
 #include "shared/fenster/targets/scheibe.h"
 #include "shared/targets/scheibenmasse.h"
@@ -236,6 +237,45 @@ TEST_F(Lesefenster, ModalEndetMitOKWennDerLetzteSchussVonHandKommt)
     EXPECT_EQ(fenster.Scheibe1->GetSchuss(1).Flags, kFlagsAufScheibeBearbeitet);
 }
 
+// The script of a machine of the given kind that reports ten shots in two
+// series of five, in tenths whatever ring evaluation it was told.
+QString MaschinenSkript(int geraet)
+{
+    // Rings, teilers (1/100 mm) and positions of the ten shots.
+    struct Satz {
+        const char *ring, *teiler;
+        int x, y;
+        const char *winkel;
+    };
+    const Satz saetze[10] = {{"10.4", "125.0", 0, 125, "0.0"},    {"9.8", "280.0", 280, 0, "90.0"},
+                             {"10.7", "50.0", 0, -50, "180.0"},   {"8.9", "525.0", -525, 0, "270.0"},
+                             {"10.1", "200.0", 0, 200, "0.0"},    {"9.3", "425.0", 425, 0, "90.0"},
+                             {"10.9", "2.5", 0, 2, "0.0"},        {"9.6", "350.0", 0, -350, "180.0"},
+                             {"10.0", "250.0", -250, 0, "270.0"}, {"9.9", "275.0", 0, 275, "0.0"}};
+    const auto block = [&](int von) {
+        QString b = QStringLiteral("frame(");
+        for (int i = von; i < von + 5; ++i)
+            b += QStringLiteral("record(%1 %2 %3 %4) ")
+                     .arg(QLatin1String(saetze[i].ring), QLatin1String(saetze[i].teiler))
+                     .arg(saetze[i].x)
+                     .arg(saetze[i].y);
+        return b.trimmed() + QLatin1Char(')');
+    };
+    if (geraet == gtRika)
+        return QStringLiteral("protocol rika\ntimeout 60000\nexpect <0xD3>\nsend \"RIKA\"\nexpect <ESC> \"Z2\" <CR>\n"
+                              "expect <SYN>\nsend %1\nexpect <FF>\nexpect <SYN>\nsend %2\nexpect <FF>\nexpect <0xD0>\n")
+            .arg(block(0), block(5));
+    if (IstTQGeraet(geraet))
+        return QStringLiteral("protocol tq600\ntimeout 60000\nexpect <0xB2>\nexpect <ENQ>\nsend %1\nexpect <ACK>\n"
+                              "expect <ENQ>\nsend %2\nexpect <ACK>\nexpect <0xD0>\n")
+            .arg(block(0), block(5));
+    QString skript = ringlesetest::kKalvoAnmeldung + ringlesetest::Meldung(QStringLiteral("WSC=10"))
+                     + ringlesetest::Meldung(QStringLiteral("STA"));
+    for (int i = 0; i < 10; ++i)
+        skript += ringlesetest::Schuss(i + 1, saetze[i].ring, saetze[i].teiler, saetze[i].winkel);
+    return skript + ringlesetest::Meldung(QStringLiteral("WSE"));
+}
+
 // --- the capture window ----------------------------------------------------------------
 
 class Erfassungsfenster : public WettkFixture {
@@ -256,18 +296,20 @@ protected:
         maschine.reset();
         WettkFixture::TearDown();
     }
-    int Art(const QString &name, const QString &kz, int zehner, int schuss = 10)
+    // A shooting type in tenth rings ("ZR") or whole rings ("RING").
+    int Art(const QString &name, const QString &kz, int zehner, int schuss = 10,
+            const QString &messung = QStringLiteral("ZR"))
     {
         return Einfuegen(QStringLiteral("INSERT INTO Wettk (Bezeichnung, Scheibentyp, ZehnerSerien, SchussProZwSumme, "
                                         "SchussProScheibe, Max_GSerien, Teilermessung, Teilergrenze, ScheibenKZ) "
-                                        "VALUES (:b, 'LG 10er Band', :z, :s, 1, 10000, 'ZR', 250, :kz)"),
-                         {{":b", name}, {":z", zehner}, {":s", schuss}, {":kz", kz}});
+                                        "VALUES (:b, 'LG 10er Band', :z, :s, 1, 10000, :m, 250, :kz)"),
+                         {{":b", name}, {":z", zehner}, {":s", schuss}, {":kz", kz}, {":m", messung}});
     }
     // The windows on a driver over the given settings (a real port or the in-memory line).
-    void Bauen(std::unique_ptr<TFRMAnsteuerung> treiber = nullptr)
+    void Bauen(std::unique_ptr<TFRMAnsteuerung> treiber = nullptr, int geraetetyp = gtKR30U)
     {
         if (!treiber) {
-            maschine = std::make_unique<TTreiberAmFake>(gtKR30U);
+            maschine = std::make_unique<TTreiberAmFake>(geraetetyp);
             treiberZeiger = maschine->treiber.get();
         } else {
             eigenerTreiber = std::move(treiber);
@@ -419,6 +461,101 @@ TEST_F(Erfassungsfenster, ScannerImFestmodus)
     ringlesen->close();
     EXPECT_FALSE(ringlesen->Logik().Laeuft());
 }
+
+// --- a whole reading on the in-memory line --------------------------------------------
+
+// Ten shots in two series of five from each kind of machine, which reports
+// tenths also when the shooting type counts whole rings. The reading window
+// shows what the type counts: whole rings (cut, 9,8 is 9) in the cells, the
+// series sums and the total in whole rings; in tenths everything with one
+// decimal comma, summed to the exact tenth, and the whole rings in the status
+// line. The stored series hold the same rings and sums.
+struct LesungsFall {
+    const char *name;
+    int geraet;
+    bool zehntel;
+};
+
+void PrintTo(const LesungsFall &f, std::ostream *os) { *os << f.name; }
+
+class LesungAmFake : public Erfassungsfenster, public ::testing::WithParamInterface<LesungsFall> {};
+
+TEST_P(LesungAmFake, RingeUndSummenWieDieSchiessartZaehlt)
+{
+    const LesungsFall &fall = GetParam();
+    db::Ausfuehren(db(), QStringLiteral("DELETE FROM Wettk"));
+    const int art = Art(QStringLiteral("LG 10"), QStringLiteral("LK"), 2, 5,
+                        fall.zehntel ? QStringLiteral("ZR") : QStringLiteral("RING"));
+    Bauen(nullptr, fall.geraet);
+    maschine->SkriptLaden(MaschinenSkript(fall.geraet));
+    wahl = QList<int>{art};
+    erfassung->ActionSchiessart->trigger();
+    erfassung->MaskEditStartnr->setText(QStringLiteral("17"));
+    erfassung->BitBtnRinglesen->click();
+    ASSERT_TRUE(ringlesen->isVisible()) << rueckfragen.log.join('\n').toStdString();
+    EXPECT_EQ(ringlesen->Logik().Geraeteeinstellung.Ringauswertung, fall.zehntel ? 1 : 0);
+    for (int ms = 0; ms < 120000 && (ringlesen->Logik().Laeuft() || !maschine->fake->Done()); ms += 10) {
+        maschine->Takt();
+        ringlesen->Logik().Poll();
+    }
+    ASSERT_FALSE(ringlesen->Logik().Laeuft());
+    ASSERT_TRUE(maschine->fake->Done()) << maschine->fake->Error().toStdString();
+    QApplication::processEvents();
+    EXPECT_TRUE(rueckfragen.log.isEmpty()) << rueckfragen.log.join('\n').toStdString();
+
+    struct Erwartet {
+        QStringList serie1, serie2;   // the cells of shots 1-5 and 6-10
+        QString summe1, summe2, gesamt, statuszeile;
+        QStringList gespeichert;      // per stored series: "Summe | R1 .. R5"
+    };
+    const QString teiler = QStringLiteral(" 2,5 50,0 125,0 200,0");
+    const Erwartet e = fall.zehntel
+        ? Erwartet{{"10,4", "9,8", "10,7", "8,9", "10,1"}, {"9,3", "10,9", "9,6", "10,0", "9,9"}, "49,9", "49,7",
+                   "99,6", teiler + QStringLiteral("   G.Ringe: 47 94: 94"),
+                   {"49.9 | 104 98 107 89 101", "49.7 | 93 109 96 100 99"}}
+        : Erwartet{{"10", "9", "10", "8", "10"}, {"9", "10", "9", "10", "9"}, "47", "47", "94", teiler,
+                   {"47 | 100 90 100 80 100", "47 | 90 100 90 100 90"}};
+
+    const QAbstractItemModel *gitter = ringlesen->StringGrid1->model();
+    ASSERT_EQ(gitter->columnCount(), 2);
+    ASSERT_EQ(gitter->rowCount(), 6);
+    QStringList zellen1, zellen2;
+    for (int zeile = 1; zeile <= 5; ++zeile) {
+        zellen1 << gitter->index(zeile, 0).data().toString();
+        zellen2 << gitter->index(zeile, 1).data().toString();
+    }
+    EXPECT_EQ(zellen1, e.serie1);
+    EXPECT_EQ(zellen2, e.serie2);
+    EXPECT_EQ(gitter->index(0, 0).data().toString(), e.summe1);
+    EXPECT_EQ(gitter->index(0, 1).data().toString(), e.summe2);
+    EXPECT_EQ(ringlesen->Label1->text(), e.gesamt);
+    EXPECT_EQ(ringlesen->StatusBar3->text(), e.statuszeile);
+    // A sum cell holds its whole text (nothing cut off with an ellipsis).
+    for (int spalte = 0; spalte < 2; ++spalte) {
+        const QModelIndex summe = gitter->index(0, spalte);
+        const QFont schrift = summe.data(Qt::FontRole).value<QFont>();
+        EXPECT_LT(QFontMetrics(schrift).horizontalAdvance(summe.data().toString()),
+                  ringlesen->StringGrid1->columnWidth(spalte));
+    }
+
+    QStringList gespeichert;
+    for (const QSqlRecord &zeile : db::Zeilen(db(), QStringLiteral("SELECT * FROM Scheiben ORDER BY Sch_id"))) {
+        QString text = zeile.value(QStringLiteral("Summe")).toString() + QStringLiteral(" |");
+        for (int n = 1; n <= 5; ++n)
+            text += u' ' + zeile.value(QStringLiteral("R%1").arg(n)).toString();
+        gespeichert << text;
+    }
+    EXPECT_EQ(gespeichert, e.gespeichert);
+    ringlesen->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Geraete, LesungAmFake,
+    ::testing::Values(LesungsFall{"KalvoGanzeRinge", gtKR30U, false}, LesungsFall{"KalvoZehntel", gtKR30U, true},
+                      LesungsFall{"TQ600GanzeRinge", gtTQRika, false}, LesungsFall{"TQ600Zehntel", gtTQRika, true},
+                      LesungsFall{"KR40GanzeRinge", gtKR40, false}, LesungsFall{"RIKAGanzeRinge", gtRika, false},
+                      LesungsFall{"RIKAZehntel", gtRika, true}),
+    [](const ::testing::TestParamInfo<LesungsFall> &info) { return std::string(info.param.name); });
 
 // --- whole readings over a pseudo-terminal ---------------------------------------------
 

@@ -291,6 +291,40 @@ TEST_F(FensterSchusseingabe, TenthModeTeilerKeyMouseHintAndHelp)
               "5.6 | 12340 56 0 129 | 5000000 0 0 129 | 5000000 0 0 129 | 5000000 0 0 129 | 5000000 0 0 129");
 }
 
+// Shots typed in tenths, then the selection turned to a type of whole
+// rings: the cells show and count their whole rings, and that is what the
+// save stores.
+TEST_F(FensterSchusseingabe, TenthsTypedBeforeAWholeRingSelectionAreSavedAsWholeRings)
+{
+    const int zr = NeueSchiessart("Zehntel");
+    const int ganz = NeueSchiessart("Ganz");
+    orvo::db::Ausfuehren(db(), "UPDATE Wettk SET ZehnerSerien = 2, SchussProZwSumme = 5 WHERE DP_ID IN (:z, :g)",
+                         {{":z", zr}, {":g", ganz}});
+    orvo::db::Ausfuehren(db(), "UPDATE Wettk SET Teilermessung = 'ZR' WHERE DP_ID = :z", {{":z", zr}});
+    wahl = {zr};
+    Zeigen();
+    Tippen("7");
+    Enter();
+    ASSERT_EQ(Fokus(), fenster->StringGrid1);
+    Tippen("+698");
+    EXPECT_EQ(fenster->Label3->text(), "20,4 ");
+
+    wahl = {ganz};
+    fenster->ActionSchiessart->trigger();
+    ASSERT_TRUE(fenster->StringGrid1->isVisible());
+    EXPECT_FALSE(fenster->Memo1->isVisible());
+    EXPECT_EQ(Zelle(1, 1), "10");
+    EXPECT_EQ(Zelle(1, 2), "9");
+    EXPECT_EQ(Zelle(1, 0), "19");
+    EXPECT_EQ(fenster->Label3->text(), "19 ");
+    EXPECT_EQ(Ringzahl(0), "1");
+    EXPECT_EQ(Ringzahl(1), "1");
+
+    fenster->BitBtnSpeichern->click();
+    EXPECT_EQ(Serie(orvo::db::Wert(db(), "SELECT min(Sch_id) FROM Scheiben")->toInt()),
+              "19 | 5000000 100 0 129 | 5000000 90 0 129 | 5000000 0 0 129 | 5000000 0 0 129 | 5000000 0 0 129");
+}
+
 TEST_F(FensterSchusseingabe, RefusedSelectionHidesTheGridAndKeepsTheShots)
 {
     const int drei = NeueSchiessart("Drei");

@@ -159,6 +159,24 @@ TEST(SchussGitter, ReshapeKeepsTheCellsThatFitAndClearEmptiesAll)
     EXPECT_EQ(g.Gesamt(), "0");
 }
 
+// Cells typed in tenths stay when the selection turns to whole rings: they
+// count their whole ring, shown and summed, so that no tenth is saved for a
+// shooting type of whole rings.
+TEST(SchussGitter, TenthsTurnedToWholeRingsKeepTheWholeRing)
+{
+    TSchussGitter g;
+    g.Einrichten(2, 2, true);
+    for (const QChar t : QStringLiteral("+69805"))
+        g.Taste(t, false);
+    ASSERT_EQ(Bild(g), QStringList({"20,4|10,6,9,8", "0,5|0,5,"}));
+    g.Einrichten(2, 2, false);
+    EXPECT_EQ(Bild(g), QStringList({"19|10,9", "0|0,"}));
+    EXPECT_EQ(Zaehlung(g), "10er:1 9er:1");
+    EXPECT_EQ(g.Gesamt(), "19 ");
+    g.Einrichten(2, 2, true);
+    EXPECT_EQ(Bild(g), QStringList({"19,0|10,9", "0,0|0,"}));
+}
+
 // ---------------------------------------------------------------------------
 // Selection set-up, start number and save.
 

@@ -550,8 +550,20 @@ std::vector<SummenFall> SummenFaelle()
         zwanzig.push_back(S(300.0f + i, 0.0f, 9.9f, 1));   // 9 each
     for (int i = 0; i < 5; ++i)
         zwanzig.push_back(S(20.0f + i, 0.0f, 10.0f, 1));   // 10 each: 45 + 50 = 95
+    // A whole run of 120 tenths: four integer digits and the tenth
+    // (10,0 + 119 x 10,9).
+    std::vector<TSchuss> hundertzwanzig(120, S(0.0f, 0.0f, 10.9f, 0));
+    hundertzwanzig[0].Ring = 10.0f;
+    QString zwoelfSerien = QStringLiteral("   G.Ringe:");
+    for (int s = 1; s <= 12; ++s)
+        zwoelfSerien += QStringLiteral(" %1").arg(s * 100);
 
     return {
+        {"Zehntelringe: vierstellige Summe bleibt auf das Zehntel genau", Einstellung(120, 10, 1), hundertzwanzig, false,
+         1.0, QStringLiteral("1307,1"), zwoelfSerien + QStringLiteral(": 1200")},
+        {"Ganze Ringe: Zehntel des Geräts zählen ganz", Einstellung(2, 10, 0),
+         {S(100.0f, 0.0f, 9.6f, 1), S(50.0f, 0.0f, 10.4f, 1)}, false, 1.0, QStringLiteral("19"),
+         QStringLiteral(" 50,0 100,0")},
         {"Zehntelringe: G.Ringe 93 und 188", Einstellung(20, 10, 1), zwanzig, false, 1.0, QStringLiteral("196,6"),
          QStringLiteral(" 20,0 21,0 22,0 23,0   G.Ringe: 93 188: 188")},
         {"Teiler nur markiert: gesperrt, keine Punkte", Markiert(Einstellung(2, 10, 0)),

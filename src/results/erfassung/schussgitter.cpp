@@ -39,6 +39,13 @@ void TSchussGitter::Einrichten(int serien, int schuesse, bool zehntelmodus)
     m_zellen.resize(static_cast<std::size_t>(m_serien));
     for (auto &zeile : m_zellen)
         zeile.resize(static_cast<std::size_t>(m_schuesse) + 1);
+    // Whole rings keep whole rings: a cell typed in tenths for an earlier
+    // selection counts its whole ring (10,6 is 10), as shown and as saved.
+    if (!m_zehntel)
+        for (auto &zeile : m_zellen)
+            for (std::size_t s = 1; s < zeile.size(); ++s)
+                if (!zeile[s].Text.isEmpty())
+                    zeile[s].Text = QString::number(DelphiTrunc(wert(zeile[s].Text)));
     // Sums and counts follow the cells that stayed.
     for (int r = 1; r <= m_serien; ++r)
         if (!zelle(r, 0).Text.isEmpty())

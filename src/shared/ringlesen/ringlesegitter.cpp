@@ -1,7 +1,7 @@
 #include "shared/ringlesen/ringlesegitter.h"
 
-#include "platform/delphi.h"
 #include "shared/device/rmeinstellung.h"
+#include "shared/targets/schuss.h"
 
 #include <algorithm>
 
@@ -65,9 +65,28 @@ std::optional<std::pair<int, int>> TRinglesegitter::BereichAnZelle(int spalte, i
     return std::make_pair(n, n);
 }
 
+namespace {
+
+// A ring in tenths: in tenth-ring runs its tenths, else its whole ring x 10.
+int ZehntelAus(float ring, bool zehntel)
+{
+    return zehntel ? RingSpeicherwert(ring) : GanzerRing(ring) * 10;
+}
+
+} // namespace
+
+QString TRinglesegitter::SummenText(int64_t zehntel) const
+{
+    const QString vorzeichen = zehntel < 0 ? QStringLiteral("-") : QString();
+    const int64_t betrag = zehntel < 0 ? -zehntel : zehntel;
+    if (!m_zehntel)
+        return vorzeichen + QString::number(betrag / 10);
+    return vorzeichen + QString::number(betrag / 10) + QLatin1Char(',') + QString::number(betrag % 10);
+}
+
 QString TRinglesegitter::RingText(float ring) const
 {
-    return FloatToStrF(ring, FloatFormat::Fixed, 15, m_zehntel ? 1 : 0);
+    return SummenText(ZehntelAus(ring, m_zehntel));
 }
 
 QString TRinglesegitter::Text(int spalte, int zeile) const
@@ -93,6 +112,14 @@ std::optional<float> TRinglesegitter::Eintrag(int n) const
     if (n < 1 || n > 120)
         return std::nullopt;
     return m_ringe[static_cast<size_t>(n)];
+}
+
+std::optional<int> TRinglesegitter::Zehntelwert(int n) const
+{
+    const std::optional<float> ring = Eintrag(n);
+    if (!ring)
+        return std::nullopt;
+    return ZehntelAus(*ring, m_zehntel);
 }
 
 void TRinglesegitter::Leeren(int bis)

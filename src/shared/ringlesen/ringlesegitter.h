@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <array>
+#include <cstdint>
 #include <optional>
 
 namespace orvo {
@@ -49,10 +50,18 @@ public:
     // Cells whose text is "0" are drawn on lime.
     bool NullZelle(int spalte, int zeile) const { return Text(spalte, zeile).trimmed() == QLatin1String("0"); }
 
-    // Enters the ring of shot n (1..120): one decimal in tenth-ring runs, else none.
+    // Enters the ring of shot n (1..120): one decimal in tenth-ring runs, else
+    // its whole ring (cut, never rounded).
     void Eintragen(int n, float ring);
     // The ring entered for shot n, none for an empty cell.
     std::optional<float> Eintrag(int n) const;
+    // The value of shot n's cell as it shows, in tenths of a ring (a whole
+    // ring x 10 in runs without tenths); none for an empty cell. The sums
+    // add these integers, so that a total is exact however many shots.
+    std::optional<int> Zehntelwert(int n) const;
+    // A sum in tenths as the grid and the total show it: one decimal in
+    // tenth-ring runs ("98,8"), else whole rings ("94").
+    QString SummenText(int64_t zehntel) const;
     // Empties the cells of shots 1..bis and every sum cell.
     void Leeren(int bis);
     // Sum text of series s (0-based column).

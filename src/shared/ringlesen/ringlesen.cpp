@@ -140,24 +140,25 @@ void TRinglesen::SummenBerechnen()
     const int gesamtschuss = m_gitter.Gesamtschuss();
     const int serie = Serienlaenge();
     const bool zehntel = Zehntel();
-    double gesamt = 0.0;
-    double serienSumme = 0.0;
+    // The values of the cells as they show, in integer tenths: the total
+    // of a run of tenths is exact, and in whole-ring runs every sum adds
+    // the whole rings the cells show.
+    int64_t gesamt = 0;
+    int64_t serienSumme = 0;
     int ganz = 0;
     QString ganzListe;
     std::vector<int64_t> teiler;
     for (int n = 1; n <= gesamtschuss; ++n) {
-        // The numbers entered, not the texts of the cells.
-        if (const std::optional<float> wert = m_gitter.Eintrag(n)) {
-            gesamt += static_cast<double>(*wert);
-            serienSumme += static_cast<double>(*wert);
-            ganz += GanzerRing(*wert);
+        if (const std::optional<int> wert = m_gitter.Zehntelwert(n)) {
+            gesamt += *wert;
+            serienSumme += *wert;
+            ganz += *wert / 10;
         }
         if (n % serie == 0) {
             ganzListe += QLatin1Char(' ') + Ganzzahl(ganz);
             if (m_gitter.Summenzeile())
-                m_gitter.SetSumme((n - 1) / serie, zehntel ? FloatToStrF(serienSumme, FloatFormat::Fixed, 4, 1)
-                                                           : FloatToStr(serienSumme));
-            serienSumme = 0.0;
+                m_gitter.SetSumme((n - 1) / serie, m_gitter.SummenText(serienSumme));
+            serienSumme = 0;
         }
         // A shot without a teiler (a hand entry read back from a stored
         // series) is no best teiler.
@@ -184,16 +185,15 @@ void TRinglesen::SummenBerechnen()
     if (Punktemodus && bester) {
         if (Punktefaktor < 1.0)
             Punktefaktor = 1.0;
-        const double punkte = 100.0 - static_cast<double>(DelphiRound(gesamt))
+        const double punkte = 100.0 - static_cast<double>(DelphiRound(static_cast<double>(gesamt) / 10.0))
                               + static_cast<double>(*bester) / 100.0 / Punktefaktor;
         text += QStringLiteral("     ") + FloatToStrF(punkte, FloatFormat::Fixed, 7, 1) + QStringLiteral(" Punkte");
     }
-    if (zehntel) {
-        m_summe = FloatToStrF(gesamt, FloatFormat::Fixed, 4, 1);
+    // One decimal in tenth-ring runs (also for totals of four digits), whole
+    // rings otherwise.
+    m_summe = m_gitter.SummenText(gesamt);
+    if (zehntel)
         text += QStringLiteral("   G.Ringe:") + ganzListe + QStringLiteral(": ") + Ganzzahl(ganz);
-    } else {
-        m_summe = FloatToStr(gesamt);
-    }
     m_teilerzeile = text;
     Melden();
 }
@@ -417,6 +417,7 @@ void TRinglesen::SchussSchritt(const QString &meldung)
         int n = 0;
         TSchuss schuss;
         KalvoSchussAuswerten(meldung, n, schuss, m_scheibe.GetTeiler(0.0f));
+        schuss.Ring = AusgewerteterRing(schuss.Ring, Zehntel());
         if (Fortsetzen && FortsetzungZaehltWeiter)
             n += Fortsetzungsversatz();
         m_letzterSchuss = schuss;
@@ -809,8 +810,12 @@ void TRinglesen::FormClose()
 
 // --- shots and hand edits ----------------------------------------------------------------
 
-void TRinglesen::SchussAblegen(int slot, const TSchuss &schuss)
+void TRinglesen::SchussAblegen(int slot, const TSchuss &gelesen)
 {
+    // Whatever the machine reported: a run without tenths keeps whole rings,
+    // in the target (and so in what is saved) as in the grid.
+    TSchuss schuss = gelesen;
+    schuss.Ring = AusgewerteterRing(schuss.Ring, Zehntel());
     if (!m_scheibe.SetSchuss(slot, schuss)) {
         m_dialoge.MessageDlg(m_scheibe.MeldungSchussnummer(), MsgType::Error, mbOK, kMeldungTitelFehler);
         return;

@@ -5,7 +5,6 @@
 #include <QMetaObject>
 
 #include <algorithm>
-#include <cmath>
 
 namespace orvo {
 
@@ -118,8 +117,7 @@ void TRMBlocklauf::BlockGelesen(bool ok)
     int gespeichert = 0;
     for (int i = 1; i <= anzahl && m_a + i - 1 <= letzter; ++i) {
         TSchuss schuss = schuesse[i];
-        if (!zehntel)
-            schuss.Ring = std::trunc(schuss.Ring);
+        schuss.Ring = AusgewerteterRing(schuss.Ring, zehntel);
         m_ziel.SchussSpeichern(m_a + i - 1, schuss);
         ++gespeichert;
     }

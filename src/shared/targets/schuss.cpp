@@ -49,6 +49,11 @@ int GanzerRing(float ring)
     return static_cast<int>(DelphiTrunc(static_cast<double>(ring) + 0.01));
 }
 
+float AusgewerteterRing(float ring, bool zehntel)
+{
+    return zehntel ? ring : static_cast<float>(GanzerRing(ring));
+}
+
 int64_t TeilerSortwert(const TSchuss &schuss)
 {
     if (!(schuss.Flags & kSchussErkannt))

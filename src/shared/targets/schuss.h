@@ -88,6 +88,9 @@ QPointF SchussPixel(const TSchuss &schuss, QPointF mitte, double pixelProMm);
 
 // Whole ring of a tenth ring value: the integer part of Ring + 0.01 (cut).
 int GanzerRing(float ring);
+// The ring a reading keeps: in tenth-ring runs as the machine read it, in
+// every other run its whole ring (a machine may report tenths all the same).
+float AusgewerteterRing(float ring, bool zehntel);
 
 // Sort value of the best-teiler lists: Teiler x 100 rounded (halves to even),
 // 10,000,000 for a slot whose bit 0 is clear.
