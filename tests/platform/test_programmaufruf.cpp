@@ -22,7 +22,9 @@ class ProgrammStart : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(QLocale().decimalPoint(), QStringLiteral(".")) << "the tests run with LANG=C";
+        // A machine set to C or English: the program start alone must make
+        // the numbers German.
+        QLocale::setDefault(QLocale::c());
         aufruf = std::make_unique<TProgrammAufruf>(*qApp, QStringLiteral("Probe"), QStringLiteral("1.0"),
                                                    QStringLiteral("Probe"), QString());
     }
