@@ -3,6 +3,7 @@
 #include "members/mgdesigns.h"
 
 #include "core/database/competitiondb.h"
+#include "core/reports/defaultdesigns.h"
 #include "platform/sql.h"
 #include "platform/paths.h"
 #include "platform/registrystore.h"
@@ -35,6 +36,10 @@ const TSchritt kSchritte[] = {
     {"Mitglieder.KIOrt", "Mitglieder", "KIOrt", "ALTER TABLE Mitglieder ADD COLUMN KIOrt TEXT(22) COLLATE NOCASE"},
     {"blz.BIC", "blz", "BIC", "ALTER TABLE blz ADD COLUMN BIC TEXT(11) COLLATE NOCASE"},
 };
+
+// The step that stores the mended version over a delivered design that an
+// earlier version of the program stored (a design the user changed stays).
+constexpr auto kDesignSchritt = "qrdesigns.Standarddesigns";
 
 bool Noetig(const QSqlDatabase &db, const TSchritt &s)
 {
@@ -139,10 +144,12 @@ QString MitgliederdateiPruefen(const QString &path)
 bool MitgliederSchemaAktualisieren(const QSqlDatabase &db, QString *error, QStringList *schritte)
 {
     bool etwasZuTun = false;
+    bool designs = false;
     int version = 0;
     try {
         for (const TSchritt &s : kSchritte)
             etwasZuTun = etwasZuTun || Noetig(db, s);
+        designs = LieferDesignsVeraltet(db, TDesignAblage::Mitglieder);
         version = db::Wert(db, QStringLiteral("PRAGMA user_version")).value_or(0).toInt();
     } catch (const db::TDatenbankFehler &f) {
         if (error)
@@ -150,10 +157,20 @@ bool MitgliederSchemaAktualisieren(const QSqlDatabase &db, QString *error, QStri
         return false;
     }
     if (!etwasZuTun) {
-        // Only the version mark is behind: record it when the file can be
-        // written; a read-only file that has every column is up to date.
+        // Only the version mark or delivered designs are behind: both are
+        // brought up to date when the file can be written; a read-only file
+        // that has every column opens as it is (the designs keep printing as
+        // before and are mended on a later open).
         if (version < kMitgliederSchemaVersion)
             QSqlQuery(db).exec(QStringLiteral("PRAGMA user_version = %1").arg(kMitgliederSchemaVersion));
+        if (designs) {
+            try {
+                LieferDesignsErneuern(db, TDesignAblage::Mitglieder);
+                if (schritte)
+                    *schritte << QString::fromLatin1(kDesignSchritt);
+            } catch (const db::TDatenbankFehler &) {
+            }
+        }
         return true;
     }
     QStringList getan;
@@ -164,6 +181,10 @@ bool MitgliederSchemaAktualisieren(const QSqlDatabase &db, QString *error, QStri
                 continue;
             db::Ausfuehren(db, QString::fromLatin1(s.sql));
             getan << QString::fromLatin1(s.name);
+        }
+        if (designs) {
+            LieferDesignsErneuern(db, TDesignAblage::Mitglieder);
+            getan << QString::fromLatin1(kDesignSchritt);
         }
         QSqlQuery q(db);
         if (!q.exec(QStringLiteral("PRAGMA user_version = %1").arg(kMitgliederSchemaVersion)))

@@ -41,11 +41,14 @@ const QStringList &MitgliederTabellen();
 QString MitgliederdateiPruefen(const QString &path);
 
 // Brings an open member database up to date: the columns BIC, IBAN,
-// KIStrasse, KIOrt of Mitglieder and BIC of blz, each only when missing, in
-// one transaction, and records the schema version. A second run changes
+// KIStrasse, KIOrt of Mitglieder and BIC of blz, each only when missing, and
+// the delivered designs that a later version mended (a design still as an
+// earlier version delivered it gets the current one, a changed one stays),
+// in one transaction, and records the schema version. A second run changes
 // nothing. A real failure (read-only or locked file) gives false and a German
-// text, the file stays as it was. `schritte` receives a short name of every
-// step that changed something.
+// text, the file stays as it was; a file that only lacks mended designs opens
+// as it is when it cannot be written. `schritte` receives a short name of
+// every step that changed something.
 bool MitgliederSchemaAktualisieren(const QSqlDatabase &db, QString *error, QStringList *schritte = nullptr);
 
 } // namespace orvo

@@ -181,8 +181,8 @@ const TSchritt kSchritte[] = {
     {"tblMitglieder_Kennung",
      [](const QSqlDatabase &db) { return !db::IndexVorhanden(db, QStringLiteral("tblMitglieder_Kennung")); },
      [](const QSqlDatabase &db) { Sql(db, "CREATE INDEX tblMitglieder_Kennung ON tblMitglieder (Gau, MITGLIED_GAU)"); }},
-    // A default design still as an earlier version delivered it gets the
-    // mended one; a design the user changed stays.
+    // A delivered design or template still as an earlier version delivered
+    // it gets the mended one; a design the user changed stays.
     {"qrdesigns.Standarddesigns", [](const QSqlDatabase &db) { return StandardDesignsVeraltet(db); },
      [](const QSqlDatabase &db) { StandardDesignsErneuern(db); }},
 };

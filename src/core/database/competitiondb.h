@@ -50,8 +50,8 @@ void VerbindungEntfernen(const QString &verbindungsName);
 // Starter_option, ScheibenAusg, BLZ (with its indexes and BIC), tblMitglieder
 // (with its indexes and the columns MITGLIED_GAU, Strasse, PLZ, Ort), the
 // columns Starter.BIC, Starter.IBAN, Wettb_def.selekt, the width 10 of
-// Starter.Kontonr, and the default designs that a later version mended
-// (StandardDesignsErneuern). Each step is skipped when already
+// Starter.Kontonr, and the delivered designs and result-list templates that
+// a later version mended (StandardDesignsErneuern). Each step is skipped when already
 // done, so a second run changes nothing. All steps run in one transaction;
 // a real failure (read-only or locked file) is returned as false with a
 // German text and leaves the file as it was. `schritte` receives a short

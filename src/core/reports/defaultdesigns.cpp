@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QSqlRecord>
 
+#include <iterator>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -29,18 +31,97 @@ constexpr TVerknuepfung kOptionen[] = {
 };
 constexpr auto kStartbollette = "Bollette.QR2";
 
-// Former delivered versions of default designs, by file.
+// Former delivered versions of the delivered designs: the file (below
+// resources/reports), the length and the SHA-256 of its bytes as they were
+// delivered, and so stored. tools/fruehere-designs.sh prints these rows from
+// the history of the files; after a design is changed, rerun it and put its
+// rows here. What the versions got wrong:
+// - Scheibenbarcode: the target label read the starter's results (there are
+//   none yet at the cash desk, so every label came out empty) and left the
+//   code sold aside.
+// - Names of people in byte order instead of the German alphabetical order
+//   (Preisgelder, the address exports of the starter list, the member lists).
+// - Preisgelder: an amount with a decimal point read as a thousands one.
+// - The result-list templates printed the first value (E1) instead of the one
+//   the starter was ranked by, and empty series as 0.
+// - The member program's lists: bank-data checks that refused a member
+//   without BIC or an IBAN typed in groups, error and fee texts cut off.
 struct TFruehereFassung {
     const char *datei;
     int laenge;
     const char *sha256;
 };
 constexpr TFruehereFassung kFruehereFassungen[] = {
-    // The target label that read the starter's results (there are none yet at
-    // the cash desk, so every label came out empty) and left the code sold
-    // aside.
+    {"AnmeldungAdressenEinladungen.QR2", 1885, "48be088bd71bd860c61fb17082cf7158e27614118e12c226fab56b3619e13289"},
+    {"AnmeldungAdressenErgHefte.QR2", 1896, "9c654f2570af733bd69bbb9510f8c53618b153998c76be39761bc5db733de218"},
+    {"Preisgelder.QR2", 5130, "47c5088152204cd0e1107011f1e9236a5909d0302b540d5a6eb193ff141c29ab"},
+    {"Preisgelder.QR2", 5373, "00728547c519c556d0c0ce36f6aa746f826ee442b38d76abd22aad9b9a4682b9"},
     {"Scheibenbarcode.QR2", 2241, "b4595c0259e1ffe8adbe60e0a5efd01c99998cb904a51fdabdc01c12c1379fad"},
+    {"Scheibenbarcode.QR2", 2329, "e5d2a8ce254ca390445b2d898500186c0438916d12aaccfc1dddda55a31269da"},
+    {"members/Abrechnungsliste.QR2", 4424, "f6bb010216a82180ca8dfa9d272c9bf6a45736459c9ed11609ff2a40bc6de21d"},
+    {"members/Abrechnungsliste.QR2", 4426, "f0878f4369b49926f9ca0f91ea76479ff5c0a46b2650b32ac671fa72a4aaede9"},
+    {"members/Aktivitaetenliste.QR2", 3351, "7452a535a469ef1cb9442a63a2ba911f0dabb2ac81861b53cbaf0eb68ca90755"},
+    {"members/Bankleitzahlencheck.QR2", 3772, "d888534645f0e48ad08481f446bea235ef06b26e28cede3464f6e197de0b1966"},
+    {"members/Bankleitzahlencheck.QR2", 3814, "66718fb36a50fdc7a90d199eb98a59ffaac3e3d1b5ee3cc821c6653ce19b8792"},
+    {"members/Bankleitzahlencheck.QR2", 3818, "f7eb6dc88a5c71ec236eb014b3c1ae887a956988d36ab4750fed470bf5caa5dd"},
+    {"members/Bankverbindungscheck.QR2", 3892, "ac87f914e790b6cca4aa746f4f168ba0a4e5872555cfc04ed69d2addbf285c4e"},
+    {"members/Bankverbindungscheck.QR2", 3892, "3be7efaaa88014b6dbce6d32664d58b0fb11064ebe559814aa84bb0af580f341"},
+    {"members/Bankverbindungscheck.QR2", 4020, "55e4a1be277036fbc97f81f43fe902482f7bec81299f6015c1a53d62a16c05da"},
+    {"members/Bankverbindungscheck.QR2", 3938, "5a4db80167fddeabcfe4806501520a27374a0def702fe8ca30ec5dc15fd8b2c0"},
+    {"members/Beitragskonto.QR2", 4548, "f3f19fff6dbffd1d17110084b8ee656bde97b00848ba1dddee7bb8117a8cb329"},
+    {"members/Ehrungsliste.QR2", 3658, "c8836a0030f78bd4f553cf3d8b8e3b135c5b96844a4d8c64dc66073cc7de5f6b"},
+    {"members/Mitgliederliste.QR2", 4042, "34983f23764669ee01eac56f620cbac3c4fb8a99e42ed2316b227ba923cd3d50"},
+    {"members/Rechnungen.QR2", 4600, "0a3766677b1b181d963f2414db1f0cf01ad3a6aa3fa3c32ce738caa73c1680a3"},
+    {"members/SepaMandat.QR2", 5902, "4ad3935a4a1f08b1eb4361cefa712bf11072b8d88da3795a18d39c3591bca4db"},
+    {"members/SepaMandatOhneBE.QR2", 5703, "3e98215bb5e3de361c0b63327c74e3d92f9d47f119802e73f4d20e9ca993434e"},
+    {"members/Umbuchungsliste.QR2", 4567, "fff0c475c85c159bfcd71ce8e6ad98f75b39068a426907146791c600d00235c6"},
+    {"members/Umbuchungsliste.QR2", 4567, "88b95c32bd79114621f0f982366f263b4fbd48e76375925a4c7f41e013eddb81"},
+    {"vorlagen/Blattl.QR2", 3321, "16786d776972693619e79df6bfef4cc6a74368c7beb932ce57b2e08368eeb569"},
+    {"vorlagen/Meister.QR2", 3862, "a5f689d16a995c06d5752fa9e3fe482704ec021e37d50f7903c3e2ad31faf1e5"},
+    {"vorlagen/Punkt.QR2", 3319, "f15747231c9e0589c268017025bfd3fe055b767126b1c8d32313cc7c7d6f45ba"},
+    {"vorlagen/Ring-Blattl.QR2", 3098, "74a9f10ab990d9c2ddb848ab2efd1768d97aab37167c8b71b6d84c4d934a8850"},
+    {"vorlagen/Ringe.QR2", 3647, "209585c47d051f546f4f6b6924785ac8cbdba0f497bf8bbaa0c06214dbd87875"},
 };
+
+// Where the delivered designs lie in a database: the table, its key and
+// design column, and the folder of the files below resources/reports whose
+// former versions the column may hold ("" the competition designs).
+struct TAblageOrt {
+    const char *tabelle;
+    const char *schluessel;
+    const char *spalte;
+    const char *ordner;
+    // qrdesigns: the row's title, group, type and description are read from
+    // the design (in both programs they always follow it). The other tables
+    // keep their own columns: the title and description of a template are
+    // edited in the library without the design.
+    bool designliste;
+};
+constexpr TAblageOrt kWettkampfOrte[] = {
+    {"qrdesigns", "qrd_id", "qrd", "", true},
+    // The template library, and the templates a discipline took over into its
+    // print definitions (as a copy of the bytes).
+    {"Reportvorlagen", "id", "report", "vorlagen", false},
+    {"Wettb_Druck_def", "WBD_id", "Report", "vorlagen", false},
+};
+constexpr TAblageOrt kMitgliederOrte[] = {
+    {"qrdesigns", "qrd_id", "qrd", "members", true},
+};
+
+std::pair<const TAblageOrt *, const TAblageOrt *> Orte(TDesignAblage ablage)
+{
+    if (ablage == TDesignAblage::Mitglieder)
+        return {std::begin(kMitgliederOrte), std::end(kMitgliederOrte)};
+    return {std::begin(kWettkampfOrte), std::end(kWettkampfOrte)};
+}
+
+// The folder part of a file name below resources/reports.
+QString Ordner(const char *datei)
+{
+    const QString name = QString::fromLatin1(datei);
+    const qsizetype schnitt = name.lastIndexOf(u'/');
+    return schnitt < 0 ? QString() : name.left(schnitt);
+}
 
 QByteArray DesignDatei(const QString &datei)
 {
@@ -50,20 +131,51 @@ QByteArray DesignDatei(const QString &datei)
     return f.readAll();
 }
 
-// The rows of qrdesigns that hold a former version: id and file.
-std::vector<std::pair<int, QString>> VeralteteZeilen(const QSqlDatabase &db)
+// A row that holds a former version: its place, key and file.
+struct TVeralteteZeile {
+    const TAblageOrt *ort;
+    qlonglong schluessel;
+    QString datei;
+};
+
+std::vector<TVeralteteZeile> VeralteteZeilen(const QSqlDatabase &db, TDesignAblage ablage)
 {
-    std::vector<std::pair<int, QString>> zeilen;
-    if (!db::TabelleVorhanden(db, QStringLiteral("qrdesigns")))
-        return zeilen;
-    for (const TFruehereFassung &f : kFruehereFassungen) {
-        for (const QSqlRecord &r : db::Zeilen(db, QStringLiteral("SELECT qrd_id, qrd FROM qrdesigns WHERE length(qrd) = :n "
-                                                                 "ORDER BY qrd_id"),
-                                              {{QStringLiteral(":n"), f.laenge}})) {
+    std::vector<TVeralteteZeile> zeilen;
+    const auto [anfang, ende] = Orte(ablage);
+    for (const TAblageOrt *ort = anfang; ort != ende; ++ort) {
+        const QString tabelle = QString::fromLatin1(ort->tabelle);
+        if (!db::TabelleVorhanden(db, tabelle) || !db::SpalteVorhanden(db, tabelle, QString::fromLatin1(ort->spalte)))
+            continue;
+        // The former versions that may lie here, by length; only a row of
+        // such a length is read and hashed.
+        std::multimap<qlonglong, const TFruehereFassung *> nachLaenge;
+        for (const TFruehereFassung &f : kFruehereFassungen)
+            if (Ordner(f.datei) == QLatin1String(ort->ordner))
+                nachLaenge.emplace(f.laenge, &f);
+        if (nachLaenge.empty())
+            continue;
+        // A text the SQL console wrote counts by its bytes as well.
+        const QString bytes = QStringLiteral("CAST(%1 AS BLOB)").arg(QString::fromLatin1(ort->spalte));
+        const QString schluessel = QString::fromLatin1(ort->schluessel);
+        for (const QSqlRecord &r : db::Zeilen(db, QStringLiteral("SELECT %1, length(%2) FROM %3 WHERE %2 IS NOT NULL ORDER BY %1")
+                                                      .arg(schluessel, bytes, tabelle))) {
+            const auto [von, bis] = nachLaenge.equal_range(r.value(1).toLongLong());
+            if (von == bis)
+                continue;
+            const qlonglong id = r.value(0).toLongLong();
             const QByteArray summe =
-                QCryptographicHash::hash(r.value(1).toByteArray(), QCryptographicHash::Sha256).toHex();
-            if (summe == QByteArray(f.sha256))
-                zeilen.emplace_back(r.value(0).toInt(), QString::fromLatin1(f.datei));
+                QCryptographicHash::hash(db::Wert(db, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :id").arg(bytes, tabelle, schluessel),
+                                                  {{QStringLiteral(":id"), id}})
+                                             .value_or(QVariant())
+                                             .toByteArray(),
+                                         QCryptographicHash::Sha256)
+                    .toHex();
+            for (auto it = von; it != bis; ++it) {
+                if (summe == QByteArray(it->second->sha256)) {
+                    zeilen.push_back({ort, id, QString::fromLatin1(it->second->datei)});
+                    break;
+                }
+            }
         }
     }
     return zeilen;
@@ -106,22 +218,49 @@ void StandardDesignsEinspielen(const QSqlDatabase &db)
     t.Commit();
 }
 
+std::vector<TFruehereDesignFassung> FruehereDesignFassungen()
+{
+    std::vector<TFruehereDesignFassung> fassungen;
+    for (const TFruehereFassung &f : kFruehereFassungen)
+        fassungen.push_back({QString::fromLatin1(f.datei), f.laenge, QByteArray(f.sha256)});
+    return fassungen;
+}
+
+bool LieferDesignsVeraltet(const QSqlDatabase &db, TDesignAblage ablage)
+{
+    return !VeralteteZeilen(db, ablage).empty();
+}
+
+QStringList LieferDesignsErneuern(const QSqlDatabase &db, TDesignAblage ablage)
+{
+    QStringList dateien;
+    db::TTransaktion t(db);
+    TDesignTabelle designs(db);
+    for (const TVeralteteZeile &z : VeralteteZeilen(db, ablage)) {
+        const QByteArray aktuell = DesignDatei(z.datei);
+        if (z.ort->designliste) {
+            designs.Speichern(aktuell, static_cast<int>(z.schluessel));
+        } else {
+            db::Ausfuehren(db,
+                           QStringLiteral("UPDATE %1 SET %2 = :bytes WHERE %3 = :id")
+                               .arg(QString::fromLatin1(z.ort->tabelle), QString::fromLatin1(z.ort->spalte),
+                                    QString::fromLatin1(z.ort->schluessel)),
+                           {{QStringLiteral(":bytes"), aktuell}, {QStringLiteral(":id"), z.schluessel}});
+        }
+        dateien << z.datei;
+    }
+    t.Commit();
+    return dateien;
+}
+
 bool StandardDesignsVeraltet(const QSqlDatabase &db)
 {
-    return !VeralteteZeilen(db).empty();
+    return LieferDesignsVeraltet(db, TDesignAblage::Wettkampf);
 }
 
 QStringList StandardDesignsErneuern(const QSqlDatabase &db)
 {
-    QStringList titel;
-    db::TTransaktion t(db);
-    TDesignTabelle designs(db);
-    for (const auto &[id, datei] : VeralteteZeilen(db)) {
-        designs.Speichern(DesignDatei(datei), id);
-        titel << designs.Design(id).value_or(TQrDesign{}).bez;
-    }
-    t.Commit();
-    return titel;
+    return LieferDesignsErneuern(db, TDesignAblage::Wettkampf);
 }
 
 } // namespace orvo
