@@ -45,7 +45,8 @@ constexpr auto kStartbollette = "Bollette.QR2";
 // - The result-list templates printed the first value (E1) instead of the one
 //   the starter was ranked by, and empty series as 0.
 // - The member program's lists: bank-data checks that refused a member
-//   without BIC or an IBAN typed in groups, error and fee texts cut off.
+//   without BIC or an IBAN typed in groups, error and fee texts cut off, a
+//   grouped IBAN cut off at the page's edge.
 struct TFruehereFassung {
     const char *datei;
     int laenge;
@@ -64,6 +65,7 @@ constexpr TFruehereFassung kFruehereFassungen[] = {
     {"members/Bankleitzahlencheck.QR2", 3772, "d888534645f0e48ad08481f446bea235ef06b26e28cede3464f6e197de0b1966"},
     {"members/Bankleitzahlencheck.QR2", 3814, "66718fb36a50fdc7a90d199eb98a59ffaac3e3d1b5ee3cc821c6653ce19b8792"},
     {"members/Bankleitzahlencheck.QR2", 3818, "f7eb6dc88a5c71ec236eb014b3c1ae887a956988d36ab4750fed470bf5caa5dd"},
+    {"members/Bankleitzahlencheck.QR2", 3860, "88312b66c359c9757e3bacf7bbe39e296313d776959d9b1dc157660eaacd7c30"},
     {"members/Bankverbindungscheck.QR2", 3892, "ac87f914e790b6cca4aa746f4f168ba0a4e5872555cfc04ed69d2addbf285c4e"},
     {"members/Bankverbindungscheck.QR2", 3892, "3be7efaaa88014b6dbce6d32664d58b0fb11064ebe559814aa84bb0af580f341"},
     {"members/Bankverbindungscheck.QR2", 4020, "55e4a1be277036fbc97f81f43fe902482f7bec81299f6015c1a53d62a16c05da"},
