@@ -15,6 +15,7 @@
 #include "registration/fenster/formpass.h"
 #include "registration/fenster/starter/anmeldedialoge.h"
 #include "registration/fenster/starter/formstarteredt.h"
+#include "support/modalfenster.h"
 #include "support/testsupport.h"
 
 #include <QApplication>
@@ -29,21 +30,14 @@
 
 #include <gtest/gtest.h>
 
+using testing_support::OffenesFenster;
+
 using namespace orvo;
 
 namespace {
 
 const QString kFilenames = QStringLiteral("FILENAMES");
 const QString kMitglpfad = QStringLiteral("MITGLPFAD");
-
-template <typename Fenster>
-Fenster *OffenesFenster()
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *f = qobject_cast<Fenster *>(w); f && f->isVisible())
-            return f;
-    return nullptr;
-}
 
 QString Mitgliederdatenbank()
 {

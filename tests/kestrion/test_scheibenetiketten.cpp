@@ -12,6 +12,7 @@
 #include "reports/cupstest.h"
 #include "results/fenster/erfassung/tfringles.h"
 #include "shared/report/reportelemente.h"
+#include "support/modalfenster.h"
 #include "support/testsupport.h"
 
 #include <QAction>
@@ -29,18 +30,11 @@
 
 #include <gtest/gtest.h>
 
+using testing_support::OffenesFenster;
+
 using namespace orvo;
 
 namespace {
-
-template <typename Fenster>
-Fenster *OffenesFenster()
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *f = qobject_cast<Fenster *>(w); f && f->isVisible())
-            return f;
-    return nullptr;
-}
 
 // A festival with a menu password, two shooting types of the same target
 // with two-letter codes and prices, and a starter whose surname only this

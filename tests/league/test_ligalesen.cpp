@@ -130,27 +130,82 @@ double ScriptRing(int slot)
     return ringe[(slot - 1) % 10] - (slot > 20 ? 0.1 * ((slot / 3) % 3) : 0.0);
 }
 
+// A match day over a pseudo-terminal: the fake machine plays `skript`,
+// Falkett starts in a fresh folder with the home team `heim` on that port,
+// `zehntel` answers its question on tenth rings, and a new match is open.
+struct TSpieltag {
+    QProcess proc;
+    testing_support::ScriptedMessages dialoge;
+    std::unique_ptr<TFalkettProgramm> programm;
+    TMDIChild *k = nullptr;
+
+    bool Starten(const QString &skript, const QString &ordnername, const QByteArray &heim, MsgResult zehntel)
+    {
+        const QString geraet = lesetest::FakeMachineStarten(proc, skript);
+        if (geraet.isEmpty()) {
+            ADD_FAILURE() << proc.readAllStandardError().toStdString();
+            return false;
+        }
+        const QString ordner = testing_support::FreshFolder(ordnername);
+        liga_test::Schreiben(ordner + "/RWSetup.ini", heim);
+        liga_test::Schreiben(ordner + "/setupRW.ini", "[Verein]\r\nName=SV Tell\r\nVereinsnr=0815\r\n[Hardware]\r\n"
+                                                      "Ringlesegeraete=KR30U\r\nComport=" + geraet.toUtf8() + "\r\n");
+        programm = std::make_unique<TFalkettProgramm>(ordner, dialoge);
+        programm->Start();
+        dialoge.Answer(zehntel);
+        BeiNaechstemDialog([](QWidget *w) { liga_test::Als<TFopenform>(w)->BitBtnOK->click(); });
+        programm->MainForm()->FileNew1->trigger();
+        k = static_cast<TMDIChild *>(programm->MainForm()->AktivesKind());
+        if (!k) {
+            ADD_FAILURE() << "no match window";
+            return false;
+        }
+        k->show();
+        return true;
+    }
+
+    // The user starts the reading and waits until the window says it ended.
+    static void Lesen(TFormRinglesen *f)
+    {
+        f->BitBtnUniv->click();
+        QElapsedTimer zeit;
+        zeit.start();
+        QTest::qWait(100);
+        while (f->Logik().Laeuft() && zeit.elapsed() < 90000)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_FALSE(f->Logik().Laeuft());
+    }
+
+    // The machine's script ends after its last answer; on a busy machine (the
+    // whole suite at once) that can take well over its own pace.
+    void MaschineAbwarten()
+    {
+        QElapsedTimer zeit;
+        zeit.start();
+        while (proc.state() != QProcess::NotRunning && zeit.elapsed() < 60000) {
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+            proc.waitForFinished(20);
+        }
+    }
+
+    // The machine's script ran to its end.
+    void MaschineFertig()
+    {
+        MaschineAbwarten();
+        const QString protokoll = QString::fromUtf8(proc.readAllStandardOutput());
+        ASSERT_EQ(proc.state(), QProcess::NotRunning) << protokoll.toStdString();
+        EXPECT_EQ(proc.exitCode(), 0) << protokoll.toStdString();
+    }
+};
+
 } // namespace
 
 TEST(LigaLesen, AShooterOfFortyShotsReadInTwoReadings)
 {
-    QProcess proc;
-    const QString geraet = lesetest::FakeMachineStarten(proc, QStringLiteral("liga-fortsetzung.txt"));
-    ASSERT_FALSE(geraet.isEmpty()) << proc.readAllStandardError().toStdString();
-
-    const QString ordner = testing_support::FreshFolder("ligalesen");
-    liga_test::Schreiben(ordner + "/RWSetup.ini", kHeimmannschaft);
-    liga_test::Schreiben(ordner + "/setupRW.ini", "[Verein]\r\nName=SV Tell\r\nVereinsnr=0815\r\n[Hardware]\r\n"
-                                                  "Ringlesegeraete=KR30U\r\nComport=" + geraet.toUtf8() + "\r\n");
-    testing_support::ScriptedMessages dialoge;
-    TFalkettProgramm programm(ordner, dialoge);
-    programm.Start();
-    dialoge.Answer(MsgResult::Yes);   // tenth rings
-    BeiNaechstemDialog([](QWidget *w) { liga_test::Als<TFopenform>(w)->BitBtnOK->click(); });
-    programm.MainForm()->FileNew1->trigger();
-    auto *k = static_cast<TMDIChild *>(programm.MainForm()->AktivesKind());
-    ASSERT_NE(k, nullptr);
-    k->show();
+    TSpieltag tag;
+    ASSERT_TRUE(tag.Starten(QStringLiteral("liga-fortsetzung.txt"), QStringLiteral("ligalesen"), kHeimmannschaft,
+                            MsgResult::Yes));   // tenth rings
+    TMDIChild *k = tag.k;
     ASSERT_EQ(k->Panel[7]->text(), "Ringlesegerät");
 
     // One reading: the window opens modally on the league target, the
@@ -167,13 +222,7 @@ TEST(LigaLesen, AShooterOfFortyShotsReadInTwoReadings)
             EXPECT_TRUE(f->Panel4->text().startsWith("Meier, Hans")) << f->Panel4->text().toStdString();
             EXPECT_EQ(f->Logik().Geraeteeinstellung.Gesamtschuss, 40);
             EXPECT_TRUE(f->Logik().Fortsetzen);
-            f->BitBtnUniv->click();
-            QElapsedTimer zeit;
-            zeit.start();
-            QTest::qWait(100);
-            while (f->Logik().Laeuft() && zeit.elapsed() < 90000)
-                QApplication::processEvents(QEventLoop::AllEvents, 20);
-            EXPECT_FALSE(f->Logik().Laeuft());
+            TSpieltag::Lesen(f);
             f->reject();
         });
         const QRect zelle = k->StringGrid1->visualRect(k->StringGrid1->model()->index(2, 0));
@@ -198,18 +247,8 @@ TEST(LigaLesen, AShooterOfFortyShotsReadInTwoReadings)
     EXPECT_NEAR(t.Serie[3], 98.6, 1e-4);
     EXPECT_TRUE(k->Geaendert());
 
-    // The machine's script ends after its last answer; on a busy machine (the
-    // whole suite at once) that can take well over its own pace.
-    QElapsedTimer zeit;
-    zeit.start();
-    while (proc.state() != QProcess::NotRunning && zeit.elapsed() < 60000) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        proc.waitForFinished(20);
-    }
-    const QString protokoll = QString::fromUtf8(proc.readAllStandardOutput());
-    ASSERT_EQ(proc.state(), QProcess::NotRunning) << protokoll.toStdString();
-    EXPECT_EQ(proc.exitCode(), 0) << protokoll.toStdString();
-    EXPECT_TRUE(dialoge.texts == QStringList{"Anzeige in Zehntelringe?"}) << dialoge.texts.join('\n').toStdString();
+    tag.MaschineFertig();
+    EXPECT_TRUE(tag.dialoge.texts == QStringList{"Anzeige in Zehntelringe?"}) << tag.dialoge.texts.join('\n').toStdString();
 }
 
 // A home team that counts whole rings, read from a machine that reports
@@ -218,26 +257,13 @@ TEST(LigaLesen, AShooterOfFortyShotsReadInTwoReadings)
 // shots, his series and the grid of the match.
 TEST(LigaLesen, AWholeRingTeamGetsWholeRingsFromAMachineReportingTenths)
 {
-    QProcess proc;
-    const QString geraet = lesetest::FakeMachineStarten(proc, QStringLiteral("kalvo-zehn-schuss.txt"));
-    ASSERT_FALSE(geraet.isEmpty()) << proc.readAllStandardError().toStdString();
-
-    const QString ordner = testing_support::FreshFolder("ligalesen-ganz");
-    liga_test::Schreiben(ordner + "/RWSetup.ini",
-                         "[1]\r\nMann_ident=4711\r\nBezeichnung=Erste\r\nKlasse=A\r\nGruppe=2\r\nLiga=Kreisliga\r\n"
-                         "Mannschaftstaerke=1\r\nOMannschafts=0\r\nSchussanzahl=10\r\nSchussanzahl_Serie=10\r\n"
-                         "Kalvo=SCH=LGES;SSC=1;SZI=10;SGE=10;\r\nT1=Meier, Hans;12345678;Jugend\r\n");
-    liga_test::Schreiben(ordner + "/setupRW.ini", "[Verein]\r\nName=SV Tell\r\nVereinsnr=0815\r\n[Hardware]\r\n"
-                                                  "Ringlesegeraete=KR30U\r\nComport=" + geraet.toUtf8() + "\r\n");
-    testing_support::ScriptedMessages dialoge;
-    TFalkettProgramm programm(ordner, dialoge);
-    programm.Start();
-    dialoge.Answer(MsgResult::No);   // whole rings
-    BeiNaechstemDialog([](QWidget *w) { liga_test::Als<TFopenform>(w)->BitBtnOK->click(); });
-    programm.MainForm()->FileNew1->trigger();
-    auto *k = static_cast<TMDIChild *>(programm.MainForm()->AktivesKind());
-    ASSERT_NE(k, nullptr);
-    k->show();
+    const QByteArray heim = "[1]\r\nMann_ident=4711\r\nBezeichnung=Erste\r\nKlasse=A\r\nGruppe=2\r\nLiga=Kreisliga\r\n"
+                            "Mannschaftstaerke=1\r\nOMannschafts=0\r\nSchussanzahl=10\r\nSchussanzahl_Serie=10\r\n"
+                            "Kalvo=SCH=LGES;SSC=1;SZI=10;SGE=10;\r\nT1=Meier, Hans;12345678;Jugend\r\n";
+    TSpieltag tag;
+    ASSERT_TRUE(tag.Starten(QStringLiteral("kalvo-zehn-schuss.txt"), QStringLiteral("ligalesen-ganz"), heim,
+                            MsgResult::No));   // whole rings
+    TMDIChild *k = tag.k;
 
     bool offen = false;
     BeiNaechstemDialog([&](QWidget *w) {
@@ -245,24 +271,14 @@ TEST(LigaLesen, AWholeRingTeamGetsWholeRingsFromAMachineReportingTenths)
         ASSERT_NE(f, nullptr);
         offen = true;
         EXPECT_EQ(f->Logik().Geraeteeinstellung.Ringauswertung, 0);
-        f->BitBtnUniv->click();
-        QElapsedTimer zeit;
-        zeit.start();
-        QTest::qWait(100);
-        while (f->Logik().Laeuft() && zeit.elapsed() < 90000)
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-        EXPECT_FALSE(f->Logik().Laeuft());
+        TSpieltag::Lesen(f);
         QApplication::processEvents();
         EXPECT_EQ(f->Label1->text(), "94");
         EXPECT_EQ(f->StringGrid1->model()->index(0, 0).data().toString(), "94");
         EXPECT_EQ(f->StringGrid1->model()->index(1, 0).data().toString(), "10") << "10,4 counts 10";
         // The machine ends its series ("WSE") after the last shot: the user
         // closes the window once it has (the closed port takes no answer).
-        zeit.restart();
-        while (proc.state() != QProcess::NotRunning && zeit.elapsed() < 60000) {
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-            proc.waitForFinished(20);
-        }
+        tag.MaschineAbwarten();
         f->reject();
     });
     const QRect zelle = k->StringGrid1->visualRect(k->StringGrid1->model()->index(2, 0));
@@ -278,13 +294,5 @@ TEST(LigaLesen, AWholeRingTeamGetsWholeRingsFromAMachineReportingTenths)
     EXPECT_EQ(k->StringGrid1->item(2, 2)->text(), " 94");
     EXPECT_EQ(k->StringGrid1->item(0, 2)->text(), " 94");
 
-    QElapsedTimer zeit;
-    zeit.start();
-    while (proc.state() != QProcess::NotRunning && zeit.elapsed() < 60000) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        proc.waitForFinished(20);
-    }
-    const QString protokoll = QString::fromUtf8(proc.readAllStandardOutput());
-    ASSERT_EQ(proc.state(), QProcess::NotRunning) << protokoll.toStdString();
-    EXPECT_EQ(proc.exitCode(), 0) << protokoll.toStdString();
+    tag.MaschineFertig();
 }

@@ -1,6 +1,8 @@
 #pragma once
 // Waiting for a modal window of the tests: `schritte` run once a visible
 // top-level window of that class shows (the event loop is polled).
+#include "support/modalfenster.h"
+
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
@@ -8,14 +10,7 @@
 #include <functional>
 #include <memory>
 
-template <typename T>
-T *OffenesFenster()
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *f = qobject_cast<T *>(w); f && f->isVisible())
-            return f;
-    return nullptr;
-}
+using testing_support::OffenesFenster;
 
 template <typename T>
 void Sobald(std::function<void(T &)> schritte)

@@ -16,6 +16,16 @@
 
 namespace testing_support {
 
+// The visible top-level window of that class, or none.
+template <typename Fenster>
+Fenster *OffenesFenster()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *f = qobject_cast<Fenster *>(w); f && f->isVisible())
+            return f;
+    return nullptr;
+}
+
 template <typename Fenster>
 void ModalBedienen(bool &gesehen, std::function<void(Fenster *)> bedienen)
 {
