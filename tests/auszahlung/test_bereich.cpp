@@ -403,13 +403,7 @@ TEST_P(BereichSepaFormat, SepaExportSchreibtDasFormatDerBanken)
     ASSERT_EQ(d.Buchungen.size(), f.empfaenger.size());
     for (size_t i = 0; i < f.empfaenger.size(); ++i) {
         const TEmpfaenger &e = f.empfaenger[i];
-        const QMap<QString, QString> &b = d.Buchungen[i];
-        EXPECT_EQ(b.value(QStringLiteral("Cdtr/Nm")), e.nm);
-        EXPECT_EQ(b.value(QStringLiteral("CdtrAcct/Id/IBAN")), e.ibanGeschrieben);
-        EXPECT_EQ(b.value(QStringLiteral("CdtrAgt/FinInstnId/BICFI")), e.bicFi);
-        EXPECT_EQ(b.contains(QStringLiteral("CdtrAgt/FinInstnId/BICFI")), !e.bicFi.isEmpty());
-        EXPECT_EQ(b.value(QStringLiteral("Amt/InstdAmt")), e.betragGeschrieben);
-        EXPECT_EQ(b.value(QStringLiteral("RmtInf/Ustrd")), e.zweck);
+        bank_test::ErwarteUeberweisung(d.Buchungen[i], {e.nm, e.ibanGeschrieben, e.bicFi, e.betragGeschrieben, e.zweck});
     }
 }
 

@@ -145,6 +145,16 @@ TSepaDatei ErwarteSepaDatei(const QString &xsdPfad, const QString &pfad, const Q
     return d;
 }
 
+void ErwarteUeberweisung(const QMap<QString, QString> &buchung, const TGeschriebeneUeberweisung &soll)
+{
+    EXPECT_EQ(buchung.value(QStringLiteral("Cdtr/Nm")), soll.name);
+    EXPECT_EQ(buchung.value(QStringLiteral("CdtrAcct/Id/IBAN")), soll.iban);
+    EXPECT_EQ(buchung.value(QStringLiteral("CdtrAgt/FinInstnId/BICFI")), soll.bic);
+    EXPECT_EQ(buchung.contains(QStringLiteral("CdtrAgt/FinInstnId/BICFI")), !soll.bic.isEmpty());
+    EXPECT_EQ(buchung.value(QStringLiteral("Amt/InstdAmt")), soll.betrag);
+    EXPECT_EQ(buchung.value(QStringLiteral("RmtInf/Ustrd")), soll.zweck);
+}
+
 void SchreibeLatin1(const QString &pfad, const QStringList &zeilen)
 {
     QFile f(pfad);

@@ -47,6 +47,17 @@ TSepaDatei SepaLesen(const QString &pfad);
 TSepaDatei ErwarteSepaDatei(const QString &xsdPfad, const QString &pfad, const QString &namensraum, int anzahl,
                             const QString &summe);
 
+// One credit transfer of a payout file as written: payee, IBAN, BIC (empty:
+// no agent element at all), amount and remittance text (gtest expectations).
+struct TGeschriebeneUeberweisung {
+    QString name;
+    QString iban;
+    QString bic;
+    QString betrag;
+    QString zweck;
+};
+void ErwarteUeberweisung(const QMap<QString, QString> &buchung, const TGeschriebeneUeberweisung &soll);
+
 // Writes lines of Latin-1 text to a file (LF line ends).
 void SchreibeLatin1(const QString &pfad, const QStringList &zeilen);
 

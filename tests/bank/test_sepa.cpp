@@ -209,14 +209,9 @@ TEST(SepaWriter, FilesInTheFormatOfTheBanks)
         ASSERT_EQ(d.Buchungen.size(), f.empfaenger.size());
         for (size_t i = 0; i < f.empfaenger.size(); ++i) {
             const TEmpfaenger &e = f.empfaenger[i];
-            const QMap<QString, QString> &b = d.Buchungen[i];
-            EXPECT_EQ(b.value(QStringLiteral("Cdtr/Nm")), e.nm);
-            EXPECT_EQ(b.value(QStringLiteral("CdtrAcct/Id/IBAN")), e.ibanGeschrieben);
-            EXPECT_EQ(b.value(QStringLiteral("CdtrAgt/FinInstnId/BICFI")), e.bicGeschrieben);
-            EXPECT_EQ(b.contains(QStringLiteral("CdtrAgt/FinInstnId/BICFI")), !e.bicGeschrieben.isEmpty());
-            EXPECT_EQ(b.value(QStringLiteral("Amt/InstdAmt")), e.betrag);
-            EXPECT_EQ(b.value(QStringLiteral("RmtInf/Ustrd")), e.zweckGeschrieben);
-            EXPECT_EQ(b.value(QStringLiteral("PmtId/EndToEndId")), QStringLiteral("NOTPROVIDED"));
+            bank_test::ErwarteUeberweisung(d.Buchungen[i],
+                                           {e.nm, e.ibanGeschrieben, e.bicGeschrieben, e.betrag, e.zweckGeschrieben});
+            EXPECT_EQ(d.Buchungen[i].value(QStringLiteral("PmtId/EndToEndId")), QStringLiteral("NOTPROVIDED"));
         }
     }
 }
