@@ -10,6 +10,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -138,6 +139,20 @@ std::optional<QDate> DatumVon(sqlite3_value *v)
 
 // ---------------------------------------------------------------- functions
 
+// Positions and lengths count characters, as SQLite's length and substr
+// do: a character beyond the 16-bit range (an emoji) is one and never cut.
+QList<uint> Zeichen(sqlite3_value *v)
+{
+    return TextVon(v).toUcs4();
+}
+
+QString AusZeichen(const QList<uint> &zeichen, qsizetype von, qsizetype anzahl)
+{
+    von = std::clamp<qsizetype>(von, 0, zeichen.size());
+    anzahl = std::clamp<qsizetype>(anzahl, 0, zeichen.size() - von);
+    return QString::fromUcs4(reinterpret_cast<const char32_t *>(zeichen.constData()) + von, anzahl);
+}
+
 void JetMid(sqlite3_context *ctx, int n, sqlite3_value **a)
 {
     if (IstNull(a[0]) || IstNull(a[1]) || (n > 2 && IstNull(a[2])))
@@ -151,10 +166,11 @@ void JetMid(sqlite3_context *ctx, int n, sqlite3_value **a)
         if (!laenge || *laenge < 0)
             return ArgumentFehler(ctx, "Mid", QStringLiteral("Länge %1").arg(TextVon(a[2])));
     }
-    const QString s = TextVon(a[0]);
-    if (*start > s.size())
+    const QList<uint> z = Zeichen(a[0]);
+    if (*start > z.size())
         return Text(ctx, QString());
-    Text(ctx, s.mid(static_cast<qsizetype>(*start - 1), laenge ? static_cast<qsizetype>(std::min<int64_t>(*laenge, s.size())) : -1));
+    const qsizetype von = static_cast<qsizetype>(*start - 1);
+    Text(ctx, AusZeichen(z, von, laenge ? static_cast<qsizetype>(std::min<int64_t>(*laenge, z.size())) : z.size()));
 }
 
 void JetLeftRight(sqlite3_context *ctx, sqlite3_value **a, bool links)
@@ -164,9 +180,9 @@ void JetLeftRight(sqlite3_context *ctx, sqlite3_value **a, bool links)
     const auto laenge = GanzVon(a[1]);
     if (!laenge || *laenge < 0)
         return ArgumentFehler(ctx, links ? "Left" : "Right", QStringLiteral("Länge %1").arg(TextVon(a[1])));
-    const QString s = TextVon(a[0]);
-    const qsizetype k = static_cast<qsizetype>(std::min<int64_t>(*laenge, s.size()));
-    Text(ctx, links ? s.left(k) : s.right(k));
+    const QList<uint> z = Zeichen(a[0]);
+    const qsizetype k = static_cast<qsizetype>(std::min<int64_t>(*laenge, z.size()));
+    Text(ctx, AusZeichen(z, links ? 0 : z.size() - k, k));
 }
 
 void JetLeft(sqlite3_context *ctx, int, sqlite3_value **a)
@@ -183,7 +199,7 @@ void JetLen(sqlite3_context *ctx, int, sqlite3_value **a)
 {
     if (IstNull(a[0]))
         return sqlite3_result_null(ctx);
-    sqlite3_result_int64(ctx, TextVon(a[0]).size());
+    sqlite3_result_int64(ctx, Zeichen(a[0]).size());
 }
 
 // InStr([start,] s1, s2[, vergleich]).
@@ -202,25 +218,29 @@ void JetInStr(sqlite3_context *ctx, int n, sqlite3_value **a)
             return ArgumentFehler(ctx, "InStr", QStringLiteral("Start %1").arg(TextVon(startWert)));
         start = *s;
     }
-    Qt::CaseSensitivity vergleich = Qt::CaseInsensitive;   // Access's queries compare text
+    bool grossKlein = false;   // Access's queries compare text without regard to case
     if (n == 4) {
         if (IstNull(a[3]))
             return sqlite3_result_null(ctx);
         const auto art = GanzVon(a[3]);
         if (!art || *art < -1 || *art > 2)
             return ArgumentFehler(ctx, "InStr", QStringLiteral("Vergleich %1").arg(TextVon(a[3])));
-        if (*art == 0)
-            vergleich = Qt::CaseSensitive;
+        grossKlein = *art == 0;
     }
     if (IstNull(s1) || IstNull(s2))
         return sqlite3_result_null(ctx);
-    const QString text = TextVon(s1);
-    const QString gesucht = TextVon(s2);
+    const auto zeichen = [grossKlein](sqlite3_value *v) {
+        return grossKlein ? TextVon(v).toUcs4() : TextVon(v).toCaseFolded().toUcs4();
+    };
+    const QList<uint> text = zeichen(s1);
+    const QList<uint> gesucht = zeichen(s2);
     if (text.isEmpty() || start > text.size())
         return sqlite3_result_int64(ctx, 0);
     if (gesucht.isEmpty())
         return sqlite3_result_int64(ctx, start);
-    sqlite3_result_int64(ctx, text.indexOf(gesucht, static_cast<qsizetype>(start - 1), vergleich) + 1);
+    const auto treffer = std::search(text.begin() + static_cast<qsizetype>(start - 1), text.end(), gesucht.begin(),
+                                     gesucht.end());
+    sqlite3_result_int64(ctx, treffer == text.end() ? 0 : (treffer - text.begin()) + 1);
 }
 
 void JetUCase(sqlite3_context *ctx, int, sqlite3_value **a)
@@ -397,14 +417,24 @@ struct TFunktion {
     const char *name;
     int argumente;
     void (*aufruf)(sqlite3_context *, int, sqlite3_value **);
+    // The same arguments give the same result: false for what reads the
+    // clock or today's date (Now; Year, Month and Day place a two-digit year
+    // of a German date relative to today).
+    bool bestimmt = true;
 };
 
+// Access's InStr under a name of its own: SQLite's instr (two arguments,
+// letter case counts, numbers as SQLite writes them) keeps its meaning on
+// every connection, and JetSqlUmschreiben turns Access's calls into this one.
+constexpr const char *kJetInStr = "JetInStr";
+
 constexpr TFunktion kFunktionen[] = {
-    {"Mid", 2, JetMid},     {"Mid", 3, JetMid},       {"Left", 2, JetLeft},     {"Right", 2, JetRight},
-    {"Len", 1, JetLen},     {"InStr", 2, JetInStr},   {"InStr", 3, JetInStr},   {"InStr", 4, JetInStr},
-    {"UCase", 1, JetUCase}, {"LCase", 1, JetLCase},   {"Nz", 1, JetNz},         {"Nz", 2, JetNz},
-    {"Val", 1, JetVal},     {"CStr", 1, JetCStr},     {"CInt", 1, JetCInt},     {"CDbl", 1, JetCDbl},
-    {"Int", 1, JetInt},     {"Year", 1, JetYear},     {"Month", 1, JetMonth},   {"Day", 1, JetDay},
+    {"Mid", 2, JetMid},         {"Mid", 3, JetMid},           {"Left", 2, JetLeft},         {"Right", 2, JetRight},
+    {"Len", 1, JetLen},         {kJetInStr, 2, JetInStr},     {kJetInStr, 3, JetInStr},     {kJetInStr, 4, JetInStr},
+    {"UCase", 1, JetUCase},     {"LCase", 1, JetLCase},       {"Nz", 1, JetNz},             {"Nz", 2, JetNz},
+    {"Val", 1, JetVal},         {"CStr", 1, JetCStr},         {"CInt", 1, JetCInt},         {"CDbl", 1, JetCDbl},
+    {"Int", 1, JetInt},         {"Year", 1, JetYear, false},  {"Month", 1, JetMonth, false}, {"Day", 1, JetDay, false},
+    {"Now", 0, JetNow, false},
 };
 
 // ---------------------------------------------------------------- rewriting
@@ -462,6 +492,39 @@ bool Namenszeichen(QChar c)
     return c.isLetterOrNumber() || c == u'_' || c == u'$';
 }
 
+// The number of arguments of the call whose "(" stands at `klammer`: the
+// commas outside nested brackets, quoted text and quoted names, plus one
+// (none for "()").
+int Argumentzahl(const QString &sql, qsizetype klammer)
+{
+    int tiefe = 0;
+    int kommas = 0;
+    bool etwas = false;
+    for (qsizetype i = klammer; i < sql.size(); ++i) {
+        const QChar c = sql.at(i);
+        if (c == u'\'' || c == u'"' || c == u'`' || c == u'[') {
+            const QChar schluss = c == u'[' ? QChar(u']') : c;
+            qsizetype j = i + 1;
+            while (j < sql.size() && sql.at(j) != schluss)
+                ++j;
+            i = j;   // a doubled quote is two quoted pieces: the count stays right
+            etwas = true;
+        } else if (c == u'(') {
+            ++tiefe;
+            if (tiefe > 1)
+                etwas = true;
+        } else if (c == u')') {
+            if (--tiefe == 0)
+                break;
+        } else if (c == u',' && tiefe == 1) {
+            ++kommas;
+        } else if (!c.isSpace()) {
+            etwas = true;
+        }
+    }
+    return etwas || kommas > 0 ? kommas + 1 : 0;
+}
+
 } // namespace
 
 void JetFunktionenAnmelden(sqlite3 *db)
@@ -469,10 +532,18 @@ void JetFunktionenAnmelden(sqlite3 *db)
     if (!db)
         return;
     for (const TFunktion &f : kFunktionen)
-        sqlite3_create_function_v2(db, f.name, f.argumente, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
-                                   nullptr, f.aufruf, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(db, "Now", 0, SQLITE_UTF8 | SQLITE_INNOCUOUS, nullptr, JetNow, nullptr, nullptr,
-                               nullptr);
+        sqlite3_create_function_v2(db, f.name, f.argumente,
+                                   SQLITE_UTF8 | SQLITE_INNOCUOUS | (f.bestimmt ? SQLITE_DETERMINISTIC : 0), nullptr,
+                                   f.aufruf, nullptr, nullptr, nullptr);
+}
+
+QStringList JetFunktionsnamen()
+{
+    QStringList namen;
+    for (const TFunktion &f : kFunktionen)
+        if (!namen.contains(QLatin1String(f.name)))
+            namen << QLatin1String(f.name);
+    return namen;
 }
 
 sqlite3 *SqliteHandle(const QSqlDatabase &db)
@@ -551,9 +622,11 @@ QString JetSqlUmschreiben(const QString &sql)
             while (j < n && Namenszeichen(sql.at(j)))
                 ++j;
             const QStringView wort = QStringView(sql).mid(i, j - i);
-            bool aufruf = false;
-            if (wort.compare(QLatin1String("left"), Qt::CaseInsensitive) == 0
-                || wort.compare(QLatin1String("right"), Qt::CaseInsensitive) == 0) {
+            const bool linksRechts = wort.compare(QLatin1String("left"), Qt::CaseInsensitive) == 0
+                                     || wort.compare(QLatin1String("right"), Qt::CaseInsensitive) == 0;
+            const bool inStr = wort.compare(QLatin1String("instr"), Qt::CaseInsensitive) == 0;
+            qsizetype klammer = -1;
+            if (linksRechts || inStr) {
                 // A call: "(" follows; a column "t.Left" or a parameter ":left" is none.
                 qsizetype k = j;
                 while (k < n && sql.at(k).isSpace())
@@ -562,13 +635,19 @@ QString JetSqlUmschreiben(const QString &sql)
                 while (v >= 0 && out.at(v).isSpace())
                     --v;
                 const QChar davor = v >= 0 ? out.at(v) : QChar();
-                aufruf = k < n && sql.at(k) == u'(' && davor != u'.' && davor != u':' && davor != u'@';
+                if (k < n && sql.at(k) == u'(' && davor != u'.' && davor != u':' && davor != u'@')
+                    klammer = k;
             }
-            if (aufruf)
+            if (klammer >= 0 && linksRechts) {
                 out += u'[';
-            out += wort;
-            if (aufruf)
+                out += wort;
                 out += u']';
+            }
+            else if (klammer >= 0 && inStr
+                     && (wort != QLatin1String("instr") || Argumentzahl(sql, klammer) >= 3))
+                out += QLatin1String(kJetInStr);
+            else
+                out += wort;
             i = j;
         } else {
             out += c;

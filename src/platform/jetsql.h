@@ -8,12 +8,16 @@
 //   q.exec(db::JetSqlUmschreiben(getippt));        // typed or stored SQL only
 //
 // Functions (names without regard to case; registered per connection, each
-// one sqlite3_create_function call and nothing else):
+// one sqlite3_create_function call and nothing else; none under a name that
+// SQLite's own SQL already has, so statements written for SQLite keep their
+// results; positions and lengths count characters, as SQLite's do):
 //   Mid(s, start[, n])   1-based; start < 1 or n < 0 is an error
 //   Left(s, n), Right(s, n)
 //   Len(s)
 //   InStr([start,] s1, s2[, vergleich])  1-based, 0 when missing; letter case
-//                        ignored unless vergleich is 0 (as Access's queries)
+//                        ignored unless vergleich is 0 (as Access's queries).
+//                        Registered as JetInStr: SQLite's instr(s1, s2) keeps
+//                        its meaning, and the rewrite below names Access's.
 //   UCase(s), LCase(s)
 //   Nz(x[, ersatz])      ersatz (or '') when x is NULL
 //   Val(s)               the leading number of a text, point as decimal point
@@ -27,8 +31,10 @@
 //   Now()                the local date and time as stored ("yyyy-MM-ddThh:mm:ss")
 // Trim and IIf are SQLite's own trim and iif: they already mean what Access's
 // do (spaces only; the first value when the condition holds, else the second).
-// A NULL argument gives NULL (Nz excepted); a text that is no number (CInt,
-// CDbl, Int) or no date (Year, Month, Day) fails the statement with
+// Now, Year, Month and Day are not deterministic (they read the clock or
+// place a two-digit year relative to today). A NULL argument gives NULL (Nz
+// excepted); a text that is no number (CInt, CDbl, Int) or no date (Year,
+// Month, Day) fails the statement with
 // "Typen unverträglich", as in Access. Numbers written as text (CStr, and the
 // text functions given a number) have a decimal comma, as on the German
 // systems the old statements come from.
@@ -38,10 +44,14 @@
 // two-digit year, with a time "#12/24/2015 18:30#", or "#2015-12-24#")
 // becomes the ISO text the databases store ('2015-12-24', with a time
 // '2015-12-24T18:30:00'), and a call of Left or Right (key words of SQLite's
-// joins) becomes a call of the quoted name ([Left](...)). Everything else of
-// the statement stays as it was written.
+// joins) becomes a call of the quoted name ([Left](...)), and a call of
+// Access's InStr becomes JetInStr(...): one written "InStr" (or in any
+// spelling but SQLite's lower-case "instr") or one with three or four
+// arguments; "instr(s1, s2)" stays SQLite's. Everything else of the
+// statement stays as it was written.
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 struct sqlite3;
 
@@ -49,6 +59,8 @@ namespace orvo::db {
 
 // Registers the functions on a raw connection.
 void JetFunktionenAnmelden(sqlite3 *db);
+// The names it registers them under.
+QStringList JetFunktionsnamen();
 // Registers them on a QSQLITE connection; false when it is none (or not open).
 bool JetFunktionenAnmelden(const QSqlDatabase &db);
 // The SQLite handle of an open QSQLITE connection, nullptr otherwise.

@@ -164,9 +164,13 @@ void SqlSortiertext(sqlite3_context *ctx, int, sqlite3_value **argv)
     sqlite3_result_text(ctx, aus.data(), static_cast<int>(aus.size()), SQLITE_TRANSIENT);
 }
 
+// Only statements may call it: SQLite refuses it in an index, a CHECK, a
+// default, a generated column, a view or a trigger, so that it never gets
+// into the schema, where the sqlite3 tool (which does not know it) could no
+// longer write the table.
 int FunktionEinrichten(sqlite3 *db, const char **, const sqlite3_api_routines *)
 {
-    return sqlite3_create_function_v2(db, "Sortiertext", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+    return sqlite3_create_function_v2(db, "Sortiertext", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY,
                                       nullptr, &SqlSortiertext, nullptr, nullptr, nullptr);
 }
 

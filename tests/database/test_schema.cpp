@@ -2,12 +2,15 @@
 #include "dbfixture.h"
 
 #include "core/database/competitiondb.h"
+#include "platform/jetsql.h"
 #include "platform/sortiertext.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QDate>
 #include <QDir>
+#include <QSqlError>
+#include <QSqlQuery>
 
 using namespace orvo;
 using namespace dbtest;
@@ -238,6 +241,82 @@ TEST_F(SchemaTest, TheSqlite3ToolReadsAndWritesTheFileThatTheProgramUsed)
     EXPECT_EQ(lauf.Code, 0) << lauf.Fehler.toStdString();
     EXPECT_TRUE(lauf.Fehler.isEmpty()) << lauf.Fehler.toStdString();
     EXPECT_EQ(lauf.Ausgabe.trimmed(), "Weiss") << "the club took its starters along";
+}
+
+// The program's connection carries Access's functions and the German name
+// order, and SQLite's own functions keep their answers: every statement gives
+// there what it gives in the sqlite3 tool, and no function of the program
+// bears a name of SQLite's.
+TEST_F(SchemaTest, SqlitesOwnFunctionsAnswerAsInTheSqlite3Tool)
+{
+    const std::pair<const char *, const char *> faelle[] = {
+        {"SELECT instr('ABC', 'b')", "0"},
+        {"SELECT instr('ABC', 'B')", "2"},
+        {"SELECT instr(12.5, '.')", "3"},
+        {"SELECT instr('Schützenfest', 'fest')", "9"},
+        {"SELECT instr('🎯ab', 'b')", "3"},
+        {"SELECT typeof(instr(NULL, 'a'))", "null"},
+        {"SELECT length('🎯ab') || '|' || length(12.5)", "3|4"},
+        {"SELECT substr('🎯ab', 2, 1) || '|' || substr('Schützenfest', 4, 5)", "a|ützen"},
+        {"SELECT upper('abc') || lower('DEF') || '|' || trim('  x  ') || '|'", "ABCdef|x|"},
+        {"SELECT iif(1 < 2, 'ja', 'nein') || '|' || coalesce(NULL, 'leer')", "ja|leer"},
+        {"SELECT replace('1.234,5', '.', '') || '|' || round(2.5) || '|' || abs(-3)", "1234,5|3.0|3"},
+        {"SELECT date('2024-02-28', '+1 day') || '|' || strftime('%Y', '2024-12-10T10:30:00')", "2024-02-29|2024"},
+        {"SELECT count(*) FROM Verein WHERE instr(Name, 'x') = 0", "0"},
+    };
+    QString skript;
+    for (const auto &[sql, erwartet] : faelle)
+        skript += QString::fromUtf8(sql) + QStringLiteral(";\n");
+    const auto werkzeug = testing_support::Sqlite3Werkzeug(pfad, skript);
+    ASSERT_EQ(werkzeug.Code, 0) << werkzeug.Fehler.toStdString();
+    const QStringList antworten = werkzeug.Ausgabe.split(u'\n');
+    for (std::size_t i = 0; i < std::size(faelle); ++i) {
+        const auto &[sql, erwartet] = faelle[i];
+        const auto programm = db::Wert(db(), QString::fromUtf8(sql));
+        ASSERT_TRUE(programm) << sql;
+        EXPECT_EQ(programm->toString().toStdString(), std::string(erwartet)) << sql;
+        EXPECT_EQ(antworten.value(qsizetype(i)).toStdString(), std::string(erwartet)) << sql << " (sqlite3)";
+    }
+
+    const QStringList eigene = db::JetFunktionsnamen() << QStringLiteral("Sortiertext");
+    ASSERT_TRUE(eigene.contains(QStringLiteral("JetInStr")) && !eigene.contains(QStringLiteral("InStr")));
+    const auto sqlite = testing_support::Sqlite3Werkzeug(
+        pfad, QStringLiteral("SELECT DISTINCT lower(name) FROM pragma_function_list;\n"));
+    ASSERT_EQ(sqlite.Code, 0) << sqlite.Fehler.toStdString();
+    const QStringList sqliteNamen = sqlite.Ausgabe.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_TRUE(sqliteNamen.contains(QStringLiteral("instr")));
+    for (const QString &name : eigene)
+        EXPECT_FALSE(sqliteNamen.contains(name.toLower())) << name.toStdString();
+}
+
+// The German name order is for statements only: SQLite refuses it in an
+// index, a CHECK or a generated column (and a view using it cannot be read),
+// so the schema never needs it and the sqlite3 tool keeps writing every table.
+TEST_F(SchemaTest, SortTextNeverGetsIntoTheSchema)
+{
+    Einfuegen(QStringLiteral("INSERT INTO Verein (Vereinsnr, Name) VALUES ('000001', 'SV Weiß')"));
+    const char *const abgelehnt[] = {
+        "CREATE INDEX Verein_sortiert ON Verein (Sortiertext(Name))",
+        "CREATE INDEX Verein_teil ON Verein (Name) WHERE Sortiertext(Name) > 'a'",
+        "CREATE TABLE Geprueft (Name TEXT CHECK (Sortiertext(Name) <> ''))",
+        "ALTER TABLE Verein ADD COLUMN Sortname TEXT GENERATED ALWAYS AS (Sortiertext(Name)) VIRTUAL",
+        "CREATE TABLE Erzeugt (Name TEXT, Sortname TEXT GENERATED ALWAYS AS (Sortiertext(Name)) STORED)",
+    };
+    for (const char *sql : abgelehnt) {
+        QSqlQuery q(db());
+        EXPECT_FALSE(q.exec(QString::fromUtf8(sql))) << sql;
+        EXPECT_TRUE(q.lastError().databaseText().contains(QLatin1String("unsafe use of Sortiertext()")))
+            << sql << ": " << q.lastError().databaseText().toStdString();
+    }
+    ASSERT_TRUE(QSqlQuery(db()).exec(QStringLiteral("CREATE VIEW Sortiert AS SELECT Name FROM Verein "
+                                                    "ORDER BY Sortiertext(Name)")));
+    EXPECT_FALSE(QSqlQuery(db()).exec(QStringLiteral("SELECT * FROM Sortiert")));
+    db::Ausfuehren(db(), QStringLiteral("DROP VIEW Sortiert"));
+
+    EXPECT_EQ(db::Wert(db(), QStringLiteral("SELECT Name FROM Verein ORDER BY Sortiertext(Name)"))->toString(),
+              QStringLiteral("SV Weiß"));
+    dmwk.reset();
+    EXPECT_EQ(testing_support::SchemaOhneProgrammfunktionen(pfad), QString());
 }
 
 TEST_F(SchemaTest, NewWettkRowGetsItsDefaults)

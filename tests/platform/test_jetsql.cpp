@@ -71,6 +71,12 @@ TEST_F(JetSql, FunctionsGiveAccesssResults)
         {"SELECT Right('abc', -1)", "Fehler: Ungültiges Argument von Right: Länge -1"},
         // Len: characters; NULL stays NULL.
         {"SELECT Len('Müller')", "6"},
+        // Positions and lengths count characters: an emoji is one, never cut.
+        {"SELECT Len('Ziel 🎯!')", "7"},
+        {"SELECT Left('🎯🎯x', 1) || '|' || Right('x🎯', 1) || '|' || Mid('a🎯b', 2, 1) || '|' || Mid('a🎯b', 3)",
+         "🎯|🎯|🎯|b"},
+        {"SELECT Left('🎯', 5) || Right('🎯', 5) || Mid('🎯', 1, 9)", "🎯🎯🎯"},
+        {"SELECT InStr('🎯a🎯b', 'B') || '|' || InStr(3, '🎯a🎯b', '🎯') || '|' || InStr(4, '🎯a🎯b', '🎯')", "4|3|0"},
         {"SELECT Len(Leer) FROM t", "NULL"},
         {"SELECT Len(''), Len(2.5)", "0"},
         // InStr: 1-based, 0 when missing, letter case ignored unless compare 0.
@@ -153,6 +159,17 @@ TEST_F(JetSql, NowIsTheLocalTimeAsStored)
     EXPECT_EQ(Wert(QStringLiteral("SELECT count(*) FROM t WHERE Datum < Now()")), QStringLiteral("1"));
 }
 
+// What reads the clock or places a two-digit year relative to today gives
+// another answer tomorrow: SQLite must not keep it in an index.
+TEST_F(JetSql, ClockAndTodayFunctionsAreNotDeterministic)
+{
+    for (const char *ausdruck : {"Now()", "Year(Datum)", "Month(Datum)", "Day(Datum)"}) {
+        const QString antwort = Wert(QStringLiteral("CREATE INDEX i ON t (%1)").arg(QLatin1String(ausdruck)));
+        EXPECT_TRUE(antwort.contains(QLatin1String("non-deterministic"))) << ausdruck << ": " << antwort.toStdString();
+    }
+    EXPECT_EQ(Wert(QStringLiteral("SELECT Month('24.12.15')")), QStringLiteral("12"));
+}
+
 // The rewrite touches date literals and calls of Left/Right outside quotes and
 // comments, and nothing else.
 TEST(JetSqlUmschreiben, DateLiteralsAndLeftRightOutsideQuotesAndComments)
@@ -171,6 +188,15 @@ TEST(JetSqlUmschreiben, DateLiteralsAndLeftRightOutsideQuotesAndComments)
          "SELECT 'it''s #1/1/2000#' -- #1/1/2000#\n, 1 /* #2/2/2002# */"},
         {"WHERE d = #13/1/2024# OR n = #x#", "WHERE d = #13/1/2024# OR n = #x#"},
         {"WHERE d = #1/1/2024\n#", "WHERE d = #1/1/2024\n#"},
+        // Access's InStr: written so, in another spelling than SQLite's, or
+        // with three or four arguments; SQLite's instr(a, b) stays.
+        {"SELECT InStr(Name, 'x'), INSTR(Name,'x'), Instr (3, Name, 'x', 0) FROM t",
+         "SELECT JetInStr(Name, 'x'), JetInStr(Name,'x'), JetInStr (3, Name, 'x', 0) FROM t"},
+        {"SELECT instr(Name, ','), instr(2, Name, ','), instr(substr(Name, 2), 'a') FROM t",
+         "SELECT instr(Name, ','), JetInStr(2, Name, ','), instr(substr(Name, 2), 'a') FROM t"},
+        {"SELECT instr('a,b', ','), instr(('(x'), 'y', 1), instr([a,b], \"c,d\", 'e')",
+         "SELECT instr('a,b', ','), JetInStr(('(x'), 'y', 1), JetInStr([a,b], \"c,d\", 'e')"},
+        {"SELECT t.InStr, 'InStr(1)', :instr, InStrx(a) FROM t", "SELECT t.InStr, 'InStr(1)', :instr, InStrx(a) FROM t"},
         // Left and Right: only calls become quoted names.
         {"SELECT Left(Name, 3), RIGHT (Name,2) FROM t", "SELECT [Left](Name, 3), [RIGHT] (Name,2) FROM t"},
         {"SELECT * FROM a LEFT JOIN b ON a.x = b.x RIGHT OUTER JOIN c USING (y)",

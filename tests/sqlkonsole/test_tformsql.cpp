@@ -218,6 +218,10 @@ TEST_F(SqlFenster, AccessAnweisungenLaufenUndFehlerNennenSqlite)
         {"select InStr(Nachname, 'BER'), InStr(2, Nachname, 'h', 0), UCase(Nachname), LCase(Nachname), '[' || Trim('  x ') || ']'\n"
          "from Starter where Startnr = 1",
          "3|0|HUBER|huber|[x]"},
+        // SQLite's instr keeps its meaning beside Access's InStr.
+        {"select instr(Nachname, 'B'), InStr(Nachname, 'B'), instr(12.5, '.'), InStr(12.5, ',') from Starter "
+         "where Startnr = 1",
+         "0|3|3|3"},
         {"select IIf(Startnr = 2, 'zwei', 'andere'), Nz(Vorname, '(kein Vorname)') from Starter where Startnr = 2",
          "zwei|(kein Vorname)"},
         {"select Val('12 Ringe'), CStr(2.5), CInt(2.5), CInt(3.5), CDbl('1.234,5'), Int(-2.5)", "12|2,5|2|4|1234.5|-3"},
@@ -270,4 +274,21 @@ TEST_F(SqlFenster, AccessAnweisungenLaufenUndFehlerNennenSqlite)
                                        "ORDER BY Startnr)")
                   ->toString(),
               QStringLiteral("1970-05-01,1992-02-29"));
+}
+
+// A statement typed into the console cannot put the German name order into
+// the schema: the engine refuses it and says so; the index is not made.
+TEST_F(SqlFenster, SortiertextKommtNichtInsSchema)
+{
+    QStringList texte;
+    ASSERT_TRUE(Konsole([&](TFormSQL &f) {
+        f.Memo1->setPlainText(QStringLiteral("create index Starter_sortiert on Starter (Sortiertext(Nachname))"));
+        f.AktionAusfuehren->trigger();
+        f.Memo1->setPlainText(QStringLiteral("select Nachname from Starter order by Sortiertext(Nachname)"));
+        f.AktionAusfuehren->trigger();
+        texte = dialoge.texts;
+    }));
+    ASSERT_EQ(texte.size(), 1) << texte.join(u'\n').toStdString();
+    EXPECT_TRUE(texte[0].contains(QStringLiteral("unsafe use of Sortiertext()"))) << texte[0].toStdString();
+    EXPECT_FALSE(db::IndexVorhanden(k.Verbindung(), QStringLiteral("Starter_sortiert")));
 }
