@@ -18,7 +18,12 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QSet>
+#include <QSqlQuery>
+
+#include <thread>
 
 namespace {
 
@@ -200,6 +205,145 @@ TEST(Lieferdesigns, AMemberDatabaseThatCannotBeWrittenOpensWithItsFormerDesign)
 
     EXPECT_TRUE(Oeffnen(TProgramm::Mitglieder, pfad).contains(QLatin1String(kSchritt)));
     EXPECT_TRUE(orvo::db::Wert(fremd.db(), sql)->toByteArray() == Lesen(QStringLiteral(":mgreports/SepaMandat.QR2")));
+}
+
+namespace {
+
+// A file or folder that nobody may change while this lives, root included
+// (the immutable attribute); Gesetzt() is false where the file system or the
+// machine does not allow it.
+class TUnveraenderlich {
+public:
+    explicit TUnveraenderlich(const QString &pfad) : m_pfad(pfad)
+    {
+        m_gesetzt = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), m_pfad}) == 0;
+    }
+    ~TUnveraenderlich()
+    {
+        if (m_gesetzt)
+            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), m_pfad});
+    }
+    bool Gesetzt() const { return m_gesetzt; }
+
+private:
+    QString m_pfad;
+    bool m_gesetzt = false;
+};
+
+} // namespace
+
+// A competition database that only lacks a mended template opens the way
+// the program opens it also when it cannot be written at that moment: the
+// template stays as it was (it prints as before) and the next open that can
+// write mends it.
+TEST(Lieferdesigns, ACompetitionDatabaseThatCannotBeWrittenOpensWithItsFormerDesign)
+{
+    enum class TArt { Schreibsperre, DateiUnveraenderlich, OrdnerUnveraenderlich };
+    const std::pair<const char *, TArt> faelle[] = {
+        {"another program holds the write lock", TArt::Schreibsperre},
+        {"read-only file", TArt::DateiUnveraenderlich},
+        {"read-only folder", TArt::OrdnerUnveraenderlich},
+    };
+    const QByteArray bisher = Bisher("Ringe_bisher.QR2");
+    const QByteArray aktuell = Lesen(QStringLiteral(":/reports/vorlagen/Ringe.QR2"));
+    const QString sql = QStringLiteral("SELECT report FROM Reportvorlagen WHERE Type = 'Ringe'");
+    for (const auto &[name, art] : faelle) {
+        SCOPED_TRACE(name);
+        const QString pfad = NeueDatenbank(TProgramm::Kestrion, QStringLiteral("nicht_schreibbar"));
+        {
+            testing_support::TDirekt d(pfad, true);
+            orvo::db::Ausfuehren(d.db(), QStringLiteral("UPDATE Reportvorlagen SET report = :b WHERE Type = 'Ringe'"),
+                                 {{QStringLiteral(":b"), bisher}});
+        }
+        {
+            auto fremd = std::make_unique<testing_support::TDirekt>(pfad, true);
+            std::unique_ptr<TUnveraenderlich> schutz;
+            if (art == TArt::Schreibsperre)
+                orvo::db::Ausfuehren(fremd->db(), QStringLiteral("BEGIN IMMEDIATE"));
+            else
+                schutz = std::make_unique<TUnveraenderlich>(art == TArt::DateiUnveraenderlich
+                                                                ? pfad
+                                                                : QFileInfo(pfad).absolutePath());
+            if (schutz && !schutz->Gesetzt()) {
+                ADD_FAILURE() << "chattr +i is not allowed here";
+                continue;
+            }
+            testing_support::ScriptedMessages dialoge;
+            orvo::TDMWK dmwk(dialoge);
+            ASSERT_TRUE(dmwk.DatenbankOeffnen(pfad, true)) << dmwk.LetzterFehler().toStdString();
+            EXPECT_TRUE(dialoge.texts.isEmpty()) << dialoge.texts.join(u'|').toStdString();
+            EXPECT_FALSE(dmwk.LetzteAktualisierung().contains(QLatin1String(kSchritt)));
+            EXPECT_TRUE(orvo::db::Wert(dmwk.Verbindung(), sql)->toByteArray() == bisher);
+            dmwk.DatenbankSchliessen();
+            if (art == TArt::Schreibsperre)
+                orvo::db::Ausfuehren(fremd->db(), QStringLiteral("ROLLBACK"));
+        }
+        EXPECT_TRUE(Oeffnen(TProgramm::Kestrion, pfad).contains(QLatin1String(kSchritt)));
+        testing_support::TDirekt d(pfad, true);
+        EXPECT_TRUE(orvo::db::Wert(d.db(), sql)->toByteArray() == aktuell);
+    }
+}
+
+// A file that the engine opens read-only (the way it opens a file it may not
+// write) is brought as far as it can be: nothing is written, nothing fails.
+TEST(Lieferdesigns, AReadOnlyConnectionLeavesTheFormerDesignAndReportsNoFailure)
+{
+    const QString pfad = NeueDatenbank(TProgramm::Kestrion, QStringLiteral("nur_lesen"));
+    const QByteArray bisher = Bisher("Ringe_bisher.QR2");
+    {
+        testing_support::TDirekt d(pfad, true);
+        orvo::db::Ausfuehren(d.db(), QStringLiteral("UPDATE Reportvorlagen SET report = :b WHERE Type = 'Ringe'"),
+                             {{QStringLiteral(":b"), bisher}});
+    }
+    {
+        QSqlDatabase nurLesen = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("nur_lesen"));
+        nurLesen.setDatabaseName(pfad);
+        nurLesen.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        ASSERT_TRUE(nurLesen.open());
+        QString fehler;
+        QStringList schritte;
+        EXPECT_TRUE(orvo::SchemaAktualisieren(nurLesen, &fehler, &schritte)) << fehler.toStdString();
+        EXPECT_TRUE(schritte.isEmpty()) << schritte.join(u',').toStdString();
+        EXPECT_TRUE(orvo::db::Wert(nurLesen, QStringLiteral("SELECT report FROM Reportvorlagen WHERE Type = 'Ringe'"))
+                        ->toByteArray() == bisher);
+        nurLesen.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("nur_lesen"));
+}
+
+// Two programs that open one file of an earlier version at the same moment
+// both open it; the designs are mended once.
+TEST(Lieferdesigns, TwoProgramsOpeningOneOldFileTogetherBothOpen)
+{
+    const QString pfad = NeueDatenbank(TProgramm::Kestrion, QStringLiteral("zugleich"));
+    {
+        testing_support::TDirekt d(pfad, true);
+        orvo::db::Ausfuehren(d.db(), QStringLiteral("UPDATE Reportvorlagen SET report = :b WHERE Type = 'Ringe'"),
+                             {{QStringLiteral(":b"), Bisher("Ringe_bisher.QR2")}});
+        orvo::db::Ausfuehren(d.db(), QStringLiteral("ALTER TABLE Wettb_def DROP COLUMN selekt"));
+    }
+    QString fehler[2];
+    QStringList schritte[2];
+    std::thread faeden[2];
+    for (int i = 0; i < 2; ++i)
+        faeden[i] = std::thread([&, i] {
+            const QString name = QStringLiteral("zugleich_%1").arg(i);
+            {
+                const QSqlDatabase db = orvo::VerbindungOeffnen(pfad, name, &fehler[i]);
+                if (db.isOpen() && !orvo::SchemaAktualisieren(db, &fehler[i], &schritte[i]) && fehler[i].isEmpty())
+                    fehler[i] = QStringLiteral("?");
+            }
+            orvo::VerbindungEntfernen(name);
+        });
+    for (std::thread &f : faeden)
+        f.join();
+    EXPECT_TRUE(fehler[0].isEmpty()) << fehler[0].toStdString();
+    EXPECT_TRUE(fehler[1].isEmpty()) << fehler[1].toStdString();
+    EXPECT_EQ(schritte[0].count(QStringLiteral("Wettb_def.selekt")) + schritte[1].count(QStringLiteral("Wettb_def.selekt")), 1);
+    testing_support::TDirekt d(pfad, true);
+    EXPECT_TRUE(orvo::db::SpalteVorhanden(d.db(), QStringLiteral("Wettb_def"), QStringLiteral("selekt")));
+    EXPECT_TRUE(orvo::db::Wert(d.db(), QStringLiteral("SELECT report FROM Reportvorlagen WHERE Type = 'Ringe'"))
+                    ->toByteArray() == Lesen(QStringLiteral(":/reports/vorlagen/Ringe.QR2")));
 }
 
 // The table of former versions: each entry names a delivered file, is no

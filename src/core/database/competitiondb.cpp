@@ -17,6 +17,7 @@
 #include <QSqlQuery>
 #include <QUuid>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -181,11 +182,11 @@ const TSchritt kSchritte[] = {
     {"tblMitglieder_Kennung",
      [](const QSqlDatabase &db) { return !db::IndexVorhanden(db, QStringLiteral("tblMitglieder_Kennung")); },
      [](const QSqlDatabase &db) { Sql(db, "CREATE INDEX tblMitglieder_Kennung ON tblMitglieder (Gau, MITGLIED_GAU)"); }},
-    // A delivered design or template still as an earlier version delivered
-    // it gets the mended one; a design the user changed stays.
-    {"qrdesigns.Standarddesigns", [](const QSqlDatabase &db) { return StandardDesignsVeraltet(db); },
-     [](const QSqlDatabase &db) { StandardDesignsErneuern(db); }},
 };
+
+constexpr auto kDesignSchritt = "qrdesigns.Standarddesigns";
+// How long the design step waits for another program's write lock.
+constexpr int kDesignWartezeitMs = 250;
 
 int UserVersion(const QSqlDatabase &db)
 {
@@ -197,6 +198,30 @@ void Pragma(const QSqlDatabase &db, const QString &pragma)
     QSqlQuery query(db);
     if (!query.exec(QStringLiteral("PRAGMA ") + pragma))
         throw db::TDatenbankFehler(query.lastError().text());
+}
+
+// A delivered design or template still as an earlier version delivered it
+// gets the mended one; a design the user changed stays. Done when the file
+// can be written: a file that cannot be written now (read-only, or another
+// program holds the write lock) opens with its former designs, which print as
+// before, and a later open mends them.
+void DesignsNachfuehren(const QSqlDatabase &db, QStringList *schritte)
+{
+    try {
+        if (!StandardDesignsVeraltet(db))
+            return;
+    } catch (const db::TDatenbankFehler &) {
+        return;
+    }
+    const int warten = db::Wert(db, QStringLiteral("PRAGMA busy_timeout")).value_or(0).toInt();
+    QSqlQuery(db).exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(std::min(warten, kDesignWartezeitMs)));
+    try {
+        StandardDesignsErneuern(db);
+        if (schritte)
+            *schritte << QString::fromLatin1(kDesignSchritt);
+    } catch (const db::TDatenbankFehler &) {
+    }
+    QSqlQuery(db).exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(warten));
 }
 
 } // namespace
@@ -341,8 +366,14 @@ bool SchemaAktualisieren(const QSqlDatabase &db, QString *error, QStringList *sc
             *error = fehler.Text();
         return false;
     }
-    if (!etwasZuTun && version >= kWettkampfSchemaVersion)
+    if (!etwasZuTun) {
+        // Only the version mark or delivered designs may be behind: a file
+        // that cannot be written opens as it is.
+        if (version < kWettkampfSchemaVersion)
+            QSqlQuery(db).exec(QStringLiteral("PRAGMA user_version = %1").arg(kWettkampfSchemaVersion));
+        DesignsNachfuehren(db, schritte);
         return true;
+    }
 
     // Rebuilding a table needs foreign keys off (a PRAGMA that only works
     // outside a transaction), so that dropping the old table cascades
@@ -353,7 +384,9 @@ bool SchemaAktualisieren(const QSqlDatabase &db, QString *error, QStringList *sc
             Pragma(db, QStringLiteral("legacy_alter_table = ON"));
         }
         {
-            db::TTransaktion transaktion(db);
+            // The write lock at once: two programs opening one old file
+            // together take turns instead of failing.
+            db::TTransaktion transaktion(db, db::TTransaktion::Schreiben);
             // Each step is checked again right before it runs: an earlier
             // step may make it needed (a new BLZ table still lacks BIC).
             for (const TSchritt &schritt : kSchritte) {
@@ -385,6 +418,7 @@ bool SchemaAktualisieren(const QSqlDatabase &db, QString *error, QStringList *sc
                          .arg(fehler.Text());
         return false;
     }
+    DesignsNachfuehren(db, schritte);
     return true;
 }
 

@@ -49,13 +49,16 @@ void VerbindungEntfernen(const QString &verbindungsName);
 // Brings the schema of an open competition database up to date: the tables
 // Starter_option, ScheibenAusg, BLZ (with its indexes and BIC), tblMitglieder
 // (with its indexes and the columns MITGLIED_GAU, Strasse, PLZ, Ort), the
-// columns Starter.BIC, Starter.IBAN, Wettb_def.selekt, the width 10 of
-// Starter.Kontonr, and the delivered designs and result-list templates that
-// a later version mended (StandardDesignsErneuern). Each step is skipped when already
-// done, so a second run changes nothing. All steps run in one transaction;
-// a real failure (read-only or locked file) is returned as false with a
-// German text and leaves the file as it was. `schritte` receives a short
-// name of every step that changed something.
+// columns Starter.BIC, Starter.IBAN, Wettb_def.selekt and the width 10 of
+// Starter.Kontonr. Each step is skipped when already done, so a second run
+// changes nothing. All steps run in one transaction that takes the write lock
+// at once; a real failure (read-only or locked file) is returned as false
+// with a German text and leaves the file as it was. Then the delivered
+// designs and result-list templates that a later version mended are stored
+// (StandardDesignsErneuern, step "qrdesigns.Standarddesigns") when the file
+// can be written; a file that cannot be written now opens with its former
+// designs and a later open mends them. `schritte` receives a short name of
+// every step that changed something.
 bool SchemaAktualisieren(const QSqlDatabase &db, QString *error, QStringList *schritte = nullptr);
 
 } // namespace orvo

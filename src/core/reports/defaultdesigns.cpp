@@ -236,7 +236,9 @@ bool LieferDesignsVeraltet(const QSqlDatabase &db, TDesignAblage ablage)
 QStringList LieferDesignsErneuern(const QSqlDatabase &db, TDesignAblage ablage)
 {
     QStringList dateien;
-    db::TTransaktion t(db);
+    // The rows are read again under the write lock: another program may have
+    // mended them meanwhile.
+    db::TTransaktion t(db, db::TTransaktion::Schreiben);
     TDesignTabelle designs(db);
     for (const TVeralteteZeile &z : VeralteteZeilen(db, ablage)) {
         const QByteArray aktuell = DesignDatei(z.datei);
