@@ -15,16 +15,20 @@
 #include "registration/fenster/formpass.h"
 #include "registration/fenster/starter/anmeldedialoge.h"
 #include "registration/fenster/starter/formstarteredt.h"
+#include "registration/fenster/starter/formteiln.h"
 #include "support/modalfenster.h"
 #include "support/testsupport.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
+#include <QTableView>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -196,6 +200,64 @@ TEST_F(FrischeSuite, ThePreparedFolderConnectsTheMemberDatabaseAndKeepsAUsersCho
         ASSERT_TRUE(Vorbereiten());
         EXPECT_EQ(Gespeichert(), eigene);
     }
+}
+
+// In the prepared suite the pass-number dialog reads member numbers, and a
+// starter picked with "Teilnehmerverw. (F5)" is reopened by its start number
+// (a member of that number need not exist).
+TEST_F(FrischeSuite, F5ReopensAStarterInMemberNumberMode)
+{
+    ASSERT_TRUE(Vorbereiten());
+    {
+        testing_support::TDirekt wk(DefaultCompetitionDatabasePath());
+        db::Ausfuehren(wk.db(), QStringLiteral("INSERT INTO Verein (Vereinsnr, Name) VALUES ('101001', 'SG Tal')"));
+        for (int nr : {2, 4, 9})
+            db::Ausfuehren(wk.db(), QStringLiteral("INSERT INTO Starter (Startnr, Nachname, Vorname, Vereinsnr) "
+                                                   "VALUES (:nr, :name, 'Eva', '101001')"),
+                           {{QStringLiteral(":nr"), nr}, {QStringLiteral(":name"), QStringLiteral("Starter%1").arg(nr)}});
+    }
+    Starten();
+    meldungen.Reset();
+    bool passnr = false, liste = false;
+    QString beschriftung;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<TFormPassnr *>(QApplication::activeModalWidget());
+        passnr = dialog != nullptr;
+        if (!dialog)
+            return;
+        beschriftung = dialog->findChildren<QLabel *>().value(0) ? dialog->findChildren<QLabel *>().value(0)->text()
+                                                                 : QString();
+        QTimer::singleShot(0, [&] {
+            auto *f = qobject_cast<TFormTeiln *>(QApplication::activeModalWidget());
+            liste = f != nullptr;
+            if (!f) {
+                if (QWidget *w = QApplication::activeModalWidget())
+                    w->close();
+                return;
+            }
+            const QAbstractItemModel *m = f->Grid->model();
+            for (int z = 0; z < m->rowCount(); ++z)
+                if (m->data(m->index(z, 0)).toString() == QLatin1String("4"))
+                    f->Grid->selectRow(z);
+            f->BtnOk->click();
+        });
+        QTest::keyClick(dialog->Edit1, Qt::Key_F5);
+        // Still open after "Weiter": the pick was refused.
+        if (QApplication::activeModalWidget() == dialog)
+            dialog->BtnAbbrechen->click();
+    });
+    Klicken(knoten::Neuanmeldung);
+    EXPECT_TRUE(passnr);
+    EXPECT_TRUE(liste);
+    EXPECT_EQ(beschriftung, QStringLiteral("Bitte Mitgliedsnummer eingeben"));
+    EXPECT_TRUE(meldungen.texts.filter(QStringLiteral("nicht gefunden")).isEmpty())
+        << meldungen.texts.join(" | ").toStdString();
+    TFormStarteredt *anmeldung = OffenesFenster<TFormStarteredt>();
+    ASSERT_NE(anmeldung, nullptr);
+    EXPECT_EQ(anmeldung->EditStartnr->text(), QStringLiteral("4"));
+    EXPECT_EQ(anmeldung->EditName->text(), QStringLiteral("Starter4"));
+    anmeldung->SetModified(false);
+    anmeldung->hide();
 }
 
 // The look-up that finds no member source: the file it could not open (or

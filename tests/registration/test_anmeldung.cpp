@@ -446,6 +446,7 @@ TEST_F(Anmeldung, PassNumberDialogDecidesByLengthAndMode)
     quelle.mitglieder["12300123"] = m;
     quelle.mitglieder["17"] = m;
     Starter(1, "12300001");
+    Starter(4, "12300004");
     struct Fall {
         QString eingabe;
         bool passlos;
@@ -453,6 +454,7 @@ TEST_F(Anmeldung, PassNumberDialogDecidesByLengthAndMode)
         bool schliessen;
         QString startnummer;
         QString meldung;
+        bool ausStarterliste = false;
     };
     const std::vector<Fall> faelle = {
         {"12300123", false, false, true, "NEU", ""},
@@ -463,12 +465,16 @@ TEST_F(Anmeldung, PassNumberDialogDecidesByLengthAndMode)
         {"", true, false, true, "NEU", ""},
         {"17", false, true, true, "NEU", ""},
         {"1", false, true, false, "", "Mitgliedsnummer 1 nicht gefunden"},
+        // A number taken from the starter list is a start number in every mode.
+        {"4", false, true, true, "4", "", true},
+        {"4", false, false, true, "4", "", true},
+        {"17", false, true, false, "", "Teilnehmernr. 17 nicht gefunden!", true},
     };
     for (const Fall &f : faelle) {
         quelle.beschreibung = orvo::LayoutBeschreibung(f.mitgliedsnummern ? orvo::TMitgliederLayout::Mitgliederprogramm
                                                                           : orvo::TMitgliederLayout::VerbandMitglieder);
         meldungen->texts.clear();
-        const auto e = anmeldung->PassnrPruefen(f.eingabe, f.passlos, &quelle);
+        const auto e = anmeldung->PassnrPruefen(f.eingabe, f.passlos, &quelle, f.ausStarterliste);
         EXPECT_EQ(e.Schliessen, f.schliessen) << f.eingabe.toStdString();
         EXPECT_EQ(e.StartNumber, f.startnummer) << f.eingabe.toStdString();
         EXPECT_EQ(meldungen->texts.join('|'), f.meldung) << f.eingabe.toStdString();

@@ -91,8 +91,8 @@ QString TAnmeldung::NichtGefunden(const QString &bezeichnung, const QString &num
     return bezeichnung + QStringLiteral(" ") + nummer + QStringLiteral(" nicht gefunden");
 }
 
-TPassnrEntscheidung TAnmeldung::PassnrPruefen(const QString &eingabe, bool passlos,
-                                              TMitgliederZugriff *zugriff) const
+TPassnrEntscheidung TAnmeldung::PassnrPruefen(const QString &eingabe, bool passlos, TMitgliederZugriff *zugriff,
+                                              bool ausStarterliste) const
 {
     TPassnrEntscheidung e;
     const QString text = eingabe.trimmed();
@@ -107,7 +107,7 @@ TPassnrEntscheidung TAnmeldung::PassnrPruefen(const QString &eingabe, bool passl
         return e;
     }
     const TMitgliederQuelle quelle = QuelleVon(zugriff);
-    if (quelle.MitgliedsnummerModus || text.size() >= quelle.PassnummerLaenge) {
+    if (!ausStarterliste && (quelle.MitgliedsnummerModus || text.size() >= quelle.PassnummerLaenge)) {
         const auto mitglied = zugriff ? zugriff->MitgliedSuchen(text, QString()) : std::nullopt;
         if (!mitglied) {
             m_dialoge.MessageDlg(NichtGefunden(quelle.PassnummerBezeichnung, text), MsgType::Information, mbOK);

@@ -169,8 +169,11 @@ public:
 
     // The checks run when the pass-number dialog is closed: empty input,
     // pass-less, pass (member) number, start number. Messages through the
-    // dialogs; `zugriff` may be null (no member found).
-    TPassnrEntscheidung PassnrPruefen(const QString &eingabe, bool passlos, TMitgliederZugriff *zugriff) const;
+    // dialogs; `zugriff` may be null (no member found). `ausStarterliste`:
+    // the number was taken from the starter list ("Teilnehmerverw. (F5)"),
+    // so it is a start number in every mode.
+    TPassnrEntscheidung PassnrPruefen(const QString &eingabe, bool passlos, TMitgliederZugriff *zugriff,
+                                      bool ausStarterliste = false) const;
 
     // The bank data of a bank code and an account number. An account number
     // holding anything but digits (and blanks) is refused, never cut to its

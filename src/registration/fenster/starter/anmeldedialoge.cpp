@@ -56,6 +56,8 @@ TFormPassnr::TFormPassnr(TAnmeldung &anmeldung, QWidget *parent) : QDialog(paren
         Cancelled = true;
         reject();
     });
+    // A number typed over the one taken from the starter list is read by the mode again.
+    connect(Edit1, &QLineEdit::textEdited, this, [this] { m_ausStarterliste = false; });
     connect(BtnOhne, &QPushButton::clicked, this, &TFormPassnr::ohneAusweis);
     connect(BtnF3, &QPushButton::clicked, this, &TFormPassnr::suchen);
     connect(BtnF5, &QPushButton::clicked, this, &TFormPassnr::teilnehmerverwaltung);
@@ -75,6 +77,7 @@ void TFormPassnr::teilnehmerverwaltung()
     if (const auto nr = m_starterAuswahl(QString())) {
         WeaponChoice = false;
         Edit1->setText(QString::number(*nr));
+        m_ausStarterliste = true;
         BtnWeiter->click();
     }
 }
@@ -95,6 +98,7 @@ void TFormPassnr::showEvent(QShowEvent *e)
     EnteredNumber.clear();
     StartNumber.clear();
     Edit1->clear();
+    m_ausStarterliste = false;
     QDialog::showEvent(e);
     Edit1->setFocus();
 }
@@ -129,15 +133,17 @@ void TFormPassnr::suchen()
 {
     if (!m_suche)
         return;
-    if (const auto nummer = m_suche(Edit1->text()))
+    if (const auto nummer = m_suche(Edit1->text())) {
         Edit1->setText(*nummer);
+        m_ausStarterliste = false;
+    }
     Edit1->setFocus();
 }
 
 void TFormPassnr::done(int r)
 {
     if (!Cancelled) {
-        const TPassnrEntscheidung e = m_anmeldung.PassnrPruefen(Edit1->text(), Passless, m_zugriff);
+        const TPassnrEntscheidung e = m_anmeldung.PassnrPruefen(Edit1->text(), Passless, m_zugriff, m_ausStarterliste);
         if (!e.Schliessen) {
             Passless = false;
             Edit1->setFocus();

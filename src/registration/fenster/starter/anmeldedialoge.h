@@ -60,6 +60,8 @@ private:
     TMitgliederZugriff *m_zugriff = nullptr;
     TMitgliederSuche m_suche;
     QLabel *m_label = nullptr;
+    // The input holds a start number taken from the starter list.
+    bool m_ausStarterliste = false;
 };
 
 class TFormFremd : public QDialog {
