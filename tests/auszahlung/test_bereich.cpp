@@ -358,6 +358,16 @@ const TEmpfaenger kNunez{2, "Núñez", "José", "de89 3704 0044 0532 0130 00", "
 const TEmpfaenger kLukasz{3, "Żółć & <Ærø>", "Łukasz", "DE02120300000000202051", "byladem1001",
                           "Pistole & <Auflage> Senioren", "12,50", "ZOLC    AERO  LUKASZ", "DE02120300000000202051",
                           "BYLADEM1001", "1.Pistole    Auflage  S", "12.50"};
+// The payee's bank compares the name with the account holder: written whole
+// up to the 70 characters the format takes, cut only beyond.
+const TEmpfaenger kLang{4, "Hohenzollern-Sigmaringen-Lorenz", "Maximilian Friedrich Wilhelm", "DE09100100100000000002",
+                        "", "Kleinkaliber", "7,00",
+                        "HOHENZOLLERN-SIGMARINGEN-LORENZ MAXIMILIAN FRIEDRICH WILHELM", "DE09100100100000000002",
+                        QString(), "1.Kleinkaliber", "7.00"};
+const TEmpfaenger kUeberlang{5, "Hohenzollern-Sigmaringen-Lorenz", "Maximilian Friedrich Wilhelm Ferdinand von Bayern",
+                             "DE89370400440532013000", "", "Luftpistole", "3,00",
+                             "HOHENZOLLERN-SIGMARINGEN-LORENZ MAXIMILIAN FRIEDRICH WILHELM FERDINAND",
+                             "DE89370400440532013000", QString(), "1.Luftpistole", "3.00"};
 
 class BereichSepaFormat : public Bereich, public ::testing::WithParamInterface<TAuszahlungsFall> {};
 
@@ -411,5 +421,6 @@ INSTANTIATE_TEST_SUITE_P(Faelle, BereichSepaFormat,
                          ::testing::Values(TAuszahlungsFall{"EinEmpfaenger", {kMueller}, QStringLiteral("0.01")},
                                            TAuszahlungsFall{"OhneBic", {kNunez}, QStringLiteral("99999.99")},
                                            TAuszahlungsFall{"Viele", {kMueller, kNunez, kLukasz},
-                                                            QStringLiteral("100012.50")}),
+                                                            QStringLiteral("100012.50")},
+                                           TAuszahlungsFall{"LangeNamen", {kLang, kUeberlang}, QStringLiteral("10.00")}),
                          [](const ::testing::TestParamInfo<TAuszahlungsFall> &i) { return std::string(i.param.titel); });

@@ -122,11 +122,15 @@ TEST(SepaSetTransfer, CleansCutsAndKeepsTheIban)
                     QDate(2000, 1, 1), QString(200, u'x'),
                     QStringLiteral("  Schützengesellschaft Grünwald von 1888 e.V."), 12345, QDate(2026, 3, 4));
     EXPECT_EQ(t.IBAN, QStringLiteral("FR1420041010050500013M02606"));   // never cut to 22
-    EXPECT_EQ(t.Name, QStringLiteral("SCHUETZENGESELLSCHAFT GRUEN"));
-    EXPECT_EQ(t.Name.size(), 27);
+    EXPECT_EQ(t.Name, QStringLiteral("SCHUETZENGESELLSCHAFT GRUENWALD VON 1888 E.V."));
     EXPECT_EQ(t.Verwendungszweck, QString(140, u'x'));
     EXPECT_EQ(t.Betrag, 12345);
     EXPECT_EQ(t.Datum, QDate(2026, 3, 4));
+    // The whole name up to the 70 characters of the format.
+    SepaSetTransfer(t, QString(), QStringLiteral("DE89370400440532013000"), QDate(), QString(),
+                    QStringLiteral("Hohenzollern-Sigmaringen-Lorenz Maximilian Friedrich Wilhelm Ferdinand von Bayern"),
+                    100, QDate(2026, 3, 4));
+    EXPECT_EQ(t.Name, QStringLiteral("HOHENZOLLERN-SIGMARINGEN-LORENZ MAXIMILIAN FRIEDRICH WILHELM FERDINAND"));
 }
 
 TEST(SepaWriter, GoldenFileOfOnePayout)
@@ -311,14 +315,14 @@ TEST(SepaWriter, LongTextsAreCutAndEmptyRemittanceLeftOut)
     SepaWriteTransferHeader(doc, QStringLiteral("DE89370400440532013000"), QStringLiteral("COBADEFFXXX"),
                             QDate(2026, 5, 4), 2, 0, QString(100, u'k'));
     Ueberweisung(doc, QStringLiteral("COBADEFFXXX"), QStringLiteral("DE89370400440532013000"),
-                 QString(40, u'n'), QString(300, u'v'), 1);
+                 QString(90, u'n'), QString(300, u'v'), 1);
     Ueberweisung(doc, QStringLiteral("COBADEFFXXX"), QStringLiteral("DE89370400440532013000"),
                  QStringLiteral("Ohne Zweck"), QStringLiteral("  &&  "), 2);
     const QString datei = FreshFolder(QStringLiteral("lang")) + QStringLiteral("/l.xml");
     ASSERT_TRUE(SepaWriteTransferFooter(doc, datei));
     const QString text = Lesen(datei);
     EXPECT_TRUE(text.contains(QStringLiteral("<Nm>") + QString(70, u'k') + QStringLiteral("</Nm>")));
-    EXPECT_TRUE(text.contains(QStringLiteral("<Nm>") + QString(27, u'N') + QStringLiteral("</Nm>")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<Nm>") + QString(70, u'N') + QStringLiteral("</Nm>")));
     EXPECT_TRUE(text.contains(QStringLiteral("<Ustrd>") + QString(140, u'v') + QStringLiteral("</Ustrd>")));
     EXPECT_EQ(text.count(QStringLiteral("<RmtInf>")), 1);
     EXPECT_TRUE(text.contains(QStringLiteral("<InstdAmt Ccy=\"EUR\">0.01</InstdAmt>")));

@@ -208,7 +208,7 @@ void SepaSetTransfer(TSepaTransfer &transfer, const QString &bic, const QString 
     transfer.BIC = bic.trimmed().toUpper().left(11);
     transfer.IBAN = IbanKompakt(iban);
     transfer.Betrag = betragCent;
-    transfer.Name = SepaCleanText(name).left(70).trimmed().toUpper().left(27);
+    transfer.Name = SepaCleanText(name).left(kSepaNameLaenge).trimmed().toUpper();
     transfer.Verwendungszweck = SepaCleanText(verwendungszweck).left(140).trimmed();
     transfer.Datum = heute;
 }
@@ -225,8 +225,7 @@ void SepaWriteTransferHeader(TSepaUeberweisungen &doc, const QString &eigeneIban
     doc.m_summenZeilen.clear();
     doc.m_abgeschlossen = false;
 
-    // The schema allows 70 characters for a name.
-    const QString inhaber = SepaCleanText(kontoinhaber).trimmed().left(70).trimmed();
+    const QString inhaber = SepaCleanText(kontoinhaber).trimmed().left(kSepaNameLaenge).trimmed();
     const QString iban = IbanKompakt(eigeneIban);
     const QString bic = eigeneBic.trimmed().toUpper();
     QStringList fehler;
@@ -285,7 +284,7 @@ void SepaWriteTransferHeader(TSepaUeberweisungen &doc, const QString &eigeneIban
 
 bool SepaWriteTransfer(TSepaUeberweisungen &doc, TSepaTransfer t)
 {
-    t.Name = SepaCleanText(t.Name).trimmed().left(27).trimmed();
+    t.Name = SepaCleanText(t.Name).trimmed().left(kSepaNameLaenge).trimmed();
     t.Verwendungszweck = SepaCleanText(t.Verwendungszweck).left(140).trimmed();
     t.IBAN = IbanKompakt(t.IBAN);
     t.BIC = t.BIC.trimmed().toUpper();

@@ -42,12 +42,15 @@ QString SepaZeitstempel(const QDateTime &zeit);
 // once the new one is complete. False with the reason in `fehler`.
 bool SepaDateiSpeichern(const QStringList &zeilen, const QString &dateiname, QString *fehler);
 
+// The longest name of a party that the SEPA files take (the schemas' 70).
+inline constexpr int kSepaNameLaenge = 70;
+
 // One credit transfer.
 struct TSepaTransfer {
     QString BIC;                // the payee's BIC (8 or 11 characters, or empty)
     QString IBAN;               // the payee's IBAN (never cut; without blanks, upper case)
     qint64 Betrag = 0;          // amount in cents
-    QString Name;               // payee name, cleaned, upper case, at most 27
+    QString Name;               // payee name, cleaned, upper case, at most 70
     QString Verwendungszweck;   // remittance text, cleaned, at most 140
     QDate Datum;                // when the record was filled; not written
 };
@@ -93,7 +96,8 @@ void SepaClearTransfer(TSepaTransfer &transfer, const QDate &heute = QDate::curr
 
 // Fills the record: BIC (trimmed, upper case, cut to 11) and IBAN (without
 // blanks, upper case, never cut), the amount in cents, the cleaned name
-// (first 70 characters, trimmed, upper case, cut to 27), the cleaned
+// (first 70 characters, trimmed, upper case: the payee's bank compares it
+// with the account holder, so it is not cut further), the cleaned
 // remittance text (first 140 characters, trimmed) and today's date. `datum`
 // is not used.
 void SepaSetTransfer(TSepaTransfer &transfer, const QString &bic, const QString &iban,

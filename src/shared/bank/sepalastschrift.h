@@ -3,6 +3,8 @@
 // (pain.008.001.08, GBIC_4; CORE one-off debits): one payment block of the
 // creditor, one debit per member, written as text lines with CR LF. Texts go
 // through the cleaning of the credit-transfer file, so the file is pure ASCII.
+#include "shared/bank/sepa.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -23,9 +25,9 @@ struct TSepaDebit {
     QString EndToEndBasis;      // first entry's description + member number, no blanks
 };
 
-// The longest remittance text, name and identifier the file takes.
+// The longest remittance text and identifier the file takes (the longest
+// name, kSepaNameLaenge, is that of both SEPA files).
 inline constexpr int kSepaZweckLaenge = 140;
-inline constexpr int kSepaNameLaenge = 70;
 inline constexpr int kSepaIdLaenge = 35;
 
 // The document as it is being written: its lines and the totals of the
