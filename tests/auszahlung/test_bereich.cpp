@@ -6,6 +6,7 @@
 #include "core/fenster/auszahlung/auszahlungsbereich.h"
 #include "core/fenster/mainmenu/fhaupt.h"
 #include "core/mainmenu/menuknoten.h"
+#include "shared/bank/blzcheck.h"
 #include "shared/bank/iban.h"
 #include "shared/fenster/bank/tfblzcheck.h"
 #include "shared/fenster/dtaus/tformdtaus.h"
@@ -183,6 +184,35 @@ TEST_F(Bereich, BankverbindungsCheckZaehltBeimNeuenOeffnenVonVorn)
     EXPECT_EQ(zweiter.vorher, QString()) << "the row count of the run before";
     EXPECT_EQ(zweiter.nachher, QStringLiteral("1"));
     EXPECT_FALSE(dialoge.texts.join('|').contains(QStringLiteral("erfolgreich gespeichert")));
+}
+
+// The check of a new event's database (no bank codes loaded): a payee paid
+// by IBAN only and a right BIC give no warning; the list says once that the
+// bank codes are missing and where to load them.
+TEST_F(Bereich, BankverbindungsCheckOhneBankleitzahlenUndOhneBic)
+{
+    const QSqlDatabase db = k.Verbindung();
+    ASSERT_EQ(Anzahl("blz"), 0);
+    db::Ausfuehren(db, "INSERT INTO Verein (Vereinsnr, Name) VALUES ('101001', 'SG')");
+    db::Ausfuehren(db, "INSERT INTO Starter (Startnr, Nachname, Vorname, Vereinsnr, IBAN, BIC) "
+                       "VALUES (1, 'Maier', 'Eva', '101001', :iban, 'BYLADEMM'), (2, 'Huber', 'Max', '101001', :iban, '')",
+                   {{":iban", MakeIban("70050000", "1234567")}});
+    db::Ausfuehren(db, "INSERT INTO Wettb_def (ID, Titel, selekt) VALUES (7, 'Luftgewehr', 0)");
+    db::Ausfuehren(db, "INSERT INTO preise (id, rangvon, rangbis, geldpreis, betrag) VALUES (7, 1, 2, -1, '25,00')");
+    db::Ausfuehren(db, "INSERT INTO Raenge (ErgListID, Startnr, Rang) VALUES (7, 1, 1), (7, 2, 2)");
+    QStringList liste;
+    QTimer::singleShot(0, [&] {
+        auto *dlg = qobject_cast<TFBlzCheck *>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dlg) << "kein Bankverbindungs-Check offen";
+        QTest::mouseClick(dlg->Button2, Qt::LeftButton);
+        liste = dlg->Liste();
+        QTest::mouseClick(dlg->ButtonAbbrechen, Qt::LeftButton);
+    });
+    k.Haupt->ClickNode(knoten::SepaExport);
+    EXPECT_EQ(liste.count(KeineBankleitzahlen().first()), 1) << liste.join('\n').toStdString();
+    EXPECT_TRUE(liste.filter(QStringLiteral("BIC:")).isEmpty()) << liste.join('\n').toStdString();
+    EXPECT_TRUE(liste.contains(QStringLiteral("    bei 0 ist die BIC falsch oder nicht registriert ")));
+    EXPECT_TRUE(liste.contains(QStringLiteral("    bei 0 ist die Prüfziffer der IBAN nicht gültig ")));
 }
 
 TEST_F(Bereich, SepaExportOhnePreiseMeldetEs)

@@ -98,7 +98,10 @@ INSTANTIATE_TEST_SUITE_P(
                    Meldung(Befund({"BIC: ABCDEFGHXXX nicht bekannt"})), 1, 0},
         TCheckFall{"BicSiebenStellig", kBayernLb, "BYLADEM", Meldung(Befund({"BIC: BYLADEM ist falsch"})), 1, 0},
         TCheckFall{"BicZwoelfStellig", kBayernLb, "BYLADEMMXXXX", Meldung(Befund({"BIC: BYLADEMMXXXX ist falsch"})), 1, 0},
-        TCheckFall{"BicLeer", kBayernLb, "", Meldung(Befund({"BIC:  ist falsch"})), 1, 0},
+        // Without BIC the payee is paid by IBAN only: no fault.
+        TCheckFall{"BicLeer", kBayernLb, "", {}, 0, 0},
+        TCheckFall{"BicLeerIbanFalsch", PruefzifferFalsch(kBayernLb), "  ",
+                   Meldung({"IBAN: " + PruefzifferFalsch(kBayernLb) + " ist vermutlich falsch"}), 0, 1},
         // Foreign IBANs: no 22-character rule and no bank-code table.
         TCheckFall{"AuslandGueltig", "AT611904300234573201", "BKAUATWW", {}, 0, 0},
         TCheckFall{"AuslandBicFalsch", "GB82WEST12345698765432", "WEST", Meldung(Befund({"BIC: WEST ist falsch"})), 1, 0},
@@ -131,6 +134,26 @@ TEST_F(BlzCheck, MehrerePreiseEinesEmpfaengersWerdenJeZeileGemeldet)
     EXPECT_EQ(erg.Zeilen.count(QStringLiteral("Huber Max")), 2);
     EXPECT_FALSE(erg.Zeilen.contains(QStringLiteral("Lang Ida")));
     EXPECT_EQ(zaehler, (QList<int>{1, 2, 3}));
+}
+
+// With no bank codes loaded a BIC is checked in its form only, and the list
+// says once that the codes are missing and where to load them.
+TEST(BlzCheckOhneBankleitzahlen, PrueftDieFormUndSagtEsEinmal)
+{
+    const QSqlDatabase db = bank_test::NeueBlzDatenbank(QStringLiteral("blzcheck_leer"));
+    const TBankverbindung richtig{kBayernLb, QStringLiteral("BYLADEMMXXX"), QStringLiteral("Maier"), QStringLiteral("Eva")};
+    const TBankverbindung acht{kBayernLb, QStringLiteral("BYLADEMM"), QStringLiteral("Lang"), QStringLiteral("Ida")};
+    const TBankverbindung ohne{kBayernLb, QString(), QStringLiteral("Ohne"), QStringLiteral("Bic")};
+    const TBankverbindung kaputt{kBayernLb, QStringLiteral("BYLADEM"), QStringLiteral("Huber"), QStringLiteral("Max")};
+    const TBlzCheckErgebnis erg = BankverbindungenPruefen(db, {richtig, acht, ohne, kaputt});
+    QStringList erwartet = KeineBankleitzahlen();
+    erwartet << QStringLiteral("------------------") << QStringLiteral("BIC: BYLADEM ist falsch")
+             << QStringLiteral("Huber Max") << QStringLiteral("------------------") << QStringLiteral("Warungen: ")
+             << QStringLiteral("    bei 1 ist die BIC falsch oder nicht registriert ")
+             << QStringLiteral("    bei 0 ist die Prüfziffer der IBAN nicht gültig ");
+    EXPECT_EQ(erg.Zeilen, erwartet) << erg.Zeilen.join(u'\n').toStdString();
+    EXPECT_EQ(erg.BicWarnungen, 1);
+    EXPECT_TRUE(KeineBankleitzahlen().join(u' ').contains(QStringLiteral("Importieren")));
 }
 
 TEST(BicElfstellig, AchtStelligeBicMitXXX)

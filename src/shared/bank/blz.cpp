@@ -283,6 +283,12 @@ TBlzAbfrage BlzSuchAbfrage(const QString &plz, const QString &ort, const QString
     return a;
 }
 
+bool BankleitzahlenGeladen(QSqlDatabase db)
+{
+    QSqlQuery q(db);
+    return q.exec(QStringLiteral("SELECT 1 FROM blz WHERE TRIM(COALESCE(BIC, '')) <> '' LIMIT 1")) && q.next();
+}
+
 QString BicSuchen(QSqlDatabase db, const QString &blz)
 {
     bool ok = false;

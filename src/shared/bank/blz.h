@@ -96,6 +96,9 @@ QString BlzSpalten();
 // The order of the whole list: by place, in German alphabetical order.
 QString BlzListenOrdnung();
 
+// True when the bank-code table holds a BIC at all (bank codes were read in).
+bool BankleitzahlenGeladen(QSqlDatabase db);
+
 // The BIC of a bank code (the main record first, then any record with a BIC),
 // without trailing blanks; empty when the bank code is not in the table.
 QString BicSuchen(QSqlDatabase db, const QString &blz);

@@ -23,6 +23,12 @@ bool AchtZiffern(const QString &text)
 
 } // namespace
 
+QStringList KeineBankleitzahlen()
+{
+    return {QStringLiteral("Es sind keine Bankleitzahlen geladen: die BIC wurden nur auf ihre Form geprüft."),
+            QStringLiteral("Bankleitzahlen einlesen: in der Anmeldung \"...\" neben \"BLZ\", dann \"Importieren\".")};
+}
+
 QString BicElfstellig(const QString &bic)
 {
     const QString b = bic.trimmed();
@@ -41,6 +47,12 @@ TBlzCheckErgebnis BankverbindungenPruefen(QSqlDatabase db, const std::vector<TBa
         return *it;
     };
 
+    // Without bank codes there is nothing to compare a BIC with: it is checked
+    // in its form only, and the list says so once.
+    const bool blzGeladen = BankleitzahlenGeladen(db);
+    if (!blzGeladen)
+        erg.Zeilen << KeineBankleitzahlen() << kTrenner;
+
     int nr = 0;
     for (const TBankverbindung &z : zeilen) {
         const QString iban = z.IBAN.trimmed();
@@ -55,7 +67,9 @@ TBlzCheckErgebnis BankverbindungenPruefen(QSqlDatabase db, const std::vector<TBa
 
         const bool deutsch = iban.startsWith(QStringLiteral("DE"), Qt::CaseInsensitive);
         QStringList bicBefund;
-        if (deutsch && (bic.size() == 8 || bic.size() == 11)) {
+        if (bic.isEmpty()) {
+            // Paid by IBAN only: the file names no bank, nothing to check.
+        } else if (deutsch && blzGeladen && (bic.size() == 8 || bic.size() == 11)) {
             const QString blz = iban.mid(4, 8);
             const QString soll = AchtZiffern(blz) ? tabellenBic(blz) : QString();
             if (soll.isEmpty())
@@ -63,7 +77,7 @@ TBlzCheckErgebnis BankverbindungenPruefen(QSqlDatabase db, const std::vector<TBa
             else if (BicElfstellig(soll) != BicElfstellig(bic))
                 bicBefund << QStringLiteral("BIC: ") + bic + QStringLiteral(" ist falsch")
                           << QStringLiteral("Vermutlich muss diese ") + soll + QStringLiteral(" heisen");
-        } else if (deutsch || !CheckBic(bic)) {
+        } else if ((deutsch && blzGeladen) || !CheckBic(bic)) {
             bicBefund << QStringLiteral("BIC: ") + bic + QStringLiteral(" ist falsch");
         }
         if (!bicBefund.isEmpty()) {

@@ -34,12 +34,18 @@ struct TBlzCheckErgebnis {
 //    are wrong; an 8-character BIC equals the table's form ending "XXX"):
 //    another BIC gives "ist falsch" with the table's BIC, an unknown bank code
 //    "nicht bekannt"; a BIC of any other length "ist falsch";
-//  - foreign IBAN: a BIC that CheckBic refuses "ist falsch".
+//  - foreign IBAN: a BIC that CheckBic refuses "ist falsch";
+//  - an empty BIC is no fault (the payee is paid by IBAN only).
+// With no bank codes loaded (no BIC in the table) a German BIC is checked in
+// its form as a foreign one, and the list begins with KeineBankleitzahlen().
 // Each finding is followed by the payee's name and a separator line. The
 // summary counts the BIC and IBAN warnings. `zeilenNr` is called with the
 // number (from 1) of each row checked. Never raises on any IBAN or BIC.
 TBlzCheckErgebnis BankverbindungenPruefen(QSqlDatabase db, const std::vector<TBankverbindung> &zeilen,
                                           const std::function<void(int zeilenNr)> &zeilenNr = {});
+
+// The lines that say that no bank codes are loaded and where to load them.
+QStringList KeineBankleitzahlen();
 
 // A BIC in the form of 11 characters: trimmed, an 8-character BIC with "XXX"
 // appended (the branch code of the head office).
