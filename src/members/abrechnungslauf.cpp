@@ -26,6 +26,46 @@ struct TMitgliedDebit {
     std::vector<int> beIds;
 };
 
+// The debit of every member who pays by direct debit and whose open entries
+// sum to more than 0, in member order, with the entries it books.
+std::vector<TMitgliedDebit> Lastschriften(const QSqlDatabase &db)
+{
+    std::map<int, std::vector<TOffenerBeitrag>> offen;
+    std::map<int, std::pair<QString, QString>> namen;
+    std::map<int, std::pair<QString, QString>> konten;
+    std::vector<int> reihenfolge;
+    const auto zeilen = db::Zeilen(
+        db, QStringLiteral("SELECT m.MG_Nr, m.MName, m.Vorname, b.Be_id, b.Betrag, b.Bezeichnung, b.Notiz, "
+                           "m.IBAN, m.BIC "
+                           "FROM Mitglieder m INNER JOIN Beitraege b ON b.MG_nr = m.MG_Nr "
+                           "WHERE m.Zahlweise = 'B' AND %1 ORDER BY m.MG_Nr, b.Be_id")
+                .arg(kOffen));
+    for (const QSqlRecord &r : zeilen) {
+        const int nr = r.value(0).toInt();
+        if (!offen.count(nr)) {
+            reihenfolge.push_back(nr);
+            namen[nr] = {r.value(1).toString(), r.value(2).toString()};
+            konten[nr] = {r.value(7).toString(), r.value(8).toString()};
+        }
+        offen[nr].push_back({r.value(3).toInt(), CentAusWert(r.value(4)), r.value(5).toString(), r.value(6).toString()});
+    }
+    std::vector<TMitgliedDebit> debits;
+    for (int nr : reihenfolge) {
+        TMitgliedDebit m;
+        m.debit = DebitAusBeitraegen(nr, namen[nr].first, namen[nr].second, offen[nr]);
+        if (m.debit.Summe <= 0)
+            continue;   // nothing to collect: no debit, nothing booked
+        m.debit.IBAN = konten[nr].first;
+        m.debit.BIC = konten[nr].second;
+        m.MName = namen[nr].first;
+        m.Vorname = namen[nr].second;
+        for (const TOffenerBeitrag &e : offen[nr])
+            m.beIds.push_back(e.BeId);
+        debits.push_back(std::move(m));
+    }
+    return debits;
+}
+
 } // namespace
 
 QString AllgemeinerBetrag(qint64 cent)
@@ -72,6 +112,13 @@ std::optional<QDate> FaelligkeitLesen(const QString &text)
 QString FaelligkeitFehler(const QString &text)
 {
     return QStringLiteral("\"%1\" ist kein gültiges Datum (TT.MM.JJJJ).").arg(text.trimmed());
+}
+
+QString KeineBankleitzahlenMeldung()
+{
+    return QStringLiteral("Es sind keine Bankleitzahlen geladen, daher können die BIC-Nummern nicht überprüft werden.\n"
+                          "Die Bankleitzahlen lesen Sie unter \"Extras\" - \"Bankleitzahl\" mit \"Importieren\" aus "
+                          "der Bankleitzahlendatei der Deutschen Bundesbank ein.");
 }
 
 QString GlaeubigerPruefen(const TGlaeubigerKonto &konto)
@@ -169,6 +216,21 @@ TLaufErgebnis TAbrechnungslauf::RunBilling(const TAbrechnungsAuftrag &auftrag)
                 Fehler(QStringLiteral("Der Report \"Bankverbindungscheck\" wurde nicht gefunden! (Fehler 91)"));
             return TLaufErgebnis::Fehler;
         }
+        // A debit the bank's schema refuses: a name of which the cleaning
+        // leaves nothing (no Latin letter, digit or sign).
+        QStringList ohneName;
+        for (const TMitgliedDebit &m : Lastschriften(db))
+            if (SepaCleanText(m.debit.Name).trimmed().isEmpty())
+                ohneName << QStringLiteral("  Mitglied %1: %2").arg(m.debit.MG_Nr).arg(m.debit.Name.trimmed());
+        if (!ohneName.isEmpty()) {
+            Fehler(QStringLiteral("Bei %1 Mitglied(er) fehlt der Name für die Lastschrift: er enthält keine Buchstaben, "
+                                  "die die Bank annimmt (A bis Z, Ziffern).\n%2\nBitte den Namen in lateinischer Schrift "
+                                  "eintragen.\nDer Abrechnungslauf wurde abgebrochen; es wurde nichts geschrieben und nichts "
+                                  "gebucht.")
+                       .arg(ohneName.size())
+                       .arg(ohneName.join(u'\n')));
+            return TLaufErgebnis::Fehler;
+        }
         LogLeeren();
         Log(QStringLiteral("BIC- und IBAN-Check i.O."));
         Log(Strichlinie());
@@ -179,11 +241,16 @@ TLaufErgebnis TAbrechnungslauf::RunBilling(const TAbrechnungsAuftrag &auftrag)
             for (const QSqlRecord &r : db::Zeilen(db, QStringLiteral("SELECT DISTINCT BicNorm(BIC) FROM blz "
                                                                      "WHERE TRIM(COALESCE(BIC, '')) <> ''")))
                 bekannt.insert(r.value(0).toString());
+            // Without bank codes no BIC can be found in the table: that is
+            // said once, and no member is reported.
+            const bool geladen = !bekannt.isEmpty();
+            if (!geladen)
+                m_dialoge.MessageDlg(KeineBankleitzahlenMeldung(), MsgType::Information, mbOK);
             int unbekannt = 0;
             for (const QSqlRecord &r : db::Zeilen(db, QStringLiteral("SELECT BicNorm(BIC) FROM Mitglieder WHERE Zahlweise = 'B' "
                                                                      "AND COALESCE(ZusammenmitMgNr, 0) = 0 "
                                                                      "AND TRIM(COALESCE(BIC, '')) <> ''")))
-                if (!bekannt.contains(r.value(0).toString()))
+                if (geladen && !bekannt.contains(r.value(0).toString()))
                     ++unbekannt;
             if (unbekannt > 0) {
                 m_dialoge.MessageDlg(QStringLiteral("Bei %1 Mitglied(er) ist vermutlich die BIC-Nr. falsch!").arg(unbekannt),
@@ -198,49 +265,15 @@ TLaufErgebnis TAbrechnungslauf::RunBilling(const TAbrechnungsAuftrag &auftrag)
                     return TLaufErgebnis::Abgebrochen;
             }
             LogLeeren();
-            Log(QStringLiteral("BIC-Nummern überprüft"));
+            Log(geladen ? QStringLiteral("BIC-Nummern überprüft")
+                        : QStringLiteral("BIC-Nummern nicht überprüft: keine Bankleitzahlen geladen"));
             Log(Strichlinie());
         }
 
         // 4. The open entries of everyone who pays by direct debit, read and
         // booked under one write lock.
         db::TTransaktion t(db, db::TTransaktion::Schreiben);
-        std::vector<TMitgliedDebit> debits;
-        {
-            std::map<int, std::vector<TOffenerBeitrag>> offen;
-            std::map<int, std::pair<QString, QString>> namen;
-            std::map<int, std::pair<QString, QString>> konten;
-            std::vector<int> reihenfolge;
-            const auto zeilen = db::Zeilen(
-                db, QStringLiteral("SELECT m.MG_Nr, m.MName, m.Vorname, b.Be_id, b.Betrag, b.Bezeichnung, b.Notiz, "
-                                   "m.IBAN, m.BIC "
-                                   "FROM Mitglieder m INNER JOIN Beitraege b ON b.MG_nr = m.MG_Nr "
-                                   "WHERE m.Zahlweise = 'B' AND %1 ORDER BY m.MG_Nr, b.Be_id")
-                        .arg(kOffen));
-            for (const QSqlRecord &r : zeilen) {
-                const int nr = r.value(0).toInt();
-                if (!offen.count(nr)) {
-                    reihenfolge.push_back(nr);
-                    namen[nr] = {r.value(1).toString(), r.value(2).toString()};
-                    konten[nr] = {r.value(7).toString(), r.value(8).toString()};
-                }
-                offen[nr].push_back({r.value(3).toInt(), CentAusWert(r.value(4)), r.value(5).toString(),
-                                     r.value(6).toString()});
-            }
-            for (int nr : reihenfolge) {
-                TMitgliedDebit m;
-                m.debit = DebitAusBeitraegen(nr, namen[nr].first, namen[nr].second, offen[nr]);
-                if (m.debit.Summe <= 0)
-                    continue;   // nothing to collect: no debit, nothing booked
-                m.debit.IBAN = konten[nr].first;
-                m.debit.BIC = konten[nr].second;
-                m.MName = namen[nr].first;
-                m.Vorname = namen[nr].second;
-                for (const TOffenerBeitrag &e : offen[nr])
-                    m.beIds.push_back(e.BeId);
-                debits.push_back(std::move(m));
-            }
-        }
+        const std::vector<TMitgliedDebit> debits = Lastschriften(db);
         if (debits.empty()) {
             Log(QStringLiteral("Es sind keine Beträge für eine Lastschrift zu verbuchen"));
             Log(Strichlinie());

@@ -67,6 +67,9 @@ QString AllgemeinerBetrag(qint64 cent);
 std::optional<QDate> FaelligkeitLesen(const QString &text);
 QString FaelligkeitFehler(const QString &text);
 
+// What the BIC check says when no bank codes are loaded (and where to load them).
+QString KeineBankleitzahlenMeldung();
+
 // The creditor's account checked: a German text naming each setting that is
 // missing or not valid, empty when all is well.
 QString GlaeubigerPruefen(const TGlaeubigerKonto &konto);

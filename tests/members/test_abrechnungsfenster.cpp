@@ -4,6 +4,7 @@
 #include "members/dm.h"
 #include "members/fenster/fmg.h"
 #include "members/fenster/tfabrechnungslauf.h"
+#include "members/fenster/tfbeitrageexcec.h"
 #include "mgfixture.h"
 #include "mgprogramm.h"
 #include "platform/report/reportdocument.h"
@@ -14,6 +15,7 @@
 #include <QCheckBox>
 #include <QFocusEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -85,7 +87,15 @@ TEST(Abrechnungsfenster, MenuEntryOpensTheRunWithItsDefaults)
         ASSERT_TRUE(f);
         gesehen = true;
         EXPECT_EQ(f->Faelligkeit->text(), QDate::currentDate().addDays(11).toString("dd.MM.yyyy"));
-        EXPECT_TRUE(f->Dateiname->text().endsWith("/sepa.xml"));
+        // Beside the member database, where the treasurer finds the file;
+        // the file dialog opens there.
+        const QString ordner = QFileInfo(p.k.DM->Pfad()).absolutePath();
+        EXPECT_EQ(f->Dateiname->text(), ordner + "/sepa.xml");
+        p.meldungen.CancelFile();
+        QTest::mouseClick(f->DateiWaehlen, Qt::LeftButton);
+        ASSERT_EQ(p.meldungen.fileRequests.size(), 1u);
+        EXPECT_EQ(p.meldungen.fileRequests[0].folder, ordner);
+        EXPECT_EQ(f->Dateiname->text(), ordner + "/sepa.xml");
         for (QCheckBox *c : {f->ListeDrucken, f->BicPruefen, f->AlsBezahltBuchen})
             EXPECT_TRUE(c->isChecked()) << c->text().toStdString();
         EXPECT_TRUE(f->Start->isDefault());
@@ -327,5 +337,45 @@ TEST(Abrechnungsfenster, AMemberPayingWithAnotherStopsTheRunAndItsBankFieldsShow
     p.meldungen.Reset();
     ASSERT_TRUE(lauf());
     EXPECT_TRUE(QFile::exists(datei)) << p.meldungen.texts.join('\n').toStdString();
+    mgtest::RegistryLeeren();
+}
+
+// A member whose name has no Latin letter: the fees are computed, the run
+// names the member and stops before anything is written or booked (the
+// bank's schema takes no debit without the debtor's name).
+TEST(Abrechnungsfenster, AMemberWithoutALatinNameStopsTheRunBeforeTheFile)
+{
+    mgtest::Programm p;
+    ASSERT_TRUE(p.FensterZeigen([](const QSqlDatabase &db) {
+        mgtest::Mitglied(db, 7, "Петров", "Иван");
+        db::Ausfuehren(db, "UPDATE Mitglieder SET Zahlweise = 'B', IBAN = 'DE09100100100000000002', "
+                           "BIC = 'PBNKDEFFXXX', Beitragsstufe = 'A' WHERE MG_Nr = 7");
+        db::Ausfuehren(db, "INSERT INTO Beitragsstufen (Stufe, Bezeichnung, Betrag) VALUES ('A', 'Aktive', 30)");
+        db::Ausfuehren(db, "INSERT INTO blz (Blz, Name, BIC) VALUES (10010010, 'Postbank', 'PBNKDEFFXXX')");
+    }));
+    Glaeubiger(p.k.Setupdaten);
+    ASSERT_TRUE(mgtest::MenueKlicken(*p.k.FMG, "MenueAbrechnung", mgmenue::BeitraegeAusrechnen, nullptr, [&](QWidget *w) {
+        auto *f = qobject_cast<TFBeitrageExcec *>(w);
+        ASSERT_TRUE(f);
+        QTest::mouseClick(f->Start, Qt::LeftButton);
+    }));
+    ASSERT_EQ(db::Wert(p.k.Verbindung(), "SELECT count(*) FROM Beitraege WHERE MG_nr = 7 AND Bezahlt IS NULL")->toInt(), 1);
+    const QString datei = testing_support::FreshFolder("abrechnung_kyrillisch") + "/bank.xml";
+    QString protokoll;
+    ASSERT_TRUE(mgtest::MenueKlicken(*p.k.FMG, "MenueAbrechnung", mgmenue::Abrechnungslauf, nullptr, [&](QWidget *w) {
+        auto *f = qobject_cast<TFAbrechnungslauf *>(w);
+        ASSERT_TRUE(f);
+        f->Dateiname->setText(datei);
+        f->ListeDrucken->setChecked(false);
+        QTest::mouseClick(f->Start, Qt::LeftButton);
+        protokoll = f->Protokoll->toPlainText();
+        EXPECT_TRUE(f->Start->isEnabled());
+    }));
+    ASSERT_EQ(p.meldungen.texts.size(), 1) << p.meldungen.texts.join('\n').toStdString();
+    EXPECT_TRUE(p.meldungen.texts[0].contains("Mitglied 7: Петров Иван")) << p.meldungen.texts[0].toStdString();
+    EXPECT_TRUE(p.meldungen.texts[0].contains("nichts geschrieben und nichts gebucht"));
+    EXPECT_FALSE(QFile::exists(datei));
+    EXPECT_EQ(db::Wert(p.k.Verbindung(), "SELECT count(*) FROM Beitraege WHERE Bezahlt IS NOT NULL")->toInt(), 0);
+    EXPECT_FALSE(protokoll.contains("erfolgreich")) << protokoll.toStdString();
     mgtest::RegistryLeeren();
 }

@@ -211,6 +211,18 @@ TEST(Abrechnungslauf, RefusalsWriteNothingAndBookNothing)
          },
          {MsgResult::Ok, MsgResult::Cancel}, TLaufErgebnis::Abgebrochen,
          {"Bei 1 Mitglied(er) ist vermutlich die BIC-Nr. falsch!", "Abrechnungslauf fortführen?"}, 1},
+        // The schema takes no debit without the debtor's name.
+        {"name without Latin letters",
+         [](TLauf &t) {
+             t.Mitglied(60, "Петров", "Иван", "B", "DE09100100100000000002", "PBNKDEFFXXX");
+             t.Eintrag(60, 15.0, "SV. MITGLIEDSBEITR.");
+             t.Mitglied(61, " & ", "", "B", "DE09100100100000000002", "");
+             t.Eintrag(61, 15.0, "SV. MITGLIEDSBEITR.");
+             // Nothing to collect from him: no debit, no refusal.
+             t.Mitglied(62, "Сидоров", "", "B", "DE09100100100000000002", "");
+         },
+         {}, TLaufErgebnis::Fehler,
+         {"Bei 2 Mitglied(er) fehlt der Name für die Lastschrift"}, 0},
         {"placeholder creditor",
          [](TLauf &t) {
              t.setup.IBAN = "DE00000000000000000000";
@@ -249,6 +261,11 @@ TEST(Abrechnungslauf, RefusalsWriteNothingAndBookNothing)
         ASSERT_EQ(t.meldungen.texts.size(), f.meldungen.size()) << f.name << ": " << t.meldungen.texts.join('|').toStdString();
         for (int i = 0; i < f.meldungen.size(); ++i)
             EXPECT_TRUE(t.meldungen.texts[i].contains(f.meldungen[i])) << f.name << ": " << t.meldungen.texts[i].toStdString();
+        if (f.name == std::string("name without Latin letters")) {
+            EXPECT_TRUE(t.meldungen.texts[0].contains("Mitglied 60: Петров Иван")) << t.meldungen.texts[0].toStdString();
+            EXPECT_TRUE(t.meldungen.texts[0].contains("Mitglied 61:")) << t.meldungen.texts[0].toStdString();
+            EXPECT_FALSE(t.meldungen.texts[0].contains("Mitglied 62")) << t.meldungen.texts[0].toStdString();
+        }
         EXPECT_EQ(t.vorschau.size(), f.vorschauen) << f.name;
         EXPECT_FALSE(QFile::exists(t.auftrag.Dateiname)) << f.name;
         EXPECT_EQ(t.Bezahlt(), vorher) << f.name;
@@ -274,6 +291,24 @@ TEST(Abrechnungslauf, BicCheckComparesTheNormalForm)
     EXPECT_TRUE(t.Datei().contains("<DbtrAcct><Id><IBAN>DE02120300000000202051</IBAN></Id></DbtrAcct>"));
     const QStringList fehler = bank_test::SchemaFehler(bank_test::LastschriftSchema(), t.auftrag.Dateiname);
     EXPECT_TRUE(fehler.isEmpty()) << fehler.join('\n').toStdString();
+}
+
+// A member database without bank codes (as delivered): the BIC check says
+// once that none are loaded and where to load them, reports no member, asks
+// nothing, and the run goes on.
+TEST(Abrechnungslauf, BicCheckWithoutBankCodesSaysSoOnceAndReportsNoMember)
+{
+    TLauf t;
+    t.auftrag.ListeDrucken = false;
+    db::Ausfuehren(t.d.db(), "DELETE FROM blz");
+    t.Design(kDesignBankleitzahlencheck);
+    t.Verein();
+    ASSERT_EQ(t.lauf.RunBilling(t.auftrag), TLaufErgebnis::Beendet) << t.meldungen.texts.join('\n').toStdString();
+    EXPECT_EQ(t.meldungen.texts, QStringList{KeineBankleitzahlenMeldung()});
+    EXPECT_TRUE(t.meldungen.texts.join(' ').contains("\"Extras\" - \"Bankleitzahl\""));
+    EXPECT_TRUE(t.vorschau.isEmpty()) << "no list of members with a wrong BIC";
+    EXPECT_TRUE(t.lauf.Protokoll().contains("BIC-Nummern nicht überprüft: keine Bankleitzahlen geladen"));
+    EXPECT_TRUE(QFile::exists(t.auftrag.Dateiname));
 }
 
 // The designs list the members the run finds, through the same checks.

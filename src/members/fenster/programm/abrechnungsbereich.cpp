@@ -2,13 +2,14 @@
 
 #include "members/abrechnungslauf.h"
 #include "members/beitraege.h"
-#include "members/mgdesigns.h"
-#include "shared/fenster/dtaus/tformdtaus.h"
 #include "members/dm.h"
 #include "members/fenster/fmg.h"
 #include "members/fenster/tfabrechnungslauf.h"
+#include "members/mgdesigns.h"
+#include "shared/fenster/dtaus/tformdtaus.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace orvo {
 
@@ -92,7 +93,11 @@ TFAbrechnungslauf &TAbrechnungsBereich::Abrechnungslauf()
             else if (m_k->DesignVorschau)
                 m_k->DesignVorschau(id);
         };
-        const QString vorgabe = QDir(m_k->Konstanten.ArbeitsVerzeichnis).filePath(QStringLiteral("sepa.xml"));
+        // The file for the bank lies where the treasurer finds it to upload
+        // it: beside the member database, in the suite's data folder.
+        const QString ordner = m_k->DM && !m_k->DM->Pfad().isEmpty() ? QFileInfo(m_k->DM->Pfad()).absolutePath()
+                                                                     : m_k->Konstanten.ArbeitsVerzeichnis;
+        const QString vorgabe = QDir(ordner).filePath(QStringLiteral("sepa.xml"));
         m_fenster = std::make_unique<TFAbrechnungslauf>(*m_lauf, vorgabe, m_k->Dialoge, m_k->Hauptfenster());
         // The member's fees show what the run booked.
         m_fenster->NachLauf = [this] { BeitraegeNeuLesen(); };
