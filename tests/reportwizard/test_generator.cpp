@@ -24,9 +24,11 @@ QString DataFile(const QString &name)
     return QStringLiteral(REPORTWIZARD_TEST_DATA "/") + name;
 }
 
-TWizardKontext Kontext(const QString &sortCode, const QString &typ, bool zehntel = true, int serien = 4)
+TWizardKontext Kontext(const QString &sortCode, const QString &typ, bool zehntel = true, int serien = 4,
+                       bool finale = false)
 {
     TWizardKontext k;
+    k.WizardFinal = finale;
     k.WizardTitle = QStringLiteral("Luftgewehr Auflage");
     k.WizardSortCode = sortCode;
     k.WizardListType = typ;
@@ -69,6 +71,7 @@ struct TGoldenFall {
     bool zehntel;
     int serien;
     std::function<void(TReportExpert &)> wahl;
+    bool finale = false;
 };
 
 } // namespace
@@ -104,11 +107,13 @@ TEST(ReportWizardGolden, GeneratedDesignsMatchTheirGoldenXml)
              e.Wahl.verein = false;
              e.Wahl.deckergebnisse = false;
          }},
+        {"mringe_finale_ganze_ringe.xml", "m.ringe", "L", false, 2, {}, true},
     };
     const bool schreiben = qEnvironmentVariableIntValue("ORVO_GOLDEN_SCHREIBEN") == 1;
     for (const TGoldenFall &f : faelle) {
         SCOPED_TRACE(f.datei);
-        TReportExpert expert(Kontext(QString::fromLatin1(f.sortCode), QString::fromLatin1(f.typ), f.zehntel, f.serien));
+        TReportExpert expert(
+            Kontext(QString::fromLatin1(f.sortCode), QString::fromLatin1(f.typ), f.zehntel, f.serien, f.finale));
         const QByteArray xml = report::ReportToXml(Erzeugen(expert, f.wahl));
         QFile datei(DataFile(QString::fromLatin1(f.datei)));
         if (schreiben) {
@@ -269,6 +274,47 @@ TEST(ReportWizardMends, DRingeWithoutAChosenFormatUsesTheFirst)
         const TReportElement *e1 = Feld(r, QStringLiteral("Detailband"), QStringLiteral("HauptErg"));
         ASSERT_NE(e1, nullptr);
         EXPECT_EQ(e1->mask, zehntel ? QStringLiteral("###0.0") : QStringLiteral("###0"));
+    }
+}
+
+// A finalist's total holds the final's tenths: with a final and a whole-ring
+// format it prints with one decimal when the row has final rings (E30), as
+// chosen otherwise; a format with a decimal, a ranking without a final and
+// the other sort codes keep the plain field. The series stay as chosen.
+TEST(ReportWizardMends, FinalTotalsKeepTheirTenths)
+{
+    struct Fall {
+        const char *code;
+        bool zehntel, finale;
+        int format;
+        const char *ausdruck;   // empty: the data field HauptErg with `maske`
+        const char *maske;
+    } faelle[] = {
+        {"m.ringe", false, true, 1,
+         "IF(AQRaenge.E30>0, formatnumeric('##0.0',AQRaenge.HauptErg), formatnumeric('##0',AQRaenge.HauptErg))", ""},
+        {"M.RINGE", false, true, 0,
+         "IF(AQRaenge.E30>0, formatnumeric('###0.0',AQRaenge.HauptErg), formatnumeric('###0',AQRaenge.HauptErg))", ""},
+        {"m.ringe", true, true, 1, "", "##0.0"},
+        {"m.ringe", false, false, 1, "", "##0"},
+        {"ringe", false, true, 1, "", "##0"},
+    };
+    for (const Fall &f : faelle) {
+        SCOPED_TRACE(std::string(f.code) + (f.zehntel ? " tenths" : " whole") + (f.finale ? " final" : ""));
+        TReportExpert e(Kontext(QString::fromLatin1(f.code), QStringLiteral("L"), f.zehntel, 2, f.finale));
+        const TReport r = Erzeugen(e, [&f](TReportExpert &x) { x.ErgebnisFormatGewaehlt(f.format); });
+        const auto *detail = r.FindBand(QStringLiteral("Detailband"));
+        ASSERT_NE(detail, nullptr);
+        const TReportElement *haupt = nullptr;
+        for (const TReportElement &el : detail->elements)
+            if (el.field == QLatin1String("HauptErg") || el.expression.contains(QLatin1String("HauptErg")))
+                haupt = &el;
+        ASSERT_NE(haupt, nullptr);
+        EXPECT_EQ(haupt->expression, QString::fromLatin1(f.ausdruck));
+        EXPECT_EQ(haupt->mask, QString::fromLatin1(f.maske));
+        EXPECT_EQ(haupt->alignment, report::TAlign::Right);
+        const TReportElement *serie = Feld(r, QStringLiteral("Detailband"), QStringLiteral("E2"));
+        ASSERT_NE(serie, nullptr);
+        EXPECT_FALSE(serie->expression.contains(QLatin1String("E30"))) << serie->expression.toStdString();
     }
 }
 
@@ -514,7 +560,8 @@ TEST_F(GeneratedListFixture, PrizeSumAddsEachAmountAsItsLinePrintsIt)
     EXPECT_TRUE(t.contains(QStringLiteral("1276,00 €"))) << t.join(u'|').toStdString();
 }
 
-// Members beyond the counting members of their team print their result in grey.
+// Members beyond the counting members of their team print their result in
+// grey; the team's total prints with the decimal of its members' results.
 TEST_F(GeneratedListFixture, TeamListGreysMembersBeyondTheCountingOnes)
 {
     for (const char *code : {"ringe", "blattl"}) {
@@ -549,6 +596,9 @@ TEST_F(GeneratedListFixture, TeamListGreysMembersBeyondTheCountingOnes)
             EXPECT_EQ(it->font.color == report::ColorFromName(QStringLiteral("gray")), grau)
                 << wert;
         }
+        // A team's total has the decimal of its members' results, also where it is whole.
+        EXPECT_TRUE(t.contains(QStringLiteral("870,0"))) << t.join(u'|').toStdString();
+        EXPECT_TRUE(t.contains(QStringLiteral("580,0"))) << t.join(u'|').toStdString();
         db::Ausfuehren(db(), QStringLiteral("DELETE FROM Wettb_def"));
     }
 }

@@ -10,6 +10,8 @@
 #include "core/mainmenu/menuknoten.h"
 #include "platform/paths.h"
 #include "platform/sql.h"
+#include "core/settings/setupdat.h"
+#include "results/fenster/auswertung/tfsortieren.h"
 #include "results/fenster/ergebnisbereich.h"
 #include "results/fenster/finale/finalestarten.h"
 #include "results/fenster/finale/tffinalauswahl.h"
@@ -23,6 +25,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QStatusBar>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -33,6 +36,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include <tuple>
 
@@ -409,6 +413,77 @@ TEST_F(FinalFenster, ClosingByTheFrameDuringAPassEndsIt)
     f.close();
     EXPECT_FALSE(f.Logik().FinalLaeuft());
     ASSERT_TRUE(Bis([&] { return maschine->fake->Done(); }, 20000)) << maschine->fake->Error().toStdString();
+}
+
+// Final results typed on "Manuell" mark the discipline as one with new
+// results: "Sortieren" offers it ticked, and its run ranks the finalist by
+// the total with the final.
+TEST_F(FinalFenster, FinalResultsOfferTheDisciplineTickedInSorting)
+{
+    Oeffnen(gtKR30U);
+    TFFinale &f = *fenster;
+    // The qualification: one series of each starter, 390, 389 and 388.
+    const int dp = db::Wert(db(), QStringLiteral("SELECT Wert_In FROM Wettb_Opt_def WHERE ERGLIST_ID = :wb AND Option = 'DP_ID'"),
+                            {{":wb", wb}})
+                       ->toInt();
+    for (int nr = 1; nr <= 3; ++nr) {
+        const int erg = Einfuegen(QStringLiteral("INSERT INTO Ergebnis (Startnr, DP_Id) VALUES (:nr, :dp)"),
+                                  {{":nr", nr}, {":dp", dp}});
+        const int sch = Einfuegen(QStringLiteral("INSERT INTO Scheiben (Summe, AE_datum) VALUES (:s, '2026-12-12T10:00:00')"),
+                                  {{":s", 391 - nr}});
+        db::Ausfuehren(db(), QStringLiteral("INSERT INTO Zuordnung (Erg_id, Pos, Scheiben_id) VALUES (:e, 1, :s)"),
+                       {{":e", erg}, {":s", sch}});
+    }
+    TSetupdat setupdat;
+    TFSortieren sortieren([this] { return db(); }, setupdat, *meldungen);
+    sortieren.SetLaufOptionen([] { return QDateTime(QDate(2026, 12, 12), QTime(12, 0)); }, {});
+    const auto liste = [&sortieren] {
+        QStringList out;
+        for (int i = 0; i < sortieren.ListView1->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem *item = sortieren.ListView1->topLevelItem(i);
+            out << (item->checkState(0) == Qt::Checked ? "x " : "  ") + item->text(0);
+        }
+        return out;
+    };
+    const auto auswerten = [&] {
+        sortieren.ASortieren->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!sortieren.Laeuft(), 10000);
+        sortieren.ARefresh->trigger();
+    };
+    sortieren.show();
+    EXPECT_EQ(liste(), QStringList{"x Luftgewehr Damen"});
+    auswerten();
+    EXPECT_EQ(liste(), QStringList{"  Luftgewehr Damen"});
+
+    // A click on the status bar determines the finalists: the ranking is to be made anew.
+    StatusKlick();
+    ASSERT_EQ(Finalisten(wb), (QStringList{"1/1 vk=390 fin=0 summe=390", "2/2 vk=389 fin=0 summe=389"}));
+    sortieren.ARefresh->trigger();
+    EXPECT_EQ(liste(), QStringList{"x Luftgewehr Damen"});
+    auswerten();
+    EXPECT_EQ(liste(), QStringList{"  Luftgewehr Damen"});
+
+    // The second finalist's final rings typed on "Manuell" and saved.
+    f.PageControl1->setCurrentIndex(int(TFinalSeite::Manuell));
+    QCoreApplication::processEvents();
+    QTest::mouseClick(f.DBNavigator1[TFFinale::nbLast], Qt::LeftButton);
+    ASSERT_EQ(f.EditStartnr->text(), "2");
+    QTest::keyClicks(f.EditR[0], "10,6");
+    QTest::keyClicks(f.EditR[1], "10,1");
+    QTest::mouseClick(f.DBNavigator1[TFFinale::nbPost], Qt::LeftButton);
+    ASSERT_EQ(Finalisten(wb).value(1), "2/2 vk=389 fin=20.7 summe=409.7");
+    EXPECT_TRUE(meldungen->texts.isEmpty()) << meldungen->texts.join('|').toStdString();
+
+    sortieren.ARefresh->trigger();
+    EXPECT_EQ(liste(), QStringList{"x Luftgewehr Damen"});
+    EXPECT_EQ(sortieren.StatusBar1->currentMessage(), QStringLiteral("Neue Ergebnisse in einer Disziplin"));
+    sortieren.ASortieren->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(!sortieren.Laeuft(), 10000);
+    const auto erster = db::Zeilen(db(), QStringLiteral("SELECT Startnr, HauptErg FROM Raenge WHERE ErgListID = :wb AND Rang = 1"),
+                                   {{":wb", wb}});
+    ASSERT_EQ(erster.size(), 1u);
+    EXPECT_EQ(erster[0].value(0).toInt(), 2);
+    EXPECT_DOUBLE_EQ(erster[0].value(1).toDouble(), 409.7);
 }
 
 // --- the node of the main window ---------------------------------------------------------------

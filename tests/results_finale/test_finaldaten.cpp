@@ -270,6 +270,71 @@ TEST_F(FinalFixture, ManualPageAddsAndDeletesRows)
     EXPECT_TRUE(Finalisten(wb).isEmpty());
 }
 
+// Every change of a final's rows marks its discipline as one with new
+// results (zeitstempel 1 January 1900), in the same transaction; a change
+// refused or cancelled leaves the stamp of the last evaluation. Another
+// discipline keeps its stamp.
+TEST_F(FinalFixture, EveryChangeOfAFinalMarksItsDiscipline)
+{
+    struct Fall {
+        const char *name;
+        std::vector<MsgResult> antworten;
+        std::function<bool(TFinale &, int schId)> aendern;
+        bool markiert;
+    };
+    const auto eingabe = [](int schId, const QString &ring) {
+        TFinalEingabe e;
+        e.SchId = schId;
+        e.Startnr = "1";
+        e.Vorkampf = "390";
+        e.Standnr = "1";
+        e.R[0] = ring;
+        return e;
+    };
+    const std::vector<Fall> faelle = {
+        {"Finalteilnehmer ermitteln", {MsgResult::Ok}, [](TFinale &f, int) { return f.FinalteilnehmerErmitteln(); }, true},
+        {"Ermitteln abgebrochen", {MsgResult::Cancel}, [](TFinale &f, int) { return f.FinalteilnehmerErmitteln(); }, false},
+        {"Ring auf \"Manuell\" eingetippt", {}, [&](TFinale &f, int id) { return f.ZeileSpeichern(eingabe(id, "10,3")); },
+         true},
+        {"Ungültiger Ring", {}, [&](TFinale &f, int id) { return f.ZeileSpeichern(eingabe(id, "12")); }, false},
+        {"Neuer Finalteilnehmer", {}, [&](TFinale &f, int) {
+             TFinalEingabe e = eingabe(0, "9,8");
+             e.Startnr = "2";
+             e.Standnr = "2";
+             return f.ZeileSpeichern(e);
+         }, true},
+        {"Zeile gelöscht", {}, [](TFinale &f, int id) { return f.ZeileLoeschen(id); }, true},
+        {"Schuss von der Maschine", {}, [](TFinale &f, int id) {
+             TSchussArray s;
+             s[1] = TSchuss{125.0f, 12.5f, 10.4f, kFlagsErkannt};
+             return f.SchuesseSpeichern(id, s, 1);
+         }, true},
+    };
+    StarterAnlegen(1, QStringLiteral("Berg"));
+    StarterAnlegen(2, QStringLiteral("Tal"));
+    const int andere = DisziplinAnlegen(QStringLiteral("Luftpistole"), 3);
+    const QString ausgewertet = QStringLiteral("2030-01-01T10:00:00");
+    for (const Fall &f : faelle) {
+        SCOPED_TRACE(f.name);
+        meldungen->Reset();
+        const int wb = DisziplinAnlegen(QStringLiteral("Luftgewehr"), 3);
+        Rang(wb, 1, 1, 390.0);
+        Rang(wb, 2, 2, 385.0);
+        const int id = FinalZeile(wb, 1, 1, 390.0, {10.2});
+        db::Ausfuehren(db(), QStringLiteral("UPDATE Wettb_def SET zeitstempel = :z"), {{":z", ausgewertet}});
+        for (MsgResult a : f.antworten)
+            meldungen->Answer(a);
+        TFinale finale([this] { return db(); }, *meldungen, Finale(wb, 3));
+        EXPECT_EQ(f.aendern(finale, id), f.markiert) << meldungen->texts.join("|").toStdString();
+        const auto stempel = [this](int disziplin) {
+            return db::Wert(db(), QStringLiteral("SELECT zeitstempel FROM Wettb_def WHERE ID = :id"), {{":id", disziplin}})
+                ->toString();
+        };
+        EXPECT_EQ(stempel(wb), f.markiert ? QStringLiteral("1900-01-01T00:00:00") : ausgewertet);
+        EXPECT_EQ(stempel(andere), ausgewertet);
+    }
+}
+
 TEST(FinalSummen, TotalsInTenthsAndHundredths)
 {
     std::array<std::optional<double>, kFinalschuesse> r{};

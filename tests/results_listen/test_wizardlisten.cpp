@@ -7,6 +7,7 @@
 #include "listenfixture.h"
 #include "platform/legacytext.h"
 #include "results/auswertung/disziplinauswerten.h"
+#include "results/auswertung/mannschaftwerten.h"
 #include "results/fenster/listen/tfranglisten.h"
 #include "shared/fenster/report/tfreportdesigner.h"
 #include "shared/fenster/report/tqrexpertbaseformal.h"
@@ -98,6 +99,31 @@ protected:
     {
         const TDisziplinAuswertung a = DisziplinAuswerten(db(), disziplin, code, {});
         ASSERT_TRUE(a.ausgewertet) << a.meldung.toStdString();
+    }
+
+    // "Finalteilnehmer ermitteln" over the ranking and the final rings of each
+    // finalist, then the evaluation again.
+    void Finale(int disziplin, const std::map<int, std::vector<double>> &ringe)
+    {
+        for (const QSqlRecord &r :
+             db::Zeilen(db(), QStringLiteral("SELECT Startnr, Rang, HauptErg FROM Raenge WHERE ErglistID = :id"),
+                        {{":id", disziplin}})) {
+            const auto schuesse = ringe.find(r.value(0).toInt());
+            if (schuesse == ringe.end())
+                continue;
+            const int sch = Sql("INSERT INTO Scheibenfin (wb_id, Startnr, Vorkampf, Standnr, FinErg, Summe) "
+                                "VALUES (:id, :nr, :vk, :stand, 0, :vk)",
+                                {{":id", disziplin}, {":nr", r.value(0)}, {":vk", r.value(2)}, {":stand", r.value(1)}});
+            double finErg = 0;
+            int i = 0;
+            for (const double ring : schuesse->second) {
+                finErg += ring;
+                db::Ausfuehren(db(), QStringLiteral("UPDATE Scheibenfin SET R%1 = :r WHERE Sch_id = :s").arg(++i),
+                               {{":r", ring}, {":s", sch}});
+            }
+            Sql("UPDATE Scheibenfin SET FinErg = :f, Summe = Vorkampf + :f WHERE Sch_id = :s", {{":f", finErg}, {":s", sch}});
+        }
+        Auswerten(disziplin, TAuswertungsCode::MRinge);
     }
 
     // "Liste bearbeiten" on the discipline's list in "Ergebnislisten": "Neu"
@@ -223,4 +249,51 @@ TEST_F(WizardListen, RingBlattlListPrintsWhatEachRankWasGivenFor)
     MitGoldenVergleichen(text, QStringLiteral("ringblattl_liste.txt"));
     EXPECT_FALSE(text.contains(QStringLiteral("50000"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("80,0"))) << "Conrad is ranked by rings";
+}
+
+// "M.RINGE" of whole rings with a final: the wizard offers whole-ring formats
+// only, but a finalist's total holds the final's tenths and prints with them
+// (108,7 and 106,5, not 109 and 107); the qualification of a starter without
+// a final and the series print in whole rings.
+TEST_F(WizardListen, FinalListOfWholeRingsPrintsTheFinalsTenths)
+{
+    const int id = Disziplin("LG Meister", "m.ringe", "Ring", 1, 0);
+    Sql("INSERT INTO Wettb_Opt_def (ERGLIST_ID, Option, Wert_In) VALUES (:id, 'FINALE', 3)", {{":id", id}});
+    Serien(id, 11, {{98, {}}});
+    Serien(id, 12, {{96, {}}});
+    Serien(id, 13, {{97, {}}});
+    Serien(id, 14, {{95, {}}});
+    Auswerten(id, TAuswertungsCode::MRinge);
+    Finale(id, {{11, {10.7}}, {13, {9.5}}, {12, {10.4}}});
+
+    const QString text = ListeMitWizard(QStringLiteral("LG Meister (Ergebnisliste)"));
+    MitGoldenVergleichen(text, QStringLiteral("finale_ganze_ringe_liste.txt"));
+    for (const char *wert : {"108,7", "106,5", "106,4"})
+        EXPECT_TRUE(text.contains(QString::fromLatin1(wert))) << wert << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("109"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("95,0"))) << "no final, whole rings";
+}
+
+// The team list of a tenths discipline: every team total prints with one
+// decimal, a whole one as well (204,0 beside 204,1, not 204).
+TEST_F(WizardListen, TeamListOfATenthsDisciplinePrintsEveryTotalWithItsDecimal)
+{
+    const int id = Disziplin("LG Mannschaft", "ringe", "ZR", 1, 0);
+    Sql("UPDATE Wettb_def SET mannschaft = -1 WHERE ID = :id", {{":id", id}});
+    Sql("INSERT INTO Wettb_Opt_def (ERGLIST_ID, Option, Wert_In, Wert_St, Wert_float) VALUES (:id, 'MANNMODE', 2, 'VEREIN', 0)",
+        {{":id", id}});
+    Sql("INSERT INTO Wettb_Druck_def (WB_id, Titel, Typ) VALUES (:id, 'Mannschaften', 'M')", {{":id", id}});
+    Serien(id, 11, {{102.3, {}}});
+    Serien(id, 12, {{101.8, {}}});
+    Serien(id, 13, {{104.1, {}}});
+    Serien(id, 14, {{99.9, {}}});
+    Serien(id, 15, {{100.0, {}}});
+    Auswerten(id, TAuswertungsCode::Ringe);
+    MannschaftWerten(db(), id, false, 1, dialoge);
+    ASSERT_TRUE(dialoge.texts.isEmpty()) << dialoge.texts.join(u'|').toStdString();
+
+    const QString text = ListeMitWizard(QStringLiteral("LG Mannschaft (Mannschaften)"));
+    MitGoldenVergleichen(text, QStringLiteral("mannschaft_zehntel_liste.txt"));
+    for (const char *summe : {"204,1", "204,0", "100,0"})
+        EXPECT_TRUE(text.contains(QString::fromLatin1(summe))) << summe << "\n" << text.toStdString();
 }

@@ -68,6 +68,12 @@ QString Zeitstempel1900()
 
 } // namespace
 
+void NeueErgebnisseMarkieren(const QSqlDatabase &db, int disziplinId)
+{
+    db::Ausfuehren(db, QStringLiteral("UPDATE Wettb_def SET zeitstempel = :zeit WHERE ID = :id"),
+                   {{QStringLiteral(":zeit"), Zeitstempel1900()}, {QStringLiteral(":id"), disziplinId}});
+}
+
 bool Angeboten(TDisziOption option, int sortModus)
 {
     if (sortModus < 0 || sortModus >= kSortmodusAnzahl)

@@ -102,6 +102,12 @@ bool SonderprogrammNameGueltig(const QString &name);
 // The program file in its folder; empty when the name is not valid.
 QString SonderprogrammPfad(const QString &name);
 
+// Marks a discipline as one with new results, as every save of it does:
+// its zeitstempel becomes 1 January 1900, so the sorting form offers it
+// ticked (once it has results) until it is evaluated again. Runs inside the
+// caller's transaction.
+void NeueErgebnisseMarkieren(const QSqlDatabase &db, int disziplinId);
+
 inline constexpr int kDisziplinTitelLaenge = 50;
 
 class TDisziplinEditor {

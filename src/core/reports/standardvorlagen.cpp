@@ -67,6 +67,9 @@ std::optional<report::TReport> StandardVorlage(const QString &sortwort)
     k.WizardTeamSize = k.WizardTeamList ? 3 : 0;
     k.WizardSeriesCount = 4;
     k.WizardTitle = QStringLiteral("Ergebnisliste");
+    // Championships are the rankings with a final: their template prints a
+    // finalist's total with the final's tenths.
+    k.WizardFinal = k.WizardSortCode == QLatin1String("m.ringe");
     TReportExpert expert(k);
     expert.SetDisziplin(QString());
     report::TReport r;

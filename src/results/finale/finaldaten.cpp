@@ -1,5 +1,6 @@
 #include "results/finale/finaldaten.h"
 
+#include "core/disciplines/disziplin.h"
 #include "platform/delphi.h"
 #include "platform/german.h"
 #include "platform/sql.h"
@@ -299,6 +300,7 @@ bool TFinale::FinalteilnehmerErmitteln()
                             {QStringLiteral(":vk"), vorkampf},
                             {QStringLiteral(":stand"), ++stand}});
         }
+        NeueErgebnisseMarkieren(d, m_disziplin.Id);
         t.Commit();
         return true;
     } catch (const db::TDatenbankFehler &fehler) {
@@ -410,6 +412,7 @@ bool TFinale::ZeileSpeichern(const TFinalEingabe &e, int *schId)
                      .lastInsertId()
                      .toInt();
         }
+        NeueErgebnisseMarkieren(d, m_disziplin.Id);
         t.Commit();
         if (schId)
             *schId = id;
@@ -422,8 +425,12 @@ bool TFinale::ZeileSpeichern(const TFinalEingabe &e, int *schId)
 bool TFinale::ZeileLoeschen(int schId)
 {
     try {
-        db::Ausfuehren(db(), QStringLiteral("DELETE FROM Scheibenfin WHERE Sch_id = :id AND wb_id = :wb"),
+        const QSqlDatabase d = db();
+        db::TTransaktion t(d, db::TTransaktion::Schreiben);
+        db::Ausfuehren(d, QStringLiteral("DELETE FROM Scheibenfin WHERE Sch_id = :id AND wb_id = :wb"),
                        {{QStringLiteral(":id"), schId}, {QStringLiteral(":wb"), m_disziplin.Id}});
+        NeueErgebnisseMarkieren(d, m_disziplin.Id);
+        t.Commit();
         return true;
     } catch (const db::TDatenbankFehler &fehler) {
         m_dialoge.MessageDlg(fehler.Text(), MsgType::Error);
@@ -474,6 +481,7 @@ bool TFinale::SchuesseSpeichern(int schId, const TSchussArray &schuesse, int k)
         p.emplace_back(QStringLiteral(":fin"), finErg);
         p.emplace_back(QStringLiteral(":summe"), SummeBerechnen(z.Vorkampf, finErg));
         db::Ausfuehren(d, QStringLiteral("UPDATE Scheibenfin SET %1 WHERE Sch_id = :id").arg(setzen), p);
+        NeueErgebnisseMarkieren(d, m_disziplin.Id);
         t.Commit();
         return true;
     } catch (const db::TDatenbankFehler &fehler) {

@@ -12,6 +12,11 @@
 // FinErg, the total Summe = Vorkampf + FinErg and the shoot-off rank
 // (Stechrang) typed by hand. A final shot exists when its flags have bit 0
 // set or a ring above 0 was typed; an empty slot holds NULL.
+//
+// Every change of a final's rows (finalists determined, a row typed, deleted
+// or read from the machine) marks its discipline as one with new results in
+// the same transaction, so "Sortieren" offers it ticked: the ranking takes
+// the final only when the discipline is evaluated again.
 #include "platform/dialogs.h"
 #include "shared/device/rmeinstellung.h"
 #include "shared/help.h"

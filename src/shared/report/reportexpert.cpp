@@ -385,6 +385,19 @@ QString TReportExpert::ueberNull(const QString &wert) const
            + QStringLiteral("',") + wert + QStringLiteral("), ' ')");
 }
 
+// A finalist's total adds the final's tenths to the qualification, also
+// where the qualification is shot in whole rings: a row with final rings
+// (E30) prints its total with one decimal, every other row as chosen.
+QString TReportExpert::finalAusdruck(const QString &q) const
+{
+    const QString maske = ErgebnisMaske(ErgebnisFormat());
+    if (m_sortCodeIndex != 1 || !m_kontext.WizardFinal || maske.contains(u'.'))
+        return {};
+    const QString haupt = q + u'.' + kHauptErg;
+    return QStringLiteral("IF(") + q + QStringLiteral(".E30>0, formatnumeric('") + maske + QStringLiteral(".0',") + haupt
+           + QStringLiteral("), formatnumeric('") + maske + QStringLiteral("',") + haupt + QStringLiteral("))");
+}
+
 report::TReportElement &TReportExpert::ergebnisElement(TReport &report, int band, const QString &q,
                                                        const QString &feld, const QString &ausdruck,
                                                        const TFontSpec &schrift, double left, double bandHoehe)
@@ -544,7 +557,11 @@ void TReportExpert::BuildRankingList(TReport &report)
     const double luecke = m_sortCodeIndex == 1 && deckSpalten ? sx * ne * deck : 0;
     const double e1Links = x + luecke;
     {
-        ergebnisFeld(report, detail, q, kHauptErg, Wahl.hauptSchrift, e1Links, hd);
+        const QString mitFinale = finalAusdruck(q);
+        if (mitFinale.isEmpty())
+            ergebnisFeld(report, detail, q, kHauptErg, Wahl.hauptSchrift, e1Links, hd);
+        else
+            ergebnisElement(report, detail, q, QString(), mitFinale, Wahl.hauptSchrift, e1Links, hd);
         TReportElement &l = Beschriftung(report, kopf, m_resultCaption, Wahl.kopfSchrift, e1Links, 5);
         l.autoSize = false;
         l.width = sm * ne;
@@ -607,8 +624,13 @@ void TReportExpert::BuildTeamList(TReport &report)
     Linie(report, gruppe, 1, true);
     Datenfeld(report, gruppe, kQuery1, QStringLiteral("MRang"), Wahl.hauptSchrift, 5, 6, sm * 3);
     Datenfeld(report, gruppe, kQuery1, QStringLiteral("Name"), Wahl.hauptSchrift, 50, 6, sm * 30);
-    Datenfeld(report, gruppe, kQuery1, QStringLiteral("Mergebnis"), Wahl.hauptSchrift, 550, 6, sm * 8).alignment =
-        TAlign::Right;
+    // The team total has the decimals of its members' results: tenth rings,
+    // teilers and points with one decimal.
+    TReportElement &gesamt = Datenfeld(report, gruppe, kQuery1, QStringLiteral("Mergebnis"), Wahl.hauptSchrift, 550, 6,
+                                       sm * 8);
+    gesamt.alignment = TAlign::Right;
+    if (ErgebnisMaske(ErgebnisFormat()).contains(u'.'))
+        gesamt.mask = QStringLiteral("###0.0");
 
     const int detail = BandHinzu(report, TBandType::Detail, QStringLiteral("Detailband"),
                                  static_cast<double>(DelphiRound((sx + 5) * 1.1)));

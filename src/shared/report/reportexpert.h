@@ -20,7 +20,10 @@
 // alternating ranking), and in its tie-break columns what that row's ranking
 // goes on with (for the alternating ranking: the next teilers of a row ranked
 // by teiler, the next series of a row ranked by rings). Placeholders (no
-// teiler, a series not shot) print blank.
+// teiler, a series not shot) print blank. A finalist's total holds the
+// final's tenths: with a final, a row with final rings prints its total with
+// one decimal also where the chosen format is whole rings. A team's total
+// prints with the decimals of its members' results.
 #include "platform/report/reportmodel.h"
 #include "shared/report/reportdesigner.h"
 
@@ -136,6 +139,9 @@ private:
     int titelBand(report::TReport &report) const;
     QString unterGrenze(const QString &wert, const QString &grenze) const;
     QString ueberNull(const QString &wert) const;
+    // The main result of an "m.ringe" list with a final whose chosen format
+    // has no decimal; empty otherwise.
+    QString finalAusdruck(const QString &q) const;
     report::TReportElement &ergebnisElement(report::TReport &report, int band, const QString &q, const QString &feld,
                                             const QString &ausdruck, const report::TFontSpec &schrift, double left,
                                             double bandHoehe);
