@@ -14,7 +14,10 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QFontMetrics>
+#include <QImage>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
@@ -46,6 +49,14 @@ struct Erfassung : ::testing::Test {
         liga_test::Schreiben(ordner + "/setupRW.ini", "[Verein]\r\nName=SV Tell\r\nVereinsnr=0815\r\n");
         programm = std::make_unique<TFalkettProgramm>(ordner, dialoge);
         programm->Start();
+        k = Neu();
+        ASSERT_NE(k, nullptr);
+        k->show();
+    }
+
+    // "&Neuer Rundenwettkampf" in whole rings with the stored home team.
+    TMDIChild *Neu()
+    {
         dialoge.Answer(MsgResult::No);   // whole rings
         BeiNaechstemDialog([](QWidget *w) {
             auto *wahl = liga_test::Als<TFopenform>(w);
@@ -53,9 +64,7 @@ struct Erfassung : ::testing::Test {
             wahl->BitBtnOK->click();
         });
         programm->MainForm()->FileNew1->trigger();
-        k = static_cast<TMDIChild *>(programm->MainForm()->AktivesKind());
-        ASSERT_NE(k, nullptr);
-        k->show();
+        return static_cast<TMDIChild *>(programm->MainForm()->AktivesKind());
     }
 
     // The capture mode chosen in the header dialog (action "Kopfdaten").
@@ -203,4 +212,76 @@ TEST_F(Erfassung, HandlesOfEmptyPlacesAndOtherCellsOpenNothing)
                          Qt::NoModifier);
     QApplication::sendEvent(k->StringGrid1->viewport(), &bewegung);
     EXPECT_EQ(k->StringGrid1->viewport()->cursor().shape(), Qt::UpArrowCursor);
+}
+
+// The handle "..." shows on every place, whatever the arrangement of the
+// match windows and however large their rows make the grid's font, and a
+// click on it captures that shooter, in a maximised window as in a
+// vertically tiled one.
+TEST_F(Erfassung, TheHandleShowsAndCapturesInEveryArrangement)
+{
+    ModusWaehlen(TErfassung::SerienManuell);
+    TMainForm &rahmen = *programm->MainForm();
+    rahmen.showNormal();
+    rahmen.resize(1366, 768);
+    QList<TMDIChild *> fenster{k};
+    for (int i = 0; i < 2; ++i) {
+        fenster << Neu();
+        ASSERT_NE(fenster.last(), k);
+    }
+    auto gezeigt = [&](const char *wann) {
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+        for (TMDIChild *f : fenster) {
+            if (!f->isVisible())
+                continue;
+            for (QTableWidget *g : {f->StringGrid1, f->StringGrid2}) {
+                const QImage bild = g->viewport()->grab().toImage();
+                for (int zeile = 2; zeile < g->rowCount(); ++zeile) {
+                    SCOPED_TRACE(QString("%1, %2 wide, %3 row %4")
+                                     .arg(wann)
+                                     .arg(f->width())
+                                     .arg(g->objectName())
+                                     .arg(zeile)
+                                     .toStdString());
+                    const TZellenBild griff = f->ZellenBild(g, zeile, 0);
+                    EXPECT_EQ(griff.Text, "...");
+                    EXPECT_LE(QFontMetrics(griff.Schrift).horizontalAdvance(griff.Text), g->columnWidth(0) - 6);
+                    EXPECT_LE(QFontMetrics(griff.Schrift).height(), g->rowHeight(zeile));
+                    // The dots are drawn: dark pixels inside the cell.
+                    const QRect zelle = g->visualRect(g->model()->index(zeile, 0)).adjusted(1, 1, -1, -1);
+                    ASSERT_FALSE(zelle.isEmpty());
+                    int dunkel = 0;
+                    for (int y = zelle.top(); y <= zelle.bottom(); ++y)
+                        for (int x = zelle.left(); x <= zelle.right(); ++x)
+                            dunkel += qGray(bild.pixel(x, y)) < 128;
+                    EXPECT_GE(dunkel, 3);
+                }
+            }
+        }
+    };
+    auto erfassen = [&](const char *wann) {
+        bool offen = false;
+        HandleKlicken(k->StringGrid1, 2, [&](TFSchusseingabe *e) {
+            ASSERT_NE(e, nullptr) << wann;
+            EXPECT_EQ(e->LabelName->text(), "Huber, Eva") << wann;
+            offen = true;
+        });
+        EXPECT_TRUE(offen) << wann;
+    };
+    auto *sub = qobject_cast<QMdiSubWindow *>(k->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    sub->showMaximized();
+    gezeigt("maximised");
+    erfassen("maximised");
+    rahmen.WindowTileVertical1->trigger();
+    ASSERT_FALSE(sub->isMaximized());
+    gezeigt("tiled vertically");
+    erfassen("tiled vertically");
+    rahmen.WindowTileHorizontal1->trigger();
+    gezeigt("tiled horizontally");
+    rahmen.WindowCascade1->trigger();
+    gezeigt("cascaded");
+    sub->resize(sub->minimumSizeHint());
+    gezeigt("small");
 }
