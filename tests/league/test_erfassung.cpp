@@ -134,24 +134,54 @@ TEST_F(Erfassung, SeriesModeTakesTypedSeriesBack)
     EXPECT_EQ(k->StringGrid1->item(2, 2)->text(), "192");
     EXPECT_TRUE(k->Geaendert());
 
-    // A series above 150 is refused; a cell that is no number keeps the
-    // form open with a message; Cancel leaves the shooter as he was.
+    // A series above 150 is refused with its warning, and the "0" it leaves
+    // gives way to the next value typed. A cell that is no number is told as
+    // soon as it is typed and keeps the form open; Cancel leaves the shooter
+    // as he was.
     dialoge.Reset();
     HandleKlicken(k->StringGrid1, 1, [this](TFSchusseingabe *e) {
         ASSERT_NE(e, nullptr);
         EXPECT_EQ(e->StringGrid2->item(0, 0)->text(), "95,4");
-        QTest::keyClicks(e->StringGrid2, "151");
+        QTest::keyClicks(e->StringGrid2, "160");
         EXPECT_EQ(dialoge.texts, QStringList{kMeldungUeber150});
         EXPECT_EQ(e->StringGrid2->item(0, 0)->text(), "0");
+        QTest::keyClicks(e->StringGrid2, "98");
+        EXPECT_EQ(e->StringGrid2->item(0, 0)->text(), "98");
+        EXPECT_EQ(e->LabelSumme->text(), "195 ");
+        EXPECT_EQ(dialoge.texts.size(), 1);
         QTest::keyClick(e->StringGrid2, Qt::Key_Return);
-        QTest::keyClicks(e->StringGrid2, "x");
+        QTest::keyClicks(e->StringGrid2, "9x");
+        EXPECT_EQ(dialoge.texts.mid(1), QStringList{"'9x' ist kein gültiger Integerwert"}) << "told at the key";
+        EXPECT_EQ(e->LabelSumme->text(), "107 ") << "the total keeps its text";
+        // Keys that change no cell do not repeat the message.
+        QTest::keyClick(e->StringGrid2, Qt::Key_Shift);
+        EXPECT_EQ(dialoge.texts.size(), 2);
         e->BitBtnOK->click();
         EXPECT_TRUE(e->isVisible());
-        EXPECT_EQ(dialoge.texts.last(), "\"x\" ist keine gültige Ringzahl für Serie 2.");
+        EXPECT_EQ(dialoge.texts.mid(2), QStringList{"'9x' ist kein gültiger Integerwert"});
         e->BitBtnAbbrechen->click();
     });
     EXPECT_DOUBLE_EQ(k->Wettkampf().Heim.Platz(1).Serie[0], 95.4);
     EXPECT_EQ(k->Wettkampf().Heim.Platz(1).Serie[1], 97.0);
+
+    // Put right, the values are taken: never a "9" read out of "9x".
+    dialoge.Reset();
+    HandleKlicken(k->StringGrid1, 1, [this](TFSchusseingabe *e) {
+        ASSERT_NE(e, nullptr);
+        QTest::keyClicks(e->StringGrid2, "99");
+        QTest::keyClick(e->StringGrid2, Qt::Key_Return);
+        QTest::keyClicks(e->StringGrid2, "9x");
+        QTest::keyClick(e->StringGrid2, Qt::Key_Backspace);
+        QTest::keyClicks(e->StringGrid2, "6");
+        EXPECT_EQ(e->StringGrid2->item(1, 0)->text(), "96");
+        EXPECT_EQ(e->LabelSumme->text(), "195 ");
+        e->BitBtnOK->click();
+        EXPECT_FALSE(e->isVisible());
+        EXPECT_EQ(dialoge.texts, QStringList{"'9x' ist kein gültiger Integerwert"});
+    });
+    EXPECT_EQ(k->Wettkampf().Heim.Platz(1).Serie[0], 99.0);
+    EXPECT_EQ(k->Wettkampf().Heim.Platz(1).Serie[1], 96.0);
+    EXPECT_EQ(k->StringGrid1->item(2, 2)->text(), "195");
 }
 
 TEST_F(Erfassung, SingleShotModeTypesShotsAndRecomputesTheSeries)
