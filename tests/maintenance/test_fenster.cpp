@@ -62,6 +62,25 @@ struct Fenster {
     {
     }
     QAction *Eintrag(const QString &name) { return form.findChild<QAction *>(name); }
+    // Lundrik's member database in "daten", stored as its path (empty when
+    // it could not be made).
+    QString Mitgliederdatenbank()
+    {
+        QString fehler;
+        const QString pfad = ordner + "/daten/Mitgliederverwaltung.mdb";
+        if (!CreateMemberDatabase(pfad, &fehler) || !tool.MitgliederpfadUebernehmen(pfad)) {
+            ADD_FAILURE() << "member database not made: " << fehler.toStdString();
+            return {};
+        }
+        return pfad;
+    }
+    // A path typed over the text of the path edit, as a user does.
+    void PfadTippen(const QString &pfad)
+    {
+        form.FilenameEdit1->setFocus();
+        form.FilenameEdit1->selectAll();
+        QTest::keyClicks(form.FilenameEdit1, pfad);
+    }
     QString ordner;
     Meldungen meldungen;
     TRegistryStore registry;
@@ -396,9 +415,8 @@ TEST(Form1, LundrikWindowRestoresBesideItsDatabaseAndStoresItsPath)
 {
     Fenster f(TToolArt::Lundrik, "form_lundrik");
     QString fehler;
-    const QString pfad = f.ordner + "/daten/Mitgliederverwaltung.mdb";
-    ASSERT_TRUE(CreateMemberDatabase(pfad, &fehler)) << fehler.toStdString();
-    ASSERT_TRUE(f.tool.MitgliederpfadUebernehmen(pfad));
+    const QString pfad = f.Mitgliederdatenbank();
+    ASSERT_FALSE(pfad.isEmpty());
     f.form.show();
     EXPECT_EQ(f.form.windowTitle(), "Mitgliederverwaltung Datenbanktool");
     EXPECT_EQ(Reiter(f.form.PageControl1),
@@ -426,9 +444,7 @@ TEST(Form1, LundrikWindowRestoresBesideItsDatabaseAndStoresItsPath)
     // "Übernehmen" waits for a change of the path.
     const QString anderer = f.ordner + "/neu/Mitgliederverwaltung.mdb";
     ASSERT_TRUE(CreateMemberDatabase(anderer, &fehler));
-    f.form.FilenameEdit1->setFocus();
-    f.form.FilenameEdit1->selectAll();
-    QTest::keyClicks(f.form.FilenameEdit1, anderer);
+    f.PfadTippen(anderer);
     EXPECT_TRUE(f.form.PfadKnopf->isEnabled());
     QTest::mouseClick(f.form.PfadKnopf, Qt::LeftButton);
     EXPECT_FALSE(f.form.PfadKnopf->isEnabled());
@@ -439,9 +455,8 @@ TEST(Form1, LundrikRestoresALowerCaseNameOfAWindowsArchiveIntoItsDatabase)
 {
     Fenster f(TToolArt::Lundrik, "form_lundrik_klein");
     QString fehler;
-    const QString pfad = f.ordner + "/daten/Mitgliederverwaltung.mdb";
-    ASSERT_TRUE(CreateMemberDatabase(pfad, &fehler)) << fehler.toStdString();
-    ASSERT_TRUE(f.tool.MitgliederpfadUebernehmen(pfad));
+    const QString pfad = f.Mitgliederdatenbank();
+    ASSERT_FALSE(pfad.isEmpty());
     // The archive of the old program names the database in lower case.
     const QString alt = f.ordner + "/windows/mitgliederverwaltung.mdb";
     ASSERT_TRUE(CreateMemberDatabase(alt, &fehler)) << fehler.toStdString();
@@ -474,9 +489,8 @@ TEST(Form1, LundriksRebuildTabNamesTheDatabaseItsStartWorksOn)
 {
     Fenster f(TToolArt::Lundrik, "form_lundrik_anzeige");
     QString fehler;
-    const QString pfad = f.ordner + "/daten/Mitgliederverwaltung.mdb";
-    ASSERT_TRUE(CreateMemberDatabase(pfad, &fehler)) << fehler.toStdString();
-    ASSERT_TRUE(f.tool.MitgliederpfadUebernehmen(pfad));
+    const QString pfad = f.Mitgliederdatenbank();
+    ASSERT_FALSE(pfad.isEmpty());
     const QString neu = f.ordner + "/neu/Mitglieder 2.mdb";
     ASSERT_TRUE(CreateMemberDatabase(neu, &fehler)) << fehler.toStdString();
     const QString keine = pflege::Datenbank(f.ordner + "/sport", "sport.mdb", 20, 10);
@@ -497,9 +511,7 @@ TEST(Form1, LundriksRebuildTabNamesTheDatabaseItsStartWorksOn)
     for (const Fall &fall : faelle) {
         SCOPED_TRACE(fall.was);
         f.form.ZeigeSeite(TToolSeite::Datenpfade);
-        f.form.FilenameEdit1->setFocus();
-        f.form.FilenameEdit1->selectAll();
-        QTest::keyClicks(f.form.FilenameEdit1, QDir::toNativeSeparators(fall.getippt));
+        f.PfadTippen(QDir::toNativeSeparators(fall.getippt));
         f.meldungen.Reset();
         QTest::mouseClick(f.form.PfadKnopf, Qt::LeftButton);
         EXPECT_EQ(f.meldungen.texts.isEmpty(), fall.uebernommen) << f.meldungen.texts.join('|').toStdString();
@@ -525,15 +537,9 @@ TEST(Form1, ARestoreThatDidNotCompleteDoesNotShowAFullBar)
         const bool lundrik = art == TToolArt::Lundrik;
         SCOPED_TRACE(lundrik ? "Lundrik" : "Sorvik");
         Fenster f(art, lundrik ? "form_balken_lundrik" : "form_balken_sorvik");
-        QString pfad;
-        if (lundrik) {
-            QString fehler;
-            pfad = f.ordner + "/daten/Mitgliederverwaltung.mdb";
-            ASSERT_TRUE(CreateMemberDatabase(pfad, &fehler)) << fehler.toStdString();
-            ASSERT_TRUE(f.tool.MitgliederpfadUebernehmen(pfad));
-        } else {
-            pfad = pflege::Datenbank(f.ordner + "/daten", "sport.mdb", 400, 100);
-        }
+        const QString pfad =
+            lundrik ? f.Mitgliederdatenbank() : pflege::Datenbank(f.ordner + "/daten", "sport.mdb", 400, 100);
+        ASSERT_FALSE(pfad.isEmpty());
         {
             TBackupFile sicherung(f.meldungen);
             ASSERT_TRUE(sicherung.Backup({pfad}, f.ordner + "/sicher.bak"));
