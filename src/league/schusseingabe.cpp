@@ -162,8 +162,7 @@ TSchusseingabeModell::TSerienPruefung TSchusseingabeModell::SerienZellenUeberneh
         const std::optional<double> wert = SerienwertLesen(text);
         if (!wert) {
             ergebnis.fehlerZeile = r;
-            ergebnis.fehlerText =
-                QStringLiteral("\"%1\" ist keine gültige Ringzahl für Serie %2.").arg(text).arg(r + 1);
+            ergebnis.fehlerText = KeinIntegerwert(text);
             // The rows above are taken; the total keeps its text.
             return ergebnis;
         }
@@ -171,6 +170,7 @@ TSchusseingabeModell::TSerienPruefung TSchusseingabeModell::SerienZellenUeberneh
         if (w > kHoechsteSerie) {
             ergebnis.meldungen << kMeldungUeber150;
             m_serienZellen[size_t(r)] = QStringLiteral("0");
+            ergebnis.zurueckgesetzt << r;
             w = 0.0;
         }
         Serie[size_t(r)] = w;

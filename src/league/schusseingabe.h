@@ -57,7 +57,8 @@ public:
     struct TSerienPruefung {
         QStringList meldungen;       // messages to show, in order
         int fehlerZeile = -1;        // a row whose text is no number (-1: none)
-        QString fehlerText;          // the message for that row
+        QString fehlerText;          // the message for that row: the conversion error
+        QList<int> zurueckgesetzt;   // rows above 150 whose cell became "0"
     };
     // Takes the series cells over after a key (the window passes what the
     // cells read): a value above 150 is refused with its message and the

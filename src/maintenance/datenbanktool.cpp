@@ -18,6 +18,7 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -129,6 +130,21 @@ QString WiederherstellungsFehler(int code, const QString &archiv, const QString 
         break;
     }
     return satz + QStringLiteral("\n\n") + text;
+}
+
+// The archive component's closing report: 100 % without a file, whether
+// the run completed or not. The tools report the 100 % of a complete run
+// themselves, so that a run that stopped shows how far it got.
+bool LaufEnde(const QString &datei, TPercentage prozent)
+{
+    return datei.isEmpty() && prozent >= 100;
+}
+
+// A percentage while the run goes on: the last block read is not yet a
+// complete run (the file is put into place, the archive closed after it).
+int Unterwegs(TPercentage prozent)
+{
+    return std::min(prozent, 99);
 }
 
 // The file's identity on its disk; 0 when there is no file.
@@ -365,14 +381,19 @@ TLaufErgebnis TDatenbankTool::Sichern(const QString &datenbank, const QString &a
         m_dialoge.MessageDlg(SicherungsFehler(code, archiv, text), MsgType::Error, mbOK);
     };
     bool abgebrochen = false;
-    sicherung.OnProgress = [&](TBackupFile &, const QString &, TPercentage prozent, bool &weiter) {
-        if (fortschritt && !fortschritt(datenbank, prozent))
+    sicherung.OnProgress = [&](TBackupFile &, const QString &datei, TPercentage prozent, bool &weiter) {
+        if (LaufEnde(datei, prozent))
+            return;
+        if (fortschritt && !fortschritt(datenbank, Unterwegs(prozent)))
             abgebrochen = true;
         weiter = !abgebrochen;
     };
     const bool ok = sicherung.Backup({kopie}, archiv);
-    if (ok)
+    if (ok) {
+        if (fortschritt)
+            fortschritt(datenbank, 100);
         return TLaufErgebnis::Komplett;
+    }
     // An error also ends the run; only a run stopped without one was cancelled.
     const bool gestoppt = abgebrochen || !sicherung.Continue();
     return sicherung.ErrorCode() != beNone || !gestoppt ? TLaufErgebnis::Fehler : TLaufErgebnis::Abgebrochen;
@@ -401,7 +422,8 @@ TLaufErgebnis TDatenbankTool::Wiederherstellen(const QString &archiv, const QStr
         m_dialoge.MessageDlg(WiederherstellungsFehler(code, archiv, ordner, text), MsgType::Error, mbOK);
     };
     wiederherstellung.OnProgress = [&](TBackupFile &, const QString &datei, TPercentage prozent, bool &weiter) {
-        weiter = !fortschritt || fortschritt(datei, prozent);
+        if (!LaufEnde(datei, prozent))
+            weiter = !fortschritt || fortschritt(datei, Unterwegs(prozent));
     };
     // The files held until the run ends: nobody opens them meanwhile.
     std::vector<std::unique_ptr<TDatenbankSperre>> sperren;
@@ -474,7 +496,11 @@ TLaufErgebnis TDatenbankTool::Wiederherstellen(const QString &archiv, const QStr
     if (!ok)
         return wiederherstellung.ErrorCode() != beNone || wiederherstellung.Continue() ? TLaufErgebnis::Fehler
                                                                                        : TLaufErgebnis::Abgebrochen;
-    return belegt.isEmpty() ? TLaufErgebnis::Komplett : TLaufErgebnis::Fehler;
+    if (!belegt.isEmpty())
+        return TLaufErgebnis::Fehler;
+    if (fortschritt)
+        fortschritt(QString(), 100);
+    return TLaufErgebnis::Komplett;
 }
 
 QString TDatenbankTool::DatenpfadNachWiederherstellung(const QString &bisher, const QString &wiederhergestellt)

@@ -37,7 +37,8 @@ inline constexpr qint64 kDiskettenGroesse = 1440000;
 enum class TLaufErgebnis { Komplett, Abgebrochen, Fehler };
 
 // Progress of a backup or restore (the file, its percentage); returns false
-// when the user cancels.
+// when the user cancels. 100 % comes only for a complete run; a run that
+// stopped leaves the last percentage it reached.
 using TToolFortschritt = std::function<bool(const QString &datei, int prozent)>;
 
 // The databases the tools test.

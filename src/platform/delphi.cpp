@@ -467,4 +467,9 @@ QString FormatFixedC(double value, int width, int decimals)
     return body.rightJustified(width, QLatin1Char(' '));
 }
 
+QString KeinIntegerwert(const QString &text)
+{
+    return QStringLiteral("'%1' ist kein gültiger Integerwert").arg(text);
+}
+
 } // namespace orvo

@@ -21,6 +21,8 @@
 //                general form.
 //  FloatToStr    the general form with 15 significant digits.
 //  FormatFixedC  printf-style "%W.Pf" with a point (machine files, SEPA).
+//  KeinIntegerwert  the message of the failed conversion of a text that is
+//                no whole number (StrToInt).
 #include <QString>
 
 #include <cstdint>
@@ -48,6 +50,9 @@ QString FloatToStrF(double value, FloatFormat format, int precision, int digits,
 QString FloatToStr(double value, NumberSeparators sep = kGermanSeparators);
 
 QString FormatFixedC(double value, int width, int decimals);
+
+// "'9x' ist kein gültiger Integerwert".
+QString KeinIntegerwert(const QString &text);
 
 // The decimal digits of |value| rounded half away from zero to `decimals`
 // places, as an integer digit string and a scale (value = digits * 10^-decimals).

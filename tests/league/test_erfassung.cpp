@@ -14,7 +14,10 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QFontMetrics>
+#include <QImage>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
@@ -46,6 +49,14 @@ struct Erfassung : ::testing::Test {
         liga_test::Schreiben(ordner + "/setupRW.ini", "[Verein]\r\nName=SV Tell\r\nVereinsnr=0815\r\n");
         programm = std::make_unique<TFalkettProgramm>(ordner, dialoge);
         programm->Start();
+        k = Neu();
+        ASSERT_NE(k, nullptr);
+        k->show();
+    }
+
+    // "&Neuer Rundenwettkampf" in whole rings with the stored home team.
+    TMDIChild *Neu()
+    {
         dialoge.Answer(MsgResult::No);   // whole rings
         BeiNaechstemDialog([](QWidget *w) {
             auto *wahl = liga_test::Als<TFopenform>(w);
@@ -53,9 +64,7 @@ struct Erfassung : ::testing::Test {
             wahl->BitBtnOK->click();
         });
         programm->MainForm()->FileNew1->trigger();
-        k = static_cast<TMDIChild *>(programm->MainForm()->AktivesKind());
-        ASSERT_NE(k, nullptr);
-        k->show();
+        return static_cast<TMDIChild *>(programm->MainForm()->AktivesKind());
     }
 
     // The capture mode chosen in the header dialog (action "Kopfdaten").
@@ -125,24 +134,54 @@ TEST_F(Erfassung, SeriesModeTakesTypedSeriesBack)
     EXPECT_EQ(k->StringGrid1->item(2, 2)->text(), "192");
     EXPECT_TRUE(k->Geaendert());
 
-    // A series above 150 is refused; a cell that is no number keeps the
-    // form open with a message; Cancel leaves the shooter as he was.
+    // A series above 150 is refused with its warning, and the "0" it leaves
+    // gives way to the next value typed. A cell that is no number is told as
+    // soon as it is typed and keeps the form open; Cancel leaves the shooter
+    // as he was.
     dialoge.Reset();
     HandleKlicken(k->StringGrid1, 1, [this](TFSchusseingabe *e) {
         ASSERT_NE(e, nullptr);
         EXPECT_EQ(e->StringGrid2->item(0, 0)->text(), "95,4");
-        QTest::keyClicks(e->StringGrid2, "151");
+        QTest::keyClicks(e->StringGrid2, "160");
         EXPECT_EQ(dialoge.texts, QStringList{kMeldungUeber150});
         EXPECT_EQ(e->StringGrid2->item(0, 0)->text(), "0");
+        QTest::keyClicks(e->StringGrid2, "98");
+        EXPECT_EQ(e->StringGrid2->item(0, 0)->text(), "98");
+        EXPECT_EQ(e->LabelSumme->text(), "195 ");
+        EXPECT_EQ(dialoge.texts.size(), 1);
         QTest::keyClick(e->StringGrid2, Qt::Key_Return);
-        QTest::keyClicks(e->StringGrid2, "x");
+        QTest::keyClicks(e->StringGrid2, "9x");
+        EXPECT_EQ(dialoge.texts.mid(1), QStringList{"'9x' ist kein gültiger Integerwert"}) << "told at the key";
+        EXPECT_EQ(e->LabelSumme->text(), "107 ") << "the total keeps its text";
+        // Keys that change no cell do not repeat the message.
+        QTest::keyClick(e->StringGrid2, Qt::Key_Shift);
+        EXPECT_EQ(dialoge.texts.size(), 2);
         e->BitBtnOK->click();
         EXPECT_TRUE(e->isVisible());
-        EXPECT_EQ(dialoge.texts.last(), "\"x\" ist keine gültige Ringzahl für Serie 2.");
+        EXPECT_EQ(dialoge.texts.mid(2), QStringList{"'9x' ist kein gültiger Integerwert"});
         e->BitBtnAbbrechen->click();
     });
     EXPECT_DOUBLE_EQ(k->Wettkampf().Heim.Platz(1).Serie[0], 95.4);
     EXPECT_EQ(k->Wettkampf().Heim.Platz(1).Serie[1], 97.0);
+
+    // Put right, the values are taken: never a "9" read out of "9x".
+    dialoge.Reset();
+    HandleKlicken(k->StringGrid1, 1, [this](TFSchusseingabe *e) {
+        ASSERT_NE(e, nullptr);
+        QTest::keyClicks(e->StringGrid2, "99");
+        QTest::keyClick(e->StringGrid2, Qt::Key_Return);
+        QTest::keyClicks(e->StringGrid2, "9x");
+        QTest::keyClick(e->StringGrid2, Qt::Key_Backspace);
+        QTest::keyClicks(e->StringGrid2, "6");
+        EXPECT_EQ(e->StringGrid2->item(1, 0)->text(), "96");
+        EXPECT_EQ(e->LabelSumme->text(), "195 ");
+        e->BitBtnOK->click();
+        EXPECT_FALSE(e->isVisible());
+        EXPECT_EQ(dialoge.texts, QStringList{"'9x' ist kein gültiger Integerwert"});
+    });
+    EXPECT_EQ(k->Wettkampf().Heim.Platz(1).Serie[0], 99.0);
+    EXPECT_EQ(k->Wettkampf().Heim.Platz(1).Serie[1], 96.0);
+    EXPECT_EQ(k->StringGrid1->item(2, 2)->text(), "195");
 }
 
 TEST_F(Erfassung, SingleShotModeTypesShotsAndRecomputesTheSeries)
@@ -203,4 +242,76 @@ TEST_F(Erfassung, HandlesOfEmptyPlacesAndOtherCellsOpenNothing)
                          Qt::NoModifier);
     QApplication::sendEvent(k->StringGrid1->viewport(), &bewegung);
     EXPECT_EQ(k->StringGrid1->viewport()->cursor().shape(), Qt::UpArrowCursor);
+}
+
+// The handle "..." shows on every place, whatever the arrangement of the
+// match windows and however large their rows make the grid's font, and a
+// click on it captures that shooter, in a maximised window as in a
+// vertically tiled one.
+TEST_F(Erfassung, TheHandleShowsAndCapturesInEveryArrangement)
+{
+    ModusWaehlen(TErfassung::SerienManuell);
+    TMainForm &rahmen = *programm->MainForm();
+    rahmen.showNormal();
+    rahmen.resize(1366, 768);
+    QList<TMDIChild *> fenster{k};
+    for (int i = 0; i < 2; ++i) {
+        fenster << Neu();
+        ASSERT_NE(fenster.last(), k);
+    }
+    auto gezeigt = [&](const char *wann) {
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+        for (TMDIChild *f : fenster) {
+            if (!f->isVisible())
+                continue;
+            for (QTableWidget *g : {f->StringGrid1, f->StringGrid2}) {
+                const QImage bild = g->viewport()->grab().toImage();
+                for (int zeile = 2; zeile < g->rowCount(); ++zeile) {
+                    SCOPED_TRACE(QString("%1, %2 wide, %3 row %4")
+                                     .arg(wann)
+                                     .arg(f->width())
+                                     .arg(g->objectName())
+                                     .arg(zeile)
+                                     .toStdString());
+                    const TZellenBild griff = f->ZellenBild(g, zeile, 0);
+                    EXPECT_EQ(griff.Text, "...");
+                    EXPECT_LE(QFontMetrics(griff.Schrift).horizontalAdvance(griff.Text), g->columnWidth(0) - 6);
+                    EXPECT_LE(QFontMetrics(griff.Schrift).height(), g->rowHeight(zeile));
+                    // The dots are drawn: dark pixels inside the cell.
+                    const QRect zelle = g->visualRect(g->model()->index(zeile, 0)).adjusted(1, 1, -1, -1);
+                    ASSERT_FALSE(zelle.isEmpty());
+                    int dunkel = 0;
+                    for (int y = zelle.top(); y <= zelle.bottom(); ++y)
+                        for (int x = zelle.left(); x <= zelle.right(); ++x)
+                            dunkel += qGray(bild.pixel(x, y)) < 128;
+                    EXPECT_GE(dunkel, 3);
+                }
+            }
+        }
+    };
+    auto erfassen = [&](const char *wann) {
+        bool offen = false;
+        HandleKlicken(k->StringGrid1, 2, [&](TFSchusseingabe *e) {
+            ASSERT_NE(e, nullptr) << wann;
+            EXPECT_EQ(e->LabelName->text(), "Huber, Eva") << wann;
+            offen = true;
+        });
+        EXPECT_TRUE(offen) << wann;
+    };
+    auto *sub = qobject_cast<QMdiSubWindow *>(k->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    sub->showMaximized();
+    gezeigt("maximised");
+    erfassen("maximised");
+    rahmen.WindowTileVertical1->trigger();
+    ASSERT_FALSE(sub->isMaximized());
+    gezeigt("tiled vertically");
+    erfassen("tiled vertically");
+    rahmen.WindowTileHorizontal1->trigger();
+    gezeigt("tiled horizontally");
+    rahmen.WindowCascade1->trigger();
+    gezeigt("cascaded");
+    sub->resize(sub->minimumSizeHint());
+    gezeigt("small");
 }

@@ -168,6 +168,7 @@ TEST(Schusseingabe, SeriesCellsAboveTheLimitOrNotANumberAreRefused)
         {"151", 0.0, true, false},
         {"150,1", 0.0, true, false},
         {"zehn", 88.0, false, true},
+        {"9x", 88.0, false, true},
         {"9,5,1", 88.0, false, true},
         {"-5", 88.0, false, true},
         {"", 88.0, false, false},   // an emptied cell keeps its series
@@ -185,9 +186,10 @@ TEST(Schusseingabe, SeriesCellsAboveTheLimitOrNotANumberAreRefused)
         if (f.ueber150) {
             EXPECT_EQ(m.SerienZelle(1), "0");
         }
+        EXPECT_EQ(p.zurueckgesetzt, f.ueber150 ? QList<int>{1} : QList<int>{});
         EXPECT_EQ(p.fehlerZeile, f.keineZahl ? 1 : -1);
         if (f.keineZahl) {
-            EXPECT_EQ(p.fehlerText, QString("\"%1\" ist keine gültige Ringzahl für Serie 2.").arg(f.zelle));
+            EXPECT_EQ(p.fehlerText, QString("'%1' ist kein gültiger Integerwert").arg(f.zelle));
             EXPECT_EQ(m.Serie[2], 0.0);    // the rows below are not taken
             EXPECT_EQ(m.Summe(), "178,0");   // the total keeps its text
         } else {

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cstring>
 
 using namespace orvo;
@@ -197,9 +198,16 @@ TEST(Datensicherung, RefusalsAndCancel)
               (QStringList{"Es ist keine Access - MDB Datei als Datenbank eingestellt",
                            "Eingestellte Access - MDB Datei " + QDir::toNativeSeparators(s.ordner + "/fehlt.mdb") +
                                " existiert nicht"}));
-    // Cancelled by the user: never "komplett".
-    EXPECT_EQ(s.tool.Sichern(pfad, s.ordner + "/b.bak", false, [](const QString &, int) { return false; }),
+    // Cancelled by the user: never "komplett", and no 100 % on the way out.
+    std::vector<int> prozente;
+    EXPECT_EQ(s.tool.Sichern(pfad, s.ordner + "/b.bak", false,
+                             [&](const QString &, int prozent) {
+                                 prozente.push_back(prozent);
+                                 return false;
+                             }),
               TLaufErgebnis::Abgebrochen);
+    ASSERT_FALSE(prozente.empty());
+    EXPECT_LT(*std::max_element(prozente.begin(), prozente.end()), 100);
     // The disks are not ready.
     s.meldungen.Reset();
     s.meldungen.Answer(MsgResult::Cancel);

@@ -12,6 +12,7 @@
 #include "members/fenster/tfsetup.h"
 #include "members/mitgliederdb.h"
 #include "pflegefixture.h"
+#include "platform/datenbanksperre.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"
 #include "platform/registrystore.h"
@@ -61,6 +62,25 @@ struct Fenster {
     {
     }
     QAction *Eintrag(const QString &name) { return form.findChild<QAction *>(name); }
+    // Lundrik's member database in "daten", stored as its path (empty when
+    // it could not be made).
+    QString Mitgliederdatenbank()
+    {
+        QString fehler;
+        const QString pfad = ordner + "/daten/Mitgliederverwaltung.mdb";
+        if (!CreateMemberDatabase(pfad, &fehler) || !tool.MitgliederpfadUebernehmen(pfad)) {
+            ADD_FAILURE() << "member database not made: " << fehler.toStdString();
+            return {};
+        }
+        return pfad;
+    }
+    // A path typed over the text of the path edit, as a user does.
+    void PfadTippen(const QString &pfad)
+    {
+        form.FilenameEdit1->setFocus();
+        form.FilenameEdit1->selectAll();
+        QTest::keyClicks(form.FilenameEdit1, pfad);
+    }
     QString ordner;
     Meldungen meldungen;
     TRegistryStore registry;
@@ -214,6 +234,10 @@ TEST(Form1, TheBackupLabelSaysHowTheRunEndedAndANewRunClearsTheLast)
         QTest::mouseClick(f.form.StartSicherung, Qt::LeftButton);
         f.meldungen.beiMeldung = nullptr;
         EXPECT_EQ(f.form.DateiSicherung->text(), fall.ergebnis);
+        // Only a complete backup fills the bar.
+        const bool komplett = fall.ergebnis == "Datensicherung ist komplett";
+        EXPECT_EQ(f.form.FortschrittSicherung->value() == 100, komplett) << f.form.FortschrittSicherung->value();
+        EXPECT_EQ(f.form.ProzentSicherung->text() == "100%", komplett) << f.form.ProzentSicherung->text().toStdString();
         if (fall.disketten) {
             ASSERT_FALSE(f.meldungen.texts.isEmpty());
             EXPECT_EQ(f.meldungen.texts.front(), "Bitte halten Sie mehrere formatierte 1.44MB-Disketten bereit");
@@ -391,9 +415,8 @@ TEST(Form1, LundrikWindowRestoresBesideItsDatabaseAndStoresItsPath)
 {
     Fenster f(TToolArt::Lundrik, "form_lundrik");
     QString fehler;
-    const QString pfad = f.ordner + "/daten/Mitgliederverwaltung.mdb";
-    ASSERT_TRUE(CreateMemberDatabase(pfad, &fehler)) << fehler.toStdString();
-    ASSERT_TRUE(f.tool.MitgliederpfadUebernehmen(pfad));
+    const QString pfad = f.Mitgliederdatenbank();
+    ASSERT_FALSE(pfad.isEmpty());
     f.form.show();
     EXPECT_EQ(f.form.windowTitle(), "Mitgliederverwaltung Datenbanktool");
     EXPECT_EQ(Reiter(f.form.PageControl1),
@@ -421,9 +444,7 @@ TEST(Form1, LundrikWindowRestoresBesideItsDatabaseAndStoresItsPath)
     // "Übernehmen" waits for a change of the path.
     const QString anderer = f.ordner + "/neu/Mitgliederverwaltung.mdb";
     ASSERT_TRUE(CreateMemberDatabase(anderer, &fehler));
-    f.form.FilenameEdit1->setFocus();
-    f.form.FilenameEdit1->selectAll();
-    QTest::keyClicks(f.form.FilenameEdit1, anderer);
+    f.PfadTippen(anderer);
     EXPECT_TRUE(f.form.PfadKnopf->isEnabled());
     QTest::mouseClick(f.form.PfadKnopf, Qt::LeftButton);
     EXPECT_FALSE(f.form.PfadKnopf->isEnabled());
@@ -434,9 +455,8 @@ TEST(Form1, LundrikRestoresALowerCaseNameOfAWindowsArchiveIntoItsDatabase)
 {
     Fenster f(TToolArt::Lundrik, "form_lundrik_klein");
     QString fehler;
-    const QString pfad = f.ordner + "/daten/Mitgliederverwaltung.mdb";
-    ASSERT_TRUE(CreateMemberDatabase(pfad, &fehler)) << fehler.toStdString();
-    ASSERT_TRUE(f.tool.MitgliederpfadUebernehmen(pfad));
+    const QString pfad = f.Mitgliederdatenbank();
+    ASSERT_FALSE(pfad.isEmpty());
     // The archive of the old program names the database in lower case.
     const QString alt = f.ordner + "/windows/mitgliederverwaltung.mdb";
     ASSERT_TRUE(CreateMemberDatabase(alt, &fehler)) << fehler.toStdString();
@@ -460,6 +480,119 @@ TEST(Form1, LundrikRestoresALowerCaseNameOfAWindowsArchiveIntoItsDatabase)
     EXPECT_EQ(f.form.DateiWiederherstellung->text(), "Wiederherstellung ist komplett");
     EXPECT_EQ(pflege::Lesen(pfad), gesichert);
     EXPECT_FALSE(QFileInfo::exists(f.ordner + "/daten/mitgliederverwaltung.mdb")) << "no second file beside it";
+}
+
+// Lundrik's "DB-Rekonstruktion" names the database its "Start" works on:
+// the stored path, also after a new one was taken on the "Datenbank" tab; a
+// path that was refused leaves both as they were.
+TEST(Form1, LundriksRebuildTabNamesTheDatabaseItsStartWorksOn)
+{
+    Fenster f(TToolArt::Lundrik, "form_lundrik_anzeige");
+    QString fehler;
+    const QString pfad = f.Mitgliederdatenbank();
+    ASSERT_FALSE(pfad.isEmpty());
+    const QString neu = f.ordner + "/neu/Mitglieder 2.mdb";
+    ASSERT_TRUE(CreateMemberDatabase(neu, &fehler)) << fehler.toStdString();
+    const QString keine = pflege::Datenbank(f.ordner + "/sport", "sport.mdb", 20, 10);
+    f.form.show();
+    auto genannt = [&] { return f.form.DatenbankKomprimieren->text(); };
+    EXPECT_EQ(genannt(), "Datenbank: " + QDir::toNativeSeparators(pfad));
+
+    struct Fall {
+        const char *was;
+        QString getippt;
+        bool uebernommen;
+        QString danach;   // the database the tab names and works on
+    };
+    const std::vector<Fall> faelle = {
+        {"no member database: refused", keine, false, pfad},
+        {"another member database: taken", neu, true, neu},
+    };
+    for (const Fall &fall : faelle) {
+        SCOPED_TRACE(fall.was);
+        f.form.ZeigeSeite(TToolSeite::Datenpfade);
+        f.PfadTippen(QDir::toNativeSeparators(fall.getippt));
+        f.meldungen.Reset();
+        QTest::mouseClick(f.form.PfadKnopf, Qt::LeftButton);
+        EXPECT_EQ(f.meldungen.texts.isEmpty(), fall.uebernommen) << f.meldungen.texts.join('|').toStdString();
+        EXPECT_EQ(f.tool.Datenbankpfad(), fall.danach);
+        EXPECT_EQ(genannt(), "Datenbank: " + QDir::toNativeSeparators(fall.danach));
+    }
+    // "Start" compacts the file the tab names, not the former one (gone now).
+    ASSERT_TRUE(QFile::remove(pfad));
+    f.form.ZeigeSeite(TToolSeite::Komprimieren);
+    f.meldungen.Reset();
+    QTest::mouseClick(f.form.StartKomprimieren, Qt::LeftButton);
+    EXPECT_EQ(f.form.StatusKomprimieren->text(), "Fertig !");
+    EXPECT_TRUE(f.meldungen.texts.isEmpty()) << f.meldungen.texts.join('|').toStdString();
+    EXPECT_TRUE(TestConnection(neu, TDatenbankArt::Mitglieder));
+}
+
+// The restore's bar and percentage reach 100 % only for a restore that
+// completed: one refused because a program works in the database, one from
+// a damaged or missing archive shows how far it got, in both tools.
+TEST(Form1, ARestoreThatDidNotCompleteDoesNotShowAFullBar)
+{
+    for (const TToolArt art : {TToolArt::Lundrik, TToolArt::Sorvik}) {
+        const bool lundrik = art == TToolArt::Lundrik;
+        SCOPED_TRACE(lundrik ? "Lundrik" : "Sorvik");
+        Fenster f(art, lundrik ? "form_balken_lundrik" : "form_balken_sorvik");
+        const QString pfad =
+            lundrik ? f.Mitgliederdatenbank() : pflege::Datenbank(f.ordner + "/daten", "sport.mdb", 400, 100);
+        ASSERT_FALSE(pfad.isEmpty());
+        {
+            TBackupFile sicherung(f.meldungen);
+            ASSERT_TRUE(sicherung.Backup({pfad}, f.ordner + "/sicher.bak"));
+        }
+        QFile kaputt(f.ordner + "/kaputt.bak");
+        ASSERT_TRUE(kaputt.open(QIODevice::WriteOnly));
+        const QByteArray gut = pflege::Lesen(f.ordner + "/sicher.bak");
+        kaputt.write(gut.left(gut.size() * 3 / 4));
+        kaputt.close();
+        f.form.show();
+        if (!lundrik)
+            f.form.FilenameEdit1->setText(pfad);
+        f.form.NachherKomprimieren->setChecked(false);
+        f.form.OrdnerWaehlen = [&](const QString &) -> std::optional<QString> { return f.ordner + "/daten"; };
+
+        struct Fall {
+            const char *was;
+            QString archiv;
+            bool belegt;   // a program works in the database
+            bool komplett;
+        };
+        const std::vector<Fall> faelle = {
+            {"complete", f.ordner + "/sicher.bak", false, true},
+            {"the database is in use", f.ordner + "/sicher.bak", true, false},
+            {"complete again", f.ordner + "/sicher.bak", false, true},
+            {"damaged archive", f.ordner + "/kaputt.bak", false, false},
+            {"complete once more", f.ordner + "/sicher.bak", false, true},
+            {"no archive", f.ordner + "/fehlt.bak", false, false},
+        };
+        for (const Fall &fall : faelle) {
+            SCOPED_TRACE(fall.was);
+            std::unique_ptr<TDatenbankSperre> programm;
+            if (fall.belegt) {
+                QString fehler;
+                programm = TDatenbankSperre::Nehmen(pfad, TDatenbankSperre::Art::Gemeinsam, &fehler);
+                ASSERT_TRUE(programm) << fehler.toStdString();
+            }
+            f.form.EditWiederherstellung->setText(fall.archiv);
+            f.meldungen.Reset();
+            f.meldungen.Answer(MsgResult::Yes);   // overwrite the database
+            QTest::mouseClick(f.form.StartWiederherstellung, Qt::LeftButton);
+            EXPECT_EQ(f.form.DateiWiederherstellung->text(),
+                      fall.komplett ? "Wiederherstellung ist komplett" : "Wiederherstellung ist nicht komplett");
+            if (fall.komplett) {
+                EXPECT_EQ(f.form.FortschrittWiederherstellung->value(), 100);
+                EXPECT_EQ(f.form.ProzentWiederherstellung->text(), "100%");
+            } else {
+                EXPECT_LT(f.form.FortschrittWiederherstellung->value(), 100);
+                EXPECT_NE(f.form.ProzentWiederherstellung->text(), "100%");
+            }
+            EXPECT_TRUE(f.form.StartWiederherstellung->isEnabled());
+        }
+    }
 }
 
 TEST(Form1, CompactionThroughTheWindowReportsARepair)

@@ -43,6 +43,8 @@ const QString kUnbenannt1 = QStringLiteral("Unbenannt1");
 const QString kRwFilter = QStringLiteral("Rundenwettkampf (*.rw *.RW)");
 const QString kGsFilter = QStringLiteral("Gastmannschaft (*.GS *.gs)");
 const QColor kLimette(0, 255, 0);
+// The capture handle of a place.
+const QString kGriff = QStringLiteral("...");
 
 // Space kept free left and right of a cell's text.
 constexpr int kRand = 3;
@@ -128,7 +130,7 @@ public:
         const QString text = index.data().toString();
         const QRect r = option.rect;
         const auto *grid = qobject_cast<const QTableWidget *>(option.widget);
-        if (!grid || index.column() == 0) {
+        if (!grid) {
             QStyledItemDelegate::paint(p, option, index);
             return;
         }
@@ -156,17 +158,22 @@ public:
             p->drawText(r.adjusted(kRand, oben, -kRand, 0), Qt::AlignLeft | Qt::AlignTop, serien.Text);
             return;
         }
-        // A shooter's total: the cell as the grid draws it, the number in
-        // the size that fits.
+        // A shooter's total and the capture handle "...": the cell as the
+        // grid draws it, the text in the size that fits (the handle centred,
+        // so that it shows in every size of the window).
         QStyleOptionViewItem leer = option;
         initStyleOption(&leer, index);
         leer.text.clear();
         const QWidget *w = option.widget;
         (w ? w->style() : QApplication::style())->drawControl(QStyle::CE_ItemViewItem, &leer, p, w);
+        const bool griff = index.column() == 0;
+        if (griff && index.row() < 2)
+            return;   // the spacer row has no room for the handle
         const TZellenBild bild = m_fenster.ZellenBild(grid, index.row(), index.column());
         p->setPen(markiert ? option.palette.highlightedText().color() : option.palette.text().color());
         p->setFont(bild.Schrift);
-        p->drawText(r.adjusted(kRand, 0, -kRand, 0), Qt::AlignLeft | Qt::AlignVCenter, bild.Text);
+        p->drawText(r.adjusted(kRand, 0, -kRand, 0), (griff ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter,
+                    bild.Text);
     }
 
 private:
@@ -379,7 +386,7 @@ void TMDIChild::GridsZeigen()
         g->setMinimumHeight(g->rowCount() * (QFontMetrics(lesbar).height() + 2) + 2 * g->frameWidth());
         // The handle a click on which captures that shooter's shots.
         for (int zeile = 1; zeile < g->rowCount(); ++zeile)
-            Setzen(g, zeile, 0, QStringLiteral("..."));
+            Setzen(g, zeile, 0, kGriff);
     }
     m_seiten->setCurrentIndex(1);
     KopfZeigen();
@@ -433,9 +440,14 @@ void TMDIChild::LayoutGrid(QTableWidget *grid)
     // readable size, also in a narrow window; the names give way.
     QFont lesbar = grid->font();
     lesbar.setPointSizeF(kLesbarPt);
-    const int summe = std::max(breite * 20 / 100, QFontMetrics(lesbar).horizontalAdvance(QStringLiteral("8888,8")) + 2 * kRand);
-    grid->setColumnWidth(0, breite * 5 / 100);
-    grid->setColumnWidth(1, summe > breite * 20 / 100 ? std::max(0, breite - breite * 5 / 100 - summe) : breite * 74 / 100);
+    const QFontMetrics lesbarMass(lesbar);
+    const int summe = std::max(breite * 20 / 100, lesbarMass.horizontalAdvance(QStringLiteral("8888,8")) + 2 * kRand);
+    // The capture handle keeps room for its "..." in a readable size, so that
+    // a user sees where to click in a narrow window too.
+    const int griff = std::max(breite * 5 / 100, lesbarMass.horizontalAdvance(kGriff) + 2 * kRand);
+    const bool eng = summe > breite * 20 / 100 || griff > breite * 5 / 100;
+    grid->setColumnWidth(0, griff);
+    grid->setColumnWidth(1, eng ? std::max(0, breite - griff - summe) : breite * 74 / 100);
     grid->setColumnWidth(2, summe);
 }
 
@@ -459,8 +471,8 @@ TZellenBild TMDIChild::ZellenBild(const QTableWidget *grid, int zeile, int spalt
         return Einpassen(klein, cr < 0 ? QString() : text.mid(cr + 1), breite,
                          hoehe - QFontMetrics(oben.Schrift).height() - 2, kKleinstePt, true);
     }
-    // Team names and totals: readable where the row is high enough; a total
-    // is never shortened.
+    // Team names, totals and the capture handle: readable where the row is
+    // high enough; a total and the handle are never shortened.
     if (spalte == 1)
         return NameEinpassen(schrift, text, breite, hoehe);
     return Einpassen(schrift, text, breite, hoehe, kLesbarPt, false);

@@ -84,8 +84,9 @@ public:
     // enough, smaller where they would not fit; a team name that does not
     // fit on one line in a readable size is broken between its words where
     // the row is high enough, and shortened only when it does not fit even
-    // then; a total is never shortened. `serien`: the series line of a
-    // shooter's cell instead of his name (empty when the row has no room).
+    // then; a total and the capture handle "..." of column 0 are never
+    // shortened. `serien`: the series line of a shooter's cell instead of
+    // his name (empty when the row has no room).
     TZellenBild ZellenBild(const QTableWidget *grid, int zeile, int spalte, bool serien = false) const;
     // A click on the capture handle of a place (1 .. 10): the shooter's shots
     // by hand (series or single shots) or from the machine, by the capture

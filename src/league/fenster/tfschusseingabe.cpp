@@ -91,8 +91,7 @@ TFSchusseingabe::TFSchusseingabe(IUserDialogs &dialoge, QWidget *parent) : QDial
     // A cell entered anew is replaced by the first key typed on it.
     connect(StringGrid2, &QTableWidget::currentCellChanged, this, [this] {
         for (int r = 0; r < StringGrid2->rowCount(); ++r)
-            if (QTableWidgetItem *i = StringGrid2->item(r, 0))
-                i->setData(Qt::UserRole, 0);
+            NeuBeginnen(r);
     });
 
     auto *summe = new QHBoxLayout;
@@ -198,6 +197,12 @@ void TFSchusseingabe::Piepen(int anzahl)
         QApplication::beep();
 }
 
+void TFSchusseingabe::NeuBeginnen(int zeile)
+{
+    if (QTableWidgetItem *i = StringGrid2->item(zeile, 0))
+        i->setData(Qt::UserRole, 0);
+}
+
 bool TFSchusseingabe::SerienUebernehmen(bool melden)
 {
     QStringList zellen;
@@ -210,6 +215,9 @@ bool TFSchusseingabe::SerienUebernehmen(bool melden)
         m_dialoge.MessageDlg(meldung, MsgType::Warning);
     if (!p.meldungen.isEmpty())
         SerienZellenZeigen();
+    // A refused value leaves "0", which the next key replaces ("98", not "098").
+    for (const int zeile : p.zurueckgesetzt)
+        NeuBeginnen(zeile);
     if (p.fehlerZeile < 0)
         LabelSumme->setText(m_modell.Summe());
     if (p.fehlerZeile >= 0 && melden) {
@@ -280,10 +288,15 @@ bool TFSchusseingabe::eventFilter(QObject *watched, QEvent *event)
             if (QTableWidgetItem *i = StringGrid2->item(r, 0))
                 i->setData(Qt::UserRole, r == zeile ? 1 : 0);
         item->setText(t);
+        m_getippt = true;
         return true;
     }
     if (watched == StringGrid2 && event->type() == QEvent::KeyRelease) {
-        SerienUebernehmen(false);
+        // A text that is no number is told when the key that made it is
+        // released, not at every further key (Shift, arrows).
+        const bool getippt = m_getippt;
+        m_getippt = false;
+        SerienUebernehmen(getippt);
         return false;
     }
     return QDialog::eventFilter(watched, event);

@@ -45,11 +45,14 @@ private:
     void SerienZellenZeigen();
     // Takes the series cells over; `melden`: a cell that is no number is told.
     bool SerienUebernehmen(bool melden);
+    // The next key typed on the series cell replaces its text.
+    void NeuBeginnen(int zeile);
     void Piepen(int anzahl);
 
     IUserDialogs &m_dialoge;
     TSchusseingabeModell m_modell;
     bool m_uebernehmen = false;   // guards against the cells' own change signals
+    bool m_getippt = false;       // the last key pressed changed a series cell
 };
 
 } // namespace orvo::liga

@@ -318,10 +318,10 @@ void TForm1::EditsFuellen()
     EditWiederherstellung->setText(EditSicherung->text());
     DiskettenSicherung->setChecked(disketten);
     FilenameEdit1->setText(QDir::toNativeSeparators(m_tool.Datenbankpfad()));
-    if (!Sorvik())
-        DatenbankKomprimieren->setText(QStringLiteral("Datenbank: ") + QDir::toNativeSeparators(m_tool.Datenbankpfad()));
     if (Sorvik())
         FilenameEdit2->setText(QDir::toNativeSeparators(m_tool.Mitgliederpfad()));
+    else
+        GespeichertenPfadZeigen();
     m_pfadeGeaendert = false;
     if (m_schalter)
         ZeigeSeite(*m_schalter);
@@ -329,6 +329,18 @@ void TForm1::EditsFuellen()
         for (const QString &meldung : m_tool.PfadePruefen())
             m_dialoge.MessageDlg(meldung, MsgType::Error, mbOK);
     }
+}
+
+void TForm1::GespeichertenPfadZeigen()
+{
+    DatenbankKomprimieren->setText(QStringLiteral("Datenbank: ") + QDir::toNativeSeparators(m_tool.Datenbankpfad()));
+}
+
+void TForm1::Leeren(QLabel *datei, QLabel *prozent, QProgressBar *balken)
+{
+    datei->clear();
+    prozent->clear();
+    balken->setValue(0);
 }
 
 bool TForm1::Fortschritt(QLabel *datei, QLabel *prozent, QProgressBar *balken, const QString &name, int wert)
@@ -375,9 +387,8 @@ void TForm1::SicherungStarten()
     if (VorherKomprimieren->isChecked() && QFileInfo(datenbank).isFile() && !Komprimieren(datenbank)) {
         // No backup was made: what an earlier run left on the tab must not
         // stand as this one's result.
+        Leeren(DateiSicherung, ProzentSicherung, FortschrittSicherung);
         DateiSicherung->setText(QStringLiteral("Datensicherung ist fehlgeschlagen"));
-        ProzentSicherung->clear();
-        FortschrittSicherung->setValue(0);
         return;
     }
     ZeigeSeite(TToolSeite::Datensicherung);
@@ -387,9 +398,7 @@ void TForm1::SicherungStarten()
     m_laeuft = true;
     // The database is copied before the first progress comes: the result of
     // the last run must not stand meanwhile.
-    DateiSicherung->clear();
-    ProzentSicherung->clear();
-    FortschrittSicherung->setValue(0);
+    Leeren(DateiSicherung, ProzentSicherung, FortschrittSicherung);
     QApplication::processEvents();
     TLaufErgebnis ergebnis;
     {
@@ -441,6 +450,9 @@ void TForm1::WiederherstellungStarten()
     StartWiederherstellung->setEnabled(false);
     m_weiter = true;
     m_laeuft = true;
+    // What the last run left on the tab must not stand for this one.
+    Leeren(DateiWiederherstellung, ProzentWiederherstellung, FortschrittWiederherstellung);
+    QApplication::processEvents();
     QString datenbank;
     TLaufErgebnis ergebnis;
     {
@@ -482,6 +494,8 @@ void TForm1::PfadeUebernehmen()
                                 QDir::fromNativeSeparators(FilenameEdit2->text().trimmed()));
     } else if (m_tool.MitgliederpfadUebernehmen(QDir::fromNativeSeparators(FilenameEdit1->text().trimmed()))) {
         PfadKnopf->setEnabled(false);
+        // The buttons now work on the path just stored.
+        GespeichertenPfadZeigen();
     } else {
         return;
     }

@@ -73,8 +73,12 @@ private:
     QWidget *PfadeAufbauen();
     void MenueAufbauen();
     void EditsFuellen();
+    // Lundrik: the database tab names the stored path, which its buttons use.
+    void GespeichertenPfadZeigen();
     QWidget *DateiZeile(QLineEdit *edit, const QString &titel, const QString &filter, bool speichern, bool ordner = false);
     bool Fortschritt(QLabel *datei, QLabel *prozent, QProgressBar *balken, const QString &name, int wert);
+    // A run's tab without the result of the run before.
+    void Leeren(QLabel *datei, QLabel *prozent, QProgressBar *balken);
     bool Komprimieren(const QString &pfad);
     bool Sorvik() const { return m_tool.Art() == TToolArt::Sorvik; }
 

@@ -1,5 +1,6 @@
 #include "shared/device/kalvoeinstellung.h"
 
+#include "platform/delphi.h"
 #include "shared/targets/scheibenmasse.h"
 
 #include <algorithm>
@@ -22,11 +23,6 @@ std::optional<int> AlsZahl(const QString &text)
     if (!ok)
         return std::nullopt;
     return v;
-}
-
-QString KeinIntegerwert(const QString &text)
-{
-    return QStringLiteral("'%1' ist kein gültiger Integerwert").arg(text);
 }
 
 void TeilergrenzeAnzeigen(TKalvoeinstellungAnzeige &a, const TRMEinstellung &e)
