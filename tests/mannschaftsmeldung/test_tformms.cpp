@@ -458,6 +458,27 @@ TEST_F(FormMs, RenameDeleteAndTheCloseQuestion)
     EXPECT_EQ(Gespeichert(), QStringList{QStringLiteral("Musterdorf I|123001|%1|").arg(mannschaft)});
 }
 
+// A team's name typed in place stops at the 60 characters of its column.
+TEST_F(FormMs, ATeamNameTypedInPlaceStopsAtItsColumnWidth)
+{
+    form->Oeffnen();
+    form->show();
+    form->MannschNeu->trigger();
+    VereinWaehlen(QStringLiteral("123001"));
+    ASSERT_TRUE(Fallen(form->Ziehdaten(vereinsliste->Grid), Leer()));
+    QTreeWidgetItem *team = form->TreeMannsch->topLevelItem(0);
+    form->TreeMannsch->setCurrentItem(team);
+    form->AUmbenennen->trigger();
+    auto *editor = qobject_cast<QLineEdit *>(form->TreeMannsch->indexWidget(form->TreeMannsch->currentIndex()));
+    ASSERT_NE(editor, nullptr) << "no editor on the team";
+    const QString lang = QStringLiteral("Schuetzengesellschaft Musterdorf ").repeated(3);
+    editor->clear();
+    QTest::keyClicks(editor, lang);
+    EXPECT_EQ(editor->text(), lang.left(60));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(logik->Teams().front().name, lang.left(60).trimmed());
+}
+
 TEST_F(FormMs, ChoosingTheDiscipline)
 {
     const int zweite = Disziplin(QStringLiteral("LP Mannschaft"));
