@@ -48,7 +48,7 @@ TEST(TextZellen, TheCellTakesNoMoreThanItsWidthTypedOrPasted)
         const char *gespeichert;
         int breite;
         const char *getippt;
-        const char *imEditor;   // after F2, the text selected and replaced
+        const char *imEditor;   // the editor once typed (the first key replaces the text)
     };
     const Fall faelle[] = {
         {"", 20, "Ergebnisliste Meisterschaft", "Ergebnisliste Meiste"},
