@@ -1,6 +1,7 @@
 #include "members/datentabelle.h"
 
 #include "platform/sql.h"
+#include "platform/textbreite.h"
 
 namespace orvo {
 
@@ -263,6 +264,9 @@ QVariant TDatenTabelle::data(const QModelIndex &index, int role) const
             return wert;
         return EditText(spalte.Art, wert);
     }
+    // A text cell takes no more than its column holds.
+    if (role == kTextBreiteRolle)
+        return spalte.IstNachschlag() ? 0 : m_breite[static_cast<size_t>(index.column())];
     if (role == Qt::TextAlignmentRole && !spalte.IstNachschlag() && (spalte.Art == TFeldArt::Betrag || spalte.Art == TFeldArt::Zahl ||
                                           spalte.Art == TFeldArt::Ganzzahl))
         return QVariant(Qt::AlignRight | Qt::AlignVCenter);

@@ -3,6 +3,7 @@
 #include "core/reports/designimport.h"
 #include "platform/report/reportxml.h"
 #include "platform/sql.h"
+#include "platform/textbreite.h"
 
 #include <QDir>
 #include <QFile>
@@ -115,7 +116,11 @@ void TMgDesignModell::Laden()
 {
     beginResetModel();
     m_zeilen.clear();
+    m_breiten.fill(0);
     try {
+        for (int s = 0; s < static_cast<int>(m_breiten.size()); ++s)
+            m_breiten[static_cast<size_t>(s)] =
+                db::TextBreite(m_db(), QStringLiteral("qrdesigns"), Spaltenname(static_cast<Spalte>(s)));
         for (const QSqlRecord &r : db::Zeilen(m_db(), QStringLiteral("SELECT qrd_id, Bez, Gruppe, Typ, Beschreibung FROM qrdesigns "
                                                                      "ORDER BY Gruppe, qrd_id"))) {
             TQrDesign d;
@@ -152,6 +157,8 @@ int TMgDesignModell::columnCount(const QModelIndex &parent) const
 
 QVariant TMgDesignModell::data(const QModelIndex &index, int role) const
 {
+    if (index.isValid() && role == kTextBreiteRolle && index.column() < static_cast<int>(m_breiten.size()))
+        return m_breiten[static_cast<size_t>(index.column())];
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
         return {};
     const TQrDesign &d = Design(index.row());

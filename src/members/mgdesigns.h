@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -93,6 +94,7 @@ private:
     std::function<QSqlDatabase()> m_db;
     IUserDialogs &m_dialoge;
     std::vector<TQrDesign> m_zeilen;
+    std::array<int, 4> m_breiten{};   // text widths by column (0 = none)
 };
 
 class TMgDesigns {

@@ -223,3 +223,28 @@ TEST_F(Bouletten, NeueBouletteUndAuslassungGehenDurchDenDesigner)
     EXPECT_EQ(fenster->DBGrid2->model()->index(zeile, 1).data().toString(), QStringLiteral("Startkarte Jugend"));
     EXPECT_EQ(fenster->DBGrid2->model()->rowCount(), designs + 1);
 }
+
+// The class name of a start ticket, typed into its cell, stops at the 30
+// characters of its column and is taken over as the cell shows it.
+TEST_F(Bouletten, EineLangeKlassenbezeichnungEndetAnDerSpaltenbreite)
+{
+    Zeigen();
+    const QString waffe = Zelle(0, TBoulettenTabelle::Waffe), klasse = Zelle(0, TBoulettenTabelle::Klasse);
+    const QString lang = QStringLiteral("Schuetzenklasse Herren und Damen mit Auflage");
+    fenster->DBGrid1->setFocus();
+    fenster->DBGrid1->setCurrentIndex(tabelle->Modell().index(0, tabelle->ModellSpalte(TBoulettenTabelle::Klassenname)));
+    // The first key opens the cell's editor, which takes the rest.
+    QTest::keyClicks(fenster->DBGrid1, lang.left(1));
+    QWidget *editor = QApplication::focusWidget();
+    ASSERT_TRUE(editor && editor != fenster->DBGrid1) << "no cell editor";
+    QTest::keyClicks(editor, lang.mid(1));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Zelle(0, TBoulettenTabelle::Klassenname), lang.left(30));
+    QTest::mouseClick(fenster->NavUebernehmen, Qt::LeftButton);
+    EXPECT_TRUE(dialoge.texts.isEmpty()) << dialoge.texts.join('|').toStdString();
+    EXPECT_EQ(db::Wert(db(), QStringLiteral("SELECT userklbez FROM bouletten WHERE waffe = :w AND klasse = :k"),
+                       {{QStringLiteral(":w"), waffe}, {QStringLiteral(":k"), klasse}})
+                  .value_or(QVariant()),
+              QVariant(lang.left(30)));
+}

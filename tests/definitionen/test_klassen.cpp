@@ -445,3 +445,23 @@ TEST_F(Klassen, UmnummerierteKlassenBehaltenIhreOptionen)
     EXPECT_EQ(db::Wert(db(), "SELECT Wert_int FROM WK_option WHERE Option = 'Klasse'")->toInt(), 11);
     EXPECT_EQ(db::Wert(db(), "SELECT Kennzahl FROM Klasse WHERE Kurzb = 'SK'")->toInt(), 11);
 }
+
+// Text cells take no more than their columns hold: a short name typed with
+// 8 characters keeps 5, a name 30, the sex 1; the class is taken over as the
+// cells show it.
+TEST_F(Klassen, LangeEingabenEndenAnDerSpaltenbreite)
+{
+    NeueKlasseTippen(QStringLiteral("JUNIOREN"));
+    const QString lang = QStringLiteral("Junioren und Juniorinnen der Altersklasse A");
+    for (const QString &wert : {lang, QStringLiteral("mw"), QStringLiteral("14"), QStringLiteral("20")}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClicks(QApplication::focusWidget(), wert);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    fenster->AktionUebernehmen->trigger();
+    EXPECT_TRUE(dialoge.texts.isEmpty()) << dialoge.texts.join(" | ").toStdString();
+    const auto r = db::Zeilen(db(), "SELECT Bezeichnung, Geschlecht FROM Klasse WHERE Kurzb = 'JUNIO'");
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r.front().value(0).toString(), lang.left(30));
+    EXPECT_EQ(r.front().value(1).toString(), "m");
+}

@@ -210,3 +210,26 @@ TEST_F(Waffen, EineUmbenannteWaffeBehaeltIhreStarterUndSchiessarten)
     EXPECT_EQ(db::Wert(db(), "SELECT count(*) FROM bouletten WHERE waffe = 'LG' OR waffe LIKE char(1) || '%'")->toInt(), 0);
     EXPECT_FALSE(tabelle->Geaendert());
 }
+
+// A text cell takes no more than its column holds: an abbreviation typed
+// longer than 8 characters and a name longer than 40 stop there, and the
+// weapon is taken over as the cells show it.
+TEST_F(Waffen, LangeEingabenEndenAnDerSpaltenbreite)
+{
+    NeueWaffeTippen(QStringLiteral("LUFTGEWEHR"));
+    QWidget *name = QApplication::focusWidget();
+    ASSERT_TRUE(name && name != fenster->DBGrid1) << "Tab opens the name's cell";
+    const QString lang = QStringLiteral("Luftgewehr Auflage Senioren und Seniorinnen ab 50");
+    QTest::keyClicks(name, lang);
+    QTest::keyClick(name, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    const int zeile = tabelle->Modell().rowCount() - 1;
+    EXPECT_EQ(tabelle->Modell().index(zeile, tabelle->ModellSpalte(TWaffenTabelle::Abkuerzung)).data().toString(),
+              "LUFTGEWE");
+    EXPECT_EQ(tabelle->Modell().index(zeile, tabelle->ModellSpalte(TWaffenTabelle::Bezeichnung)).data().toString(),
+              lang.left(40));
+    QTest::mouseClick(fenster->NavUebernehmen, Qt::LeftButton);
+    EXPECT_TRUE(dialoge.texts.isEmpty()) << dialoge.texts.join('|').toStdString();
+    EXPECT_EQ(db::Wert(db(), "SELECT Bezeichnung FROM DISZIP WHERE ABKUERZUNG = 'LUFTGEWE'").value_or(QVariant()),
+              QVariant(lang.left(40)));
+}

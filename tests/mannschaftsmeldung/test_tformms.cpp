@@ -215,6 +215,13 @@ protected:
                 vereinsliste->Grid->setCurrentCell(z, 0);
         ASSERT_EQ(vereinsliste->SelectedClubNumber(), nr);
     }
+    // "Neue Mannschaft" and the club dragged onto the tree: a new team.
+    bool MannschaftAnlegen(const QString &verein)
+    {
+        form->MannschNeu->trigger();
+        VereinWaehlen(verein);
+        return !HasFatalFailure() && Fallen(form->Ziehdaten(vereinsliste->Grid), Leer());
+    }
     void StarterWaehlen(int startnr)
     {
         QAbstractItemModel *m = starterliste->Grid->model();
@@ -422,9 +429,7 @@ TEST_F(FormMs, RenameDeleteAndTheCloseQuestion)
 {
     form->Oeffnen();
     form->show();
-    form->MannschNeu->trigger();
-    VereinWaehlen(QStringLiteral("123001"));
-    ASSERT_TRUE(Fallen(form->Ziehdaten(vereinsliste->Grid), Leer()));
+    ASSERT_TRUE(MannschaftAnlegen(QStringLiteral("123001")));
     form->StarterNeu->trigger();
     StarterWaehlen(1);
     ASSERT_TRUE(Fallen(form->Ziehdaten(starterliste->Grid), Auf(form->TreeMannsch->topLevelItem(0))));
@@ -456,6 +461,25 @@ TEST_F(FormMs, RenameDeleteAndTheCloseQuestion)
     EXPECT_FALSE(vereinsliste->isVisible());
     EXPECT_FALSE(starterliste->isVisible());
     EXPECT_EQ(Gespeichert(), QStringList{QStringLiteral("Musterdorf I|123001|%1|").arg(mannschaft)});
+}
+
+// A team's name typed in place stops at the 60 characters of its column.
+TEST_F(FormMs, ATeamNameTypedInPlaceStopsAtItsColumnWidth)
+{
+    form->Oeffnen();
+    form->show();
+    ASSERT_TRUE(MannschaftAnlegen(QStringLiteral("123001")));
+    QTreeWidgetItem *team = form->TreeMannsch->topLevelItem(0);
+    form->TreeMannsch->setCurrentItem(team);
+    form->AUmbenennen->trigger();
+    auto *editor = qobject_cast<QLineEdit *>(form->TreeMannsch->indexWidget(form->TreeMannsch->currentIndex()));
+    ASSERT_NE(editor, nullptr) << "no editor on the team";
+    const QString lang = QStringLiteral("Schuetzengesellschaft Musterdorf ").repeated(3);
+    editor->clear();
+    QTest::keyClicks(editor, lang);
+    EXPECT_EQ(editor->text(), lang.left(60));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(logik->Teams().front().name, lang.left(60).trimmed());
 }
 
 TEST_F(FormMs, ChoosingTheDiscipline)
@@ -536,9 +560,7 @@ TEST_F(FormMs, StartersRenumberedOrDeletedInTheListBesideTheFormAreFollowed)
 {
     form->Oeffnen();
     form->show();
-    form->MannschNeu->trigger();
-    VereinWaehlen(QStringLiteral("124002"));
-    ASSERT_TRUE(Fallen(form->Ziehdaten(vereinsliste->Grid), Leer()));
+    ASSERT_TRUE(MannschaftAnlegen(QStringLiteral("124002")));
     form->StarterNeu->trigger();
     for (int nr : {1, 2}) {
         StarterWaehlen(nr);
@@ -546,9 +568,7 @@ TEST_F(FormMs, StartersRenumberedOrDeletedInTheListBesideTheFormAreFollowed)
     }
     form->Savetree->trigger();
     // A second team, not saved yet, with starter 2 as well (asked first).
-    form->MannschNeu->trigger();
-    VereinWaehlen(QStringLiteral("123001"));
-    ASSERT_TRUE(Fallen(form->Ziehdaten(vereinsliste->Grid), Leer()));
+    ASSERT_TRUE(MannschaftAnlegen(QStringLiteral("123001")));
     form->StarterNeu->trigger();
     QTreeWidgetItem *zweite =
         form->TreeMannsch->findItems(QStringLiteral("SG Musterdorf 1, VNR: 123001"), Qt::MatchExactly).value(0);
@@ -613,9 +633,7 @@ TEST_F(FormMs, AClubDeletedInTheListBesideTheFormLeavesTheTree)
     form->Savetree->trigger();
     fallenAuf(3, QStringLiteral("SG Musterdorf 1, VNR: 123001"));
     // A second team of the club, not saved yet.
-    form->MannschNeu->trigger();
-    VereinWaehlen(QStringLiteral("124002"));
-    ASSERT_TRUE(Fallen(form->Ziehdaten(vereinsliste->Grid), Leer()));
+    ASSERT_TRUE(MannschaftAnlegen(QStringLiteral("124002")));
     ASSERT_EQ(Baum(), (QStringList{"SG Musterdorf 1, VNR: 123001: Startnr 3, Alt",
                                    "SV Beispielstadt 1, VNR: 124002: Startnr 1, Alt; Startnr 2, Eva Berg",
                                    "SV Beispielstadt 2, VNR: 124002: "}))

@@ -8,7 +8,10 @@
 #include "members/fenster/fmg.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -137,6 +140,37 @@ bool KnopfKlicken(QAbstractButton *knopf, const TImFenster &imFenster)
         return false;
     MitModal([&] { QTest::mouseClick(knopf, Qt::LeftButton); }, nullptr, imFenster);
     return true;
+}
+
+QWidget *OffenerEditor(QAbstractItemView *gitter)
+{
+    for (QWidget *w : gitter->viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (w->isVisible() && (qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w)))
+            return w;
+    return nullptr;
+}
+
+namespace {
+
+QWidget *Ziel(QAbstractItemView *gitter)
+{
+    QWidget *editor = OffenerEditor(gitter);
+    return editor ? editor : gitter;
+}
+
+} // namespace
+
+void Tippen(QAbstractItemView *gitter, const QString &text)
+{
+    for (const QChar c : text)
+        QTest::keyClicks(Ziel(gitter), QString(c));
+}
+
+void Taste(QAbstractItemView *gitter, Qt::Key taste)
+{
+    QTest::keyClick(Ziel(gitter), taste);
+    // Return closes the cell editor through a queued call.
+    QCoreApplication::processEvents();
 }
 
 } // namespace mgtest

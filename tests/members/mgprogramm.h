@@ -17,6 +17,7 @@
 #include <functional>
 
 class QAbstractButton;
+class QAbstractItemView;
 
 namespace mgtest {
 
@@ -56,5 +57,13 @@ bool MenueKlicken(QMainWindow &fenster, const QString &menue, const QString &ein
 // Clicks a button; a modal window it opens is handed to `imFenster` and
 // closed. False when the button is hidden or disabled.
 bool KnopfKlicken(QAbstractButton *knopf, const TImFenster &imFenster = {});
+
+// The cell editor a grid has open (a line, or the drop-down of a look-up
+// column), nullptr when none.
+QWidget *OffenerEditor(QAbstractItemView *gitter);
+// Keys go where a user's keys go: into the open cell editor, else the grid;
+// one at a time, so that the first key typed on a cell opens its editor.
+void Tippen(QAbstractItemView *gitter, const QString &text);
+void Taste(QAbstractItemView *gitter, Qt::Key taste);
 
 } // namespace mgtest

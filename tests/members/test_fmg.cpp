@@ -2,9 +2,11 @@
 // pictures, as a user clicks them.
 #include "members/bilder.h"
 #include "members/dm.h"
+#include "members/fenster/datengitter.h"
 #include "members/fenster/fmg.h"
 #include "members/fenster/tfabout.h"
 #include "mgfixture.h"
+#include "mgprogramm.h"
 #include "shared/help.h"
 #include "support/namensfolge.h"
 
@@ -607,4 +609,152 @@ TEST(FMG, AWeaponTypedForAPermitNotYetSavedBelongsToIt)
                   .toString(),
               "Luftgewehr");
     EXPECT_TRUE(f.meldungen.texts.isEmpty()) << f.meldungen.texts.join('\n').toStdString();
+}
+
+namespace {
+
+// Every member has a permit; an honour type to choose.
+QString VereinMitWaffenbesitzkarten()
+{
+    const QString pfad = Verein(3);
+    mgtest::TDirekt d(pfad);
+    db::Ausfuehren(d.db(), "INSERT INTO EhrungenAW (EH_id, Bezeichnung) VALUES (1, 'Silberne Nadel')");
+    db::Ausfuehren(d.db(), "INSERT INTO Waffenbesitzkarten (mg_nr, Nummer) SELECT MG_Nr, 'WBK ' || MG_Nr FROM Mitglieder");
+    return pfad;
+}
+
+int Gespeichert(const QString &pfad, const QString &sql, const QVariant &mitglied)
+{
+    mgtest::TDirekt d(pfad);
+    return db::Wert(d.db(), sql, {{":mg", mitglied}}).value_or(QVariant()).toInt();
+}
+
+void UnterDieLetzteZeileKlicken(QAbstractItemView *gitter)
+{
+    QTest::mouseClick(gitter->viewport(), Qt::LeftButton, {}, QPoint(20, gitter->viewport()->height() - 5));
+}
+
+} // namespace
+
+// The new user's way through "Aktivitäten": a click below the rows, an
+// activity chosen, Tab, the date typed and Return. Return on the row's last
+// cell stores the row at once, as Tab does, and a new row waits; a click below
+// it keeps that one row, and Escape drops only the untouched new row.
+TEST(FMG, AnActivityEndedWithReturnIsStoredAtOnce)
+{
+    Fenster f(VereinMitWaffenbesitzkarten());
+    f.fmg->ZeigeReiter(TFMG::ReiterAktivitaeten);
+    auto *gitter = f.Kind<TDatenGitter>("GitterAktivitaeten");
+    const QVariant mg = f.dm.ADMg().MGNr();
+    const QString sql = "SELECT count(*) FROM Aktivitaeten WHERE MG_nr = :mg AND Seit LIKE '2018-06-15%'";
+    const int vorher = gitter->model()->rowCount();
+    UnterDieLetzteZeileKlicken(gitter);
+    ASSERT_EQ(gitter->model()->rowCount(), vorher + 1);
+    mgtest::Tippen(gitter, "K");   // the drop-down of the activities, on "Kassier"
+    ASSERT_TRUE(qobject_cast<QComboBox *>(mgtest::OffenerEditor(gitter)));
+    mgtest::Taste(gitter, Qt::Key_Tab);
+    mgtest::Tippen(gitter, "15.06.2018");
+    mgtest::Taste(gitter, Qt::Key_Return);
+    EXPECT_EQ(Gespeichert(f.dm.Pfad(), sql, mg), 1) << "stored on Return";
+    EXPECT_EQ(gitter->model()->rowCount(), vorher + 2);
+    EXPECT_EQ(gitter->currentIndex(), gitter->model()->index(vorher + 1, 0)) << "the cursor in the next new row";
+    EXPECT_EQ(mgtest::OffenerEditor(gitter), nullptr);
+    UnterDieLetzteZeileKlicken(gitter);
+    EXPECT_EQ(gitter->model()->rowCount(), vorher + 2) << "one new row at a time";
+    mgtest::Taste(gitter, Qt::Key_Escape);
+    EXPECT_EQ(gitter->model()->rowCount(), vorher + 1);
+    EXPECT_EQ(gitter->model()->index(vorher, 0).data().toString(), "Kassier");
+    EXPECT_EQ(Gespeichert(f.dm.Pfad(), sql, mg), 1);
+    // The member shown again later has the row.
+    f.fmg->ZeigeReiter(TFMG::ReiterPersonen);
+    f.dm.ADAdktivitaet().Neuladen();
+    EXPECT_EQ(gitter->model()->rowCount(), vorher + 1);
+    EXPECT_TRUE(f.meldungen.texts.isEmpty()) << f.meldungen.texts.join('\n').toStdString();
+}
+
+// Every tab with a grid of the member's rows: the cells typed with Tab in
+// between and Return on the last cell to type into store the row at once
+// (the fee's disk number after the note is not typed into).
+TEST(FMG, ReturnOnTheLastCellStoresTheRowOnEveryMemberTab)
+{
+    Fenster f(VereinMitWaffenbesitzkarten());
+    const QVariant mg = f.dm.ADMg().MGNr();
+    struct Fall {
+        TFMG::Reiter reiter;
+        const char *gitter;
+        QStringList zellen;
+        const char *sql;   // counts the stored row
+    };
+    const Fall faelle[] = {
+        {TFMG::ReiterAbrechnung, "GitterBeitraege", {"12,50", "", "Spende", "Fahnenweihe"},
+         "SELECT count(*) FROM Beitraege WHERE MG_nr = :mg AND Betrag = 12.5 AND Notiz = 'Fahnenweihe'"},
+        {TFMG::ReiterAktivitaeten, "GitterAktivitaeten", {"K", "01.01.2020"},
+         "SELECT count(*) FROM Aktivitaeten WHERE MG_nr = :mg AND Seit LIKE '2020-01-01%'"},
+        {TFMG::ReiterEhrungen, "GitterEhrungen", {"S", "01.05.2020", "25 Jahre"},
+         "SELECT count(*) FROM Ehrungen WHERE Mg_nr = :mg AND EH_id = 1 AND Notiz = '25 Jahre'"},
+        {TFMG::ReiterWaffen, "GitterWaffenbesitzkarten", {"WBK 77", "Kopie liegt vor"},
+         "SELECT count(*) FROM Waffenbesitzkarten WHERE mg_nr = :mg AND Nummer = 'WBK 77'"},
+        {TFMG::ReiterWaffen, "GitterWaffen", {"Luftgewehr", "LG 4711", "neu"},
+         "SELECT count(*) FROM Waffen w JOIN Waffenbesitzkarten k ON k.WB_ID = w.WB_ID "
+         "WHERE k.mg_nr = :mg AND w.Waffennr = 'LG 4711'"},
+    };
+    for (const Fall &fall : faelle) {
+        SCOPED_TRACE(fall.gitter);
+        f.fmg->ZeigeReiter(fall.reiter);
+        auto *gitter = f.Kind<TDatenGitter>(fall.gitter);
+        if (QString(fall.gitter) == "GitterWaffen") {
+            // The weapons of the member's first permit.
+            auto *karten = f.Kind<TDatenGitter>("GitterWaffenbesitzkarten");
+            karten->setCurrentIndex(karten->model()->index(0, 0));
+            QCoreApplication::processEvents();
+        }
+        const int vorher = gitter->model()->rowCount();
+        UnterDieLetzteZeileKlicken(gitter);
+        ASSERT_EQ(gitter->model()->rowCount(), vorher + 1);
+        for (int i = 0; i < fall.zellen.size(); ++i) {
+            if (i > 0)
+                mgtest::Taste(gitter, Qt::Key_Tab);
+            mgtest::Tippen(gitter, fall.zellen[i]);
+        }
+        mgtest::Taste(gitter, Qt::Key_Return);
+        EXPECT_EQ(Gespeichert(f.dm.Pfad(), fall.sql, mg), 1);
+        EXPECT_EQ(gitter->model()->rowCount(), vorher + 2) << "a new row follows";
+        EXPECT_TRUE(gitter->Tabelle().IstNeueZeile(gitter->currentIndex().row()));
+    }
+    EXPECT_TRUE(f.meldungen.texts.isEmpty()) << f.meldungen.texts.join('\n').toStdString();
+}
+
+// Return in a cell before the last one only closes its editor; a click below
+// the last row then stores the row (a refused one stays and says why) and
+// adds the next.
+TEST(FMG, AClickBelowStoresTheRowBeingTypedAndAddsTheNext)
+{
+    Fenster f(VereinMitWaffenbesitzkarten());
+    f.fmg->ZeigeReiter(TFMG::ReiterEhrungen);
+    auto *gitter = f.Kind<TDatenGitter>("GitterEhrungen");
+    const QVariant mg = f.dm.ADMg().MGNr();
+    const QString sql = "SELECT count(*) FROM Ehrungen WHERE Mg_nr = :mg AND Am LIKE '2019-03-02%'";
+    const int vorher = gitter->model()->rowCount();
+    // Without the honour the row cannot be stored: it stays for the user.
+    UnterDieLetzteZeileKlicken(gitter);
+    mgtest::Taste(gitter, Qt::Key_Tab);
+    mgtest::Tippen(gitter, "02.03.2019");
+    mgtest::Taste(gitter, Qt::Key_Return);
+    UnterDieLetzteZeileKlicken(gitter);
+    ASSERT_EQ(f.meldungen.texts.size(), 1);
+    EXPECT_TRUE(f.meldungen.texts.front().contains("\"Ehrung\" fehlt")) << f.meldungen.texts.front().toStdString();
+    EXPECT_EQ(gitter->model()->rowCount(), vorher + 1);
+    EXPECT_EQ(gitter->model()->index(vorher, 1).data().toString(), "02.03.2019") << "nothing typed is lost";
+    // The honour chosen, Return there, then the click below.
+    gitter->setCurrentIndex(gitter->model()->index(vorher, 0));
+    mgtest::Tippen(gitter, "S");
+    mgtest::Taste(gitter, Qt::Key_Return);
+    EXPECT_EQ(Gespeichert(f.dm.Pfad(), sql, mg), 0) << "the row is still being typed";
+    UnterDieLetzteZeileKlicken(gitter);
+    EXPECT_EQ(Gespeichert(f.dm.Pfad(), sql, mg), 1);
+    EXPECT_EQ(gitter->model()->rowCount(), vorher + 2);
+    EXPECT_EQ(gitter->currentIndex().row(), vorher + 1);
+    mgtest::Taste(gitter, Qt::Key_Escape);
+    EXPECT_EQ(Gespeichert(f.dm.Pfad(), sql, mg), 1) << "Escape drops only the untouched new row";
+    EXPECT_EQ(f.meldungen.texts.size(), 1) << f.meldungen.texts.join('\n').toStdString();
 }

@@ -19,6 +19,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QWindow>
 #include <QDir>
@@ -111,6 +113,37 @@ TEST(MitgliederReports, ToolBarPreviewDoubleClickCopyDelete)
         Klicken(f, f.Hilfe);
         EXPECT_EQ(p.meldungen.helpTopics, QStringList{"Mitgliederverwaltung_allgemein.htm#Extras"});
     });
+    mgtest::RegistryLeeren();
+}
+
+// A design's title and group typed into the list stop at the 50 characters
+// of their columns (the group also in its drop-down's line); what the cells
+// showed is stored.
+TEST(MitgliederReports, TitleAndGroupTypedInTheListStopAtTheirColumnWidth)
+{
+    mgtest::Programm p;
+    ASSERT_TRUE(p.FensterZeigen([](const QSqlDatabase &db) { mgtest::Mitglied(db, 1, "Müller", "Jörg"); }));
+    const QString lang = QStringLiteral("Vereinsmeisterschaft Jugend und Junioren Mannschaft 2024");
+    int id = 0;
+    ImFenster(p, [&](mg::TFDesigns &f) {
+        Waehlen(f, "Mitgliederliste");
+        id = f.AktuelleId();
+        for (const int spalte : {int(TMgDesignModell::SpalteBez), int(TMgDesignModell::SpalteGruppe)}) {
+            SCOPED_TRACE(spalte);
+            f.Grid->setCurrentIndex(f.Grid->currentIndex().siblingAtColumn(spalte));
+            mgtest::Tippen(f.Grid, lang);
+            QWidget *editor = mgtest::OffenerEditor(f.Grid);
+            ASSERT_TRUE(editor);
+            auto *auswahl = qobject_cast<QComboBox *>(editor);
+            EXPECT_EQ(auswahl ? auswahl->currentText() : qobject_cast<QLineEdit *>(editor)->text(), lang.left(50));
+            mgtest::Taste(f.Grid, Qt::Key_Return);
+        }
+    });
+    EXPECT_TRUE(p.meldungen.texts.isEmpty()) << p.meldungen.texts.join('\n').toStdString();
+    const auto r = db::Zeilen(p.k.Verbindung(), "SELECT Bez, Gruppe FROM qrdesigns WHERE qrd_id = :id", {{":id", id}});
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r.front().value(0).toString(), lang.left(50));
+    EXPECT_EQ(r.front().value(1).toString(), lang.left(50));
     mgtest::RegistryLeeren();
 }
 

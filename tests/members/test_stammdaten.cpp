@@ -22,6 +22,9 @@
 using namespace orvo;
 using mgtest::KnopfKlicken;
 using mgtest::MenueKlicken;
+using mgtest::OffenerEditor;
+using mgtest::Taste;
+using mgtest::Tippen;
 
 namespace {
 
@@ -285,38 +288,6 @@ TEST(Stammdaten, ClosingAnEditorWithARefusedRowSaysWhyAndStaysOpen)
               QVariant("Jugend"));
 }
 
-namespace {
-
-// The cell editor the grid has open, nullptr when none.
-QLineEdit *OffenerEditor(TDatenGitter *gitter)
-{
-    for (QLineEdit *e : gitter->viewport()->findChildren<QLineEdit *>())
-        if (e->isVisible())
-            return e;
-    return nullptr;
-}
-
-// Keys go where a user's keys go: into the open cell editor, else the grid.
-QWidget *Ziel(TDatenGitter *gitter)
-{
-    QLineEdit *editor = OffenerEditor(gitter);
-    return editor ? static_cast<QWidget *>(editor) : gitter;
-}
-
-void Tippen(TDatenGitter *gitter, const QString &text)
-{
-    for (const QChar c : text)
-        QTest::keyClicks(Ziel(gitter), QString(c));
-}
-
-void Taste(TDatenGitter *gitter, Qt::Key taste)
-{
-    QTest::keyClick(Ziel(gitter), taste);
-    // Return closes the cell editor through a queued call.
-    QCoreApplication::processEvents();
-}
-
-} // namespace
 
 // Fee levels typed row after row: Down on the typed new row saves it and opens
 // the next, from an open cell editor as from the grid, while an untouched new
@@ -581,4 +552,41 @@ TEST(Stammdaten, ClassButtonSetsTheClassUnsavedAndLeavesAnEqualOneAlone)
     ASSERT_TRUE(KnopfKlicken(knopf));
     EXPECT_EQ(mg.Zustand(), TSatzZustand::Anzeigen);
     EXPECT_TRUE(p.meldungen.texts.isEmpty()) << p.meldungen.texts.join('\n').toStdString();
+}
+
+// Text cells take no more characters than their columns hold, typed key by
+// key: a permit's number on the member's tab (30 characters) and an activity
+// type's name in its window (30). What the cell showed is stored, without a
+// message that it was too long.
+TEST(Stammdaten, TextCellsTakeNoMoreThanTheirColumnsHold)
+{
+    mgtest::Programm p;
+    ASSERT_TRUE(p.FensterZeigen(Typen));
+    const QString lang = QStringLiteral("Waffenbesitzkarte Sportschuetzen Nr. 4711/2024");
+    p.k.FMG->ZeigeReiter(TFMG::ReiterWaffen);
+    auto *karten = p.k.FMG->findChild<TDatenGitter *>("GitterWaffenbesitzkarten");
+    ASSERT_TRUE(karten);
+    QTest::mouseClick(karten->viewport(), Qt::LeftButton, {}, QPoint(20, karten->viewport()->height() - 5));
+    Tippen(karten, lang);
+    ASSERT_TRUE(OffenerEditor(karten));
+    EXPECT_EQ(qobject_cast<QLineEdit *>(OffenerEditor(karten))->text(), lang.left(30));
+    Taste(karten, Qt::Key_Tab);
+    Taste(karten, Qt::Key_Return);
+    EXPECT_TRUE(MenueKlicken(*p.k.FMG, "", mgmenue::Aktivitaeten, nullptr, [&](QWidget *w) {
+        TFTabellenEditor *e = Editor(w);
+        ASSERT_TRUE(e);
+        e->Gitter->setCurrentIndex(e->Gitter->model()->index(0, 0));
+        Taste(e->Gitter, Qt::Key_Insert);
+        Tippen(e->Gitter, lang);
+        Taste(e->Gitter, Qt::Key_Tab);
+        Tippen(e->Gitter, "Z");
+        Taste(e->Gitter, Qt::Key_Tab);
+    }));
+    EXPECT_TRUE(p.meldungen.texts.isEmpty()) << p.meldungen.texts.join('\n').toStdString();
+    mgtest::TDirekt d(p.k.DM->Pfad());
+    EXPECT_EQ(db::Wert(d.db(), "SELECT count(*) FROM Waffenbesitzkarten WHERE Nummer = :n", {{":n", lang.left(30)}})
+                  ->toInt(),
+              1);
+    EXPECT_EQ(db::Wert(d.db(), "SELECT Bezeichnung FROM Aktivitaetenaw WHERE Gruppe = 'Z'").value_or(QVariant()),
+              QVariant(lang.left(30)));
 }

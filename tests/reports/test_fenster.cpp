@@ -11,10 +11,12 @@
 #include "support/werkzeugleiste.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -163,6 +165,32 @@ TEST_F(FensterFixture, TemplateLibraryNewReleaseEditAndDelete)
     fenster.DelReport->trigger();
     EXPECT_EQ(dialoge.texts, (QStringList{"Rangliste Ringe Löschen?", "Rangliste Ringe Löschen?"}));
     EXPECT_FALSE(t.Vorlage(id));
+    fenster.reject();
+}
+
+// A template's title typed into the released grid stops at the 100
+// characters of its column; what the cell showed is stored.
+TEST_F(FensterFixture, TemplateTitleTypedInTheGridStopsAtItsColumnWidth)
+{
+    TFReportvorlagen fenster([this] { return db(); }, dialoge);
+    fenster.show();
+    fenster.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&fenster));
+    fenster.NewReport->trigger();
+    const int id = fenster.Modell()->Vorlage(0).id;
+    fenster.Grid->setFocus();
+    fenster.Grid->setCurrentIndex(fenster.Modell()->index(0, 0));
+    const QString lang = QStringLiteral("Rangliste Ringe mit Teiler ").repeated(5);
+    QTest::keyClick(fenster.Grid, Qt::Key_F2);
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr) << "no cell editor";
+    editor->clear();
+    QTest::keyClicks(editor, lang);
+    EXPECT_EQ(editor->text(), lang.left(100));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(TVorlagenTabelle(db()).Vorlage(id)->titel, lang.left(100));
+    EXPECT_EQ(fenster.Modell()->index(0, 0).data().toString(), lang.left(100));
     fenster.reject();
 }
 

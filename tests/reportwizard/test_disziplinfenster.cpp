@@ -453,3 +453,57 @@ TEST_F(DisziplinDruckFenster, CellStillBeingTypedIsSavedThroughTheMenu)
                      {{":id", id}}),
               1);
 }
+
+// The text cells of both pages take no more than their columns hold, typed
+// key by key: a title (20 characters), an export file name (50) and a prize
+// (50). What the cell shows once typed is what the save stores; nothing is
+// cut on the way.
+TEST_F(DisziplinDruckFenster, TextCellsTakeNoMoreThanTheirColumnsHold)
+{
+    Einfuegen(QStringLiteral("INSERT INTO Wettb_Druck_def (WB_id, Typ, Titel) VALUES (:id, 'L', 'unbenannt')"),
+              {{":id", id}});
+    ASSERT_TRUE(fenster->Laden(id));
+    QApplication::setActiveWindow(fenster.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(fenster.get()));
+    const QString lang = QStringLiteral("Ergebnisliste Meisterschaft ").repeated(3);
+    struct Fall {
+        const char *seite;
+        QTableWidget *TFDisziDetDef::*grid;
+        int spalte;
+        int breite;
+    };
+    const Fall faelle[] = {
+        {"Ergebnislisten", &TFDisziDetDef::DruckGrid, 0, 20},
+        {"Ergebnislisten", &TFDisziDetDef::DruckGrid, 3, 50},
+        {"Preisgeld", &TFDisziDetDef::PreisGrid, 2, 50},
+    };
+    for (const Fall &f : faelle) {
+        SCOPED_TRACE(f.spalte);
+        Klicken(QString::fromUtf8(f.seite));
+        QTableWidget *grid = fenster.get()->*f.grid;
+        grid->setFocus();
+        grid->setCurrentCell(0, f.spalte);
+        // Key by key: the first key opens the cell's editor, which takes the rest.
+        for (const QChar c : lang) {
+            QWidget *w = QApplication::focusWidget();
+            QTest::keyClicks(w ? w : grid, QString(c));
+        }
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr) << "no cell editor";
+        EXPECT_EQ(editor->text(), lang.left(f.breite));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(grid->item(0, f.spalte)->text(), lang.left(f.breite).trimmed());
+    }
+    Tippen(0, 0, QStringLiteral("1"));
+    fenster->PreisGrid->setCurrentCell(1, 0);   // the prize row is posted
+    ASSERT_TRUE(fenster->Speichern()) << meldungen->texts.join(u'|').toStdString();
+    EXPECT_TRUE(meldungen->texts.isEmpty()) << meldungen->texts.join(u'|').toStdString();
+    EXPECT_EQ(Anzahl(QStringLiteral("SELECT count(*) FROM Wettb_Druck_def WHERE WB_id = :id AND Titel = :t AND "
+                                    "ExpFilename = :e"),
+                     {{":id", id}, {":t", lang.left(20).trimmed()}, {":e", lang.left(50).trimmed()}}),
+              1);
+    EXPECT_EQ(Anzahl(QStringLiteral("SELECT count(*) FROM preise WHERE id = :id AND betrag = :b"),
+                     {{":id", id}, {":b", lang.left(50)}}),
+              1);
+}

@@ -13,7 +13,7 @@ const char *const kTitel[] = {"Waffe", "Klasse", "Report Nr.", "Preis", "Klassen
 } // namespace
 
 TBoulettenTabelle::TBoulettenTabelle(QSqlDatabase db, IUserDialogs &dialoge)
-    : TBearbeitungsTabelle(db, dialoge, std::make_unique<QSqlTableModel>(nullptr, db), QStringLiteral("Bouletten"))
+    : TBearbeitungsTabelle(db, dialoge, std::make_unique<TGelesenModell>(nullptr, db), QStringLiteral("Bouletten"))
 {
     m_modell->setTable(QStringLiteral("bouletten"));
     m_modell->setSort(m_modell->fieldIndex(QStringLiteral("waffe")), Qt::AscendingOrder);

@@ -1,12 +1,36 @@
 #include "core/definitionen/bearbeitungstabelle.h"
 
 #include "platform/sql.h"
+#include "platform/textbreite.h"
 
 #include <QSqlError>
 
 #include <algorithm>
 
 namespace orvo {
+
+void TGelesenModell::setTable(const QString &tabelle)
+{
+    QSqlTableModel::setTable(tabelle);
+    m_breiten.clear();
+    const QSqlRecord felder = record();
+    try {
+        for (int i = 0; i < felder.count(); ++i)
+            m_breiten.push_back(db::TextBreite(database(), tabelle, felder.fieldName(i)));
+    } catch (const db::TDatenbankFehler &) {
+        // Without the widths the cells take any length; the table still works.
+        m_breiten.clear();
+    }
+}
+
+QVariant TGelesenModell::data(const QModelIndex &index, int role) const
+{
+    if (role == kTextBreiteRolle)
+        return index.isValid() && index.column() < static_cast<int>(m_breiten.size())
+                   ? m_breiten[static_cast<std::size_t>(index.column())]
+                   : 0;
+    return QSqlTableModel::data(index, role);
+}
 
 TBearbeitungsTabelle::TBearbeitungsTabelle(QSqlDatabase db, IUserDialogs &dialoge,
                                            std::unique_ptr<QSqlTableModel> modell, const QString &mehrzahl)

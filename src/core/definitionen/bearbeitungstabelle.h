@@ -18,12 +18,20 @@
 
 namespace orvo {
 
-// A table model that tells the values each row had when it was read.
+// A table model that tells the values each row had when it was read, and
+// the width of each text column (kTextBreiteRolle) so that a grid's cell
+// takes no more than the column holds.
 class TGelesenModell : public QSqlTableModel {
 public:
     using QSqlTableModel::QSqlTableModel;
     // Without a primary key the whole row as read (empty for a new row).
     QSqlRecord Gelesen(int zeile) const { return primaryValues(zeile); }
+
+    void setTable(const QString &tabelle) override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+
+private:
+    std::vector<int> m_breiten;   // by column, 0 = no limit
 };
 
 class TBearbeitungsTabelle {

@@ -44,6 +44,8 @@ std::optional<QString> VorlagenKategorie(const QString &typ, int sortModus);
 bool VorlagenAlleAnzeigen(const QString &typ);
 
 inline constexpr int kDruckTitelLaenge = 20;   // Wettb_Druck_def.Titel
+inline constexpr int kDruckExportnameLaenge = 50;   // Wettb_Druck_def.ExpFilename
+inline constexpr int kPreisBetragLaenge = 50;   // preise.betrag
 
 struct TDruckdefinition {
     std::optional<int> wbdId;   // nullopt: not stored yet

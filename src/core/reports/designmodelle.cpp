@@ -1,6 +1,7 @@
 #include "core/reports/designmodelle.h"
 
 #include "platform/sql.h"
+#include "platform/textbreite.h"
 
 namespace orvo {
 
@@ -14,6 +15,7 @@ void TVorlagenModell::Laden(const QString &sortType)
     m_filter = sortType;
     try {
         m_zeilen = TVorlagenTabelle(m_db).Liste(sortType);
+        m_titelBreite = db::TextBreite(m_db, QStringLiteral("Reportvorlagen"), QStringLiteral("Titel"));
         m_fehler.clear();
     } catch (const db::TDatenbankFehler &f) {
         m_zeilen.clear();
@@ -48,6 +50,8 @@ QVariant TVorlagenModell::data(const QModelIndex &index, int role) const
         return Vorlage(index.row()).titel;
     if (role == Qt::ToolTipRole)
         return Vorlage(index.row()).beschreibung;
+    if (role == kTextBreiteRolle)
+        return m_titelBreite;
     return {};
 }
 

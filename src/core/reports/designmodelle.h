@@ -36,6 +36,7 @@ private:
     QSqlDatabase m_db;
     QString m_filter;
     std::vector<TVorlage> m_zeilen;
+    int m_titelBreite = 0;   // of Reportvorlagen.Titel
     bool m_freigegeben = false;
     QString m_fehler;
 };

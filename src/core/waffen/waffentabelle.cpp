@@ -33,7 +33,7 @@ QVariant TWaffenModell::data(const QModelIndex &index, int role) const
         if (role == Qt::DisplayRole)
             return QVariant();
     }
-    return QSqlTableModel::data(index, role);
+    return TGelesenModell::data(index, role);
 }
 
 bool TWaffenModell::setData(const QModelIndex &index, const QVariant &value, int role)

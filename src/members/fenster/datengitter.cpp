@@ -115,10 +115,54 @@ int TDatenGitter::ZeileFuerNeu()
 void TDatenGitter::mousePressEvent(QMouseEvent *event)
 {
     TEingabeGitter::mousePressEvent(event);
-    // Below the last row: a new row, as the arrow key does.
-    if (event->button() == Qt::LeftButton && !indexAt(event->position().toPoint()).isValid() &&
-        !m_tabelle.HatNeueZeile())
+    // Below the last row: a new row, as the arrow key does; a new row typed
+    // into is saved first (an untouched one stays the new row). A refused
+    // row keeps the cursor and says why.
+    if (event->button() == Qt::LeftButton && !indexAt(event->position().toPoint()).isValid()) {
+        EingabeUebernehmen();
         NeueZeile();
+    }
+}
+
+bool TDatenGitter::AufLetzterZelleDerNeuenZeile() const
+{
+    const QModelIndex aktuell = currentIndex();
+    if (!aktuell.isValid() || !m_tabelle.IstNeueZeile(aktuell.row()))
+        return false;
+    // No cell to type into follows on screen (a read-only column such as
+    // the fee's disk number does not count).
+    const QHeaderView *kopf = horizontalHeader();
+    for (int stelle = kopf->visualIndex(aktuell.column()) + 1; stelle < kopf->count(); ++stelle) {
+        const int spalte = kopf->logicalIndex(stelle);
+        if (!isColumnHidden(spalte) && (m_tabelle.flags(m_tabelle.index(aktuell.row(), spalte)) & Qt::ItemIsEditable))
+            return false;
+    }
+    return true;
+}
+
+void TDatenGitter::ZeileAbschliessen()
+{
+    const int zeile = ZeileFuerNeu();
+    if (zeile >= 0)
+        ZelleSetzenOhneEditor(zeile, horizontalHeader()->logicalIndex(0));
+}
+
+void TDatenGitter::currentChanged(const QModelIndex &aktuell, const QModelIndex &vorher)
+{
+    m_zelleWechselt = true;
+    TEingabeGitter::currentChanged(aktuell, vorher);
+    m_zelleWechselt = false;
+}
+
+void TDatenGitter::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hinweis)
+{
+    // Return in a cell editor ends it with "submit"; moving the cursor to
+    // another row does the same, but then the cell was only left.
+    const bool zeilenEnde = hinweis == QAbstractItemDelegate::SubmitModelCache && !m_zelleWechselt &&
+                            AufLetzterZelleDerNeuenZeile();
+    TEingabeGitter::closeEditor(editor, hinweis);
+    if (zeilenEnde)
+        ZeileAbschliessen();
 }
 
 void TDatenGitter::EingabeUebernehmen()
@@ -173,6 +217,11 @@ void TDatenGitter::keyPressEvent(QKeyEvent *event)
     if (event->key() == Qt::Key_Down && amEnde && m_tabelle.HatNeueZeile()) {
         EingabeUebernehmen();
         NeueZeile();
+        return;
+    }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        state() != QAbstractItemView::EditingState && AufLetzterZelleDerNeuenZeile()) {
+        ZeileAbschliessen();
         return;
     }
     if (event->key() == Qt::Key_Escape && state() != QAbstractItemView::EditingState && m_tabelle.HatNeueZeile()) {

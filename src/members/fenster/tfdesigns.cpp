@@ -6,12 +6,14 @@
 #include "shared/browser/vorlagendownload.h"
 #include "shared/fenster/images.h"
 #include "shared/fenster/report/tfreportdesigner.h"
+#include "shared/fenster/textzellen.h"
 #include "shared/help.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QShortcut>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -27,11 +29,12 @@ class TAuswahl : public QStyledItemDelegate {
 public:
     TAuswahl(QStringList werte, bool frei, QObject *parent) : QStyledItemDelegate(parent), m_werte(std::move(werte)), m_frei(frei) {}
 
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const override
     {
         auto *c = new QComboBox(parent);
         c->setEditable(m_frei);
         c->addItems(m_werte);
+        TTextZellenDelegate::Begrenzen(c, index);
         return c;
     }
     void setEditorData(QWidget *editor, const QModelIndex &index) const override
@@ -43,6 +46,9 @@ public:
             c->setCurrentIndex(i);
         else if (m_frei)
             c->setEditText(wert);
+        // A key typed on the cell replaces the text, as in the other cells.
+        if (c->lineEdit())
+            c->lineEdit()->selectAll();
     }
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
     {
@@ -95,6 +101,7 @@ TFDesigns::TFDesigns(std::function<QSqlDatabase()> db, IUserDialogs &dialoge, QW
     Grid->setModel(m_modell);
     Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     Grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    TextZellenBegrenzen(Grid);
     Grid->setItemDelegateForColumn(TMgDesignModell::SpalteTyp, new TAuswahl(TMgDesignModell::Typen(), false, Grid));
     Grid->setItemDelegateForColumn(TMgDesignModell::SpalteGruppe, new TAuswahl(TMgDesignModell::Gruppen(), true, Grid));
     Grid->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed |

@@ -20,6 +20,8 @@
 
 namespace orvo {
 
+inline constexpr int kMannschaftsnameLaenge = 60;   // Mannschaft.name
+
 struct TMeldungMitglied {
     int startnr = 0;
     QString text;

@@ -1,5 +1,7 @@
 #include "shared/fenster/eingabegitter.h"
 
+#include "shared/fenster/textzellen.h"
+
 #include <QHeaderView>
 
 #include <algorithm>
@@ -15,6 +17,11 @@ std::pair<int, int> Stelle(const QTableView &gitter, const QModelIndex &index)
 }
 
 } // namespace
+
+TEingabeGitter::TEingabeGitter(QWidget *parent) : QTableView(parent)
+{
+    TextZellenBegrenzen(this);
+}
 
 QModelIndex TEingabeGitter::moveCursor(CursorAction aktion, Qt::KeyboardModifiers modifiers)
 {

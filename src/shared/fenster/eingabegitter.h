@@ -5,6 +5,8 @@
 // new row at the end (when the table gives one), Shift+Tab on the first cell
 // stays there. A plain table view would jump to the first cell of row 1 with
 // its editor open, and what is typed next would overwrite a stored row.
+// A text cell takes no more characters than its column holds
+// (TTextZellenDelegate).
 #include <QTableView>
 
 #include <functional>
@@ -14,7 +16,7 @@ namespace orvo {
 class TEingabeGitter : public QTableView {
     Q_OBJECT
 public:
-    using QTableView::QTableView;
+    explicit TEingabeGitter(QWidget *parent = nullptr);
 
     // Tab on the last cell of the last row: the cell the cursor goes to
     // (normally the first cell of a new row at the end, after the row left

@@ -7,7 +7,9 @@
 #include "core/reports/ranglistendaten.h"
 #include "platform/german.h"
 #include "platform/sql.h"
+#include "platform/textbreite.h"
 #include "shared/fenster/report/tfreportdesigner.h"
+#include "shared/fenster/textzellen.h"
 #include "platform/sanduhr.h"
 #include "shared/help.h"
 
@@ -53,9 +55,24 @@ void Hinweis(QWidget *w, const QString &hinweis)
     w->setStatusTip(hinweis.section(u'|', 1));
 }
 
-QTableWidgetItem *Zelle(const QString &text)
+// A cell of the two grids; `breite` > 0: the most characters it takes.
+QTableWidgetItem *Zelle(const QString &text, int breite = 0)
 {
-    return new QTableWidgetItem(text);
+    auto *zelle = new QTableWidgetItem(text);
+    if (breite > 0)
+        zelle->setData(kTextBreiteRolle, breite);
+    return zelle;
+}
+
+// The text columns of the grids hold what their database columns hold.
+int DruckBreite(int spalte)
+{
+    return spalte == 0 ? kDruckTitelLaenge : spalte == 3 ? kDruckExportnameLaenge : 0;
+}
+
+int PreisBreite(int spalte)
+{
+    return spalte == 2 ? kPreisBetragLaenge : 0;
 }
 
 } // namespace
@@ -566,6 +583,7 @@ void TFDisziDetDef::druckSeiteAufbauen(QWidget *w)
     DruckGrid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     DruckGrid->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
     DruckGrid->verticalHeader()->setVisible(false);
+    TextZellenBegrenzen(DruckGrid);
     l->addWidget(DruckGrid, 1);
     auto *knoepfe = new QHBoxLayout;
     DruckNeuKnopf = new QPushButton(QStringLiteral("Neu"), w);
@@ -600,10 +618,10 @@ void TFDisziDetDef::druckGridFuellen()
     DruckGrid->setRowCount(static_cast<int>(zeilen.size()));
     for (int r = 0; r < static_cast<int>(zeilen.size()); ++r) {
         const TDruckdefinition &d = m_editor->Druckdefinitionen.Zeile(zeilen[static_cast<std::size_t>(r)]);
-        DruckGrid->setItem(r, 0, Zelle(d.titel));
+        DruckGrid->setItem(r, 0, Zelle(d.titel, DruckBreite(0)));
         DruckGrid->setItem(r, 1, Zelle(QString::number(d.bisRang)));
         DruckGrid->setItem(r, 2, Zelle(GermanNumber(d.bisErg, d.bisErg == static_cast<int>(d.bisErg) ? 0 : 2)));
-        DruckGrid->setItem(r, 3, Zelle(d.expFilename));
+        DruckGrid->setItem(r, 3, Zelle(d.expFilename, DruckBreite(3)));
     }
     if (!zeilen.empty())
         DruckGrid->setCurrentCell(std::clamp(vorher, 0, static_cast<int>(zeilen.size()) - 1), 0);
@@ -806,6 +824,7 @@ void TFDisziDetDef::preisSeiteAufbauen(QWidget *w)
         {QStringLiteral("Von Rang"), QStringLiteral("Bis Rang"), QStringLiteral("Geldbetrag/Sachpreis")});
     PreisGrid->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
     PreisGrid->verticalHeader()->setVisible(false);
+    TextZellenBegrenzen(PreisGrid);
     PreisGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     l->addWidget(PreisGrid, 1);
     auto *unten = new QHBoxLayout;
@@ -864,7 +883,7 @@ void TFDisziDetDef::preisSeiteAufbauen(QWidget *w)
                 m_druckBinden = true;
                 PreisGrid->insertRow(zeile + 1);
                 for (int k = 0; k < PreisGrid->columnCount(); ++k)
-                    PreisGrid->setItem(zeile + 1, k, Zelle(QString()));
+                    PreisGrid->setItem(zeile + 1, k, Zelle(QString(), PreisBreite(k)));
                 m_druckBinden = false;
                 return;
             }
@@ -884,11 +903,11 @@ void TFDisziDetDef::preisGridFuellen()
         const TPreis &p = zeilen[static_cast<std::size_t>(r)];
         PreisGrid->setItem(r, 0, Zelle(QString::number(p.rangVon)));
         PreisGrid->setItem(r, 1, Zelle(QString::number(p.rangBis)));
-        PreisGrid->setItem(r, 2, Zelle(p.betrag));
+        PreisGrid->setItem(r, 2, Zelle(p.betrag, PreisBreite(2)));
     }
     const int neu = static_cast<int>(zeilen.size());
     for (int c = 0; c < 3; ++c)
-        PreisGrid->setItem(neu, c, Zelle(QString()));
+        PreisGrid->setItem(neu, c, Zelle(QString(), PreisBreite(c)));
     m_druckBinden = false;
     m_preisZeile = -1;
 }

@@ -4,6 +4,7 @@
 #include "platform/sql.h"
 #include "core/reports/designstore.h"
 #include "shared/fenster/report/tfreportdesigner.h"
+#include "shared/fenster/textzellen.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
 #include "platform/sanduhr.h"
@@ -94,6 +95,7 @@ TFReportvorlagen::TFReportvorlagen(std::function<QSqlDatabase()> db, IUserDialog
     Grid = new QTableView(this);
     Grid->setObjectName(QStringLiteral("DBGrid1"));
     Grid->setModel(m_modell);
+    TextZellenBegrenzen(Grid);
     Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     Grid->setSelectionMode(QAbstractItemView::SingleSelection);
     Grid->horizontalHeader()->setStretchLastSection(true);

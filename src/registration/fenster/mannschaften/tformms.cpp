@@ -1,10 +1,12 @@
 #include "registration/fenster/mannschaften/tformms.h"
 
 #include "platform/sortiertext.h"
+#include "platform/textbreite.h"
 #include "registration/fenster/clubs/formverein.h"
 #include "registration/fenster/mannschaften/tformselfromds.h"
 #include "registration/fenster/starter/formteiln.h"
 #include "shared/fenster/images.h"
+#include "shared/fenster/textzellen.h"
 #include "shared/help.h"
 
 #include <QAbstractItemView>
@@ -111,6 +113,8 @@ TFormMs::TFormMs(TMannschaftsmeldung &logik, IUserDialogs &dialoge, QWidget *par
     TreeMannsch->viewport()->setAcceptDrops(true);
     TreeMannsch->setDragDropMode(QAbstractItemView::DropOnly);
     TreeMannsch->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // A team's name takes no more than its column holds.
+    TextZellenBegrenzen(TreeMannsch);
     TreeMannsch->setContextMenuPolicy(Qt::CustomContextMenu);
     TreeMannsch->setStatusTip(QStringLiteral("Ziehen Sie Vereine in den Baum und Starter auf eine Mannschaft"));
     TreeMannsch->viewport()->installEventFilter(this);
@@ -227,6 +231,7 @@ void TFormMs::BaumFuellen()
         auto *knoten = new TKnoten(TreeMannsch, QStringList{teams[t].name});
         knoten->setIcon(0, TFImages::Icon(QStringLiteral("mannschaft")));
         knoten->setData(0, kTeamRolle, static_cast<int>(t));
+        knoten->setData(0, kTextBreiteRolle, kMannschaftsnameLaenge);
         knoten->setFlags(knoten->flags() | Qt::ItemIsEditable | Qt::ItemIsDropEnabled);
         if (mitgliedText.isEmpty() && teams[t].name == teamText)
             wieder = knoten;
