@@ -220,21 +220,10 @@ TEST_F(FrischeSuite, F5ReopensAStarterInMemberNumberMode)
     meldungen.Reset();
     bool passnr = false, liste = false;
     QString beschriftung;
-    QTimer::singleShot(0, [&] {
-        auto *dialog = qobject_cast<TFormPassnr *>(QApplication::activeModalWidget());
-        passnr = dialog != nullptr;
-        if (!dialog)
-            return;
+    testing_support::ModalBedienen<TFormPassnr>(passnr, [&](TFormPassnr *dialog) {
         beschriftung = dialog->findChildren<QLabel *>().value(0) ? dialog->findChildren<QLabel *>().value(0)->text()
                                                                  : QString();
-        QTimer::singleShot(0, [&] {
-            auto *f = qobject_cast<TFormTeiln *>(QApplication::activeModalWidget());
-            liste = f != nullptr;
-            if (!f) {
-                if (QWidget *w = QApplication::activeModalWidget())
-                    w->close();
-                return;
-            }
+        testing_support::ModalBedienen<TFormTeiln>(liste, [](TFormTeiln *f) {
             const QAbstractItemModel *m = f->Grid->model();
             for (int z = 0; z < m->rowCount(); ++z)
                 if (m->data(m->index(z, 0)).toString() == QLatin1String("4"))
