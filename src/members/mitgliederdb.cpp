@@ -175,7 +175,8 @@ bool MitgliederSchemaAktualisieren(const QSqlDatabase &db, QString *error, QStri
     }
     QStringList getan;
     try {
-        db::TTransaktion t(db);
+        // The write lock at once: two programs opening one old file take turns.
+        db::TTransaktion t(db, db::TTransaktion::Schreiben);
         for (const TSchritt &s : kSchritte) {
             if (!Noetig(db, s))
                 continue;
