@@ -210,18 +210,17 @@ void DesignsNachfuehren(const QSqlDatabase &db, QStringList *schritte)
     try {
         if (!StandardDesignsVeraltet(db))
             return;
+        const int warten = db::Wert(db, QStringLiteral("PRAGMA busy_timeout")).value_or(0).toInt();
+        QSqlQuery(db).exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(std::min(warten, kDesignWartezeitMs)));
+        try {
+            StandardDesignsErneuern(db);
+            if (schritte)
+                *schritte << QString::fromLatin1(kDesignSchritt);
+        } catch (const db::TDatenbankFehler &) {
+        }
+        QSqlQuery(db).exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(warten));
     } catch (const db::TDatenbankFehler &) {
-        return;
     }
-    const int warten = db::Wert(db, QStringLiteral("PRAGMA busy_timeout")).value_or(0).toInt();
-    QSqlQuery(db).exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(std::min(warten, kDesignWartezeitMs)));
-    try {
-        StandardDesignsErneuern(db);
-        if (schritte)
-            *schritte << QString::fromLatin1(kDesignSchritt);
-    } catch (const db::TDatenbankFehler &) {
-    }
-    QSqlQuery(db).exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(warten));
 }
 
 } // namespace
