@@ -2,6 +2,7 @@
 
 #include "platform/delphi.h"
 #include "platform/german.h"
+#include "platform/sortiertext.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -544,6 +545,11 @@ QStringList JetFunktionsnamen()
         if (!namen.contains(QLatin1String(f.name)))
             namen << QLatin1String(f.name);
     return namen;
+}
+
+QStringList ProgrammFunktionsnamen()
+{
+    return JetFunktionsnamen() << QLatin1String(kSortiertextFunktion);
 }
 
 sqlite3 *SqliteHandle(const QSqlDatabase &db)

@@ -61,6 +61,13 @@ namespace orvo::db {
 void JetFunktionenAnmelden(sqlite3 *db);
 // The names it registers them under.
 QStringList JetFunktionsnamen();
+// Every SQL function that the programs add to their connections and SQLite's
+// own SQL (so the sqlite3 tool) does not know: Access's functions above and
+// the sort key Sortiertext (platform/sortiertext.h). A statement may call
+// them; a part of the schema that runs on writes (DEFAULT, CHECK, index,
+// generated column, trigger) must not, or no other SQLite tool can write the
+// table any more.
+QStringList ProgrammFunktionsnamen();
 // Registers them on a QSQLITE connection; false when it is none (or not open).
 bool JetFunktionenAnmelden(const QSqlDatabase &db);
 // The SQLite handle of an open QSQLITE connection, nullptr otherwise.

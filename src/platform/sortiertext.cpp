@@ -164,13 +164,16 @@ void SqlSortiertext(sqlite3_context *ctx, int, sqlite3_value **argv)
     sqlite3_result_text(ctx, aus.data(), static_cast<int>(aus.size()), SQLITE_TRANSIENT);
 }
 
-// Only statements may call it: SQLite refuses it in an index, a CHECK, a
-// default, a generated column, a view or a trigger, so that it never gets
-// into the schema, where the sqlite3 tool (which does not know it) could no
-// longer write the table.
+// Only statements may call it (SQLITE_DIRECTONLY): SQLite refuses to create
+// an index, a CHECK or a generated column that calls it, and a view or a
+// trigger that calls it fails when it is used. SQLite does accept a DEFAULT
+// or a trigger that calls it; every write into that table fails afterwards
+// (here "unsafe use of Sortiertext()", in the sqlite3 tool, which does not
+// know it, "unknown function"). The SQL console refuses such statements
+// (TSqlKonsole); the programs' own schema never names it.
 int FunktionEinrichten(sqlite3 *db, const char **, const sqlite3_api_routines *)
 {
-    return sqlite3_create_function_v2(db, "Sortiertext", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY,
+    return sqlite3_create_function_v2(db, kSortiertextFunktion, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY,
                                       nullptr, &SqlSortiertext, nullptr, nullptr, nullptr);
 }
 
@@ -210,7 +213,7 @@ QString SortiertextOrdnung(const QStringList &spalten, bool absteigend)
     const QString richtung = absteigend ? QStringLiteral(" DESC") : QString();
     QStringList teile;
     for (const QString &s : spalten)
-        teile << QStringLiteral("Sortiertext(%1)%2").arg(s, richtung);
+        teile << QLatin1String(kSortiertextFunktion) + u'(' + s + u')' + richtung;
     for (const QString &s : spalten)
         teile << s + richtung;
     return teile.join(QStringLiteral(", "));

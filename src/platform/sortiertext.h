@@ -15,7 +15,8 @@
 // connection of the programs carries (SortiertextAnmelden). It is used in
 // queries only, never in the schema (no index, view, trigger or default
 // names it), so that the database files stay readable and writable with the
-// plain `sqlite3` command, which does not know it:
+// plain `sqlite3` command, which does not know it (db::ProgrammFunktionsnamen
+// in platform/jetsql.h lists it with the other functions of the programs):
 //
 //   "ORDER BY " + SortiertextOrdnung({"MName", "Vorname"})
 //     -> ORDER BY Sortiertext(MName), Sortiertext(Vorname), MName, Vorname
@@ -28,6 +29,9 @@
 #include <string>
 
 namespace orvo {
+
+// The name of the SQL function.
+inline constexpr char kSortiertextFunktion[] = "Sortiertext";
 
 // The sort text of a name: "Öztürk" -> "ozturk", "Weiß" -> "weiss".
 QString Sortiertext(const QString &text);

@@ -433,17 +433,34 @@ TEST(KalvoTreiber, PortNichtZuOeffnen)
 
 TEST(KalvoTreiber, SchreibfehlerIstEinFehler)
 {
-    // The line takes no bytes (a write that times out): the command fails at
-    // once and sets Abbruch; nothing is reported as done.
+    // The line takes no bytes (the device was unplugged): the command fails
+    // at once and sets Abbruch; nothing is reported as done. The user hears
+    // that the line is interrupted at the port and to check the cable; the
+    // port is closed, so the next command opens it anew, and the next start
+    // logs the machine on from the beginning.
     Treiberfixture t;
-    t.treiber->PortOeffnen(br38400);
+    t.Anmelden();
+    ASSERT_TRUE(t.treiber->Gestartet());
+    t.port->protokoll.clear();
     t.programm->Close();
+    const qint64 vorher = t.clock.NowMs();
     t.treiber->RMKommando(QStringLiteral("ABR"));
     ASSERT_TRUE(t.LaufenBis([&] { return !t.ablauf.kommandos.empty(); }, 1000));
     EXPECT_EQ(t.ablauf.kommandos, (std::vector<std::pair<QString, bool>>{{"ABR", false}}));
     EXPECT_TRUE(t.treiber->Abbruch());
-    EXPECT_EQ(t.nachrichten.texts, QStringList({QString::fromUtf8(kMeldungComSchreibfehler)}));
-    EXPECT_EQ(t.clock.NowMs() < 100, true);
+    EXPECT_TRUE(t.treiber->Schreibfehler());
+    EXPECT_EQ(t.nachrichten.texts, QStringList({t.treiber->VerbindungUnterbrochenMeldung()}));
+    EXPECT_TRUE(t.nachrichten.texts.value(0).contains(QStringLiteral("Schnittstelle COM3 kann nicht geschrieben")))
+        << t.nachrichten.texts.value(0).toStdString();
+    EXPECT_TRUE(t.nachrichten.texts.value(0).contains(QStringLiteral("prüfen Sie das Kabel")));
+    EXPECT_FALSE(t.port->offen);
+    EXPECT_EQ(t.port->protokoll, QStringList{QStringLiteral("zu")});
+    EXPECT_FALSE(t.treiber->Gestartet());
+    EXPECT_LT(t.clock.NowMs() - vorher, 100);
+
+    t.treiber->RMKommando(QStringLiteral("ABR"));
+    ASSERT_TRUE(t.LaufenBis([&] { return t.ablauf.kommandos.size() == 2; }, 1000));
+    EXPECT_EQ(t.port->protokoll, (QStringList{QStringLiteral("zu"), QStringLiteral("auf 3 38400"), QStringLiteral("zu")}));
 }
 
 TEST(KalvoTreiber, NachAbbruchLaeuftDasAbbruchkommando)

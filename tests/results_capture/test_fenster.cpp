@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -642,6 +643,116 @@ TEST_P(LesungUeberPty, VomGeraetInDieDatenbank)
 
 INSTANTIATE_TEST_SUITE_P(
     Beispiele, LesungUeberPty,
+    ::testing::Values(PtyFall{"Kalvo", "kalvo-zwei-serien.txt", gtKR30U, {{2, 10}, {1, 10}}, 20, 199.7},
+                      PtyFall{"TQ600", "tq600-zwei-bloecke.txt", gtTQRika, {{2, 5}}, 10, 97.8},
+                      PtyFall{"RIKA", "rika-zwei-bloecke.txt", gtRika, {{2, 3}, {1, 3}}, 6, 59.2}),
+    [](const ::testing::TestParamInfo<PtyFall> &info) { return std::string(info.param.name); });
+
+// The machine is unplugged after a reading and plugged in again: the
+// fake-machine ends and starts again on the same link. The next start finds
+// the port of the machine that went: it says to check the cable and closes
+// it; the start after that opens the port anew and reads as the first time.
+class LesungNachNeustart : public Erfassungsfenster, public ::testing::WithParamInterface<PtyFall> {
+protected:
+    // Starts the fake-machine program on the link with an example script (it ends with the script).
+    bool MaschineStarten(QProcess &proc, const QString &link, const char *beispiel)
+    {
+        proc.setProcessChannelMode(QProcess::SeparateChannels);
+        proc.start(QStringLiteral(FAKE_MACHINE_EXE),
+                   {QStringLiteral("--exit"), QStringLiteral("--link"), link,
+                    QStringLiteral(SUITE_SOURCE_DIR "/tools/fake-machine/beispiele/") + QString::fromLatin1(beispiel)});
+        QElapsedTimer zeit;
+        zeit.start();
+        while (zeit.elapsed() < 5000) {
+            proc.waitForReadyRead(20);
+            if (proc.readAllStandardOutput().contains("Gerät: "))
+                return QFileInfo(link).exists();
+        }
+        return false;
+    }
+    // Clicks "Ringlesen" for the starter and waits until the run is over and
+    // the machine has played its script (when one plays).
+    void Lesen(const QString &startnr, QProcess *proc)
+    {
+        erfassung->MaskEditStartnr->setText(startnr);
+        erfassung->BitBtnRinglesen->click();
+        QElapsedTimer zeit;
+        zeit.start();
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        while (zeit.elapsed() < 90000
+               && (ringlesen->Logik().Laeuft() || (proc && proc->state() != QProcess::NotRunning))) {
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+            if (proc)
+                proc->waitForFinished(20);
+        }
+    }
+    qsizetype Scheiben(int startnr)
+    {
+        return Anzahl(QStringLiteral("SELECT count(DISTINCT s.Sch_id) FROM Scheiben s JOIN Zuordnung z ON z.Scheiben_id = s.Sch_id "
+                                     "JOIN Ergebnis e ON e.Erg_id = z.Erg_id WHERE e.Startnr = %1")
+                          .arg(startnr));
+    }
+};
+
+TEST_P(LesungNachNeustart, ZweiterStartOeffnetDieSchnittstelleNeu)
+{
+    const PtyFall &fall = GetParam();
+    db::Ausfuehren(db(), QStringLiteral("DELETE FROM Wettk"));
+    db::Ausfuehren(db(), QStringLiteral("INSERT INTO Starter (Startnr, Nachname, Vorname, KLasse) VALUES "
+                                        "(18, 'Huber', 'Sepp', 'SK')"));
+    QList<int> ids;
+    int n = 0;
+    for (const auto &[zehner, schuss] : fall.arten) {
+        ++n;
+        ids << Art(QStringLiteral("Art %1").arg(n), QStringLiteral("K%1").arg(n), zehner, schuss);
+    }
+    const QString link = testing_support::FreshFolder(QStringLiteral("neustart_") + QString::fromLatin1(fall.name))
+                         + QStringLiteral("/ringlesegeraet");
+    QProcess erste;
+    ASSERT_TRUE(MaschineStarten(erste, link, fall.beispiel)) << erste.readAllStandardError().toStdString();
+    TRMFesteEinstellungen einstellungen({fall.geraetetyp, link, false});
+    Bauen(std::make_unique<TFRMAnsteuerung>(einstellungen, rueckfragen));
+    wahl = ids;
+    erfassung->ActionSchiessart->trigger();
+    ASSERT_TRUE(erfassung->BitBtnRinglesen->isEnabled()) << rueckfragen.log.join('\n').toStdString();
+    const int serien = fall.schuesse / fall.arten.front().second;
+
+    // The first reading; the machine's script ends with it, the window stays open.
+    Lesen(QStringLiteral("17"), &erste);
+    ASSERT_EQ(erste.state(), QProcess::NotRunning);
+    EXPECT_EQ(erste.exitCode(), 0) << erste.readAllStandardOutput().toStdString();
+    EXPECT_EQ(Scheiben(17), serien);
+    EXPECT_TRUE(rueckfragen.log.isEmpty()) << rueckfragen.log.join('\n').toStdString();
+    ASSERT_TRUE(ringlesen->isVisible());
+
+    // Plugged in again: the same link, a new device behind it.
+    QProcess zweite;
+    ASSERT_TRUE(MaschineStarten(zweite, link, fall.beispiel)) << zweite.readAllStandardError().toStdString();
+    Lesen(QStringLiteral("18"), nullptr);
+    EXPECT_FALSE(ringlesen->Logik().Laeuft());
+    const QString meldung = QStringLiteral("Fehler: Die Verbindung zum Ringlesegerät ist unterbrochen, an die "
+                                           "Schnittstelle %1 kann nicht geschrieben werden.\nBitte prüfen Sie das "
+                                           "Kabel (und den USB-Adapter) und starten Sie das Ringlesen dann noch "
+                                           "einmal: Die Schnittstelle wird dabei neu geöffnet.")
+                                .arg(link);
+    ASSERT_FALSE(rueckfragen.log.isEmpty());
+    EXPECT_TRUE(rueckfragen.log.first().endsWith(meldung)) << rueckfragen.log.join('\n').toStdString();
+    EXPECT_FALSE(treiberZeiger->Comm1()->Connected()) << "the port of the machine that went is closed";
+    EXPECT_EQ(Scheiben(18), 0) << rueckfragen.log.join(u'\n').toStdString();
+    rueckfragen.log.clear();
+
+    // The next start opens the port anew and reads from the machine plugged in again.
+    Lesen(QStringLiteral("18"), &zweite);
+    const QString protokoll = QString::fromUtf8(zweite.readAllStandardOutput());
+    ringlesen->close();
+    ASSERT_EQ(zweite.state(), QProcess::NotRunning) << protokoll.toStdString();
+    EXPECT_EQ(zweite.exitCode(), 0) << protokoll.toStdString();
+    EXPECT_EQ(Scheiben(18), serien);
+    EXPECT_TRUE(rueckfragen.log.isEmpty()) << rueckfragen.log.join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Beispiele, LesungNachNeustart,
     ::testing::Values(PtyFall{"Kalvo", "kalvo-zwei-serien.txt", gtKR30U, {{2, 10}, {1, 10}}, 20, 199.7},
                       PtyFall{"TQ600", "tq600-zwei-bloecke.txt", gtTQRika, {{2, 5}}, 10, 97.8},
                       PtyFall{"RIKA", "rika-zwei-bloecke.txt", gtRika, {{2, 3}, {1, 3}}, 6, 59.2}),

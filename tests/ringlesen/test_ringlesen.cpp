@@ -300,6 +300,7 @@ TEST(RinglesenBlock, LeitungWegBeendetDenLaufMitMeldung)
         int geraet;
         QString skript;
         bool nachErstemBlock;   // the line fails after the first block, else before the start
+        bool schonGestartet = false;   // a TQ 600 machine started by an earlier run: the first poll finds the line gone
     };
     const std::vector<Fall> faelle = {
         {"TQ 600 zwischen zwei Bloecken", gtTQRika,
@@ -313,6 +314,8 @@ TEST(RinglesenBlock, LeitungWegBeendetDenLaufMitMeldung)
          true},
         {"TQ 600 vor dem Start", gtTQRika, QStringLiteral("protocol tq600\ntimeout 60000\nwait 60000\n"), false},
         {"RIKA vor dem Start", gtRika, QStringLiteral("protocol rika\ntimeout 60000\nwait 60000\n"), false},
+        {"TQ 600 nach einem frueheren Lauf vor dem ersten Block", gtTQRika,
+         QStringLiteral("protocol tq600\ntimeout 60000\nwait 60000\n"), false, true},
     };
     for (const Fall &f : faelle) {
         SCOPED_TRACE(f.name);
@@ -320,6 +323,7 @@ TEST(RinglesenBlock, LeitungWegBeendetDenLaufMitMeldung)
         t.SkriptLaden(f.skript);
         t.nachrichten.Answer(MsgResult::Ok);
         t.Oeffnen(Einstellung(10, 5, 1, Sch_LP));
+        t.treiber->SetTQGestartet(f.schonGestartet);
         if (!f.nachErstemBlock)
             t.programm->Close();
         t.lauf->BitBtnRinglesenClick();
@@ -330,7 +334,9 @@ TEST(RinglesenBlock, LeitungWegBeendetDenLaufMitMeldung)
         ASSERT_TRUE(t.Bis([&] { return !t.lauf->Laeuft(); }, 5000));
         t.Warten(100);
         ASSERT_FALSE(t.nachrichten.texts.isEmpty());
-        EXPECT_EQ(t.nachrichten.texts.front(), QString::fromUtf8(kMeldungVerbindungUnterbrochen));
+        EXPECT_EQ(t.nachrichten.texts.front(), t.treiber->VerbindungUnterbrochenMeldung());
+        EXPECT_FALSE(t.port->offen) << "the next start opens the port anew";
+        EXPECT_FALSE(t.treiber->TQGestartet()) << "and starts the machine again";
         EXPECT_EQ(t.lauf->Hauptknopf(), THauptknopf::Ringlesen);
         EXPECT_EQ(t.modalOK, 0) << "a run cut off is no finished run";
         if (f.nachErstemBlock) {

@@ -4,9 +4,13 @@
 
 #include "../database/dbfixture.h"
 #include "platform/legacytext.h"
+#include "support/vollerdatentraeger.h"
 
 #include <QDir>
 #include <QFile>
+
+#include <iostream>
+#include <optional>
 
 using namespace orvo;
 using testing_support::FreshFolder;
@@ -152,6 +156,111 @@ TEST_F(SqlKonsole, FremdschluesselSindDanachWiederAn)
     EXPECT_EQ(Anzahl(QStringLiteral("Starter")), 0);
 }
 
+// The schema as SQLite keeps it, one line per object.
+QStringList Schema(const QSqlDatabase &db)
+{
+    QStringList zeilen;
+    for (const QSqlRecord &r : db::Zeilen(db, QStringLiteral("SELECT type, name, sql FROM sqlite_master ORDER BY type, name")))
+        zeilen << r.value(0).toString() + u'|' + r.value(1).toString() + u'|' + r.value(2).toString();
+    return zeilen;
+}
+
+// A statement that would put a function only the programs carry into a part
+// of the schema that runs on writes is refused with a German message that
+// names it, and nothing changes; SQLite's own functions, a view, the name in
+// quoted text or as a column, table or type name are no such call and run.
+// Afterwards the sqlite3 tool writes every table of the file.
+TEST_F(SqlKonsole, ProgrammfunktionenKommenNichtInDenAufbau)
+{
+    db::Ausfuehren(db(), "INSERT INTO Verein (Vereinsnr, Name) VALUES ('101001', 'SG Weiß')");
+    const struct {
+        const char *sql;
+        const char *funktion;   // nullptr: the statement runs
+        const char *objekt;     // named in the message ("" when the engine refused it first)
+    } faelle[] = {
+        {"create table d(x text, y text default (Sortiertext('a')))", "Sortiertext", " (Tabelle \"d\")"},
+        {"create table d2(x text, t text default (Now()))", "Now", " (Tabelle \"d2\")"},
+        {"create table c(x text check (UCase(x) <> ''))", "UCase", " (Tabelle \"c\")"},
+        {"create table c2(x text, check (Sortiertext(x) <> ''))", "Sortiertext", ""},
+        {"create index Verein_len on Verein (Len(Name))", "Len", " (Index \"Verein_len\")"},
+        {"create index Verein_sortiert on Verein (Sortiertext(Name))", "Sortiertext", ""},
+        {"create index Verein_teil on Verein (Name) where Val(Vereinsnr) > 0", "Val", " (Index \"Verein_teil\")"},
+        {"create table g(x text, y text generated always as (LCase(x)) stored)", "LCase", " (Tabelle \"g\")"},
+        {"alter table Verein add column Gross text generated always as (UCase(Name)) virtual", "UCase",
+         " (Tabelle \"Verein\")"},
+        {"alter table Verein add column Kurz text default (Left('abc', 2))", "Left", ""},
+        {"create trigger Verein_sortiert after insert on Verein begin\n"
+         "  update Verein set Suchname = Sortiertext(new.Name) where Vereinsnr = new.Vereinsnr;\nend",
+         "Sortiertext", " (Trigger \"Verein_sortiert\")"},
+        {"create trigger Verein_instr after insert on Verein when InStr(new.Name, 'x', 1) > 0 begin\n"
+         "  delete from Verein where Vereinsnr = new.Vereinsnr;\nend",
+         "JetInStr", " (Trigger \"Verein_instr\")"},
+        // Allowed: read only, SQLite's own, quoted text, names.
+        {"create view Verein_nach_name as select Name from Verein order by Sortiertext(Name)", nullptr, ""},
+        {"create trigger Verein_gross after insert on Verein when instr(new.Name, 'x') > 0 begin\n"
+         "  update Verein set Suchname = upper(new.Name) where Vereinsnr = new.Vereinsnr;\nend",
+         nullptr, ""},
+        {"create table l(x text default ('Sortiertext(') check (x <> 'UCase(x)'))", nullptr, ""},
+        {"create table Len(Day text, Wert Int(11), \"Now\" text default (lower('A')), "
+         "v text(9) references Verein(Vereinsnr))",
+         nullptr, ""},
+        {"alter table l add column y text default 'Len(x)'", nullptr, ""},
+    };
+    for (const auto &f : faelle) {
+        SCOPED_TRACE(f.sql);
+        dialoge.requests.clear();
+        dialoge.texts.clear();
+        const QStringList vorher = Schema(db());
+        const bool ok = konsole->Ausfuehren(QString::fromUtf8(f.sql));
+        if (!f.funktion) {
+            EXPECT_TRUE(ok) << dialoge.texts.join(u'|').toStdString();
+            EXPECT_NE(Schema(db()), vorher);
+            continue;
+        }
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(Schema(db()), vorher) << "nothing changed";
+        ASSERT_EQ(Fehler().size(), 1);
+        EXPECT_EQ(Fehler()[0],
+                  QStringLiteral("Die SQL-Anweisung wurde nicht ausgeführt: Sie würde die Funktion %1 in den Aufbau der "
+                                 "Datenbank schreiben%2.\nDiese Funktionen kennen nur die Programme, nicht SQLite selbst. "
+                                 "In einem Vorgabewert (DEFAULT), einer Prüfung (CHECK), einem Index, einer berechneten "
+                                 "Spalte oder einem Trigger ließen sie jedes Schreiben in die Tabelle scheitern, sobald "
+                                 "ein anderes SQLite-Werkzeug (etwa sqlite3) die Datei bearbeitet.\nVerwenden Sie sie "
+                                 "nur in Abfragen oder in einer Sicht (CREATE VIEW). Es wurde nichts geändert.")
+                      .arg(QString::fromUtf8(f.funktion), QString::fromUtf8(f.objekt)));
+    }
+    // The programs still write every table, the triggers that are left fire.
+    db::Ausfuehren(db(), "INSERT INTO Verein (Vereinsnr, Name) VALUES ('101002', 'SV xaver')");
+    EXPECT_EQ(db::Wert(db(), "SELECT Suchname FROM Verein WHERE Vereinsnr = '101002'")->toString(), "SV XAVER");
+    db::Ausfuehren(db(), "INSERT INTO l DEFAULT VALUES");
+    // The view is the user's to keep (only the programs can read it); the
+    // sqlite3 tool reads every other object and writes every table.
+    ASSERT_TRUE(konsole->Ausfuehren(QStringLiteral("drop view Verein_nach_name")));
+    dmwk.reset();
+    EXPECT_EQ(testing_support::SchemaOhneProgrammfunktionen(pfad), QString());
+    const auto lauf = testing_support::Sqlite3Werkzeug(
+        pfad, QStringLiteral("INSERT INTO Verein (Vereinsnr, Name) VALUES ('101003', 'SG x');\n"
+                             "INSERT INTO l DEFAULT VALUES;\nINSERT INTO Len (Day) VALUES ('Mo');\n"
+                             "SELECT Suchname FROM Verein WHERE Vereinsnr = '101003';\n"
+                             "SELECT x || '|' || y FROM l LIMIT 1;\nSELECT \"Now\" FROM Len;\n"));
+    EXPECT_EQ(lauf.Code, 0) << lauf.Fehler.toStdString();
+    EXPECT_EQ(lauf.Ausgabe, QStringLiteral("SG X\nSortiertext(|Len(x)\na\n"));
+}
+
+// Inside a transaction the user began, a refused statement takes back only
+// itself: what came before it stays part of the transaction.
+TEST_F(SqlKonsole, VerweigerungInEinerOffenenTransaktion)
+{
+    ASSERT_TRUE(konsole->Ausfuehren(QStringLiteral("begin")));
+    ASSERT_TRUE(konsole->Ausfuehren(QStringLiteral("insert into Verein (Vereinsnr, Name) values ('101001', 'SG A')")));
+    EXPECT_FALSE(konsole->Ausfuehren(QStringLiteral("create table d(x text default (UCase('a')))")));
+    ASSERT_TRUE(konsole->Ausfuehren(QStringLiteral("insert into Verein (Vereinsnr, Name) values ('101002', 'SG B')")));
+    ASSERT_TRUE(konsole->Ausfuehren(QStringLiteral("commit"))) << dialoge.texts.join(u'|').toStdString();
+    EXPECT_EQ(Anzahl(QStringLiteral("Verein")), 2);
+    EXPECT_FALSE(db::TabelleVorhanden(db(), QStringLiteral("d")));
+    EXPECT_EQ(Fehler().size(), 1);
+}
+
 TEST(SqlAnweisungen, TeiltNurAnSemikolaAusserhalbVonTextUndKommentar)
 {
     const struct {
@@ -214,10 +323,73 @@ TEST_F(SqlKonsole, ExportAlsGoldenDateiUndLiestSichZurueck)
 TEST_F(SqlKonsole, ExportInEinenFehlendenOrdnerMeldetEs)
 {
     ASSERT_TRUE(konsole->Ausfuehren(QStringLiteral("select 1")));
-    const QString datei = FreshFolder(QStringLiteral("sqlexportfehlt")) + QStringLiteral("/gibtsnicht/x.txt");
-    EXPECT_FALSE(konsole->Exportieren(datei));
+    const QString ordner = FreshFolder(QStringLiteral("sqlexportfehlt")) + QStringLiteral("/gibtsnicht");
+    EXPECT_FALSE(konsole->Exportieren(ordner + QStringLiteral("/x.txt")));
     ASSERT_EQ(Fehler().size(), 1);
-    EXPECT_TRUE(Fehler()[0].contains(QStringLiteral("kann nicht angelegt werden"))) << Fehler()[0].toStdString();
+    EXPECT_TRUE(Fehler()[0].startsWith(QStringLiteral("Die Datei \"%1/x.txt\" konnte nicht gespeichert werden. Der Ordner "
+                                                      "\"%1\" existiert nicht.")
+                                           .arg(ordner)))
+        << Fehler()[0].toStdString();
+}
+
+// The export and the statement file on a disk that takes no more: the
+// message names the file, the cause and what to do; the former file stays
+// as it was and nothing else is left in the folder.
+TEST_F(SqlKonsole, VollerDatentraegerLaesstDieFruehereDatei)
+{
+    ASSERT_TRUE(konsole->Ausfuehren(QStringLiteral(
+        "with recursive n(i) as (select 1 union all select i + 1 from n where i < 400) "
+        "select i, 'Zeile ' || i || ' mit etwas Text' from n")));
+    const QString langerText = QStringLiteral("select * from Starter -- ") + QString(8000, u'x');
+    const QByteArray frueher("frueher\r\n");
+    enum class Ort { Grenze, Voll };
+    const struct {
+        const char *name;
+        Ort ort;
+        bool export_;
+        const char *grund;
+    } faelle[] = {
+        {"Export ueber der Dateigroessengrenze", Ort::Grenze, true, "Die Datei ist größer, als an diesem Speicherort erlaubt ist."},
+        {"SQL-Datei ueber der Dateigroessengrenze", Ort::Grenze, false, "Die Datei ist größer, als an diesem Speicherort erlaubt ist."},
+        {"Export auf vollen Datentraeger", Ort::Voll, true, "Der Datenträger ist voll."},
+        {"SQL-Datei auf vollen Datentraeger", Ort::Voll, false, "Der Datenträger ist voll."},
+    };
+    for (const auto &f : faelle) {
+        SCOPED_TRACE(f.name);
+        dialoge.requests.clear();
+        dialoge.texts.clear();
+        const QString name = f.export_ ? QStringLiteral("export.txt") : QStringLiteral("abfrage.sql");
+        std::optional<testing_support::TVollerOrdner> voll;
+        QString ordner;
+        if (f.ort == Ort::Voll) {
+            voll.emplace(std::vector<std::pair<QString, QByteArray>>{{name, frueher}});
+            if (!voll->Bereit()) {
+                std::cout << "übersprungen: " << voll->Grund().toStdString() << '\n';
+                continue;
+            }
+            ordner = voll->Pfad();
+        } else {
+            ordner = FreshFolder(QStringLiteral("sqlgrenze"));
+            Schreiben(ordner + u'/' + name, frueher);
+        }
+        const QString datei = ordner + u'/' + name;
+        const QStringList vorher = QDir(ordner).entryList(QDir::Files | QDir::Hidden);
+        bool ok = true;
+        {
+            std::optional<testing_support::TDateiGrenze> grenze;
+            if (f.ort == Ort::Grenze)
+                grenze.emplace(2048);
+            ok = f.export_ ? konsole->Exportieren(datei) : konsole->SqlDateiSchreiben(datei, langerText);
+        }
+        EXPECT_FALSE(ok);
+        ASSERT_EQ(Fehler().size(), 1);
+        EXPECT_TRUE(Fehler()[0].startsWith(QStringLiteral("Die Datei \"%1\" konnte nicht gespeichert werden. %2")
+                                               .arg(datei, QString::fromUtf8(f.grund))))
+            << Fehler()[0].toStdString();
+        EXPECT_TRUE(Fehler()[0].endsWith(QStringLiteral("Eine bereits vorhandene Datei dieses Namens bleibt unverändert.")));
+        EXPECT_EQ(Bytes(datei), frueher);
+        EXPECT_EQ(QDir(ordner).entryList(QDir::Files | QDir::Hidden), vorher);
+    }
 }
 
 TEST_F(SqlKonsole, SqlDateiMitUmlautenUndAlteWindowsDatei)

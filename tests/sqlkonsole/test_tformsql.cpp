@@ -276,19 +276,35 @@ TEST_F(SqlFenster, AccessAnweisungenLaufenUndFehlerNennenSqlite)
               QStringLiteral("1970-05-01,1992-02-29"));
 }
 
-// A statement typed into the console cannot put the German name order into
-// the schema: the engine refuses it and says so; the index is not made.
+// A statement typed into the console cannot put the German name order (or
+// another function of the programs) into the schema: it is refused with a
+// German message, nothing is made, and the memo keeps the statement; a
+// query with it runs.
 TEST_F(SqlFenster, SortiertextKommtNichtInsSchema)
 {
     QStringList texte;
+    QString memo;
     ASSERT_TRUE(Konsole([&](TFormSQL &f) {
         f.Memo1->setPlainText(QStringLiteral("create index Starter_sortiert on Starter (Sortiertext(Nachname))"));
         f.AktionAusfuehren->trigger();
+        f.Memo1->setPlainText(QStringLiteral("create table d(x text, y text default (Sortiertext('a')))"));
+        f.AktionAusfuehren->trigger();
+        memo = f.Memo1->toPlainText();
         f.Memo1->setPlainText(QStringLiteral("select Nachname from Starter order by Sortiertext(Nachname)"));
         f.AktionAusfuehren->trigger();
         texte = dialoge.texts;
     }));
-    ASSERT_EQ(texte.size(), 1) << texte.join(u'\n').toStdString();
-    EXPECT_TRUE(texte[0].contains(QStringLiteral("unsafe use of Sortiertext()"))) << texte[0].toStdString();
+    ASSERT_EQ(texte.size(), 2) << texte.join(u'\n').toStdString();
+    EXPECT_TRUE(texte[0].startsWith(QStringLiteral("Die SQL-Anweisung wurde nicht ausgeführt: Sie würde die Funktion "
+                                                   "Sortiertext in den Aufbau der Datenbank schreiben.\n")))
+        << texte[0].toStdString();
+    EXPECT_TRUE(texte[1].startsWith(QStringLiteral("Die SQL-Anweisung wurde nicht ausgeführt: Sie würde die Funktion "
+                                                   "Sortiertext in den Aufbau der Datenbank schreiben (Tabelle \"d\").\n")))
+        << texte[1].toStdString();
+    EXPECT_TRUE(texte[1].endsWith(QStringLiteral("Es wurde nichts geändert.")));
+    EXPECT_EQ(memo, QStringLiteral("create table d(x text, y text default (Sortiertext('a')))"));
     EXPECT_FALSE(db::IndexVorhanden(k.Verbindung(), QStringLiteral("Starter_sortiert")));
+    EXPECT_FALSE(db::TabelleVorhanden(k.Verbindung(), QStringLiteral("d")));
+    k.DMWK.reset();
+    EXPECT_EQ(testing_support::SchemaOhneProgrammfunktionen(pfad), QString());
 }

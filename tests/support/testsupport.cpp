@@ -188,8 +188,10 @@ QString SchemaOhneProgrammfunktionen(const QString &pfad)
     static const QRegularExpression sortierung(QStringLiteral("\\bCOLLATE\\s+\"?(\\w+)"),
                                                QRegularExpression::CaseInsensitiveOption);
     TDirekt d(pfad);
+    // Quoted text ('...') holds no call.
+    static const QRegularExpression zitat(QStringLiteral("'(?:[^']|'')*'"));
     for (const QSqlRecord &r : orvo::db::Zeilen(d.db(), QStringLiteral("SELECT name, sql FROM sqlite_master WHERE sql IS NOT NULL"))) {
-        const QString text = r.value(1).toString();
+        const QString text = r.value(1).toString().replace(zitat, QStringLiteral("''"));
         if (const auto m = programm.match(text); m.hasMatch())
             fehler << r.value(0).toString() + QStringLiteral(": ") + m.captured(1);
         for (auto it = sortierung.globalMatch(text); it.hasNext();) {

@@ -1,21 +1,24 @@
 #include "core/sqlkonsole/sqlkonsole.h"
 
+#include "platform/dateischreiber.h"
 #include "platform/delphi.h"
 #include "platform/german.h"
 #include "platform/jetsql.h"
 #include "platform/legacytext.h"
 #include "platform/paths.h"
 #include "platform/sanduhr.h"
+#include "platform/sql.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringDecoder>
+
+#include <map>
 
 namespace orvo {
 
@@ -134,6 +137,98 @@ QStringList SqlAnweisungen(const QString &text)
 
 namespace {
 
+// One token of an SQL text, for finding calls in schema statements.
+struct TSqlToken {
+    enum Art { Name, Text, Zahl, Zeichen } art = Zeichen;
+    QString text;        // a name without its quotes, a character
+    bool zitiert = false;
+    int tiefe = 0;       // brackets open before it (for "(" itself: before it opens)
+};
+
+std::vector<TSqlToken> SqlTokens(const QString &sql)
+{
+    std::vector<TSqlToken> tokens;
+    int tiefe = 0;
+    const qsizetype n = sql.size();
+    // The end of a quoted piece that starts at i (a doubled mark stays inside).
+    const auto zitatEnde = [&](qsizetype i, QChar schluss) {
+        qsizetype j = i + 1;
+        while (j < n) {
+            if (sql.at(j) == schluss) {
+                if (schluss != u']' && j + 1 < n && sql.at(j + 1) == schluss) {
+                    j += 2;
+                    continue;
+                }
+                return j;
+            }
+            ++j;
+        }
+        return n;
+    };
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = sql.at(i);
+        if (c.isSpace())
+            continue;
+        if (c == u'-' && i + 1 < n && sql.at(i + 1) == u'-') {
+            const qsizetype ende = sql.indexOf(u'\n', i);
+            i = ende < 0 ? n : ende;
+            continue;
+        }
+        if (c == u'/' && i + 1 < n && sql.at(i + 1) == u'*') {
+            const qsizetype ende = sql.indexOf(QStringLiteral("*/"), i + 2);
+            i = ende < 0 ? n : ende + 1;
+            continue;
+        }
+        TSqlToken t;
+        t.tiefe = tiefe;
+        if (c == u'\'' || c == u'"' || c == u'`' || c == u'[') {
+            const QChar schluss = c == u'[' ? QChar(u']') : c;
+            const qsizetype ende = zitatEnde(i, schluss);
+            t.art = c == u'\'' ? TSqlToken::Text : TSqlToken::Name;
+            t.zitiert = true;
+            t.text = sql.mid(i + 1, ende - i - 1);
+            if (schluss != u']')
+                t.text.replace(QString(2, schluss), QString(schluss));
+            i = ende;
+        } else if (c.isLetter() || c == u'_') {
+            qsizetype j = i;
+            while (j < n && (sql.at(j).isLetterOrNumber() || sql.at(j) == u'_' || sql.at(j) == u'$'))
+                ++j;
+            t.art = TSqlToken::Name;
+            t.text = sql.mid(i, j - i);
+            i = j - 1;
+        } else if (c.isDigit() || (c == u'.' && i + 1 < n && sql.at(i + 1).isDigit())) {
+            qsizetype j = i;
+            while (j < n && (sql.at(j).isLetterOrNumber() || sql.at(j) == u'.'
+                             || ((sql.at(j) == u'+' || sql.at(j) == u'-') && (sql.at(j - 1) == u'e' || sql.at(j - 1) == u'E'))))
+                ++j;
+            t.art = TSqlToken::Zahl;
+            t.text = sql.mid(i, j - i);
+            i = j - 1;
+        } else {
+            t.text = c;
+            if (c == u'(')
+                ++tiefe;
+            else if (c == u')' && tiefe > 0)
+                t.tiefe = --tiefe;
+        }
+        tokens.push_back(std::move(t));
+    }
+    return tokens;
+}
+
+bool IstWort(const TSqlToken &t, const char *wort)
+{
+    return t.art == TSqlToken::Name && !t.zitiert && t.text.compare(QLatin1String(wort), Qt::CaseInsensitive) == 0;
+}
+
+// The first word of a statement (comments and blanks before it skipped), upper case.
+QString ErstesWort(const QString &sql)
+{
+    const std::vector<TSqlToken> tokens = SqlTokens(sql);
+    return tokens.empty() || tokens.front().art != TSqlToken::Name ? QString() : tokens.front().text.toUpper();
+}
+
 QString Zitiert(QString text)
 {
     text.replace(u'"', QStringLiteral("\"\""));
@@ -177,7 +272,198 @@ QString ExportWert(const QVariant &wert)
     return Zitiert(text);
 }
 
+QString FehlerText(const QSqlQuery &q)
+{
+    return q.lastError().databaseText().isEmpty() ? q.lastError().text() : q.lastError().databaseText();
+}
+
+// Runs one statement; a result set goes into `erg`. False with the engine's text.
+bool AnweisungAusfuehren(const QSqlDatabase &db, const QString &sql, TSqlErgebnis &erg, QString *fehler)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(sql)) {
+        *fehler = FehlerText(q);
+        return false;
+    }
+    if (q.isSelect()) {
+        erg.Abfrage = true;
+        const QSqlRecord satz = q.record();
+        for (int i = 0; i < satz.count(); ++i)
+            erg.Spalten << satz.fieldName(i);
+        while (q.next()) {
+            QVariantList zeile;
+            zeile.reserve(satz.count());
+            for (int i = 0; i < satz.count(); ++i)
+                zeile << q.value(i);
+            erg.Zeilen.push_back(std::move(zeile));
+        }
+        if (q.lastError().isValid()) {
+            *fehler = FehlerText(q);
+            return false;
+        }
+    } else {
+        erg.Geaendert = std::max(0, q.numRowsAffected());
+    }
+    return true;
+}
+
+// A table, index or trigger of the database's schema as SQLite keeps it.
+struct TSchemaObjekt {
+    QString Typ;
+    QString Name;
+    QString Sql;
+    QString Beschreibung() const
+    {
+        const QString art = Typ == QLatin1String("table") ? QStringLiteral("Tabelle")
+                            : Typ == QLatin1String("index") ? QStringLiteral("Index")
+                                                            : QStringLiteral("Trigger");
+        return art + QStringLiteral(" \"") + Name + u'"';
+    }
+};
+
+// The tables, indexes and triggers of the main schema by type and name. (A
+// temporary object lives only in this connection, no other tool sees it.)
+std::map<QString, TSchemaObjekt> SchemaStand(const QSqlDatabase &db)
+{
+    std::map<QString, TSchemaObjekt> stand;
+    for (const QSqlRecord &r : db::Zeilen(db, QStringLiteral("SELECT type, name, sql FROM main.sqlite_master "
+                                                             "WHERE type IN ('table', 'index', 'trigger') "
+                                                             "AND sql IS NOT NULL"))) {
+        TSchemaObjekt o{r.value(0).toString(), r.value(1).toString(), r.value(2).toString()};
+        stand[o.Typ + u'\n' + o.Name.toLower()] = std::move(o);
+    }
+    return stand;
+}
+
+QString Verweigerung(const QStringList &funktionen, const QString &objekt)
+{
+    const QString welche = funktionen.size() == 1 ? QStringLiteral("die Funktion ") + funktionen.first()
+                                                   : QStringLiteral("die Funktionen ") + funktionen.join(QStringLiteral(", "));
+    return QStringLiteral("Die SQL-Anweisung wurde nicht ausgeführt: Sie würde %1 in den Aufbau der Datenbank "
+                          "schreiben%2.\n"
+                          "Diese Funktionen kennen nur die Programme, nicht SQLite selbst. In einem Vorgabewert "
+                          "(DEFAULT), einer Prüfung (CHECK), einem Index, einer berechneten Spalte oder einem Trigger "
+                          "ließen sie jedes Schreiben in die Tabelle scheitern, sobald ein anderes SQLite-Werkzeug "
+                          "(etwa sqlite3) die Datei bearbeitet.\n"
+                          "Verwenden Sie sie nur in Abfragen oder in einer Sicht (CREATE VIEW). Es wurde nichts geändert.")
+        .arg(welche, objekt.isEmpty() ? QString() : QStringLiteral(" (") + objekt + u')');
+}
+
+// A CREATE or ALTER statement in a transaction of its own (see Ausfuehren).
+// False with the engine's text in `fehler` or the refusal in `verweigert`.
+bool SchemaAnweisungAusfuehren(QSqlDatabase &db, const QString &sql, TSqlErgebnis &erg, QString *fehler,
+                               QString *verweigert)
+{
+    const QStringList namen = db::ProgrammFunktionsnamen();
+    try {
+        const std::map<QString, TSchemaObjekt> vorher = SchemaStand(db);
+        db::TTransaktion t(db);
+        if (!AnweisungAusfuehren(db, sql, erg, fehler)) {
+            // The engine refused it (SQLite refuses some of these calls
+            // itself, in English): the same German answer for all of them.
+            const QStringList aufrufe = SchemaFunktionsaufrufe(sql, namen);
+            if (!aufrufe.isEmpty()) {
+                fehler->clear();
+                *verweigert = Verweigerung(aufrufe, QString());
+            }
+            return false;
+        }
+        // What the statement made or changed: a call it brought in is refused
+        // (one the object had before stays the object's).
+        for (const auto &[schluessel, objekt] : SchemaStand(db)) {
+            QStringList neu = SchemaFunktionsaufrufe(objekt.Sql, namen);
+            if (neu.isEmpty())
+                continue;
+            if (const auto alt = vorher.find(schluessel); alt != vorher.end()) {
+                const QStringList schon = SchemaFunktionsaufrufe(alt->second.Sql, namen);
+                neu.removeIf([&](const QString &name) { return schon.contains(name); });
+            }
+            if (!neu.isEmpty()) {
+                erg = {};
+                *verweigert = Verweigerung(neu, objekt.Beschreibung());
+                return false;   // the transaction rolls back
+            }
+        }
+        t.Commit();
+        return true;
+    } catch (const db::TDatenbankFehler &e) {
+        erg = {};
+        *fehler = e.Text();
+        return false;
+    }
+}
+
 } // namespace
+
+QStringList SchemaFunktionsaufrufe(const QString &sql, const QStringList &namen)
+{
+    const std::vector<TSqlToken> t = SqlTokens(sql);
+    const std::size_t n = t.size();
+    enum class Art { Keine, Tabelle, Index, Trigger, Spalte } art = Art::Keine;
+    std::size_t ab = 0;   // calls are looked for from this token on
+    if (n >= 2 && IstWort(t[0], "CREATE")) {
+        std::size_t i = 1;
+        while (i < n && (IstWort(t[i], "TEMP") || IstWort(t[i], "TEMPORARY") || IstWort(t[i], "UNIQUE")))
+            ++i;
+        if (i < n && IstWort(t[i], "TABLE")) {
+            art = Art::Tabelle;
+            // CREATE TABLE ... AS SELECT: SQLite keeps only the columns.
+            for (std::size_t j = i; j < n; ++j)
+                if (t[j].tiefe == 0 && IstWort(t[j], "AS"))
+                    art = Art::Keine;
+        } else if (i < n && IstWort(t[i], "INDEX")) {
+            art = Art::Index;
+        } else if (i < n && IstWort(t[i], "TRIGGER")) {
+            art = Art::Trigger;
+        }
+        ab = i;
+    } else if (n >= 2 && IstWort(t[0], "ALTER") && IstWort(t[1], "TABLE")) {
+        for (std::size_t i = 2; i < n; ++i)
+            if (t[i].tiefe == 0 && IstWort(t[i], "ADD")) {
+                art = Art::Spalte;
+                ab = i + 1;
+                break;
+            }
+    }
+    QStringList aufrufe;
+    if (art == Art::Keine)
+        return aufrufe;
+    for (std::size_t i = ab; i + 1 < n; ++i) {
+        if (t[i].art != TSqlToken::Name || t[i + 1].art != TSqlToken::Zeichen || t[i + 1].text != u'(')
+            continue;
+        // "schema.name(": a table (or a table-valued function), no call.
+        if (i > 0 && t[i - 1].art == TSqlToken::Zeichen && t[i - 1].text == u'.')
+            continue;
+        switch (art) {
+        case Art::Tabelle:
+            // The column list is one bracket deep: a name before "(" there is
+            // a type ("Int(11)") or the table of REFERENCES; expressions
+            // (DEFAULT, CHECK, AS) are in brackets of their own.
+            if (t[i].tiefe < 2)
+                continue;
+            break;
+        case Art::Spalte:
+            if (t[i].tiefe < 1)
+                continue;
+            break;
+        case Art::Index:
+        case Art::Trigger:
+            // The table of ON, INTO, FROM, JOIN, UPDATE (and its column list).
+            if (i > 0
+                && (IstWort(t[i - 1], "ON") || IstWort(t[i - 1], "INTO") || IstWort(t[i - 1], "FROM")
+                    || IstWort(t[i - 1], "JOIN") || IstWort(t[i - 1], "UPDATE") || IstWort(t[i - 1], "TABLE")))
+                continue;
+            break;
+        case Art::Keine:
+            break;
+        }
+        for (const QString &name : namen)
+            if (t[i].text.compare(name, Qt::CaseInsensitive) == 0 && !aufrufe.contains(name))
+                aufrufe << name;
+    }
+    return aufrufe;
+}
 
 QString ExportZeile(const QVariantList &werte)
 {
@@ -217,33 +503,23 @@ bool TSqlKonsole::Ausfuehren(const QString &memo)
 
     TSqlErgebnis erg;
     QString fehler;
+    QString verweigert;
     {
         TSanduhr sanduhr;
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
         // Access's date literals and Left/Right as SQLite reads them.
-        if (!q.exec(db::JetSqlUmschreiben(anweisungen.first()))) {
-            fehler = q.lastError().databaseText().isEmpty() ? q.lastError().text() : q.lastError().databaseText();
-        } else if (q.isSelect()) {
-            erg.Abfrage = true;
-            const QSqlRecord satz = q.record();
-            for (int i = 0; i < satz.count(); ++i)
-                erg.Spalten << satz.fieldName(i);
-            while (q.next()) {
-                QVariantList zeile;
-                zeile.reserve(satz.count());
-                for (int i = 0; i < satz.count(); ++i)
-                    zeile << q.value(i);
-                erg.Zeilen.push_back(std::move(zeile));
-            }
-            if (q.lastError().isValid())
-                fehler = q.lastError().databaseText().isEmpty() ? q.lastError().text() : q.lastError().databaseText();
-        } else {
-            erg.Geaendert = std::max(0, q.numRowsAffected());
-        }
+        const QString sql = db::JetSqlUmschreiben(anweisungen.first());
+        const QString wort = ErstesWort(sql);
+        if (wort == QLatin1String("CREATE") || wort == QLatin1String("ALTER"))
+            SchemaAnweisungAusfuehren(db, sql, erg, &fehler, &verweigert);
+        else
+            AnweisungAusfuehren(db, sql, erg, &fehler);
     }
     // Whatever the statement did to it, the relations are enforced again.
     QSqlQuery(db).exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+    if (!verweigert.isEmpty()) {
+        m_dialoge.MessageDlg(verweigert, MsgType::Error, mbOK);
+        return false;
+    }
     if (!fehler.isEmpty()) {
         m_dialoge.MessageDlg(QStringLiteral("Die SQL-Anweisung konnte nicht ausgeführt werden:\n") + fehler
                                  + QStringLiteral("\n\n") + db::SqliteSprachHinweis(),
@@ -256,27 +532,28 @@ bool TSqlKonsole::Ausfuehren(const QString &memo)
 
 bool TSqlKonsole::ExportNach(const QString &datei, const TProgress &fortschritt, QString *fehler)
 {
-    QSaveFile f(datei);
-    if (!f.open(QIODevice::WriteOnly)) {
-        *fehler = QStringLiteral("Die Datei \"%1\" kann nicht angelegt werden: %2")
-                      .arg(QDir::toNativeSeparators(datei), f.errorString());
+    // Row by row into a new file beside the target, which takes its place
+    // only when complete; a failure or a cancel leaves a former file as it was.
+    TDateiSchreiber f(datei);
+    if (!f.Oeffnen()) {
+        *fehler = f.Ergebnis().Text();
         return false;
     }
     const int64_t anzahl = int64_t(m_ergebnis.Zeilen.size());
     int64_t nr = 0;
     for (const QVariantList &zeile : m_ergebnis.Zeilen) {
-        f.write(ToWindows1252(ExportZeile(zeile)));
-        f.write("\r\n", 2);
+        if (f.write(ToWindows1252(ExportZeile(zeile)) + "\r\n") < 0)
+            break;   // the disk refused it: Abschliessen tells why
         ++nr;
         if (fortschritt && !fortschritt(nr, anzahl)) {
-            f.cancelWriting();
-            *fehler = QStringLiteral("Der Export wurde abgebrochen.");
+            f.Verwerfen();
+            *fehler = QStringLiteral("Der Export wurde abgebrochen. Die Datei \"%1\" wurde nicht geschrieben.")
+                          .arg(QDir::toNativeSeparators(datei));
             return false;
         }
     }
-    if (!f.commit()) {
-        *fehler = QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden: %2")
-                      .arg(QDir::toNativeSeparators(datei), f.errorString());
+    if (!f.Abschliessen()) {
+        *fehler = f.Ergebnis().Text();
         return false;
     }
     return true;
@@ -360,21 +637,14 @@ std::optional<QString> TSqlKonsole::SqlDateiLesen(const QString &datei)
 
 bool TSqlKonsole::SqlDateiSchreiben(const QString &datei, const QString &text)
 {
-    QSaveFile f(datei);
-    bool ok = f.open(QIODevice::WriteOnly);
-    if (ok) {
-        QString inhalt = text;
-        inhalt.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        if (!inhalt.isEmpty() && !inhalt.endsWith(u'\n'))
-            inhalt += u'\n';
-        f.write(inhalt.toUtf8());
-        ok = f.commit();
-    }
-    if (!ok)
-        m_dialoge.MessageDlg(QStringLiteral("Die Datei \"%1\" konnte nicht gespeichert werden: %2")
-                                 .arg(QDir::toNativeSeparators(datei), f.errorString()),
-                             MsgType::Error, mbOK);
-    return ok;
+    QString inhalt = text;
+    inhalt.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (!inhalt.isEmpty() && !inhalt.endsWith(u'\n'))
+        inhalt += u'\n';
+    const TSchreibErgebnis e = DateiSchreiben(datei, inhalt.toUtf8());
+    if (!e)
+        m_dialoge.MessageDlg(e.Text(), MsgType::Error, mbOK);
+    return e.Ok();
 }
 
 } // namespace orvo

@@ -27,6 +27,15 @@ QString SqlAusMemo(const QString &memo);
 // comments are left out.
 QStringList SqlAnweisungen(const QString &text);
 
+// The calls of the functions `namen` (compared without regard to case) in a
+// schema statement, as typed or as SQLite keeps it in sqlite_master: in the
+// DEFAULT, CHECK and generated columns of CREATE TABLE, in CREATE INDEX, in
+// CREATE TRIGGER, in the column of ALTER TABLE ... ADD COLUMN. Each name once,
+// spelt as in `namen`. A name in quoted text, a table, column or type name is
+// no call; a view and CREATE TABLE ... AS SELECT (whose stored form lists
+// only columns) call none.
+QStringList SchemaFunktionsaufrufe(const QString &sql, const QStringList &namen);
+
 // What the last statement gave.
 struct TSqlErgebnis {
     bool Abfrage = false;                  // the statement returned a result set
@@ -51,13 +60,21 @@ public:
     // Foreign keys are on again afterwards. False on any error, with a
     // message that names the engine's text and says that the database speaks
     // SQLite's SQL; nothing is kept.
+    // A CREATE or ALTER statement runs in a transaction of its own (a
+    // savepoint inside one the user began): when a table, index or trigger it
+    // made or changed calls a function that only the programs carry
+    // (db::ProgrammFunktionsnamen) in a part that runs on writes, it is rolled
+    // back and refused with a message that names the function; the file stays
+    // writable by every SQLite tool. A view may call them (it is only read).
     bool Ausfuehren(const QString &memo);
     const TSqlErgebnis &Ergebnis() const { return m_ergebnis; }
     // Forgets the result set.
     void Leeren() { m_ergebnis = {}; }
 
     // Writes the kept result set to the file (Windows-1252, CR LF). Progress
-    // after each row. False with a message when the file cannot be written.
+    // after each row. The file is complete or not written at all (a former
+    // file of that name stays); false with a message that names the file,
+    // the cause and what to do.
     bool Exportieren(const QString &datei, const TProgress &fortschritt = {});
 
     // "Schussbildexport": the view it_starter to "Starter.txt", then it_erg to
@@ -74,7 +91,9 @@ public:
     // nullopt with a message when it cannot be read ("File nicht gefunden!"
     // when it does not exist).
     std::optional<QString> SqlDateiLesen(const QString &datei);
-    // Writes the memo's text as UTF-8 lines. False with a message.
+    // Writes the memo's text as UTF-8 lines, complete or not at all (a former
+    // file stays). False with a message that names the file, the cause and
+    // what to do.
     bool SqlDateiSchreiben(const QString &datei, const QString &text);
 
     static QString StatementDateiFilter() { return QStringLiteral("SQL-Textfiles (*.sql);;Alle Files (*)"); }

@@ -55,6 +55,7 @@ bool TRMBlocklauf::Starten(const TRMEinstellung &einstellung, int fortsetzenAb)
     m_benutzerAbbruch = false;
     m_fortsetzen = fortsetzenAb > 0;
     m_a = m_fortsetzen ? std::clamp(fortsetzenAb, kErsterSchuss, kLetzterSchuss) : 1;
+    m_ersterSlot = m_a;
     m_ziel.Hinweis(BlocklaufHinweis(typ));
     m_treiber.RMStart(IstRikaGeraet(typ) ? KalvoText(RikaLesekommando()) : QString());
     return true;
@@ -78,7 +79,7 @@ void TRMBlocklauf::StartBeendet(bool ok)
     if (!ok) {
         // A port that opened but takes no byte: the user hears why nothing runs.
         Beenden(m_benutzerAbbruch ? TBlocklaufEnde::Abgebrochen : TBlocklaufEnde::NichtGestartet,
-                !m_benutzerAbbruch && m_treiber.Schreibfehler() ? QString::fromUtf8(kMeldungVerbindungUnterbrochen)
+                !m_benutzerAbbruch && m_treiber.Schreibfehler() ? m_treiber.VerbindungUnterbrochenMeldung()
                                                                 : QString());
         return;
     }
@@ -93,10 +94,12 @@ void TRMBlocklauf::BlockGelesen(bool ok)
     if (!m_laeuft || !m_gestartet)
         return;
     if (!ok || m_treiber.Abbruch()) {
-        // Not the user's cancel: the line failed under the run.
-        Beenden(TBlocklaufEnde::Abgebrochen,
-                !m_benutzerAbbruch && m_treiber.Schreibfehler() ? QString::fromUtf8(kMeldungVerbindungUnterbrochen)
-                                                                : QString());
+        // Not the user's cancel: the line failed under the run. Before the
+        // first block came in nothing of this run is there to keep (the
+        // machine went while the window waited for its next shooter).
+        const bool leitungWeg = !m_benutzerAbbruch && m_treiber.Schreibfehler();
+        Beenden(leitungWeg && m_a == m_ersterSlot ? TBlocklaufEnde::NichtGestartet : TBlocklaufEnde::Abgebrochen,
+                leitungWeg ? m_treiber.VerbindungUnterbrochenMeldung() : QString());
         return;
     }
     TSchussArray schuesse;

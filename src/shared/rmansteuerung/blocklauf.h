@@ -23,7 +23,8 @@ class TFRMAnsteuerung;
 enum class TBlocklaufEnde {
     Fertig,          // every shot of the run came in
     Abgebrochen,     // the user cancelled, a write failed or a block was unreadable
-    NichtGestartet,  // the machine could not be started (port not to open): nothing was read
+    NichtGestartet,  // the machine could not be started (port not to open), or the line failed
+                     // before the first block: nothing was read
 };
 
 // What the run needs of the reading window.
@@ -83,6 +84,7 @@ private:
     bool m_benutzerAbbruch = false;
     bool m_fortsetzen = false;
     int m_a = 1;
+    int m_ersterSlot = 1;          // where the run's first block goes
 };
 
 } // namespace orvo

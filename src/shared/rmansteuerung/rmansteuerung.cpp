@@ -24,9 +24,10 @@ const char *const kMeldungUnmoeglicherWert =
     "Fehler: Das Ringlesegerät hat einen unmöglichen Wert gesendet (ein Ring über 11,0 oder ein negativer Teiler).\n"
     "Die Schüsse dieses Blocks wurden nicht übernommen, das Ringlesen wurde abgebrochen.";
 const char *const kMeldungVerbindungUnterbrochen =
-    "Fehler: Die Verbindung zum Ringlesegerät ist unterbrochen, an die Schnittstelle kann nicht geschrieben werden.\n"
-    "Ist das Gerät (oder sein USB-Adapter) noch angeschlossen?\n"
-    "Das Ringlesen wurde abgebrochen.";
+    "Fehler: Die Verbindung zum Ringlesegerät ist unterbrochen, an die Schnittstelle %1 kann nicht geschrieben "
+    "werden.\n"
+    "Bitte prüfen Sie das Kabel (und den USB-Adapter) und starten Sie das Ringlesen dann noch einmal: Die "
+    "Schnittstelle wird dabei neu geöffnet.";
 
 namespace {
 
@@ -149,10 +150,22 @@ bool TFRMAnsteuerung::RMSenden(const QByteArray &bytes)
     if (m_port->Kanal().Send(bytes) != bytes.size()) {
         m_abbruch = true;
         m_schreibfehler = true;
+        // The line is gone (the device or its USB adapter was unplugged): the
+        // port is closed, so that the next start or command opens it anew and
+        // finds the device plugged in again. A machine there may have been
+        // switched off meanwhile: its next start logs on from the beginning.
+        m_port->Schliessen();
+        m_gestartet = false;
+        m_tqGestartet = false;
         return false;
     }
     m_port->AusgabeAbwarten(kAusgabeMs);
     return true;
+}
+
+QString TFRMAnsteuerung::VerbindungUnterbrochenMeldung() const
+{
+    return T(kMeldungVerbindungUnterbrochen).arg(TCommPort::Geraetename(m_offenerComPort));
 }
 
 void TFRMAnsteuerung::Zeigen(const QString &text)
@@ -808,7 +821,8 @@ void TFRMAnsteuerung::EnqSenden()
 {
     m_stx = false;
     if (!RMSenden(QByteArray(1, kENQ))) {
-        KommandoEnde(false, QStringLiteral("Schreibfehler"), T(kMeldungComSchreibfehler));
+        KommandoEnde(false, QStringLiteral("Schreibfehler"),
+                     m_schreibfehler ? VerbindungUnterbrochenMeldung() : T(kMeldungComSchreibfehler));
         return;
     }
     m_meldung.clear();
@@ -821,7 +835,8 @@ void TFRMAnsteuerung::RahmenSenden()
     m_meldung.clear();
     m_ack = false;
     if (!RMSenden(m_kmd.rahmen)) {
-        KommandoEnde(false, QStringLiteral("Schreibfehler"), T(kMeldungSchreibfehler));
+        KommandoEnde(false, QStringLiteral("Schreibfehler"),
+                     m_schreibfehler ? VerbindungUnterbrochenMeldung() : T(kMeldungSchreibfehler));
         return;
     }
     m_kmd.frist2 = Jetzt() + kAckMs;

@@ -104,7 +104,7 @@ extern const char *const kMeldungLadenFehlgeschlagen;
 extern const char *const kMeldungVerfuegbareSchnittstellen;
 extern const char *const kMeldungRikaMeldetSichNicht;
 extern const char *const kMeldungRikaBlockUnlesbar;
-extern const char *const kMeldungVerbindungUnterbrochen;
+extern const char *const kMeldungVerbindungUnterbrochen;   // %1: the port (VerbindungUnterbrochenMeldung)
 extern const char *const kMeldungUnmoeglicherWert;
 
 class TFRMAnsteuerung : public QObject {
@@ -154,7 +154,11 @@ public:
     void RMKommando(const QString &kommando);
     // Raw write of bytes: false (and Abbruch set) when the port is closed or
     // the bytes did not leave in time; then waits (bounded, 1000 ms) until the
-    // output has left.
+    // output has left. A write that fails on the open port shows that the
+    // line is gone: Schreibfehler is set and the port closed, so that the next
+    // start or command opens it anew (the device may be plugged in again),
+    // and the next start logs on from the beginning (Gestartet, TQGestartet
+    // false).
     bool RMSenden(const QByteArray &bytes);
     // Opens the configured port at a speed unless it is open under that
     // setting already (the open port keeps its speed). False when it cannot
@@ -196,6 +200,9 @@ public:
     bool Abbruch() const { return m_abbruch; }
     // A write to the open port failed since the last start (the line is gone).
     bool Schreibfehler() const { return m_schreibfehler; }
+    // What the user is told then: the line to the machine at the port is
+    // interrupted; check the cable and start the reading again.
+    QString VerbindungUnterbrochenMeldung() const;
     void SetAbbruch(bool abbruch) { m_abbruch = abbruch; }
     bool TQModus() const { return m_tqModus; }
     bool RikaModus() const { return m_rikaModus; }
