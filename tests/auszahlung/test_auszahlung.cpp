@@ -267,8 +267,8 @@ INSTANTIATE_TEST_SUITE_P(
                                      {"", "", "  ", " "}},
                       // Names the bank's schema cannot take: another script, only signs.
                       TUngueltigFall{"OhneLateinischeBuchstaben", kDeutsch1, "BYLADEMMXXX", kDeutsch2, "COBADEFF",
-                                     " Name ohne lateinische Buchstaben: bitte den Namen in der Anmeldung in "
-                                     "lateinischer Schrift eintragen",
+                                     " Name ohne lateinische Buchstaben: in der Anmeldung in lateinischer "
+                                     "Schrift eintragen",
                                      {"Παπαδόπουλος", "Γιώργος", "&", "''"}}),
     [](const ::testing::TestParamInfo<TUngueltigFall> &i) { return std::string(i.param.name); });
 

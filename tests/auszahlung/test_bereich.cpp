@@ -482,8 +482,8 @@ TEST_F(Bereich, SepaExportNenntNamenOhneLateinischeBuchstaben)
         QTest::mouseClick(dlg->ButtonOK, Qt::LeftButton);
     });
     k.Haupt->ClickNode(knoten::SepaExport);
-    const qsizetype i = liste.indexOf(QStringLiteral(" Name ohne lateinische Buchstaben: bitte den Namen in der Anmeldung "
-                                                     "in lateinischer Schrift eintragen"));
+    const qsizetype i =
+        liste.indexOf(QStringLiteral(" Name ohne lateinische Buchstaben: in der Anmeldung in lateinischer Schrift eintragen"));
     ASSERT_GE(i, 0) << liste.join('\n').toStdString();
     EXPECT_EQ(liste.value(i + 2), QStringLiteral("Παπαδόπουλος Γιώργος"));
     EXPECT_FALSE(liste.contains(QStringLiteral(" Name fehlt"))) << liste.join('\n').toStdString();

@@ -436,9 +436,12 @@ TEST(Abrechnungsfenster, AFileThatCannotBeWrittenBooksNothingAndSaysSo)
             fenster->Faelligkeit->setText("15.06.2026");
             fenster->Dateiname->setText(datei);
             fenster->ListeDrucken->setChecked(false);
+            fenster->Start->setFocus();
             QTest::mouseClick(fenster->Start, Qt::LeftButton);
             protokoll = fenster->Protokoll->toPlainText();
             EXPECT_TRUE(fenster->Start->isEnabled());
+            // Return starts the next run, it does not close the window.
+            EXPECT_EQ(fenster->focusWidget(), fenster->Start);
         }));
         ASSERT_EQ(p.meldungen.texts.size(), 1) << p.meldungen.texts.join('\n').toStdString();
         const QString &text = p.meldungen.texts[0];

@@ -57,8 +57,7 @@ QString UngueltigGrund(const TPreisZeile &zeile)
     if (name.isEmpty())
         return QStringLiteral(" Name fehlt");
     if (SepaCleanText(name).trimmed().isEmpty())
-        return QStringLiteral(" Name ohne lateinische Buchstaben: bitte den Namen in der Anmeldung in lateinischer "
-                              "Schrift eintragen");
+        return QStringLiteral(" Name ohne lateinische Buchstaben: in der Anmeldung in lateinischer Schrift eintragen");
     return QString();
 }
 
