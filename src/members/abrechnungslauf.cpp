@@ -3,12 +3,14 @@
 #include "core/reports/designstore.h"
 #include "members/mgregeln.h"
 #include "members/sqlfunktionen.h"
+#include "platform/dateischreiber.h"
 #include "platform/german.h"
 #include "platform/sql.h"
 #include "shared/bank/iban.h"
 #include "shared/bank/sepa.h"
 
-#include <QFile>
+#include <QDir>
+#include <QFileInfo>
 #include <QSet>
 #include <QSqlRecord>
 
@@ -19,6 +21,28 @@ namespace orvo {
 namespace {
 
 const QString kOffen = QStringLiteral("(b.Bezahlt IS NULL OR TRIM(b.Bezahlt) = '')");
+const QString kNichtsGebucht = QStringLiteral("Es wurde nichts gebucht; der Abrechnungslauf wurde abgebrochen.");
+const QString kNichtsGeschrieben =
+    QStringLiteral("Der Abrechnungslauf wurde abgebrochen; es wurde nichts geschrieben und nichts gebucht.");
+
+// The file could not be put in place after the bookings were committed (the
+// rename failed): what was booked, that the file is missing, and what to do.
+QString DateiFehltText(const TSchreibErgebnis &e, bool gebucht, int anzahl, qint64 summe, const QDate &datum)
+{
+    QString text = gebucht ? QStringLiteral("Die Lastschriften von %1 Mitglied(ern) über %2 EUR wurden als bezahlt am %3 "
+                                            "gebucht, aber die Datei für die Bank fehlt:\n")
+                                 .arg(anzahl)
+                                 .arg(AllgemeinerBetrag(summe), GermanDate(datum))
+                           : QStringLiteral("Es wurde nichts gebucht, und die Datei für die Bank fehlt:\n");
+    text += e.Text();
+    if (QFileInfo::exists(e.Pfad))
+        text += QStringLiteral("\nDie Datei, die dort liegt, ist nicht die dieses Laufs: geben Sie sie nicht an die Bank.");
+    text += gebucht ? QStringLiteral("\nDamit die Beträge eingezogen werden, löschen Sie bei diesen Beiträgen das Datum "
+                                     "unter \"Bezahlt\" (Reiter \"Abrechnung\" der Mitglieder) und starten Sie den "
+                                     "Abrechnungslauf erneut.")
+                    : QStringLiteral("\nStarten Sie den Abrechnungslauf erneut.");
+    return text;
+}
 
 struct TMitgliedDebit {
     TSepaDebit debit;
@@ -167,6 +191,9 @@ void TAbrechnungslauf::LogLeeren()
 
 void TAbrechnungslauf::Fehler(const QString &text)
 {
+    // In the log first, so that the window shows it beside the message.
+    for (const QString &zeile : text.split(u'\n'))
+        Log(zeile);
     m_dialoge.MessageDlg(text, MsgType::Error, mbOK);
 }
 
@@ -186,13 +213,17 @@ bool TAbrechnungslauf::DesignZeigen(const QString &titel, bool abwarten)
 
 TLaufErgebnis TAbrechnungslauf::RunBilling(const TAbrechnungsAuftrag &auftrag)
 {
+    // Every run starts with an empty log: its refusals are logged, and they
+    // must not stand below the end of the run before.
+    m_hinweise.clear();
+    LogLeeren();
     const auto faelligkeit = FaelligkeitLesen(auftrag.Faelligkeit);
     if (!faelligkeit) {
         Fehler(FaelligkeitFehler(auftrag.Faelligkeit));
         return TLaufErgebnis::Fehler;
     }
     const QSqlDatabase db = m_verbindung();
-    m_hinweise.clear();
+    bool gebucht = false;   // the run wrote its file and committed its bookings
     try {
         BankfunktionenAnmelden(db);
 
@@ -214,21 +245,6 @@ TLaufErgebnis TAbrechnungslauf::RunBilling(const TAbrechnungsAuftrag &auftrag)
                 Fehler(QStringLiteral("Abrechungslauf wurde abgebrochen (Fehler 90)"));
             else
                 Fehler(QStringLiteral("Der Report \"Bankverbindungscheck\" wurde nicht gefunden! (Fehler 91)"));
-            return TLaufErgebnis::Fehler;
-        }
-        // A debit the bank's schema refuses: a name of which the cleaning
-        // leaves nothing (no Latin letter, digit or sign).
-        QStringList ohneName;
-        for (const TMitgliedDebit &m : Lastschriften(db))
-            if (SepaCleanText(m.debit.Name).trimmed().isEmpty())
-                ohneName << QStringLiteral("  Mitglied %1: %2").arg(m.debit.MG_Nr).arg(m.debit.Name.trimmed());
-        if (!ohneName.isEmpty()) {
-            Fehler(QStringLiteral("Bei %1 Mitglied(er) fehlt der Name für die Lastschrift: er enthält keine Buchstaben, "
-                                  "die die Bank annimmt (A bis Z, Ziffern).\n%2\nBitte den Namen in lateinischer Schrift "
-                                  "eintragen.\nDer Abrechnungslauf wurde abgebrochen; es wurde nichts geschrieben und nichts "
-                                  "gebucht.")
-                       .arg(ohneName.size())
-                       .arg(ohneName.join(u'\n')));
             return TLaufErgebnis::Fehler;
         }
         LogLeeren();
@@ -261,8 +277,10 @@ TLaufErgebnis TAbrechnungslauf::RunBilling(const TAbrechnungsAuftrag &auftrag)
                 }
                 if (m_dialoge.MessageDlg(QStringLiteral("Abrechnungslauf fortführen?"), MsgType::Confirmation,
                                          mbOK | mbCancel)
-                    != MsgResult::Ok)
+                    != MsgResult::Ok) {
+                    Log(kNichtsGeschrieben);
                     return TLaufErgebnis::Abgebrochen;
+                }
             }
             LogLeeren();
             Log(geladen ? QStringLiteral("BIC-Nummern überprüft")
@@ -271,90 +289,141 @@ TLaufErgebnis TAbrechnungslauf::RunBilling(const TAbrechnungsAuftrag &auftrag)
         }
 
         // 4. The open entries of everyone who pays by direct debit, read and
-        // booked under one write lock.
-        db::TTransaktion t(db, db::TTransaktion::Schreiben);
+        // booked under one write lock: the checks below, the file and the
+        // booking all take these rows. A refusal gives the lock back before
+        // it is shown.
+        std::optional<db::TTransaktion> t(std::in_place, db, db::TTransaktion::Schreiben);
         const std::vector<TMitgliedDebit> debits = Lastschriften(db);
         if (debits.empty()) {
             Log(QStringLiteral("Es sind keine Beträge für eine Lastschrift zu verbuchen"));
             Log(Strichlinie());
             Log(Strichlinie());
-            t.Commit();
+            t->Commit();
+            t.reset();
             m_dialoge.MessageDlg(QStringLiteral("Für den Bankeinzug sind keine Beträge zu verbuchen"),
                                  MsgType::Information, mbOK);
-            return Rechnungen(db);
-        }
+        } else {
+            // A debit the bank's schema refuses: a name of which the cleaning
+            // leaves nothing (no Latin letter, digit or sign).
+            QStringList ohneName;
+            for (const TMitgliedDebit &m : debits)
+                if (SepaCleanText(m.debit.Name).trimmed().isEmpty())
+                    ohneName << QStringLiteral("  Mitglied %1: %2").arg(m.debit.MG_Nr).arg(m.debit.Name.trimmed());
+            if (!ohneName.isEmpty()) {
+                t.reset();
+                Fehler(QStringLiteral("Bei %1 Mitglied(er) fehlt der Name für die Lastschrift: er enthält keine "
+                                      "Buchstaben, die die Bank annimmt (A bis Z, Ziffern).\n%2\nBitte den Namen in "
+                                      "lateinischer Schrift eintragen.\nDer Abrechnungslauf wurde abgebrochen; es wurde "
+                                      "nichts geschrieben und nichts gebucht.")
+                           .arg(ohneName.size())
+                           .arg(ohneName.join(u'\n')));
+                return TLaufErgebnis::Fehler;
+            }
 
-        // 5. The creditor's account.
-        const TGlaeubigerKonto konto = GetCreditorAccount(m_setupdaten);
-        const QString kontoFehler = GlaeubigerPruefen(konto);
-        if (!kontoFehler.isEmpty()) {
-            Fehler(QStringLiteral("Der Abrechnungslauf kann nicht ausgeführt werden:\n") + kontoFehler);
-            return TLaufErgebnis::Fehler;
-        }
-        if (auftrag.Dateiname.trimmed().isEmpty()) {
-            Fehler(QStringLiteral("Bitte geben Sie Pfad und Dateinamen für die Weitergabe an Ihre Bank an."));
-            return TLaufErgebnis::Fehler;
-        }
-        Log(QStringLiteral("Bankverbindung Ihres Schützenvereines:"));
-        Log(QStringLiteral("IBAN: ") + konto.IBAN + QStringLiteral("   BIC: ") + konto.BIC);
-        Log(QStringLiteral("Kontoinhaber: ") + konto.Kontoinhaber);
-        Log(konto.Bank);
-        Log(Strichlinie());
+            // 5. The creditor's account.
+            const TGlaeubigerKonto konto = GetCreditorAccount(m_setupdaten);
+            const QString kontoFehler = GlaeubigerPruefen(konto);
+            if (!kontoFehler.isEmpty()) {
+                t.reset();
+                Fehler(QStringLiteral("Der Abrechnungslauf kann nicht ausgeführt werden:\n") + kontoFehler);
+                return TLaufErgebnis::Fehler;
+            }
+            if (auftrag.Dateiname.trimmed().isEmpty()) {
+                t.reset();
+                Fehler(QStringLiteral("Bitte geben Sie Pfad und Dateinamen für die Weitergabe an Ihre Bank an."));
+                return TLaufErgebnis::Fehler;
+            }
+            Log(QStringLiteral("Bankverbindung Ihres Schützenvereines:"));
+            Log(QStringLiteral("IBAN: ") + konto.IBAN + QStringLiteral("   BIC: ") + konto.BIC);
+            Log(QStringLiteral("Kontoinhaber: ") + konto.Kontoinhaber);
+            Log(konto.Bank);
+            Log(Strichlinie());
 
-        // 6. and 7. The file.
-        qint64 gesamt = 0;
-        for (const TMitgliedDebit &m : debits)
-            gesamt += m.debit.Summe;
-        const int n = static_cast<int>(debits.size());
-        const QString summe = QStringLiteral("Summe: ") + AllgemeinerBetrag(gesamt) + QStringLiteral(" EUR");
-        TSepaLastschriften doc;
-        doc.Jetzt = Jetzt;
-        doc.NeueId = NeueId;
-        SepaWriteDebitHeader(doc, konto.IBAN, konto.BIC, *faelligkeit, n, gesamt, konto.GlaeubigerID, konto.Kontoinhaber);
-        Log(QString());
-        Log(QString());
-        for (int k = 0; k < n; ++k) {
-            const TMitgliedDebit &m = debits[static_cast<size_t>(k)];
-            m_protokoll[m_protokoll.size() - 2] = QStringLiteral("%1 %2 %3").arg(k + 1).arg(m.MName, m.Vorname);
+            // 6. and 7. The file.
+            qint64 gesamt = 0;
+            for (const TMitgliedDebit &m : debits)
+                gesamt += m.debit.Summe;
+            const int n = static_cast<int>(debits.size());
+            const QString summe = QStringLiteral("Summe: ") + AllgemeinerBetrag(gesamt) + QStringLiteral(" EUR");
+            TSepaLastschriften doc;
+            doc.Jetzt = Jetzt;
+            doc.NeueId = NeueId;
+            SepaWriteDebitHeader(doc, konto.IBAN, konto.BIC, *faelligkeit, n, gesamt, konto.GlaeubigerID,
+                                 konto.Kontoinhaber);
+            Log(QString());
+            Log(QString());
+            // The two lines of the progress, replaced by the result.
+            const auto fortschrittEntfernen = [this] {
+                m_protokoll.removeLast();
+                m_protokoll.removeLast();
+            };
+            for (int k = 0; k < n; ++k) {
+                const TMitgliedDebit &m = debits[static_cast<size_t>(k)];
+                m_protokoll[m_protokoll.size() - 2] = QStringLiteral("%1 %2 %3").arg(k + 1).arg(m.MName, m.Vorname);
+                m_protokoll.last() = summe;
+                if (ProtokollGeaendert)
+                    ProtokollGeaendert(m_protokoll);
+                SepaWriteDebit(doc, m.debit.EndToEndBasis, m.debit.Verwendungszweck, m.debit.MG_Nr, m.debit.Summe,
+                               m.debit.IBAN, m.debit.Name, m.debit.BIC);
+            }
+
+            // 8. The booking goes into the same transaction as the reading.
+            // The file's bytes are on disk before the commit and the file is
+            // put in place after it: a failed write books nothing, a failed
+            // commit leaves no file (a former one stays).
+            if (auftrag.AlsBezahltBuchen)
+                for (const TMitgliedDebit &m : debits)
+                    for (int beId : m.beIds)
+                        db::Ausfuehren(db, QStringLiteral("UPDATE Beitraege SET Bezahlt = :d WHERE Be_id = :id"),
+                                       {{QStringLiteral(":d"), IsoDate(*faelligkeit)}, {QStringLiteral(":id"), beId}});
+            const QString pfad = auftrag.Dateiname.trimmed();
+            TDateiSchreiber datei(pfad);
+            if (!SepaWriteDebitFooter(doc, datei)) {
+                t.reset();
+                fortschrittEntfernen();
+                Fehler(datei.Ergebnis().Text() + u'\n' + kNichtsGebucht);
+                return TLaufErgebnis::Fehler;
+            }
+            try {
+                t->Commit();
+            } catch (const db::TDatenbankFehler &f) {
+                datei.Verwerfen();
+                t.reset();
+                fortschrittEntfernen();
+                Fehler(QStringLiteral("Die Beiträge konnten nicht als bezahlt gebucht werden:\n%1\nDie Datei \"%2\" "
+                                      "wurde nicht geschrieben; eine bereits vorhandene Datei dieses Namens bleibt "
+                                      "unverändert.\n")
+                           .arg(f.Text(), QDir::toNativeSeparators(pfad))
+                       + kNichtsGebucht);
+                return TLaufErgebnis::Fehler;
+            }
+            t.reset();
+            if (!datei.Einsetzen()) {
+                fortschrittEntfernen();
+                Fehler(DateiFehltText(datei.Ergebnis(), auftrag.AlsBezahltBuchen, n, gesamt, *faelligkeit));
+                return TLaufErgebnis::Fehler;
+            }
+            m_protokoll[m_protokoll.size() - 2] =
+                QStringLiteral("%1 Einzugsermächtigung(en) wurden erfolgreich auf %2 geschrieben").arg(n).arg(pfad);
             m_protokoll.last() = summe;
             if (ProtokollGeaendert)
                 ProtokollGeaendert(m_protokoll);
-            SepaWriteDebit(doc, m.debit.EndToEndBasis, m.debit.Verwendungszweck, m.debit.MG_Nr, m.debit.Summe,
-                           m.debit.IBAN, m.debit.Name, m.debit.BIC);
+            if (auftrag.AlsBezahltBuchen) {
+                Log(Strichlinie());
+                Log(QStringLiteral("Alle Lastschriftbeträge wurden als bezahlt gebucht"));
+            }
+            gebucht = true;
         }
-
-        // 8. The booking goes into the same transaction as the reading and
-        // is committed only once the file is complete.
-        if (auftrag.AlsBezahltBuchen)
-            for (const TMitgliedDebit &m : debits)
-                for (int beId : m.beIds)
-                    db::Ausfuehren(db, QStringLiteral("UPDATE Beitraege SET Bezahlt = :d WHERE Be_id = :id"),
-                                   {{QStringLiteral(":d"), IsoDate(*faelligkeit)}, {QStringLiteral(":id"), beId}});
-        const QString datei = auftrag.Dateiname.trimmed();
-        QString dateiFehler;
-        if (!SepaWriteDebitFooter(doc, datei, &dateiFehler)) {
-            Fehler(QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2\nEs wurde nichts gebucht.")
-                       .arg(datei, dateiFehler));
-            return TLaufErgebnis::Fehler;
-        }
-        try {
-            t.Commit();
-        } catch (const db::TDatenbankFehler &) {
-            QFile::remove(datei);
-            throw;
-        }
-        m_protokoll[m_protokoll.size() - 2] =
-            QStringLiteral("%1 Einzugsermächtigung(en) wurden erfolgreich auf %2 geschrieben").arg(n).arg(datei);
-        m_protokoll.last() = summe;
-        if (ProtokollGeaendert)
-            ProtokollGeaendert(m_protokoll);
-        if (auftrag.AlsBezahltBuchen) {
-            Log(Strichlinie());
-            Log(QStringLiteral("Alle Lastschriftbeträge wurden als bezahlt gebucht"));
-        }
+    } catch (const db::TDatenbankFehler &f) {
+        Fehler(QStringLiteral("Der Abrechnungslauf wurde abgebrochen; es wurde nichts geschrieben und nichts gebucht.\n")
+               + f.Text());
+        return TLaufErgebnis::Fehler;
+    }
+    try {
         return Rechnungen(db);
     } catch (const db::TDatenbankFehler &f) {
-        Fehler(QStringLiteral("Der Abrechnungslauf wurde abgebrochen; es wurde nichts gebucht.\n") + f.Text());
+        Fehler((gebucht ? QStringLiteral("Die Lastschriften sind geschrieben und gebucht, ") : QString())
+               + QStringLiteral("die Rechnungen können nicht gezeigt werden:\n") + f.Text());
         return TLaufErgebnis::Fehler;
     }
 }

@@ -6,9 +6,12 @@
 // title). Amounts are integer cents.
 //
 // The file and the booking stand or fall together: the entries are booked in
-// one transaction that is committed only after the file is complete; when the
-// commit fails the file is removed. Nothing is written before the checks and
-// the creditor's account have passed.
+// one transaction that is committed only once the file's bytes are on disk
+// beside the target, and the file is put in place after the commit. A file
+// that cannot be written books nothing; a failed commit drops the new file
+// (a former file of that name stays). Nothing is written before the checks
+// and the creditor's account have passed. Every refusal and failure is shown
+// and written to the log.
 #include "members/setupdaten.h"
 #include "platform/dialogs.h"
 #include "shared/bank/sepalastschrift.h"

@@ -1,6 +1,7 @@
 #include "members/mgdesigns.h"
 
 #include "core/reports/designimport.h"
+#include "platform/dateischreiber.h"
 #include "platform/report/reportxml.h"
 #include "platform/sql.h"
 #include "platform/textbreite.h"
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSqlRecord>
 
 namespace orvo {
@@ -308,20 +308,35 @@ QString TMgDesigns::ExportName(const QString &bez, int id)
 QStringList TMgDesigns::ExportAllDesigns(const QString &ordner)
 {
     QStringList geschrieben;
-    QStringList fehler;
+    QStringList fehler;    // the reports not exported
+    QStringList gruende;   // why, each cause once
     for (const TQrDesign &d : TDesignTabelle(m_db()).Liste()) {
         const QString datei = QDir(ordner).filePath(ExportName(d.bez, d.id));
         const auto bytes = MitZeilenwerten(d.id);
-        QSaveFile f(datei);
-        if (!bytes || !f.open(QIODevice::WriteOnly) || f.write(*bytes) != bytes->size() || !f.commit()) {
-            fehler << QStringLiteral("%1 (Report %2)").arg(datei).arg(d.id);
+        QString grund;
+        if (!bytes) {
+            grund = QStringLiteral("Ein Report enthält kein lesbares Design; er bleibt in der Liste, wie er ist.");
+        } else if (const TSchreibErgebnis e = DateiSchreiben(datei, *bytes); !e) {
+            grund = e.Grund();
+        } else {
+            geschrieben << datei;
             continue;
         }
-        geschrieben << datei;
+        fehler << QStringLiteral("%1 (Report %2)").arg(QDir::toNativeSeparators(datei)).arg(d.id);
+        if (!gruende.contains(grund))
+            gruende << grund;
     }
-    if (!fehler.isEmpty())
-        m_dialoge.MessageDlg(QStringLiteral("Diese Reports wurden nicht exportiert:\n") + fehler.join(u'\n'), MsgType::Error,
-                             mbOK);
+    if (!fehler.isEmpty()) {
+        // A full disk refuses every report: the box names the first few.
+        const qsizetype gezeigt = 10;
+        QStringList liste = fehler.mid(0, gezeigt);
+        if (fehler.size() > gezeigt)
+            liste << QStringLiteral("und %1 weitere").arg(fehler.size() - gezeigt);
+        m_dialoge.MessageDlg(QStringLiteral("Diese Reports wurden nicht exportiert:\n") + liste.join(u'\n') + u'\n'
+                                 + gruende.join(u'\n')
+                                 + QStringLiteral("\nBereits vorhandene Dateien dieser Namen bleiben unverändert."),
+                             MsgType::Error, mbOK);
+    }
     return geschrieben;
 }
 

@@ -117,8 +117,9 @@ public:
     int Importieren(const QStringList &dateien);
     // `ExportAllDesigns`: every design with its row values into
     // "<ordner>/MV_<name>.qr2" (name: Bez in lower case and the id, only a-z
-    // and 0-9). The rows stay as they are. Returns the files written; a file
-    // that cannot be written is told and the rest go on.
+    // and 0-9). The rows stay as they are. Returns the files written; the
+    // files that cannot be written are told with the cause (a former file of
+    // that name stays as it was) and the rest go on.
     QStringList ExportAllDesigns(const QString &ordner);
     static QString ExportName(const QString &bez, int id);
 

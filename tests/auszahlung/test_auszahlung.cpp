@@ -5,6 +5,8 @@
 
 #include <QFile>
 
+#include <array>
+
 using namespace orvo;
 using namespace auszahlung_test;
 using testing_support::FreshFolder;
@@ -220,7 +222,8 @@ struct TUngueltigFall {
     const char *name;
     QString iban1, bic1, iban2, bic2;
     const char *grund;
-    bool ohneName = false;   // names that cleaning leaves empty
+    // The payees' names (surname, first name); the grid's order.
+    std::array<const char *, 4> namen = {"Maier", "Eva", "Huber", ""};
 };
 inline void PrintTo(const TUngueltigFall &f, std::ostream *os) { *os << f.name; }
 
@@ -229,9 +232,8 @@ class AuszahlungUngueltig : public Auszahlung, public ::testing::WithParamInterf
 TEST_P(AuszahlungUngueltig, KeineDateiUndDerGrundImDialog)
 {
     const TUngueltigFall &f = GetParam();
-    Starter(1, f.ohneName ? QStringLiteral("&") : QStringLiteral("Maier"), f.ohneName ? QString() : QStringLiteral("Eva"),
-            f.iban1, f.bic1);
-    Starter(2, f.ohneName ? QStringLiteral("''") : QStringLiteral("Huber"), QString(), f.iban2, f.bic2);
+    Starter(1, QString::fromUtf8(f.namen[0]), QString::fromUtf8(f.namen[1]), f.iban1, f.bic1);
+    Starter(2, QString::fromUtf8(f.namen[2]), QString::fromUtf8(f.namen[3]), f.iban2, f.bic2);
     const int lg = Disziplin(kLuftgewehr);
     Preis(lg, 1, 2, QStringLiteral("10,00"));
     Rang(lg, 1, 1);
@@ -239,6 +241,9 @@ TEST_P(AuszahlungUngueltig, KeineDateiUndDerGrundImDialog)
     EXPECT_FALSE(Exportieren());
     EXPECT_EQ(dialoge_, 1);
     EXPECT_EQ(dialog.count(QString::fromUtf8(f.grund)), 2) << dialog.join(u'\n').toStdString();
+    // "Name fehlt" only where there is no name; the payee's name stands below.
+    EXPECT_EQ(dialog.count(QStringLiteral(" Name fehlt")), f.grund == std::string(" Name fehlt") ? 2 : 0);
+    EXPECT_TRUE(dialog.contains(QString::fromUtf8(f.namen[0]) + u' ' + QString::fromUtf8(f.namen[1])));
     EXPECT_EQ(Dateiwahlen(), 0);
     EXPECT_EQ(Meldungen(MsgType::Information), QStringList{KeineGueltigeAuszahlungMeldung()});
     EXPECT_FALSE(QFile::exists(datei));
@@ -258,7 +263,13 @@ INSTANTIATE_TEST_SUITE_P(
                                      " IBAN oder BIC hat die falsche Länge"},
                       TUngueltigFall{"Pruefziffer", PruefzifferFalsch(kDeutsch1), "BYLADEMMXXX", kDeutsch2,
                                      "BYLADE1MXXX", " IBAN oder BIC ist ungültig"},
-                      TUngueltigFall{"OhneName", kDeutsch1, "BYLADEMMXXX", kDeutsch2, "COBADEFF", " Name fehlt", true}),
+                      TUngueltigFall{"OhneName", kDeutsch1, "BYLADEMMXXX", kDeutsch2, "COBADEFF", " Name fehlt",
+                                     {"", "", "  ", " "}},
+                      // Names the bank's schema cannot take: another script, only signs.
+                      TUngueltigFall{"OhneLateinischeBuchstaben", kDeutsch1, "BYLADEMMXXX", kDeutsch2, "COBADEFF",
+                                     " Name ohne lateinische Buchstaben: in der Anmeldung in lateinischer "
+                                     "Schrift eintragen",
+                                     {"Παπαδόπουλος", "Γιώργος", "&", "''"}}),
     [](const ::testing::TestParamInfo<TUngueltigFall> &i) { return std::string(i.param.name); });
 
 TEST_F(Auszahlung, KeinePreise)

@@ -13,9 +13,12 @@
 
 #include "../bank/bankhelpers.h"
 #include "../database/dbfixture.h"
+#include "support/vollerdatentraeger.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -25,6 +28,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidgetItem>
+
+#include <memory>
+#include <optional>
 
 using namespace orvo;
 
@@ -454,3 +460,92 @@ INSTANTIATE_TEST_SUITE_P(Faelle, BereichSepaFormat,
                                                             QStringLiteral("100012.50")},
                                            TAuszahlungsFall{"LangeNamen", {kLang, kUeberlang}, QStringLiteral("10.00")}),
                          [](const ::testing::TestParamInfo<TAuszahlungsFall> &i) { return std::string(i.param.titel); });
+
+// A payee whose name has no Latin letter (the bank's schema cannot take it)
+// is listed in the bank-data check with what to do, not as "Name fehlt"; the
+// others are paid.
+TEST_F(Bereich, SepaExportNenntNamenOhneLateinischeBuchstaben)
+{
+    Preistraeger();
+    const QSqlDatabase db = k.Verbindung();
+    db::Ausfuehren(db, "INSERT INTO Starter (Startnr, Nachname, Vorname, Vereinsnr, IBAN, BIC) "
+                       "VALUES (3, 'Παπαδόπουλος', 'Γιώργος', '101001', :iban, '')",
+                   {{":iban", MakeIban("37040044", "532013000")}});
+    db::Ausfuehren(db, "INSERT INTO Raenge (ErgListID, Startnr, Rang) VALUES (7, 3, 2)");
+    const QString datei = testing_support::FreshFolder(QStringLiteral("bereich-griechisch")) + QStringLiteral("/Preise.XML");
+    dialoge.AnswerFile(datei);
+    QStringList liste;
+    QTimer::singleShot(0, [&] {
+        auto *dlg = qobject_cast<TFBlzCheck *>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dlg) << "kein Bankverbindungs-Check offen";
+        liste = dlg->Liste();
+        QTest::mouseClick(dlg->ButtonOK, Qt::LeftButton);
+    });
+    k.Haupt->ClickNode(knoten::SepaExport);
+    const qsizetype i =
+        liste.indexOf(QStringLiteral(" Name ohne lateinische Buchstaben: in der Anmeldung in lateinischer Schrift eintragen"));
+    ASSERT_GE(i, 0) << liste.join('\n').toStdString();
+    EXPECT_EQ(liste.value(i + 2), QStringLiteral("Παπαδόπουλος Γιώργος"));
+    EXPECT_FALSE(liste.contains(QStringLiteral(" Name fehlt"))) << liste.join('\n').toStdString();
+    EXPECT_TRUE(dialoge.texts.contains(datei + QStringLiteral(" wurde erfolgreich gespeichert")));
+    QFile f(datei);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains("<NbOfTxs>1</NbOfTxs>"));
+}
+
+// The payout's file on a disk that refuses it (over the file-size limit of
+// the process, a full file system), chosen through the node and the
+// bank-data dialog: the message names the file and the cause, nothing says
+// it was saved, and the former complete export stays as it was.
+TEST_F(Bereich, SepaExportAufVollemDatentraegerMeldetKeinenErfolg)
+{
+    Preistraeger();
+    const QByteArray frueher = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Document>frühere Auszahlung</Document>\r\n";
+    for (const bool voll : {false, true}) {
+        SCOPED_TRACE(voll ? "full file system" : "size limit");
+        dialoge.Reset();
+        std::unique_ptr<testing_support::TVollerOrdner> tmpfs;
+        QString datei;
+        if (voll) {
+            tmpfs = std::make_unique<testing_support::TVollerOrdner>(
+                std::vector<std::pair<QString, QByteArray>>{{QStringLiteral("Preise.XML"), frueher}});
+            if (!tmpfs->Bereit())
+                GTEST_SKIP() << tmpfs->Grund().toStdString();
+            datei = tmpfs->Pfad() + QStringLiteral("/Preise.XML");
+        } else {
+            datei = testing_support::FreshFolder(QStringLiteral("bereich-grenze")) + QStringLiteral("/Preise.XML");
+            QFile f(datei);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(frueher) == frueher.size());
+        }
+        dialoge.AnswerFile(datei);
+        bool offen = false;
+        QTimer::singleShot(0, [&] {
+            auto *dlg = qobject_cast<TFBlzCheck *>(QApplication::activeModalWidget());
+            ASSERT_TRUE(dlg) << "kein Bankverbindungs-Check offen";
+            offen = true;
+            QTest::mouseClick(dlg->ButtonOK, Qt::LeftButton);
+        });
+        {
+            std::optional<testing_support::TDateiGrenze> grenze;
+            if (!voll)
+                grenze.emplace(1024);
+            k.Haupt->ClickNode(knoten::SepaExport);
+        }
+        ASSERT_TRUE(offen);
+        ASSERT_EQ(dialoge.texts.size(), 1) << dialoge.texts.join('\n').toStdString();
+        const QString &text = dialoge.texts[0];
+        EXPECT_EQ(dialoge.requests.back().type, MsgType::Error);
+        EXPECT_TRUE(text.contains(QDir::toNativeSeparators(datei))) << text.toStdString();
+        EXPECT_TRUE(text.contains(voll ? QStringLiteral("Der Datenträger ist voll")
+                                       : QStringLiteral("größer, als an diesem Speicherort erlaubt")))
+            << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("erfolgreich"))) << text.toStdString();
+        QFile f(datei);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), frueher);
+        QStringList erwartet{QStringLiteral("Preise.XML")};
+        if (voll)
+            erwartet.append(QStringLiteral("fuellung"));
+        EXPECT_EQ(QDir(QFileInfo(datei).absolutePath()).entryList(QDir::Files | QDir::Hidden, QDir::Name), erwartet);
+    }
+}

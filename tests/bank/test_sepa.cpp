@@ -1,11 +1,17 @@
 #include "shared/bank/iban.h"
 #include "shared/bank/sepa.h"
+#include "shared/bank/sepalastschrift.h"
 
 #include "bankhelpers.h"
 #include "support/testsupport.h"
+#include "support/vollerdatentraeger.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <functional>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -405,3 +411,125 @@ TEST(SepaWriter, DocumentIsReusedBetweenPayouts)
                     QStringLiteral("x"), QStringLiteral("Spaet"), 100);
     EXPECT_FALSE(SepaWriteTransfer(doc, t));
 }
+
+// The save paths of both SEPA files on a disk that refuses their bytes: over
+// the file-size limit of the process and on a full file system. Each returns
+// the failure and tells it (the file, the cause, what to do), never success;
+// the former complete file stays as it was and nothing else is left beside it.
+namespace {
+
+enum class TVollerDatentraeger { Groessengrenze, VollesDateisystem };
+
+struct TSpeicherweg {
+    const char *name;
+    // Writes a file of about 2 KB to the path: written, and the message
+    // shown or returned.
+    std::function<std::pair<bool, QString>(const QString &pfad)> speichern;
+};
+
+void Ueberweisungen(TSepaUeberweisungen &doc)
+{
+    SepaWriteTransferHeader(doc, QStringLiteral("DE89370400440532013000"), QStringLiteral("COBADEFFXXX"),
+                            QDate(2026, 5, 4), 2, 300, QStringLiteral("Schützenverein Tell"));
+    Ueberweisung(doc, QStringLiteral("COBADEFFXXX"), QStringLiteral("DE89370400440532013000"),
+                 QStringLiteral("Müller Jörg"), QStringLiteral("1.Luftgewehr"), 100);
+    Ueberweisung(doc, QString(), QStringLiteral("DE02120300000000202051"), QStringLiteral("Núñez José"),
+                 QStringLiteral("2.Luftgewehr"), 200);
+}
+
+void Lastschriften(TSepaLastschriften &doc)
+{
+    SepaWriteDebitHeader(doc, QStringLiteral("DE89370400440532013000"), QStringLiteral("COBADEFFXXX"),
+                         QDate(2026, 5, 12), 2, 4250, QStringLiteral("DE98ZZZ09999999999"),
+                         QStringLiteral("Schützenverein Tell"));
+    SepaWriteDebit(doc, QStringLiteral("SV.BEITRAG17"), QStringLiteral("SV. BEITRAG"), 17, 3000,
+                   QStringLiteral("DE09100100100000000002"), QStringLiteral("Müller Jörg"), QStringLiteral("PBNKDEFF"));
+    SepaWriteDebit(doc, QStringLiteral("SV.BEITRAG23"), QStringLiteral("SV. BEITRAG"), 23, 1250,
+                   QStringLiteral("DE02120300000000202051"), QStringLiteral("Weiß Anna"), QString());
+}
+
+const TSpeicherweg kSpeicherwege[] = {
+    {"credit transfers (payout)",
+     [](const QString &pfad) {
+         ScriptedMessages messages;
+         TSepaUeberweisungen doc(messages);
+         Ueberweisungen(doc);
+         const bool ok = SepaWriteTransferFooter(doc, pfad);
+         return std::make_pair(ok, messages.texts.join(u'\n'));
+     }},
+    {"direct debits in one step",
+     [](const QString &pfad) {
+         TSepaLastschriften doc;
+         Lastschriften(doc);
+         const TSchreibErgebnis e = SepaWriteDebitFooter(doc, pfad);
+         return std::make_pair(bool(e), e.Text());
+     }},
+    {"direct debits in two steps (billing run)",
+     [](const QString &pfad) {
+         TSepaLastschriften doc;
+         Lastschriften(doc);
+         TDateiSchreiber datei(pfad);
+         const bool ok = SepaWriteDebitFooter(doc, datei) && datei.Einsetzen();
+         return std::make_pair(ok, datei.Ergebnis().Text());
+     }},
+};
+
+class SepaSpeichern : public ::testing::TestWithParam<TVollerDatentraeger> {};
+
+} // namespace
+
+TEST_P(SepaSpeichern, TheFailureIsToldAndTheFormerFileStays)
+{
+    const QByteArray frueher = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Document>frühere Datei</Document>\r\n";
+    const bool voll = GetParam() == TVollerDatentraeger::VollesDateisystem;
+    // Each case is written first where nothing stops it: the file is bigger
+    // than the limit, and complete.
+    for (const TSpeicherweg &weg : kSpeicherwege) {
+        const QString probe = FreshFolder(QStringLiteral("sepa_probe")) + QStringLiteral("/sepa.xml");
+        ASSERT_TRUE(weg.speichern(probe).first) << weg.name;
+        ASSERT_GT(QFileInfo(probe).size(), 1024) << weg.name;
+    }
+    for (const TSpeicherweg &weg : kSpeicherwege) {
+        SCOPED_TRACE(weg.name);
+        std::unique_ptr<testing_support::TVollerOrdner> ordner;
+        QString pfad;
+        std::pair<bool, QString> ergebnis;
+        if (voll) {
+            ordner = std::make_unique<testing_support::TVollerOrdner>(
+                std::vector<std::pair<QString, QByteArray>>{{QStringLiteral("sepa.xml"), frueher}});
+            if (!ordner->Bereit())
+                GTEST_SKIP() << ordner->Grund().toStdString();
+            pfad = ordner->Pfad() + QStringLiteral("/sepa.xml");
+            ergebnis = weg.speichern(pfad);
+        } else {
+            pfad = FreshFolder(QStringLiteral("sepa_grenze")) + QStringLiteral("/sepa.xml");
+            QFile f(pfad);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(frueher) == frueher.size());
+            f.close();
+            testing_support::TDateiGrenze grenze(1024);
+            ergebnis = weg.speichern(pfad);
+        }
+        const auto &[ok, meldung] = ergebnis;
+        EXPECT_FALSE(ok);
+        EXPECT_TRUE(meldung.contains(QDir::toNativeSeparators(pfad))) << meldung.toStdString();
+        EXPECT_TRUE(meldung.contains(voll ? QStringLiteral("Der Datenträger ist voll")
+                                          : QStringLiteral("größer, als an diesem Speicherort erlaubt")))
+            << meldung.toStdString();
+        EXPECT_FALSE(meldung.contains(QStringLiteral("erfolgreich"))) << meldung.toStdString();
+        EXPECT_FALSE(meldung.contains(QStringLiteral("Unbekannter Fehler"))) << meldung.toStdString();
+        QFile f(pfad);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), frueher);
+        QStringList erwartet{QStringLiteral("sepa.xml")};
+        if (voll)
+            erwartet.prepend(QStringLiteral("fuellung"));
+        EXPECT_EQ(QDir(QFileInfo(pfad).absolutePath()).entryList(QDir::Files | QDir::Hidden, QDir::Name), erwartet);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Datentraeger, SepaSpeichern,
+                         ::testing::Values(TVollerDatentraeger::Groessengrenze, TVollerDatentraeger::VollesDateisystem),
+                         [](const ::testing::TestParamInfo<TVollerDatentraeger> &i) {
+                             return std::string(i.param == TVollerDatentraeger::Groessengrenze ? "Groessengrenze"
+                                                                                               : "VollesDateisystem");
+                         });

@@ -100,8 +100,8 @@ TEST(SepaLastschrift, FilesInTheFormatOfTheBanks)
         for (const TMitglied &m : f.mitglieder)
             SepaWriteDebit(doc, m.zweck + QString::number(m.nr), m.zweck, m.nr, m.cent, m.iban, m.name, m.bic);
         const QString datei = FreshFolder(QStringLiteral("lastschrift_format")) + QStringLiteral("/sepa.xml");
-        QString fehler;
-        ASSERT_TRUE(SepaWriteDebitFooter(doc, datei, &fehler)) << fehler.toStdString();
+        const TSchreibErgebnis e = SepaWriteDebitFooter(doc, datei);
+        ASSERT_TRUE(e) << e.Text().toStdString();
         for (char c : Lesen(datei))
             EXPECT_TRUE(static_cast<unsigned char>(c) < 128) << "not ASCII";
 
@@ -154,8 +154,8 @@ TEST(SepaLastschrift, GoldenFileOfTwoDebits)
     SepaWriteDebit(doc, QStringLiteral("SV.MITGLIEDSBEITR.23"), QStringLiteral("SV. MITGLIEDSBEITR."), 23, 1250,
                    QStringLiteral("DE02120300000000202051"), QStringLiteral("Weiß Anna-Lena"), QStringLiteral("BYLADEM1001"));
     const QString datei = FreshFolder(QStringLiteral("lastschrift_golden")) + QStringLiteral("/sepa.xml");
-    QString fehler;
-    ASSERT_TRUE(SepaWriteDebitFooter(doc, datei, &fehler)) << fehler.toStdString();
+    const TSchreibErgebnis e = SepaWriteDebitFooter(doc, datei);
+    ASSERT_TRUE(e) << e.Text().toStdString();
     EXPECT_EQ(doc.Anzahl(), 2);
     EXPECT_EQ(doc.Summe(), 4250);
 
@@ -181,8 +181,7 @@ TEST(SepaLastschrift, ControlSumIsTheExactSumOfTheWrittenAmounts)
                        QStringLiteral("DE09100100100000000002"), QStringLiteral("Name %1").arg(i),
                        QStringLiteral("PBNKDEFF"));
     const QString datei = FreshFolder(QStringLiteral("lastschrift_summe")) + QStringLiteral("/sepa.xml");
-    QString fehler;
-    ASSERT_TRUE(SepaWriteDebitFooter(doc, datei, &fehler));
+    ASSERT_TRUE(SepaWriteDebitFooter(doc, datei));
     const QByteArray text = Lesen(datei);
     EXPECT_EQ(text.count("<NbOfTxs>3</NbOfTxs>"), 2);
     EXPECT_EQ(text.count("<CtrlSum>0.36</CtrlSum>"), 2);
@@ -203,8 +202,7 @@ TEST(SepaLastschrift, LongAndAwkwardTextsStayWithinTheSchema)
     SepaWriteDebit(doc, QStringLiteral("AUFNAHME9"), QStringLiteral("   "), 9, 250,
                    QStringLiteral("FR1420041010050500013M02606"), QStringLiteral("Dupont Marie"), QStringLiteral("BNPAFRPP"));
     const QString datei = FreshFolder(QStringLiteral("lastschrift_lang")) + QStringLiteral("/sepa.xml");
-    QString fehler;
-    ASSERT_TRUE(SepaWriteDebitFooter(doc, datei, &fehler));
+    ASSERT_TRUE(SepaWriteDebitFooter(doc, datei));
     const QString text = QString::fromLatin1(Lesen(datei));
     EXPECT_TRUE(text.contains(QStringLiteral("<EndToEndId>") + QString(29, u'B') + QStringLiteral("123456</EndToEndId>")));
     EXPECT_TRUE(text.contains(QStringLiteral("<Ustrd>") + QString(140, u'z') + QStringLiteral("</Ustrd>")));
@@ -259,8 +257,9 @@ TEST(SepaLastschrift, UnwritableFileIsReported)
     Kopf(doc, 0, 0);
     SepaWriteDebit(doc, QStringLiteral("X1"), QStringLiteral("X"), 1, 100, QStringLiteral("DE09100100100000000002"),
                    QStringLiteral("A B"), QStringLiteral("PBNKDEFF"));
-    QString fehler;
-    EXPECT_FALSE(SepaWriteDebitFooter(doc, FreshFolder(QStringLiteral("lastschrift_nicht")) + QStringLiteral("/fehlt/sepa.xml"),
-                                      &fehler));
-    EXPECT_FALSE(fehler.isEmpty());
+    const TSchreibErgebnis e =
+        SepaWriteDebitFooter(doc, FreshFolder(QStringLiteral("lastschrift_nicht")) + QStringLiteral("/fehlt/sepa.xml"));
+    EXPECT_FALSE(e);
+    EXPECT_EQ(e.Ursache, TSchreibUrsache::OrdnerFehlt);
+    EXPECT_TRUE(e.Text().contains(QStringLiteral("/fehlt"))) << e.Text().toStdString();
 }

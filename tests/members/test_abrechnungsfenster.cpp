@@ -8,11 +8,13 @@
 #include "mgfixture.h"
 #include "mgprogramm.h"
 #include "platform/report/reportdocument.h"
+#include "support/vollerdatentraeger.h"
 
 #include "../bank/bankhelpers.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFocusEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -26,6 +28,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <memory>
 
 using namespace orvo;
 
@@ -377,5 +380,88 @@ TEST(Abrechnungsfenster, AMemberWithoutALatinNameStopsTheRunBeforeTheFile)
     EXPECT_FALSE(QFile::exists(datei));
     EXPECT_EQ(db::Wert(p.k.Verbindung(), "SELECT count(*) FROM Beitraege WHERE Bezahlt IS NOT NULL")->toInt(), 0);
     EXPECT_FALSE(protokoll.contains("erfolgreich")) << protokoll.toStdString();
+    // The log says it too, beside the message.
+    EXPECT_TRUE(protokoll.contains("Mitglied 7: Петров Иван")) << protokoll.toStdString();
+    EXPECT_TRUE(protokoll.endsWith("es wurde nichts geschrieben und nichts gebucht.")) << protokoll.toStdString();
     mgtest::RegistryLeeren();
+}
+
+// A file for the bank that cannot be written (its folder is missing, the
+// disk is full), with the run started in its window: nothing is booked, the
+// message and the log name the file and the cause and say that nothing was
+// booked, and a former file of that name stays complete.
+TEST(Abrechnungsfenster, AFileThatCannotBeWrittenBooksNothingAndSaysSo)
+{
+    const QByteArray frueher = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Document>frühere Datei</Document>\r\n";
+    const struct {
+        const char *name;
+        bool voll;
+        const char *ursache;
+    } faelle[] = {
+        {"folder missing", false, "Der Ordner"},
+        {"full file system", true, "Der Datenträger ist voll"},
+    };
+    for (const auto &f : faelle) {
+        SCOPED_TRACE(f.name);
+        std::unique_ptr<testing_support::TVollerOrdner> tmpfs;
+        QString datei;
+        if (f.voll) {
+            tmpfs = std::make_unique<testing_support::TVollerOrdner>(
+                std::vector<std::pair<QString, QByteArray>>{{"sepa.xml", frueher}});
+            if (!tmpfs->Bereit())
+                GTEST_SKIP() << tmpfs->Grund().toStdString();
+            datei = tmpfs->Pfad() + "/sepa.xml";
+        } else {
+            datei = testing_support::FreshFolder("abrechnung_ohne_ordner") + "/fehlt/sepa.xml";
+        }
+        mgtest::Programm p;
+        // Eight members to debit: a file of about 6 KB.
+        ASSERT_TRUE(p.FensterZeigen([](const QSqlDatabase &db) {
+            Verein(db);
+            for (int nr = 1; nr <= 7; ++nr) {
+                mgtest::Mitglied(db, nr, QStringLiteral("Schütze%1").arg(nr), "Hans");
+                db::Ausfuehren(db, "UPDATE Mitglieder SET Zahlweise = 'B', IBAN = 'DE02120300000000202051', BIC = '' "
+                                   "WHERE MG_Nr = :n",
+                               {{":n", nr}});
+                db::Ausfuehren(db, "INSERT INTO Beitraege (MG_nr, Betrag, Bezeichnung, Notiz) "
+                                   "VALUES (:n, 60, 'SV. MITGLIEDSBEITR.', NULL), (:n, 12.5, 'AUFNAHME', 'Jugend')",
+                               {{":n", nr}});
+            }
+        }));
+        Glaeubiger(p.k.Setupdaten);
+        QString protokoll;
+        ASSERT_TRUE(mgtest::MenueKlicken(*p.k.FMG, "MenueAbrechnung", mgmenue::Abrechnungslauf, nullptr, [&](QWidget *w) {
+            auto *fenster = qobject_cast<TFAbrechnungslauf *>(w);
+            ASSERT_TRUE(fenster);
+            fenster->Faelligkeit->setText("15.06.2026");
+            fenster->Dateiname->setText(datei);
+            fenster->ListeDrucken->setChecked(false);
+            fenster->Start->setFocus();
+            QTest::mouseClick(fenster->Start, Qt::LeftButton);
+            protokoll = fenster->Protokoll->toPlainText();
+            EXPECT_TRUE(fenster->Start->isEnabled());
+            // Return starts the next run, it does not close the window.
+            EXPECT_EQ(fenster->focusWidget(), fenster->Start);
+        }));
+        ASSERT_EQ(p.meldungen.texts.size(), 1) << p.meldungen.texts.join('\n').toStdString();
+        const QString &text = p.meldungen.texts[0];
+        EXPECT_TRUE(text.contains(QDir::toNativeSeparators(datei))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::fromUtf8(f.ursache))) << text.toStdString();
+        EXPECT_TRUE(text.contains("Es wurde nichts gebucht")) << text.toStdString();
+        EXPECT_TRUE(protokoll.endsWith(text)) << protokoll.toStdString();
+        EXPECT_FALSE(protokoll.contains("erfolgreich")) << protokoll.toStdString();
+        EXPECT_FALSE(protokoll.contains("als bezahlt gebucht")) << protokoll.toStdString();
+        EXPECT_EQ(db::Wert(p.k.Verbindung(), "SELECT count(*) FROM Beitraege WHERE Bezahlt IS NOT NULL")->toInt(), 0);
+        EXPECT_EQ(db::Wert(p.k.Verbindung(), "SELECT count(*) FROM Beitraege")->toInt(), 15);
+        if (f.voll) {
+            QFile alt(datei);
+            ASSERT_TRUE(alt.open(QIODevice::ReadOnly));
+            EXPECT_EQ(alt.readAll(), frueher);
+            EXPECT_EQ(QDir(tmpfs->Pfad()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                      (QStringList{"fuellung", "sepa.xml"}));
+        } else {
+            EXPECT_FALSE(QFile::exists(datei));
+        }
+        mgtest::RegistryLeeren();
+    }
 }

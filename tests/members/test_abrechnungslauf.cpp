@@ -7,9 +7,14 @@
 
 #include "../bank/bankhelpers.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSqlRecord>
+
+#include <sys/mount.h>
+#include <unistd.h>
 
 using namespace orvo;
 
@@ -241,13 +246,24 @@ TEST(Abrechnungslauf, RefusalsWriteNothingAndBookNothing)
          {}, TLaufErgebnis::Fehler, {"\"31.02.2026\" ist kein gültiges Datum (TT.MM.JJJJ)."}, 0},
         {"file cannot be written",
          [](TLauf &t) { t.auftrag.Dateiname = QFileInfo(t.pfad).absolutePath() + "/fehlt/sepa.xml"; },
-         {}, TLaufErgebnis::Fehler, {"kann nicht geschrieben werden"}, 0},
+         {}, TLaufErgebnis::Fehler, {"konnte nicht gespeichert werden. Der Ordner"}, 0},
         {"booking refused by the database",
          [](TLauf &t) {
              db::Ausfuehren(t.d.db(), "CREATE TRIGGER nein BEFORE UPDATE ON Beitraege BEGIN "
                                       "SELECT RAISE(ABORT, 'gesperrt'); END");
          },
          {}, TLaufErgebnis::Fehler, {"gesperrt"}, 0},
+        // The file is ready beside its place when the commit fails: it is
+        // dropped, and a former file would stay.
+        {"commit refused by the database",
+         [](TLauf &t) {
+             db::Ausfuehren(t.d.db(), "PRAGMA foreign_keys = ON");
+             db::Ausfuehren(t.d.db(), "CREATE TABLE eltern (id INTEGER PRIMARY KEY)");
+             db::Ausfuehren(t.d.db(), "CREATE TABLE kind (e INTEGER REFERENCES eltern(id) DEFERRABLE INITIALLY DEFERRED)");
+             db::Ausfuehren(t.d.db(), "CREATE TRIGGER spaet AFTER UPDATE ON Beitraege BEGIN "
+                                      "INSERT INTO kind VALUES (99); END");
+         },
+         {}, TLaufErgebnis::Fehler, {"konnten nicht als bezahlt gebucht werden"}, 0},
     };
     for (const Fall &f : faelle) {
         TLauf t;
@@ -268,7 +284,16 @@ TEST(Abrechnungslauf, RefusalsWriteNothingAndBookNothing)
         }
         EXPECT_EQ(t.vorschau.size(), f.vorschauen) << f.name;
         EXPECT_FALSE(QFile::exists(t.auftrag.Dateiname)) << f.name;
+        EXPECT_TRUE(QDir(QFileInfo(t.pfad).absolutePath()).entryList({".sepa.xml*"}, QDir::Files | QDir::Hidden).isEmpty())
+            << f.name << ": a new file left behind";
         EXPECT_EQ(t.Bezahlt(), vorher) << f.name;
+        // The log ends with what the run refused, never as if it went well.
+        const QString protokoll = t.lauf.Protokoll().join('\n');
+        EXPECT_FALSE(protokoll.contains("erfolgreich")) << f.name << ": " << protokoll.toStdString();
+        if (f.ergebnis == TLaufErgebnis::Fehler)
+            EXPECT_TRUE(protokoll.endsWith(t.meldungen.texts.back())) << f.name << ": " << protokoll.toStdString();
+        else
+            EXPECT_TRUE(protokoll.endsWith("es wurde nichts geschrieben und nichts gebucht.")) << protokoll.toStdString();
     }
 }
 
@@ -362,4 +387,44 @@ TEST(Abrechnungslauf, DebitOfTheOpenEntries)
     for (const auto &[cent, text] : std::vector<std::pair<qint64, QString>>{
              {4250, "42,5"}, {1000, "10"}, {1255, "12,55"}, {5, "0,05"}, {-305, "-3,05"}, {0, "0"}})
         EXPECT_EQ(AllgemeinerBetrag(cent), text) << cent;
+}
+
+// The file cannot be put in its place after the bookings are committed (a
+// file mounted over that place refuses the rename): the run says what it
+// booked, that the file for the bank is missing and what to do, and warns of
+// the former file that lies there.
+TEST(Abrechnungslauf, AFileThatCannotBePutInPlaceAfterTheBookingIsToldTruthfully)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a file can be mounted over another only as root";
+    TLauf t;
+    t.Verein();
+    t.auftrag.ListeDrucken = false;
+    const QByteArray frueher = "<Document>frühere Datei</Document>";
+    const QString quelle = testing_support::FreshFolder("abrechnung_eingehaengt") + "/frueher.xml";
+    for (const QString &pfad : {quelle, t.auftrag.Dateiname}) {
+        QFile f(pfad);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(frueher) == frueher.size());
+    }
+    const QByteArray ziel = QFile::encodeName(t.auftrag.Dateiname);
+    if (::mount(QFile::encodeName(quelle).constData(), ziel.constData(), nullptr, MS_BIND, nullptr) != 0)
+        GTEST_SKIP() << "a file cannot be mounted here";
+    const auto aushaengen = qScopeGuard([&] { ::umount2(ziel.constData(), MNT_DETACH); });
+
+    EXPECT_EQ(t.lauf.RunBilling(t.auftrag), TLaufErgebnis::Fehler);
+    ASSERT_EQ(t.meldungen.texts.size(), 1) << t.meldungen.texts.join('\n').toStdString();
+    const QString &text = t.meldungen.texts[0];
+    EXPECT_TRUE(text.startsWith("Die Lastschriften von 3 Mitglied(ern) über 49,75 EUR wurden als bezahlt am 12.05.2026 "
+                                "gebucht, aber die Datei für die Bank fehlt:\n"))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(t.auftrag.Dateiname));
+    EXPECT_TRUE(text.contains("ist nicht die dieses Laufs")) << text.toStdString();
+    EXPECT_TRUE(text.contains("das Datum unter \"Bezahlt\"")) << text.toStdString();
+    EXPECT_EQ(t.Bezahlt(), (QStringList{"2026-05-12", "2026-05-12", "2026-05-12", "2025-05-01", "-", "-", "-",
+                                        "2026-05-12"}));
+    EXPECT_EQ(t.Datei(), frueher);
+    const QString protokoll = t.lauf.Protokoll().join('\n');
+    EXPECT_TRUE(protokoll.endsWith(text)) << protokoll.toStdString();
+    EXPECT_FALSE(protokoll.contains("erfolgreich")) << protokoll.toStdString();
+    EXPECT_TRUE(QDir(QFileInfo(t.pfad).absolutePath()).entryList({".sepa.xml*"}, QDir::Files | QDir::Hidden).isEmpty());
 }

@@ -5,6 +5,7 @@
 #include "mgfixture.h"
 #include "platform/report/reportengine.h"
 #include "platform/report/reportxml.h"
+#include "support/vollerdatentraeger.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,8 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QSqlRecord>
+
+#include <memory>
 
 using namespace orvo;
 
@@ -345,4 +348,55 @@ TEST(MitgliederDesigns, ExportAllDesignsKeepsNamesInsideTheFolder)
     EXPECT_EQ(kennung->titel, "../Böse/..");
     EXPECT_EQ(stand(), vorher);
     EXPECT_TRUE(meldungen.texts.isEmpty());
+}
+
+// The export on a disk that refuses the designs (over the file-size limit of
+// the process, then a full file system): the message names the files and the
+// cause, no file counts as exported, and a former export of the same name
+// stays as it was.
+TEST(MitgliederDesigns, ExportAllDesignsOnAFullDiskTellsTheCauseAndKeepsTheFormerFile)
+{
+    const QString pfad = mgtest::NeueDatenbank("export_voll");
+    mgtest::TDirekt d(pfad);
+    const TQrDesign erster = TDesignTabelle(d.db()).Liste().front();
+    const QString name = TMgDesigns::ExportName(erster.bez, erster.id);
+    const QByteArray frueher = "<?xml version=\"1.0\"?><Report>frühere Fassung</Report>";
+    for (const bool voll : {false, true}) {
+        SCOPED_TRACE(voll ? "full file system" : "size limit");
+        testing_support::ScriptedMessages meldungen;
+        TMgDesigns designs([&] { return d.db(); }, meldungen);
+        std::unique_ptr<testing_support::TVollerOrdner> tmpfs;
+        QString ordner;
+        QStringList dateien;
+        if (voll) {
+            tmpfs = std::make_unique<testing_support::TVollerOrdner>(
+                std::vector<std::pair<QString, QByteArray>>{{name, frueher}});
+            if (!tmpfs->Bereit())
+                GTEST_SKIP() << tmpfs->Grund().toStdString();
+            ordner = tmpfs->Pfad();
+            dateien = designs.ExportAllDesigns(ordner);
+        } else {
+            ordner = testing_support::FreshFolder("export_grenze");
+            QFile f(ordner + "/" + name);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(frueher) == frueher.size());
+            f.close();
+            testing_support::TDateiGrenze grenze(64);
+            dateien = designs.ExportAllDesigns(ordner);
+        }
+        EXPECT_TRUE(dateien.isEmpty()) << dateien.join('\n').toStdString();
+        ASSERT_EQ(meldungen.texts.size(), 1);
+        const QString &text = meldungen.texts[0];
+        EXPECT_TRUE(text.startsWith("Diese Reports wurden nicht exportiert:")) << text.toStdString();
+        EXPECT_TRUE(text.contains(QDir::toNativeSeparators(ordner + "/" + name))) << text.toStdString();
+        EXPECT_TRUE(text.contains(voll ? "Der Datenträger ist voll" : "größer, als an diesem Speicherort erlaubt"))
+            << text.toStdString();
+        EXPECT_EQ(text.count("Der Datenträger ist voll") + text.count("größer, als"), 1) << "each cause once";
+        EXPECT_TRUE(text.contains(QStringLiteral("und %1 weitere").arg(Zeilen(d.db()) - 10))) << text.toStdString();
+        EXPECT_TRUE(text.contains("bleiben unverändert"));
+        EXPECT_EQ(Datei(ordner + "/" + name), frueher);
+        QStringList erwartet{name};
+        if (voll)
+            erwartet.append("fuellung");
+        EXPECT_EQ(QDir(ordner).entryList(QDir::Files | QDir::Hidden, QDir::Name), erwartet);
+    }
 }

@@ -16,6 +16,7 @@
 #include "shared/browser/vorlagendownload.h"
 #include "shared/fenster/report/tfreportdesigner.h"
 #include "support/modalfenster.h"
+#include "support/vollerdatentraeger.h"
 
 #include <QAction>
 #include <QApplication>
@@ -172,6 +173,30 @@ TEST(MitgliederReports, ImportAndExportKey)
         EXPECT_EQ(f.Modell()->rowCount(), vorher + 1);
         EXPECT_EQ(f.Modell()->Design(f.Grid->currentIndex().row()).bez.left(22), "Sepa-Lastschriftmandat");
     });
+    mgtest::RegistryLeeren();
+}
+
+// The export key on a full disk: the reports not exported are named with
+// the cause, and no count tells of an export that did not happen.
+TEST(MitgliederReports, ExportKeyOnAFullDiskTellsTheCause)
+{
+    testing_support::TVollerOrdner voll;
+    if (!voll.Bereit())
+        GTEST_SKIP() << voll.Grund().toStdString();
+    mgtest::Programm p;
+    ASSERT_TRUE(p.FensterZeigen());
+    ImFenster(p, [&](mg::TFDesigns &f) {
+        p.meldungen.AnswerFile(voll.Pfad());
+        QApplication::setActiveWindow(&f);
+        f.Grid->setFocus();
+        QTest::keyClick(f.Grid, Qt::Key_E, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+    });
+    ASSERT_EQ(p.meldungen.texts.size(), 1) << p.meldungen.texts.join('\n').toStdString();
+    EXPECT_EQ(p.meldungen.requests.back().type, MsgType::Error);
+    EXPECT_TRUE(p.meldungen.texts[0].startsWith("Diese Reports wurden nicht exportiert:\n" + voll.Pfad() + "/MV_"))
+        << p.meldungen.texts[0].toStdString();
+    EXPECT_TRUE(p.meldungen.texts[0].contains("Der Datenträger ist voll")) << p.meldungen.texts[0].toStdString();
+    EXPECT_EQ(QDir(voll.Pfad()).entryList(QDir::Files | QDir::Hidden), QStringList{"fuellung"});
     mgtest::RegistryLeeren();
 }
 

@@ -51,8 +51,13 @@ QString UngueltigGrund(const TPreisZeile &zeile)
         return laengeFalsch ? QStringLiteral(" IBAN oder BIC hat die falsche Länge")
                             : QStringLiteral(" IBAN oder BIC ist ungültig");
     }
-    if (SepaCleanText(Name(zeile)).trimmed().isEmpty())
+    // The bank's schema takes no payee without a name: a name of which the
+    // cleaning leaves nothing (another script, only signs) is as good as none.
+    const QString name = Name(zeile).trimmed();
+    if (name.isEmpty())
         return QStringLiteral(" Name fehlt");
+    if (SepaCleanText(name).trimmed().isEmpty())
+        return QStringLiteral(" Name ohne lateinische Buchstaben: in der Anmeldung in lateinischer Schrift eintragen");
     return QString();
 }
 

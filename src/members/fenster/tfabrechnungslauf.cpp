@@ -134,6 +134,9 @@ TLaufErgebnis TFAbrechnungslauf::RunBilling()
     if (m_laeuft)
         return TLaufErgebnis::Abgebrochen;
     m_laeuft = true;
+    // The disabled button hands its focus on to "Abbrechen"; it gets it back
+    // after the run, so that Return starts again rather than closing.
+    const bool startHatteFokus = focusWidget() == Start;
     Start->setEnabled(false);
     StartAktion->setEnabled(false);
     TAbrechnungsAuftrag a;
@@ -151,6 +154,8 @@ TLaufErgebnis TFAbrechnungslauf::RunBilling()
         NachLauf();
     Start->setEnabled(true);
     StartAktion->setEnabled(true);
+    if (startHatteFokus)
+        Start->setFocus();
     m_laeuft = false;
     return ergebnis;
 }

@@ -267,8 +267,18 @@ void TFDesigns::ExportAllDesigns()
         m_dialoge.MessageDlg(f.Text(), MsgType::Error, mbOK);
         return;
     }
-    m_dialoge.MessageDlg(QStringLiteral("%1 Reports wurden nach %2 exportiert.").arg(dateien.size()).arg(*ordner),
-                         MsgType::Information, mbOK);
+    // The reports that could not be written have been named with the cause;
+    // the count then tells only how many did go out.
+    const int alle = m_modell->rowCount();
+    if (dateien.size() >= alle)
+        m_dialoge.MessageDlg(QStringLiteral("%1 Reports wurden nach %2 exportiert.").arg(dateien.size()).arg(*ordner),
+                             MsgType::Information, mbOK);
+    else if (!dateien.isEmpty())
+        m_dialoge.MessageDlg(QStringLiteral("%1 von %2 Reports wurden nach %3 exportiert.")
+                                 .arg(dateien.size())
+                                 .arg(alle)
+                                 .arg(*ordner),
+                             MsgType::Information, mbOK);
 }
 
 } // namespace orvo::mg

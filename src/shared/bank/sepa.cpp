@@ -2,7 +2,6 @@
 
 #include "shared/bank/iban.h"
 
-#include <QSaveFile>
 #include <QUuid>
 
 namespace orvo {
@@ -170,20 +169,19 @@ QString SepaZeitstempel(const QDateTime &zeit)
     return zeit.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss"));
 }
 
-bool SepaDateiSpeichern(const QStringList &zeilen, const QString &dateiname, QString *fehler)
+QByteArray SepaDateiInhalt(const QStringList &zeilen)
 {
     QByteArray bytes;
     for (const QString &zeile : zeilen) {
         bytes += zeile.toUtf8();
         bytes += "\r\n";
     }
-    QSaveFile datei(dateiname);
-    if (!datei.open(QIODevice::WriteOnly) || datei.write(bytes) != bytes.size() || !datei.commit()) {
-        if (fehler)
-            *fehler = datei.errorString();
-        return false;
-    }
-    return true;
+    return bytes;
+}
+
+TSchreibErgebnis SepaDateiSpeichern(const QStringList &zeilen, const QString &dateiname)
+{
+    return DateiSchreiben(dateiname, SepaDateiInhalt(zeilen));
 }
 
 TSepaUeberweisungen::TSepaUeberweisungen(IUserDialogs &dialoge)
@@ -365,11 +363,9 @@ bool SepaWriteTransferFooter(TSepaUeberweisungen &doc, const QString &dateiname)
                << QStringLiteral("</Document>");
     doc.m_abgeschlossen = true;
 
-    QString fehler;
-    if (!SepaDateiSpeichern(doc.Zeilen, dateiname, &fehler)) {
-        doc.m_dialoge.MessageDlg(QStringLiteral("Die SEPA-Datei %1 konnte nicht gespeichert werden: %2")
-                       .arg(dateiname, fehler),
-                   MsgType::Error, mbOK);
+    const TSchreibErgebnis ergebnis = SepaDateiSpeichern(doc.Zeilen, dateiname);
+    if (!ergebnis) {
+        doc.m_dialoge.MessageDlg(ergebnis.Text(), MsgType::Error, mbOK);
         return false;
     }
     doc.m_dialoge.ShowMessage(dateiname + QStringLiteral(" wurde erfolgreich gespeichert"));

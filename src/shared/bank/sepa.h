@@ -2,6 +2,7 @@
 // SEPA credit-transfer file in the format the German banks take
 // (pain.001.001.09, GBIC_4): one payment block, one transaction per payee,
 // written as text lines with CR LF.
+#include "platform/dateischreiber.h"
 #include "platform/dialogs.h"
 
 #include <QDate>
@@ -38,9 +39,12 @@ QString SepaXmlText(const QString &text);
 QString SepaInstitut(const QString &bic);
 // The creation time as the files write it: "2013-06-03T14:05:09".
 QString SepaZeitstempel(const QDateTime &zeit);
-// Saves the lines with CR LF line ends; an existing file is replaced only
-// once the new one is complete. False with the reason in `fehler`.
-bool SepaDateiSpeichern(const QStringList &zeilen, const QString &dateiname, QString *fehler);
+// The bytes of a file of these lines: UTF-8 with CR LF line ends.
+QByteArray SepaDateiInhalt(const QStringList &zeilen);
+// Saves the lines through the platform's writer: the file is complete or not
+// there, and a former file of that name stays until the new one is complete.
+// The result says why it failed (Text(): German, names the file).
+TSchreibErgebnis SepaDateiSpeichern(const QStringList &zeilen, const QString &dateiname);
 
 // The longest name of a party that the SEPA files take (the schemas' 70).
 inline constexpr int kSepaNameLaenge = 70;
@@ -123,7 +127,9 @@ bool SepaWriteTransfer(TSepaUeberweisungen &doc, TSepaTransfer transfer);
 // Closes the document and saves it to the file with CR LF line ends. Refused
 // transfers are shown first. A document without a valid header or without
 // any written transaction is not saved (message, false). A file that cannot
-// be written gives an error message and false; on success the file name
+// be written (a full disk, a size limit, no permission) gives the writer's
+// message, which names the file, the cause and what to do, and false; a
+// former file of that name stays as it was. On success the file name
 // followed by " wurde erfolgreich gespeichert" is shown and true returned.
 bool SepaWriteTransferFooter(TSepaUeberweisungen &doc, const QString &dateiname);
 

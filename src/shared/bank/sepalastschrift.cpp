@@ -131,15 +131,34 @@ void SepaWriteDebit(TSepaLastschriften &doc, const QString &endToEndBasis, const
     doc.m_summe += betragCent;
 }
 
-bool SepaWriteDebitFooter(TSepaLastschriften &doc, const QString &dateiname, QString *fehler)
+// The last lines; the totals are those of the debits written, whatever was
+// announced.
+void SepaDebitsAbschliessen(TSepaLastschriften &doc)
 {
-    // The totals are those of the debits written, whatever was announced.
     for (int i : doc.m_anzahlZeilen)
         doc.Zeilen[i] = QStringLiteral("    <NbOfTxs>%1</NbOfTxs>").arg(doc.m_anzahl);
     for (int i : doc.m_summenZeilen)
         doc.Zeilen[i] = QStringLiteral("    <CtrlSum>%1</CtrlSum>").arg(SepaBetragText(doc.m_summe));
     doc.Zeilen << QStringLiteral("  </PmtInf>") << QStringLiteral("</CstmrDrctDbtInitn>") << QStringLiteral("</Document>");
-    return SepaDateiSpeichern(doc.Zeilen, dateiname, fehler);
+}
+
+bool SepaWriteDebitFooter(TSepaLastschriften &doc, TDateiSchreiber &datei)
+{
+    SepaDebitsAbschliessen(doc);
+    if (!datei.Oeffnen())
+        return false;
+    const QByteArray bytes = SepaDateiInhalt(doc.Zeilen);
+    // A refused write is kept in the writer's result; Bereitstellen reports it.
+    (void)datei.write(bytes);
+    return datei.Bereitstellen();
+}
+
+TSchreibErgebnis SepaWriteDebitFooter(TSepaLastschriften &doc, const QString &dateiname)
+{
+    TDateiSchreiber datei(dateiname);
+    if (SepaWriteDebitFooter(doc, datei))
+        datei.Einsetzen();
+    return datei.Ergebnis();
 }
 
 } // namespace orvo

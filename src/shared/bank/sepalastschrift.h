@@ -3,6 +3,7 @@
 // (pain.008.001.08, GBIC_4; CORE one-off debits): one payment block of the
 // creditor, one debit per member, written as text lines with CR LF. Texts go
 // through the cleaning of the credit-transfer file, so the file is pure ASCII.
+#include "platform/dateischreiber.h"
 #include "shared/bank/sepa.h"
 
 #include <QDate>
@@ -48,7 +49,7 @@ private:
                                      qint64, const QString &, const QString &);
     friend void SepaWriteDebit(TSepaLastschriften &, const QString &, const QString &, int, qint64, const QString &,
                                const QString &, const QString &);
-    friend bool SepaWriteDebitFooter(TSepaLastschriften &, const QString &, QString *);
+    friend void SepaDebitsAbschliessen(TSepaLastschriften &);
 
     int m_anzahl = 0;
     qint64 m_summe = 0;
@@ -84,9 +85,15 @@ void SepaWriteDebitHeader(TSepaLastschriften &doc, const QString &glaeubigerIban
 void SepaWriteDebit(TSepaLastschriften &doc, const QString &endToEndBasis, const QString &verwendungszweck, int mgNr,
                     qint64 betragCent, const QString &iban, const QString &name, const QString &bic);
 
-// Closes the document and saves it (an existing file is replaced once the new
-// one is complete). False with the reason in `fehler` when it cannot be
-// written.
-bool SepaWriteDebitFooter(TSepaLastschriften &doc, const QString &dateiname, QString *fehler);
+// Closes the document and puts its bytes on disk beside the file, in the
+// two steps of the platform's writer: `datei` is opened, written and made
+// ready (TDateiSchreiber::Bereitstellen); the caller puts it in place with
+// Einsetzen() once the bookings of its amounts are committed, or drops it
+// with Verwerfen(). False when the bytes cannot be written: datei.Ergebnis()
+// says why, nothing is left behind and a former file of that name stays.
+bool SepaWriteDebitFooter(TSepaLastschriften &doc, TDateiSchreiber &datei);
+// The same in one step: the file in place (an existing one is replaced only
+// once the new one is complete), or the reason why not.
+TSchreibErgebnis SepaWriteDebitFooter(TSepaLastschriften &doc, const QString &dateiname);
 
 } // namespace orvo
