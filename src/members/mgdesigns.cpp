@@ -1,6 +1,7 @@
 #include "members/mgdesigns.h"
 
 #include "core/reports/designimport.h"
+#include "platform/dateischreiber.h"
 #include "platform/report/reportxml.h"
 #include "platform/sql.h"
 #include "platform/textbreite.h"
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSqlRecord>
 
 namespace orvo {
@@ -312,9 +312,13 @@ QStringList TMgDesigns::ExportAllDesigns(const QString &ordner)
     for (const TQrDesign &d : TDesignTabelle(m_db()).Liste()) {
         const QString datei = QDir(ordner).filePath(ExportName(d.bez, d.id));
         const auto bytes = MitZeilenwerten(d.id);
-        QSaveFile f(datei);
-        if (!bytes || !f.open(QIODevice::WriteOnly) || f.write(*bytes) != bytes->size() || !f.commit()) {
+        if (!bytes) {
             fehler << QStringLiteral("%1 (Report %2)").arg(datei).arg(d.id);
+            continue;
+        }
+        const TSchreibErgebnis e = DateiSchreiben(datei, *bytes);
+        if (!e) {
+            fehler << QStringLiteral("%1 (Report %2): %3").arg(QDir::toNativeSeparators(datei)).arg(d.id).arg(e.Grund());
             continue;
         }
         geschrieben << datei;

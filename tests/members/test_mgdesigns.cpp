@@ -3,8 +3,10 @@
 #include "members/abrechnungslauf.h"
 #include "members/mgdesigns.h"
 #include "mgfixture.h"
+#include "platform/dateischreiber.h"
 #include "platform/report/reportengine.h"
 #include "platform/report/reportxml.h"
+#include "support/vollerdatentraeger.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +14,9 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QSqlRecord>
+
+#include <cerrno>
+#include <iostream>
 
 using namespace orvo;
 
@@ -345,4 +350,40 @@ TEST(MitgliederDesigns, ExportAllDesignsKeepsNamesInsideTheFolder)
     EXPECT_EQ(kennung->titel, "../Böse/..");
     EXPECT_EQ(stand(), vorher);
     EXPECT_TRUE(meldungen.texts.isEmpty());
+}
+
+// An export into a place that takes no file (a full disk, a folder that is
+// not there) writes nothing, returns no file and tells for each design the
+// file and why, so that the user can choose another folder.
+TEST(MitgliederDesigns, ExportAllDesignsThatCannotBeWrittenAreToldWithTheCause)
+{
+    const QString pfad = mgtest::NeueDatenbank("export_voll");
+    mgtest::TDirekt d(pfad);
+    const int anzahl = Zeilen(d.db());
+    ASSERT_GT(anzahl, 0);
+    for (const bool vollerOrdner : {true, false}) {
+        SCOPED_TRACE(vollerOrdner ? "voller Datenträger" : "Ordner fehlt");
+        std::unique_ptr<testing_support::TVollerOrdner> voll;
+        QString ordner;
+        if (vollerOrdner) {
+            voll = std::make_unique<testing_support::TVollerOrdner>();
+            if (!voll->Bereit()) {
+                std::cout << "[ INFO     ] voller Datenträger ausgelassen: " << voll->Grund().toStdString() << std::endl;
+                continue;
+            }
+            ordner = voll->Pfad();
+        } else {
+            ordner = testing_support::FreshFolder("export_fehlt") + "/gibt/es/nicht";
+        }
+        testing_support::ScriptedMessages meldungen;
+        const QStringList dateien = TMgDesigns([&] { return d.db(); }, meldungen).ExportAllDesigns(ordner);
+        EXPECT_TRUE(dateien.isEmpty());
+        EXPECT_TRUE(QDir(ordner).entryList({"*.qr2", ".*.qr2.neu-*"}, QDir::Files | QDir::Hidden).isEmpty());
+        ASSERT_EQ(meldungen.texts.size(), 1);
+        const QString text = meldungen.texts.front();
+        EXPECT_TRUE(text.startsWith("Diese Reports wurden nicht exportiert:\n")) << text.toStdString();
+        const QString datei = QDir(ordner).filePath(TMgDesigns::ExportName("Mitgliederliste", 1));
+        const QString grund = SchreibFehlerAus(datei, vollerOrdner ? ENOSPC : ENOENT).Grund();
+        EXPECT_EQ(text.count(grund), anzahl) << text.toStdString();
+    }
 }
