@@ -44,6 +44,13 @@ QPagedPaintDevice &TDruckAusgabe::Geraet()
     return m_printer;
 }
 
+QString TDruckAusgabe::Unmoeglich() const
+{
+    return QStringLiteral("Das PDF für die Datei \"%1\" kann nicht erzeugt werden. Eine vorhandene Datei dieses "
+                          "Namens bleibt unverändert. Drucken Sie erneut.")
+        .arg(QDir::toNativeSeparators(Datei()));
+}
+
 int TDruckAusgabe::Aufloesung() const
 {
     return m_pdf ? m_pdf->resolution() : m_printer.resolution();
@@ -57,9 +64,7 @@ bool TDruckAusgabe::Abschliessen(QString *error)
     m_puffer.close();
     if (m_bytes.isEmpty()) {
         if (error)
-            *error = QStringLiteral("Das PDF für die Datei \"%1\" kann nicht erzeugt werden. Eine vorhandene Datei dieses "
-                                    "Namens bleibt unverändert. Drucken Sie erneut.")
-                         .arg(QDir::toNativeSeparators(Datei()));
+            *error = Unmoeglich();
         return false;
     }
     const TSchreibErgebnis e = DateiSchreiben(Datei(), m_bytes);
@@ -95,8 +100,8 @@ bool PrintTo(const TRenderedDocument &doc, QPrinter &printer, const TPrintOption
     QPainter p;
     if (!p.begin(&ausgabe.Geraet())) {
         if (error)
-            *error = QStringLiteral("Der Drucker %1 kann nicht benutzt werden.")
-                         .arg(ausgabe.InDatei() ? QDir::toNativeSeparators(ausgabe.Datei()) : printer.printerName());
+            *error = ausgabe.InDatei() ? ausgabe.Unmoeglich()
+                                       : QStringLiteral("Der Drucker %1 kann nicht benutzt werden.").arg(printer.printerName());
         return false;
     }
     const double scale = ausgabe.Aufloesung() / kDesignDpi;

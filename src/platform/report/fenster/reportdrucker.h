@@ -42,6 +42,8 @@ public:
     // After the painter has ended: writes the file; false with the writer's
     // German message. Nothing to do for a printer.
     bool Abschliessen(QString *error);
+    // The message when the PDF of a job into a file cannot be made.
+    QString Unmoeglich() const;
 
 private:
     QPrinter &m_printer;

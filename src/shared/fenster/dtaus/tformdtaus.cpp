@@ -7,7 +7,6 @@
 #include "shared/help.h"
 
 #include <QAction>
-#include <QDir>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -167,8 +166,9 @@ bool TFormDtaus::ZeilenDrucken(QPrinter &drucker, const QStringList &zeilen, QSt
     QPainter maler;
     if (!maler.begin(&geraet)) {
         if (fehler)
-            *fehler = QStringLiteral("Auf dem Drucker \"%1\" kann nicht gedruckt werden.")
-                          .arg(ausgabe.InDatei() ? QDir::toNativeSeparators(ausgabe.Datei()) : drucker.printerName());
+            *fehler = ausgabe.InDatei()
+                          ? ausgabe.Unmoeglich()
+                          : QStringLiteral("Auf dem Drucker \"%1\" kann nicht gedruckt werden.").arg(drucker.printerName());
         return false;
     }
     const QRectF seite = geraet.pageLayout().paintRectPixels(ausgabe.Aufloesung());
