@@ -21,6 +21,7 @@
 #include "shared/tools.h"
 #include "support/modalfenster.h"
 #include "support/testsupport.h"
+#include "support/vollerdatentraeger.h"
 
 #include <gtest/gtest.h>
 
@@ -269,6 +270,28 @@ TEST_F(Download, OnlyACompleteDesignByTrustedHttpsIsTaken)
     ASSERT_TRUE(zweite.ok) << zweite.meldung.toStdString();
     EXPECT_EQ(Inhalt(d.DownloadedFile()), Design("Zweite Liste"));
     EXPECT_FALSE(QFile::exists(erste)) << "the first file is gone";
+}
+
+// A design that arrived whole but cannot be put on disk (over the file-size
+// limit) is not taken: the failure names the file and the cause, and the
+// file of the last complete download stays the one offered.
+TEST_F(Download, ADesignTheDiskCannotTakeIsNotTaken)
+{
+    TVorlagenDownload d(Abruf());
+    d.SetZusaetzlicheZertifikate({server.Zertifikat()});
+    const TLauf erste = Laden(d, server.Url("/liste.QR2"));
+    ASSERT_TRUE(erste.ok) << erste.meldung.toStdString();
+    const QString datei = d.DownloadedFile();
+    TLauf zweite;
+    {
+        testing_support::TDateiGrenze grenze(64);
+        zweite = Laden(d, server.Url("/zweite.QR2"));
+    }
+    EXPECT_FALSE(zweite.ok);
+    EXPECT_TRUE(zweite.meldung.contains("zweite.QR2") && zweite.meldung.contains("größer")) << zweite.meldung.toStdString();
+    EXPECT_EQ(d.DownloadedFile(), datei);
+    EXPECT_EQ(Inhalt(datei), Design("Liste aus dem Netz"));
+    EXPECT_EQ(QDir(QFileInfo(datei).absolutePath()).entryList(QDir::Files | QDir::Hidden), QStringList{"liste.QR2"});
 }
 
 TEST_F(Download, AServerNotTrustedIsRefused)

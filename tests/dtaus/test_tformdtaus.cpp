@@ -5,6 +5,8 @@
 #include "dtausbauer.h"
 #include "reports/cupstest.h"
 #include "support/testsupport.h"
+#include "support/vollerdatentraeger.h"
+#include "platform/dateischreiber.h"
 
 #include <QAction>
 #include <QFile>
@@ -20,6 +22,9 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <iostream>
 
 using namespace orvo;
 using testing_support::FreshFolder;
@@ -216,6 +221,58 @@ TEST_F(TFormDtausTest, DruckenAbgebrochenDrucktNichts)
     };
     fenster.DruckenAktion->trigger();
     EXPECT_FALSE(QFile::exists(pdf));
+}
+
+// "Drucken" into a PDF file (the print dialog's "Print to file"): the list
+// is written whole, or, where the disk cannot take it, the failure is told
+// with the file and the cause and the former file of that name stays.
+TEST_F(TFormDtausTest, PrintingIntoAFileThatDoesNotFitKeepsTheFormerFile)
+{
+    ASSERT_TRUE(fenster.DtausLesen(EigeneDatei()));
+    QByteArray frueher("%PDF-1.4\n% die frühere Liste\n");
+    while (frueher.size() < 38 * 1024)
+        frueher += "% eine Zeile der früheren Liste\n";
+    QString pdf;
+    fenster.DruckerWaehlen = [&](QPrinter &drucker, bool) {
+        drucker.setOutputFormat(QPrinter::PdfFormat);
+        drucker.setOutputFileName(pdf);
+        return true;
+    };
+    for (const bool vollerOrdner : {false, true}) {
+        SCOPED_TRACE(vollerOrdner ? "voller Datenträger" : "Dateigrenze 1 KB");
+        meldungen.Reset();
+        std::unique_ptr<testing_support::TVollerOrdner> voll;
+        if (vollerOrdner) {
+            voll = std::make_unique<testing_support::TVollerOrdner>(
+                std::vector<std::pair<QString, QByteArray>>{{QStringLiteral("liste.pdf"), frueher}});
+            if (!voll->Bereit()) {
+                std::cout << "[ INFO     ] voller Datenträger ausgelassen: " << voll->Grund().toStdString() << std::endl;
+                continue;
+            }
+            pdf = voll->Pfad() + QStringLiteral("/liste.pdf");
+        } else {
+            pdf = FreshFolder(QStringLiteral("dtausgrenze")) + QStringLiteral("/liste.pdf");
+            QFile alt(pdf);
+            ASSERT_TRUE(alt.open(QIODevice::WriteOnly));
+            alt.write(frueher);
+        }
+        {
+            std::unique_ptr<testing_support::TDateiGrenze> grenze;
+            if (!vollerOrdner)
+                grenze = std::make_unique<testing_support::TDateiGrenze>(1024);
+            fenster.DruckenAktion->trigger();
+        }
+        QFile alt(pdf);
+        ASSERT_TRUE(alt.open(QIODevice::ReadOnly));
+        EXPECT_EQ(alt.readAll(), frueher) << "the former file is intact";
+        EXPECT_EQ(meldungen.texts, QStringList{SchreibFehlerAus(pdf, vollerOrdner ? ENOSPC : EFBIG).Text()});
+    }
+    // With room the list is the file's whole content.
+    meldungen.Reset();
+    pdf = FreshFolder(QStringLiteral("dtausdatei")) + QStringLiteral("/liste.pdf");
+    fenster.DruckenAktion->trigger();
+    EXPECT_TRUE(meldungen.texts.isEmpty()) << meldungen.texts.join(u'|').toStdString();
+    EXPECT_TRUE(cupstest::PdfText(pdf).contains(QString::fromLatin1(merkmal))) << cupstest::PdfText(pdf).toStdString();
 }
 
 // The E record's check sums of accounts and bank codes are those the bank

@@ -1,10 +1,13 @@
 // Laying out designs over data and the outputs of the renderer.
+#include "platform/dateischreiber.h"
 #include "platform/report/fenster/reportdrucker.h"
 #include "platform/report/reportaddon.h"
 #include "platform/report/reportengine.h"
 #include "platform/report/reportxml.h"
 #include "support/testsupport.h"
+#include "support/vollerdatentraeger.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -17,6 +20,10 @@
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <functional>
+#include <iostream>
 
 using namespace orvo::report;
 
@@ -702,5 +709,113 @@ TEST(ReportGroups, NestedFootersTotalTheirOwnGroups)
                                "VS 24 36", "S 31 5 1"}))
             << (named ? "named" : "unnamed") << ": "
             << engine.Document().TextLines().join(QLatin1Char('|')).toStdString();
+    }
+}
+
+// Every way the report engine puts a file on disk (the three exports, the
+// design file, a printer that prints into a PDF file) fails truthfully when
+// the disk cannot take the file: false with the German message that names
+// the file, the cause and what to do, and the former file of that name as it
+// was, with nothing half written beside it. With room each writes the whole
+// file over the former one.
+TEST(ReportSaves, AFileTheDiskCannotTakeLeavesTheFormerOneAndSaysWhy)
+{
+    // Five full pages and a design of 200 labels: each output is far beyond 8 KB.
+    TReport rep;
+    TReportBand &band = rep.bands.emplace_back();
+    band.type = TBandType::Title;
+    band.height = 1000;
+    for (int i = 0; i < 200; ++i) {
+        TReportElement &e = rep.AddElement(rep.bands.back(), TElementKind::Label, (i % 4) * 150, (i / 4) * 18);
+        e.text = QStringLiteral("Schützin %1, SV Edelweiß Obertal").arg(i);
+    }
+    TReportEngine engine;
+    engine.SetReport(rep);
+    TRenderedDocument doc;
+    for (int i = 1; i <= 5; ++i) {
+        TRenderedPage seite;
+        for (int z = 0; z < 60; ++z) {
+            TRenderItem it;
+            it.rect = QRectF(40, 40 + z * 16, 600, 14);
+            it.text = QStringLiteral("%1. Schützin %2, SV Edelweiß Obertal   287,4 Ringe").arg(z + 1).arg(i * 100 + z);
+            seite.items.push_back(it);
+        }
+        doc.pages.push_back(std::move(seite));
+    }
+    const struct Weg {
+        const char *name;
+        const char *datei;
+        const char *kennung;   // what the complete file holds
+        std::function<bool(const QString &, QString *)> schreiben;
+    } wege[] = {
+        {"PDF-Export", "liste.PDF", "%PDF-", [&](const QString &z, QString *f) { return doc.WritePdf(z, f); }},
+        {"RTF-Export", "liste.RTF", "{\\rtf1", [&](const QString &z, QString *f) { return doc.WriteRtf(z, f); }},
+        {"Text-Export", "liste.TXT", "287,4 Ringe", [&](const QString &z, QString *f) { return doc.WriteText(z, f); }},
+        {"Designdatei", "liste.QR2", "SV Edelwei", [&](const QString &z, QString *f) { return engine.SaveToFile(z, f); }},
+        {"Druck in eine PDF-Datei", "druck.pdf", "%PDF-",
+         [&](const QString &z, QString *f) {
+             QPrinter printer(QPrinter::HighResolution);
+             printer.setOutputFormat(QPrinter::PdfFormat);
+             printer.setOutputFileName(z);
+             return PrintTo(doc, printer, TPrintOptions(), f);
+         }},
+    };
+    QByteArray frueher("% die frühere Datei\n");
+    while (frueher.size() < 38 * 1024)
+        frueher += "Zeile der früheren Datei, die bleiben muss\n";
+    for (const Weg &w : wege) {
+        for (const bool vollerOrdner : {false, true}) {
+            SCOPED_TRACE(std::string(w.name) + (vollerOrdner ? ", voller Datenträger" : ", Dateigrenze 8 KB"));
+            std::unique_ptr<testing_support::TVollerOrdner> voll;
+            QString ordner;
+            if (vollerOrdner) {
+                voll = std::make_unique<testing_support::TVollerOrdner>(
+                    std::vector<std::pair<QString, QByteArray>>{{QString::fromLatin1(w.datei), frueher}});
+                if (!voll->Bereit()) {
+                    std::cout << "[ INFO     ] " << w.name << " auf vollem Datenträger ausgelassen: "
+                              << voll->Grund().toStdString() << std::endl;
+                    continue;
+                }
+                ordner = voll->Pfad();
+            } else {
+                ordner = testing_support::FreshFolder(QStringLiteral("vollerexport"));
+                QFile alt(ordner + u'/' + QString::fromLatin1(w.datei));
+                ASSERT_TRUE(alt.open(QIODevice::WriteOnly));
+                alt.write(frueher);
+            }
+            const QString ziel = ordner + u'/' + QString::fromLatin1(w.datei);
+            QString fehler;
+            bool ok = true;
+            {
+                std::unique_ptr<testing_support::TDateiGrenze> grenze;
+                if (!vollerOrdner)
+                    grenze = std::make_unique<testing_support::TDateiGrenze>(8 * 1024);
+                ok = w.schreiben(ziel, &fehler);
+            }
+            EXPECT_FALSE(ok);
+            EXPECT_EQ(fehler.toStdString(), orvo::SchreibFehlerAus(ziel, vollerOrdner ? ENOSPC : EFBIG).Text().toStdString());
+            QFile alt(ziel);
+            ASSERT_TRUE(alt.open(QIODevice::ReadOnly));
+            EXPECT_EQ(alt.readAll(), frueher) << "the former file is intact";
+            EXPECT_EQ(QDir(ordner).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".neu-")), QStringList())
+                << "nothing half written is left";
+        }
+        // With room: the whole file in place of the former one.
+        SCOPED_TRACE(std::string(w.name) + ", mit Platz");
+        const QString ziel = testing_support::FreshFolder(QStringLiteral("vollerexport")) + u'/' + QString::fromLatin1(w.datei);
+        QFile alt(ziel);
+        ASSERT_TRUE(alt.open(QIODevice::WriteOnly));
+        alt.write(frueher);
+        alt.close();
+        QString fehler;
+        ASSERT_TRUE(w.schreiben(ziel, &fehler)) << fehler.toStdString();
+        QFile neu(ziel);
+        ASSERT_TRUE(neu.open(QIODevice::ReadOnly));
+        const QByteArray inhalt = neu.readAll();
+        EXPECT_GT(inhalt.size(), 8 * 1024);
+        EXPECT_TRUE(inhalt.contains(w.kennung)) << inhalt.left(20).toStdString();
+        if (inhalt.startsWith("%PDF-")) {
+            EXPECT_TRUE(inhalt.trimmed().endsWith("%%EOF"));
+        }
     }
 }

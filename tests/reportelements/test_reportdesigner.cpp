@@ -1,6 +1,7 @@
 // The designer's rules without its window: history and settings file, zoom,
 // where a save goes, the unsaved-change questions, placing, snapping,
 // locks, clipboard and undo.
+#include "platform/dateischreiber.h"
 #include "platform/inifile.h"
 #include "platform/jetsql.h"
 #include "platform/report/reportxml.h"
@@ -8,6 +9,7 @@
 #include "shared/report/reportdesigner.h"
 #include "shared/report/reportelemente.h"
 #include "support/testsupport.h"
+#include "support/vollerdatentraeger.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +18,9 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+
+#include <cerrno>
+#include <iostream>
 
 using namespace orvo;
 using testing_support::ScriptedMessages;
@@ -66,6 +71,24 @@ QByteArray Design(const QString &titel)
     report::TReport r;
     r.title = titel;
     return report::ReportToXml(r);
+}
+
+// A design of `labels` labels in one band (about 200 bytes each).
+QByteArray GrossesDesign(const QString &titel, int labels)
+{
+    report::TReport r;
+    r.title = titel;
+    r.bands.emplace_back().height = 1000;
+    for (int i = 0; i < labels; ++i)
+        r.AddElement(r.bands.back(), report::TElementKind::Label, (i % 4) * 150, (i / 4) * 18).text =
+            QStringLiteral("Schützin %1, SV Edelweiß Obertal").arg(i);
+    return report::ReportToXml(r);
+}
+
+QByteArray Lesen(const QString &pfad)
+{
+    QFile f(pfad);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 } // namespace
@@ -228,6 +251,104 @@ TEST_F(DesignerTest, WhereASaveGoes)
     dialoge.AnswerFile(Pfad(QStringLiteral("anders.QR2")));
     ASSERT_TRUE(d.SpeichernUnter());
     EXPECT_EQ(d.ReportFileName(), Pfad(QStringLiteral("anders.QR2")));
+}
+
+// "Speichern" into a file the disk cannot take (over the file-size limit or
+// on a full file system) says so and leaves the former design and its
+// backup as they were; the report stays unsaved. The backup ".BAK" is made
+// first: when it cannot be made, the design is not saved at all.
+TEST_F(DesignerTest, ASaveThatDoesNotFitKeepsTheFormerDesignAndItsBackup)
+{
+    const QByteArray gross = GrossesDesign(QStringLiteral("Gross"), 200);   // about 38 KB
+    const QByteArray klein = Design(QStringLiteral("Klein"));
+    const QByteArray alteSicherung = Design(QStringLiteral("Sicherung von gestern"));
+    ASSERT_GT(gross.size(), 30 * 1024);
+    const struct Fall {
+        const char *name;
+        bool vollerOrdner;       // false: a file-size limit of 8 KB
+        bool sicherung;          // SaveBackupFiles
+        QByteArray frueher;      // the design file before
+        int neueLabels;          // labels added before "Speichern"
+        bool sicherungScheitert; // the .BAK cannot be made
+    } faelle[] = {
+        {"Sicherung über der Grenze", false, true, gross, 1, true},
+        {"Report über der Grenze", false, true, klein, 200, false},
+        {"Report über der Grenze, ohne Sicherung", false, false, klein, 200, false},
+        {"Sicherung auf vollem Datenträger", true, true, klein, 1, true},
+        {"Report auf vollem Datenträger, ohne Sicherung", true, false, klein, 1, false},
+    };
+    for (const Fall &f : faelle) {
+        SCOPED_TRACE(f.name);
+        std::unique_ptr<testing_support::TVollerOrdner> voll;
+        QString ordner;
+        if (f.vollerOrdner) {
+            voll = std::make_unique<testing_support::TVollerOrdner>(std::vector<std::pair<QString, QByteArray>>{
+                {QStringLiteral("liste.QR2"), f.frueher}, {QStringLiteral("liste.BAK"), alteSicherung}});
+            if (!voll->Bereit()) {
+                std::cout << "[ INFO     ] " << f.name << " ausgelassen: " << voll->Grund().toStdString() << std::endl;
+                continue;
+            }
+            ordner = voll->Pfad();
+        } else {
+            QDir(dir.path()).mkpath(QString::fromUtf8(f.name));
+            ordner = Pfad(QString::fromUtf8(f.name));
+            for (const auto &[name, inhalt] : {std::pair{QStringLiteral("liste.QR2"), f.frueher},
+                                               std::pair{QStringLiteral("liste.BAK"), alteSicherung}}) {
+                QFile d(ordner + u'/' + name);
+                ASSERT_TRUE(d.open(QIODevice::WriteOnly));
+                d.write(inhalt);
+            }
+        }
+        const QString datei = ordner + QStringLiteral("/liste.QR2");
+        const QString bak = ordner + QStringLiteral("/liste.BAK");
+        dialoge.Reset();
+        TReportDesigner d(Ini(), dialoge);
+        d.SaveBackupFiles = f.sicherung;
+        ASSERT_TRUE(d.DateiLaden(datei));
+        if (d.Report().bands.empty())
+            d.Report().bands.emplace_back().height = 1000;
+        for (int i = 0; i < f.neueLabels; ++i)
+            d.Report().AddElement(d.Report().bands.back(), report::TElementKind::Label, 0, i * 4).text =
+                QStringLiteral("Neues Feld %1 mit etwas Text").arg(i);
+        bool gespeichert = true;
+        {
+            std::unique_ptr<testing_support::TDateiGrenze> grenze;
+            if (!f.vollerOrdner)
+                grenze = std::make_unique<testing_support::TDateiGrenze>(8 * 1024);
+            gespeichert = d.Speichern();
+        }
+        EXPECT_FALSE(gespeichert);
+        EXPECT_TRUE(d.Geaendert()) << "the report is still unsaved";
+        EXPECT_EQ(Lesen(datei), f.frueher) << "the former design is intact";
+        const int ursache = f.vollerOrdner ? ENOSPC : EFBIG;
+        if (f.sicherungScheitert) {
+            EXPECT_EQ(Lesen(bak), alteSicherung) << "the former backup is intact";
+            EXPECT_EQ(dialoge.texts, QStringList{QStringLiteral("Der Report wurde nicht gespeichert: Die Sicherungskopie \"%1\" "
+                                                                "kann nicht angelegt werden. %2 Die Datei \"%3\" bleibt unverändert.")
+                                                     .arg(bak, SchreibFehlerAus(bak, ursache).Grund(), datei)});
+        } else {
+            EXPECT_EQ(Lesen(bak), f.sicherung ? f.frueher : alteSicherung);
+            EXPECT_EQ(dialoge.texts, QStringList{SchreibFehlerAus(datei, ursache).Text()});
+        }
+        EXPECT_EQ(QDir(ordner).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".neu-")), QStringList());
+    }
+    // With room: the former file becomes the backup and the design is saved.
+    dialoge.Reset();
+    const QString datei = Pfad(QStringLiteral("platz.QR2"));
+    {
+        QFile alt(datei);
+        ASSERT_TRUE(alt.open(QIODevice::WriteOnly));
+        alt.write(gross);
+    }
+    TReportDesigner d(Ini(), dialoge);
+    d.SaveBackupFiles = true;
+    ASSERT_TRUE(d.DateiLaden(datei));
+    d.Report().title = QStringLiteral("Neu");
+    ASSERT_TRUE(d.Speichern());
+    EXPECT_FALSE(d.Geaendert());
+    EXPECT_EQ(Lesen(Pfad(QStringLiteral("platz.BAK"))), gross);
+    EXPECT_EQ(Lesen(datei), report::ReportToXml(d.Report()));
+    EXPECT_TRUE(dialoge.texts.isEmpty()) << dialoge.texts.join('|').toStdString();
 }
 
 TEST_F(DesignerTest, UnsavedChangeQuestions)

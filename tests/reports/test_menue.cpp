@@ -293,6 +293,48 @@ TEST_F(MenueFixture, DesignListEditsADesignWithABarcodeAndSavesItIntoItsRow)
     EXPECT_TRUE(wiedergeladen);
 }
 
+// Strg+S saves wherever the focus is in the designer, also right after an
+// element's property dialog was closed with OK (the key reaches the
+// designer's window as the window system delivers it); closing afterwards
+// asks nothing.
+TEST_F(MenueFixture, StrgSSavesRightAfterAPropertyDialogClosedWithOk)
+{
+    const int id = *TDesignTabelle(k->Verbindung()).IdMitTitel(QStringLiteral("Startbollette"));
+    TFDesigns &liste = bereich->Designs();
+    liste.FormActivate();
+    liste.Grid->setCurrentIndex(liste.Modell()->index(liste.Modell()->ZeileVon(id), 0));
+    bool nachOkAktiv = false, gespeichert = false, ungespeichertNachTaste = true;
+    QTimer::singleShot(0, [&] {
+        TReportDesignerFormAl *d = OffenerDesigner();
+        ASSERT_TRUE(d);
+        d->PaletteKnopf(3)->trigger();   // "Textfeld einfügen"
+        KlickInFlaeche(*d, {301, 3});
+        const QString name = d->Designer().Auswahl.value(0);
+        ASSERT_FALSE(name.isEmpty());
+        // A double click opens the property dialog; a new text, then OK.
+        QTimer::singleShot(0, [&] {
+            auto *dlg = qobject_cast<TElementEditForm *>(QApplication::activeModalWidget());
+            ASSERT_TRUE(dlg);
+            dlg->Text->setText(QStringLiteral("Gesichert mit Strg+S"));
+            QTest::mouseClick(dlg->OK, Qt::LeftButton);
+        });
+        KlickInFlaeche(*d, {305, 6}, true);
+        ASSERT_EQ(d->Designer().Element(name)->text, QStringLiteral("Gesichert mit Strg+S"));
+        ASSERT_TRUE(d->Designer().Geaendert());
+        QCoreApplication::processEvents();
+        nachOkAktiv = d->isActiveWindow();
+        QTest::keyClick(d->windowHandle(), Qt::Key_S, Qt::ControlModifier);
+        ungespeichertNachTaste = d->Designer().Geaendert();
+        gespeichert = TDesignTabelle(k->Verbindung()).Design(id)->qrd.contains("Gesichert mit Strg+S");
+        d->DateiEnde->trigger();
+    });
+    liste.Bearbeiten->trigger();
+    EXPECT_TRUE(nachOkAktiv) << "the designer is the active window again";
+    EXPECT_FALSE(ungespeichertNachTaste);
+    EXPECT_TRUE(gespeichert) << "Strg+S wrote the design into its row";
+    EXPECT_TRUE(dialoge.texts.isEmpty()) << "closing asks nothing: " << dialoge.texts.join('|').toStdString();
+}
+
 TEST_F(MenueFixture, AChartFromThePaletteIsSetUpInItsDialogPreviewedAndSaved)
 {
     TFDesigns &liste = bereich->Designs();

@@ -2,7 +2,9 @@
 // user reaches them.
 #include "druckfixture.h"
 
+#include "platform/dateischreiber.h"
 #include "shared/fenster/preview/tpreviewform.h"
+#include "support/vollerdatentraeger.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -12,7 +14,11 @@
 #include <QProgressBar>
 #include <QTest>
 #include <QToolBar>
+#include <QDir>
 #include <QFileInfo>
+
+#include <cerrno>
+#include <iostream>
 
 using namespace drucktest;
 using orvo::TPreviewForm;
@@ -31,6 +37,29 @@ std::shared_ptr<orvo::report::TRenderedDocument> Seiten(int n)
         d->pages.push_back(std::move(p));
     }
     return d;
+}
+
+// A result list of `n` full pages: every export of it is far beyond 8 KB.
+std::shared_ptr<orvo::report::TRenderedDocument> VolleSeiten(int n)
+{
+    auto d = std::make_shared<orvo::report::TRenderedDocument>();
+    for (int i = 1; i <= n; ++i) {
+        orvo::report::TRenderedPage p;
+        for (int z = 0; z < 60; ++z) {
+            orvo::report::TRenderItem it;
+            it.rect = QRectF(40, 40 + z * 16, 600, 14);
+            it.text = QStringLiteral("%1. Schützin %2, SV Edelweiß Obertal   287,4 Ringe").arg(z + 1).arg(i * 100 + z);
+            p.items.push_back(it);
+        }
+        d->pages.push_back(std::move(p));
+    }
+    return d;
+}
+
+QByteArray Inhalt(const QString &pfad)
+{
+    QFile f(pfad);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 class VorschauFenster : public ::testing::Test {
@@ -162,6 +191,82 @@ TEST_F(VorschauFenster, ExportAndTheOpenBoxInMemory)
 
     form->Hilfe->trigger();
     EXPECT_EQ(dialoge.helpTopics, QStringList{"DruckerVorschau"});
+}
+
+// An export that the disk cannot take (over the file-size limit of the
+// process, or a full file system) is reported with the file, the cause and
+// what to do; the former file of that name stays as it was, nothing half
+// written is left beside it and nothing is opened.
+TEST_F(VorschauFenster, AnExportThatDoesNotFitKeepsTheFormerFileAndSaysWhy)
+{
+    form->SetDocument(VolleSeiten(5), orvo::report::TPrintOptions());
+    // A former PDF of 38 KB (a list exported earlier).
+    QByteArray frueher("%PDF-1.4\n% frühere Rangliste\n");
+    while (frueher.size() < 38 * 1024)
+        frueher += "0 0 m 595 842 l S % Seite der früheren Rangliste\n";
+    struct Fall {
+        const char *name;
+        QAction *TPreviewForm::*knopf;
+        const char *endung;
+        bool vollerOrdner;   // false: a file-size limit of 8 KB
+    } faelle[] = {
+        {"PDF, Grenze", &TPreviewForm::ExportrepPDF, "PDF", false},
+        {"RTF, Grenze", &TPreviewForm::ExportrepRTF, "RTF", false},
+        {"Text, Grenze", &TPreviewForm::ExportrepTXT, "TXT", false},
+        {"PDF, voll", &TPreviewForm::ExportrepPDF, "PDF", true},
+        {"RTF, voll", &TPreviewForm::ExportrepRTF, "RTF", true},
+        {"Text, voll", &TPreviewForm::ExportrepTXT, "TXT", true},
+    };
+    for (const Fall &f : faelle) {
+        SCOPED_TRACE(f.name);
+        dialoge.Reset();
+        geoeffnet.clear();
+        const QString name = QStringLiteral("rangliste.") + QString::fromLatin1(f.endung);
+        std::unique_ptr<testing_support::TVollerOrdner> voll;
+        QString ordner;
+        if (f.vollerOrdner) {
+            voll = std::make_unique<testing_support::TVollerOrdner>(
+                std::vector<std::pair<QString, QByteArray>>{{name, frueher}});
+            if (!voll->Bereit()) {
+                std::cout << "[ INFO     ] " << f.name << " ausgelassen: " << voll->Grund().toStdString() << std::endl;
+                continue;
+            }
+            ordner = voll->Pfad();
+        } else {
+            ordner = testing_support::FreshFolder(QStringLiteral("vorschau_grenze"));
+            QFile alt(ordner + u'/' + name);
+            ASSERT_TRUE(alt.open(QIODevice::WriteOnly));
+            alt.write(frueher);
+        }
+        const QString ziel = ordner + u'/' + name;
+        dialoge.AnswerFile(ordner + QStringLiteral("/rangliste"));
+        {
+            std::unique_ptr<testing_support::TDateiGrenze> grenze;
+            if (!f.vollerOrdner)
+                grenze = std::make_unique<testing_support::TDateiGrenze>(8 * 1024);
+            (form->*f.knopf)->trigger();
+        }
+        EXPECT_EQ(Inhalt(ziel), frueher) << "the former file is intact";
+        EXPECT_EQ(QDir(ordner).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("rangliste")), QStringList{name})
+            << "nothing half written beside it";
+        const orvo::TSchreibErgebnis erwartet = orvo::SchreibFehlerAus(ziel, f.vollerOrdner ? ENOSPC : EFBIG);
+        EXPECT_EQ(dialoge.texts, QStringList{erwartet.Text()});
+        EXPECT_TRUE(dialoge.texts.value(0).contains(QDir::toNativeSeparators(ziel)));
+        EXPECT_TRUE(geoeffnet.isEmpty()) << "a file not written is not opened";
+    }
+    // With room the same export writes the whole list over the former file.
+    const QString ordner = testing_support::FreshFolder(QStringLiteral("vorschau_platz"));
+    QFile alt(ordner + QStringLiteral("/rangliste.PDF"));
+    ASSERT_TRUE(alt.open(QIODevice::WriteOnly));
+    alt.write(frueher);
+    alt.close();
+    dialoge.Reset();
+    dialoge.AnswerFile(ordner + QStringLiteral("/rangliste"));
+    form->ExportrepPDF->trigger();
+    const QByteArray neu = Inhalt(ordner + QStringLiteral("/rangliste.PDF"));
+    EXPECT_TRUE(neu.startsWith("%PDF-") && neu.trimmed().endsWith("%%EOF")) << neu.right(20).toStdString();
+    EXPECT_NE(neu, frueher);
+    EXPECT_TRUE(dialoge.texts.isEmpty()) << dialoge.texts.join('|').toStdString();
 }
 
 // "Text-Export": a club name that fills its column up to the right-aligned

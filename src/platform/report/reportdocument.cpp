@@ -1,8 +1,10 @@
 #include "platform/report/reportdocument.h"
 
+#include "platform/dateischreiber.h"
 #include "platform/legacytext.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QDir>
@@ -10,7 +12,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -187,6 +188,16 @@ QString EscapeRtf(const QString &text)
         }
     }
     return out;
+}
+
+// Puts a finished export on disk through the suite's writer: complete or
+// not at all, a former file of that name kept on failure.
+bool Schreiben(const QString &fileName, const QByteArray &bytes, QString *error)
+{
+    const TSchreibErgebnis e = DateiSchreiben(fileName, bytes);
+    if (!e && error)
+        *error = e.Text();
+    return e.Ok();
 }
 
 bool EnsureFolder(const QString &fileName, QString *error)
@@ -408,24 +419,23 @@ std::vector<QPicture> TRenderedDocument::PagePictures() const
     return out;
 }
 
-bool TRenderedDocument::WritePdf(const QString &fileName, QString *error, const QString &creator) const
+QByteArray TRenderedDocument::PdfBytes(const QString &creator) const
 {
-    if (!EnsureFolder(fileName, error))
-        return false;
     constexpr int kResolution = 600;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly))
+        return {};
     {
-        QPdfWriter writer(fileName);
+        QPdfWriter writer(&buffer);
         writer.setResolution(kResolution);
         writer.setPageLayout(LayoutOf(page));
         writer.setTitle(title);
         if (!creator.isEmpty())
             writer.setCreator(creator);
         QPainter p;
-        if (!p.begin(&writer)) {
-            if (error)
-                *error = QStringLiteral("Die Datei %1 kann nicht geschrieben werden.").arg(fileName);
-            return false;
-        }
+        if (!p.begin(&writer))
+            return {};
         for (int i = 0; i < PageCount(); ++i) {
             if (i > 0)
                 writer.newPage();
@@ -434,14 +444,28 @@ bool TRenderedDocument::WritePdf(const QString &fileName, QString *error, const 
             PaintPage(p, i, false);
             p.restore();
         }
-        p.end();
+        if (!p.end())
+            return {};
     }
-    if (!QFileInfo::exists(fileName)) {
+    buffer.close();
+    return bytes;
+}
+
+bool TRenderedDocument::WritePdf(const QString &fileName, QString *error, const QString &creator) const
+{
+    if (!EnsureFolder(fileName, error))
+        return false;
+    // The PDF is made in memory first: QPdfWriter on a file reports no
+    // failed write, so a full disk would leave a cut file behind.
+    const QByteArray bytes = PdfBytes(creator);
+    if (bytes.isEmpty()) {
         if (error)
-            *error = QStringLiteral("Die Datei %1 kann nicht geschrieben werden.").arg(fileName);
+            *error = QStringLiteral("Das PDF für die Datei \"%1\" kann nicht erzeugt werden. Eine vorhandene Datei "
+                                    "dieses Namens bleibt unverändert. Exportieren Sie erneut.")
+                         .arg(QDir::toNativeSeparators(fileName));
         return false;
     }
-    return true;
+    return Schreiben(fileName, bytes, error);
 }
 
 QStringList TRenderedDocument::TextLines() const
@@ -528,13 +552,7 @@ bool TRenderedDocument::WriteText(const QString &fileName, QString *error) const
         bytes += ToWindows1252(line);
         bytes += "\r\n";
     }
-    QSaveFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-        if (error)
-            *error = QStringLiteral("Die Datei %1 kann nicht geschrieben werden.").arg(fileName);
-        return false;
-    }
-    return true;
+    return Schreiben(fileName, bytes, error);
 }
 
 QByteArray TRenderedDocument::RtfBytes() const
@@ -613,13 +631,7 @@ bool TRenderedDocument::WriteRtf(const QString &fileName, QString *error) const
     if (!EnsureFolder(fileName, error))
         return false;
     const QByteArray bytes = RtfBytes();
-    QSaveFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-        if (error)
-            *error = QStringLiteral("Die Datei %1 kann nicht geschrieben werden.").arg(fileName);
-        return false;
-    }
-    return true;
+    return Schreiben(fileName, bytes, error);
 }
 
 } // namespace orvo::report

@@ -109,7 +109,11 @@ public:
     // Every page as a recorded picture (design pixels) for the preview.
     std::vector<QPicture> PagePictures() const;
 
-    // PDF through QPdfWriter; false with a German message on failure.
+    // The document as a PDF, made in memory; empty when it cannot be made.
+    QByteArray PdfBytes(const QString &creator = {}) const;
+    // The three exports write through the platform's writer (complete or
+    // not at all; a former file stays on failure); false with the writer's
+    // German message (file, cause, what to do).
     bool WritePdf(const QString &fileName, QString *error, const QString &creator = {}) const;
 
     // The rendered lines: each page's texts on a grid of 10 characters per

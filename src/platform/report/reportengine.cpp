@@ -1,5 +1,6 @@
 #include "platform/report/reportengine.h"
 
+#include "platform/dateischreiber.h"
 #include "platform/german.h"
 #include "platform/paths.h"
 #include "platform/report/reportaddon.h"
@@ -9,7 +10,6 @@
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -1128,14 +1128,10 @@ QByteArray TReportEngine::SaveToBytes() const
 
 bool TReportEngine::SaveToFile(const QString &fileName, QString *error) const
 {
-    QSaveFile f(fileName);
-    const QByteArray bytes = SaveToBytes();
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-        if (error)
-            *error = QStringLiteral("Reportdatei %1 kann nicht gespeichert werden!").arg(fileName);
-        return false;
-    }
-    return true;
+    const TSchreibErgebnis e = DateiSchreiben(fileName, SaveToBytes());
+    if (!e && error)
+        *error = e.Text();
+    return e.Ok();
 }
 
 bool TReportEngine::SaveToField(const QSqlDatabase &db, const QString &table, const QString &blobColumn,

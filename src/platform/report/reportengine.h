@@ -60,6 +60,8 @@ public:
     void ClearReport();
 
     QByteArray SaveToBytes() const;
+    // The design as a file, through the platform writer (complete or not at
+    // all); false with its German message.
     bool SaveToFile(const QString &fileName, QString *error) const;
     // Writes the design into table.blobColumn of the row whose keyColumn
     // equals key (names are checked to be plain identifiers, the values bound).

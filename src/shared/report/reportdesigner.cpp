@@ -1,15 +1,16 @@
 #include "shared/report/reportdesigner.h"
 
+#include "platform/dateischreiber.h"
 #include "platform/inifile.h"
 #include "platform/jetsql.h"
 #include "platform/paths.h"
 #include "platform/report/reportaddon.h"
 #include "platform/report/reportxml.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -237,16 +238,23 @@ bool TReportDesigner::LadenVonDatei()
 bool TReportDesigner::InDateiSpeichern(const QString &datei)
 {
     if (SaveBackupFiles && QFile::exists(datei)) {
+        // The former file is kept as ".BAK" first; without that copy the
+        // save stops, so the former design is never lost.
         const QFileInfo fi(datei);
         const QString bak = fi.absolutePath() + QLatin1Char('/') + fi.completeBaseName() + QStringLiteral(".BAK");
-        QFile::remove(bak);
-        QFile::copy(datei, bak);
+        const TSchreibErgebnis b = DateiKopieren(datei, bak);
+        if (!b) {
+            m_dialoge.MessageDlg(QStringLiteral("Der Report wurde nicht gespeichert: Die Sicherungskopie \"%1\" kann nicht "
+                                                "angelegt werden. %2 Die Datei \"%3\" bleibt unverändert.")
+                                     .arg(QDir::toNativeSeparators(bak), b.Grund(), QDir::toNativeSeparators(datei)),
+                                 MsgType::Error);
+            return false;
+        }
     }
-    QSaveFile f(datei);
     const QByteArray bytes = report::ReportToXml(m_report);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-        m_dialoge.MessageDlg(QStringLiteral("Der Report kann nicht nach %1 gespeichert werden: %2").arg(datei, f.errorString()),
-                             MsgType::Error);
+    const TSchreibErgebnis e = DateiSchreiben(datei, bytes);
+    if (!e) {
+        m_dialoge.MessageDlg(e.Text(), MsgType::Error);
         return false;
     }
     m_gespeichert = bytes;

@@ -1,6 +1,10 @@
 #include "platform/report/fenster/reportdrucker.h"
 
+#include "platform/dateischreiber.h"
+
+#include <QDir>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrintEngine>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -12,6 +16,62 @@ namespace orvo::report {
 namespace {
 constexpr auto kCupsOptionsKey = QPrintEngine::PrintEnginePropertyKey(0xfe00);
 } // namespace
+
+TDruckAusgabe::TDruckAusgabe(QPrinter &printer) : m_printer(printer), m_puffer(&m_bytes)
+{
+    if (printer.outputFileName().isEmpty())
+        return;
+    m_puffer.open(QIODevice::WriteOnly);
+    m_pdf = std::make_unique<QPdfWriter>(&m_puffer);
+    m_pdf->setResolution(printer.resolution());
+    m_pdf->setPageLayout(printer.pageLayout());
+    m_pdf->setTitle(printer.docName());
+    m_pdf->setCreator(printer.creator());
+    m_pdf->setPdfVersion(printer.pdfVersion());
+}
+
+TDruckAusgabe::~TDruckAusgabe() = default;
+
+QString TDruckAusgabe::Datei() const
+{
+    return m_printer.outputFileName();
+}
+
+QPagedPaintDevice &TDruckAusgabe::Geraet()
+{
+    if (m_pdf)
+        return *m_pdf;
+    return m_printer;
+}
+
+QString TDruckAusgabe::Unmoeglich() const
+{
+    return QStringLiteral("Das PDF für die Datei \"%1\" kann nicht erzeugt werden. Eine vorhandene Datei dieses "
+                          "Namens bleibt unverändert. Drucken Sie erneut.")
+        .arg(QDir::toNativeSeparators(Datei()));
+}
+
+int TDruckAusgabe::Aufloesung() const
+{
+    return m_pdf ? m_pdf->resolution() : m_printer.resolution();
+}
+
+bool TDruckAusgabe::Abschliessen(QString *error)
+{
+    if (!m_pdf)
+        return true;
+    m_pdf.reset();   // finishes the PDF in the buffer
+    m_puffer.close();
+    if (m_bytes.isEmpty()) {
+        if (error)
+            *error = Unmoeglich();
+        return false;
+    }
+    const TSchreibErgebnis e = DateiSchreiben(Datei(), m_bytes);
+    if (!e && error)
+        *error = e.Text();
+    return e.Ok();
+}
 
 bool PrintTo(const TRenderedDocument &doc, QPrinter &printer, const TPrintOptions &options, QString *error)
 {
@@ -36,18 +96,20 @@ bool PrintTo(const TRenderedDocument &doc, QPrinter &printer, const TPrintOption
         printer.setCopyCount(1);
         passes = copies;
     }
+    TDruckAusgabe ausgabe(printer);
     QPainter p;
-    if (!p.begin(&printer)) {
+    if (!p.begin(&ausgabe.Geraet())) {
         if (error)
-            *error = QStringLiteral("Der Drucker %1 kann nicht benutzt werden.").arg(printer.printerName());
+            *error = ausgabe.InDatei() ? ausgabe.Unmoeglich()
+                                       : QStringLiteral("Der Drucker %1 kann nicht benutzt werden.").arg(printer.printerName());
         return false;
     }
-    const double scale = printer.resolution() / kDesignDpi;
+    const double scale = ausgabe.Aufloesung() / kDesignDpi;
     bool first = true;
     for (int pass = 0; pass < passes; ++pass) {
         for (int i = from - 1; i < to; ++i) {
             if (!first)
-                printer.newPage();
+                ausgabe.Geraet().newPage();
             first = false;
             p.save();
             p.scale(scale, scale);
@@ -55,7 +117,12 @@ bool PrintTo(const TRenderedDocument &doc, QPrinter &printer, const TPrintOption
             p.restore();
         }
     }
-    return p.end();
+    if (!p.end()) {
+        if (error)
+            *error = QStringLiteral("Der Drucker %1 hat den Auftrag nicht angenommen.").arg(printer.printerName());
+        return false;
+    }
+    return ausgabe.Abschliessen(error);
 }
 
 bool Print(const TRenderedDocument &doc, const TPrintOptions &options, QString *error)

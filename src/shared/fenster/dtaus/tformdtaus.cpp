@@ -2,6 +2,7 @@
 #include "platform/fenster/hilfetaste.h"
 
 #include "platform/dialogs.h"
+#include "platform/report/fenster/reportdrucker.h"
 #include "shared/fenster/textliste.h"
 #include "shared/help.h"
 
@@ -158,35 +159,44 @@ void TFormDtaus::Drucken()
 
 bool TFormDtaus::ZeilenDrucken(QPrinter &drucker, const QStringList &zeilen, QString *fehler)
 {
+    // A printer that writes a file paints into memory; the file goes
+    // through the platform's writer at the end.
+    report::TDruckAusgabe ausgabe(drucker);
+    QPagedPaintDevice &geraet = ausgabe.Geraet();
     QPainter maler;
-    if (!maler.begin(&drucker)) {
+    if (!maler.begin(&geraet)) {
         if (fehler)
-            *fehler = QStringLiteral("Auf dem Drucker \"%1\" kann nicht gedruckt werden.")
-                          .arg(drucker.outputFileName().isEmpty() ? drucker.printerName() : drucker.outputFileName());
+            *fehler = ausgabe.InDatei()
+                          ? ausgabe.Unmoeglich()
+                          : QStringLiteral("Auf dem Drucker \"%1\" kann nicht gedruckt werden.").arg(drucker.printerName());
         return false;
     }
-    const QRectF seite = drucker.pageLayout().paintRectPixels(drucker.resolution());
+    const QRectF seite = geraet.pageLayout().paintRectPixels(ausgabe.Aufloesung());
     // The widest line fits the page: at most 10 points, smaller when needed.
     qsizetype breiteste = 1;
     for (const QString &z : zeilen)
         breiteste = std::max(breiteste, z.size());
     QFont schrift = ListenSchrift(10);
-    const qreal breite10 = QFontMetricsF(schrift, &drucker).horizontalAdvance(QString(breiteste, u'M'));
+    const qreal breite10 = QFontMetricsF(schrift, &geraet).horizontalAdvance(QString(breiteste, u'M'));
     if (breite10 > seite.width())
         schrift.setPointSizeF(std::max(4.0, 10 * seite.width() / breite10));
     maler.setFont(schrift);
-    const QFontMetricsF fm(schrift, &drucker);
+    const QFontMetricsF fm(schrift, &geraet);
     qreal y = fm.ascent();
     for (const QString &z : zeilen) {
         if (y + fm.descent() > seite.height()) {
-            drucker.newPage();
+            geraet.newPage();
             y = fm.ascent();
         }
         maler.drawText(QPointF(0, y), z);
         y += fm.lineSpacing();
     }
-    maler.end();
-    return true;
+    if (!maler.end()) {
+        if (fehler)
+            *fehler = QStringLiteral("Der Drucker \"%1\" hat den Auftrag nicht angenommen.").arg(drucker.printerName());
+        return false;
+    }
+    return ausgabe.Abschliessen(fehler);
 }
 
 } // namespace orvo

@@ -36,7 +36,8 @@ public:
     // one), then the list or the selected lines.
     void Drucken();
     // Prints the lines on a printer that is set up already, in a fixed-pitch
-    // font small enough for the widest line. False with a German message.
+    // font small enough for the widest line (a printer that writes a file
+    // writes it through the platform's writer). False with a German message.
     static bool ZeilenDrucken(QPrinter &drucker, const QStringList &zeilen, QString *fehler);
 
     const TDtausDatei &Datei() const { return m_datei; }

@@ -918,6 +918,23 @@ void TReportDesignerFormAl::Drucken(bool vorschau)
         m_dialoge.MessageDlg(fehler, MsgType::Error);
 }
 
+bool TReportDesignerFormAl::event(QEvent *event)
+{
+    // A dialog over the designer (an element's properties, a message) has
+    // closed: the designer becomes the active window again with the focus
+    // in the design, so that its keys (Strg+S, the arrows) work at once.
+    // Without this the window system may leave no window active (no window
+    // manager, or one that does not give the focus back), and every key
+    // would be lost until the user clicks into the window.
+    if (event->type() == QEvent::WindowUnblocked && isVisible()) {
+        if (!isActiveWindow())
+            activateWindow();
+        if (!focusWidget())
+            Flaeche->setFocus(Qt::OtherFocusReason);
+    }
+    return QDialog::event(event);
+}
+
 void TReportDesignerFormAl::showEvent(QShowEvent *event)
 {
     if (const QScreen *s = screen()) {

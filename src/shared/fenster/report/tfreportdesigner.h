@@ -95,6 +95,7 @@ public:
     bool Bandnamen() const { return m_bandnamen; }
 
 protected:
+    bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void reject() override;
 
