@@ -10,9 +10,11 @@
 #include "shared/fenster/preview/tpreviewform.h"
 #include "ligatest.h"
 #include "support/testsupport.h"
+#include "support/vollerdatentraeger.h"
 
 #include <QAction>
 #include <functional>
+#include <optional>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -130,6 +132,136 @@ TEST_F(Wettkampffenster, SaveAsOntoAFileOpenInAnotherWindowIsRefused)
     dialoge.AnswerFile(pfad);
     form().FileSaveAs1->trigger();
     EXPECT_TRUE(dialoge.texts.isEmpty()) << dialoge.texts.join('|').toStdString();
+}
+
+// "Speichern unter…" over the open match on a disk that refuses the file
+// (over a file-size limit, a full disk): a message with the file and the
+// cause, the former file byte for byte, the match still changed and still
+// under its name; nothing enters the recent list.
+TEST_F(Wettkampffenster, SaveAsOverTheOpenMatchOnADiskThatRefusesKeepsFileAndChange)
+{
+    TMDIChild *k = NeuerWettkampf(MsgResult::No);
+    ASSERT_NE(k, nullptr);
+    dialoge.AnswerFile(ordner + "/vorlage.RW");
+    form().FileSave1->trigger();
+    ASSERT_FALSE(k->Geaendert());
+    const QByteArray gespeichert = liga_test::Lesen(ordner + "/vorlage.RW");
+    ASSERT_GT(gespeichert.size(), 2048);
+    form().Schlieen1->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    for (const bool vollerDatentraeger : {false, true}) {
+        SCOPED_TRACE(vollerDatentraeger ? "full disk" : "file-size limit");
+        std::optional<testing_support::TVollerOrdner> voll;
+        QString pfad = ordner + "/spiel.RW";
+        if (vollerDatentraeger) {
+            voll.emplace(std::vector<std::pair<QString, QByteArray>>{{"spiel.RW", gespeichert}});
+            if (!voll->Bereit())
+                GTEST_SKIP() << voll->Grund().toStdString();
+            pfad = voll->Pfad() + "/spiel.RW";
+        } else {
+            liga_test::Schreiben(pfad, gespeichert);
+        }
+        // The match open from its file, then changed by a key in its grid.
+        dialoge.Reset();
+        dialoge.Answer(MsgResult::No);
+        dialoge.AnswerFile(pfad);
+        form().FileOpen1->trigger();
+        TMDIChild *offen = aktiv();
+        ASSERT_NE(offen, nullptr);
+        ASSERT_EQ(offen->windowTitle(), "spiel.RW");
+        QTest::keyClick(offen->StringGrid1, Qt::Key_A);
+        ASSERT_TRUE(offen->Geaendert());
+        const auto historie = form().HistorieAktionen().size();
+
+        dialoge.Reset();
+        dialoge.AnswerFile(pfad);
+        {
+            std::optional<testing_support::TDateiGrenze> grenze;
+            if (!vollerDatentraeger)
+                grenze.emplace(2048);
+            form().FileSaveAs1->trigger();
+        }
+        ASSERT_EQ(dialoge.texts.size(), 1) << dialoge.texts.join('|').toStdString();
+        EXPECT_TRUE(dialoge.texts[0].startsWith("Der Wettkampf konnte nicht gespeichert werden.\nDie Datei \"" +
+                                                QDir::toNativeSeparators(pfad) + "\" konnte nicht gespeichert werden."))
+            << dialoge.texts[0].toStdString();
+        EXPECT_TRUE(dialoge.texts[0].contains(vollerDatentraeger ? "Der Datenträger ist voll"
+                                                                 : "größer, als an diesem Speicherort erlaubt"));
+        EXPECT_EQ(dialoge.requests.back().type, MsgType::Error);
+        EXPECT_EQ(liga_test::Lesen(pfad), gespeichert);
+        EXPECT_TRUE(offen->Geaendert());
+        EXPECT_TRUE(form().FileSave1->isEnabled());
+        EXPECT_EQ(offen->windowTitle(), "spiel.RW");
+        EXPECT_EQ(form().HistorieAktionen().size(), historie);
+        // "Speichern" of the open match the same way.
+        dialoge.Reset();
+        {
+            std::optional<testing_support::TDateiGrenze> grenze;
+            if (!vollerDatentraeger)
+                grenze.emplace(2048);
+            form().FileSave1->trigger();
+        }
+        ASSERT_EQ(dialoge.texts.size(), 1);
+        EXPECT_TRUE(dialoge.texts[0].startsWith("Der Wettkampf konnte nicht gespeichert werden."));
+        EXPECT_EQ(liga_test::Lesen(pfad), gespeichert);
+        EXPECT_TRUE(offen->Geaendert());
+        // Closing it asks to save; "Nein" lets it go.
+        dialoge.Reset();
+        dialoge.Answer(MsgResult::No);
+        form().Schlieen1->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(dialoge.texts.size(), 1);
+    }
+}
+
+// A save dialog confirmed with Return: its press went to the dialog, its
+// release reaches the grid once the dialog is gone. The match just saved
+// counts as unchanged ("Speichern" off, closing asks nothing); keys typed
+// in the grid afterwards mark it changed as before.
+TEST_F(Wettkampffenster, ASaveConfirmedWithReturnLeavesTheMatchUnchanged)
+{
+    struct Fall {
+        const char *name;
+        QAction *TMainForm::*aktion;
+        const char *datei;
+    };
+    const Fall faelle[] = {{"Speichern of a new match", &TMainForm::FileSave1, "neu.RW"},
+                           {"Speichern unter", &TMainForm::FileSaveAs1, "unter.RW"}};
+    TMDIChild *k = NeuerWettkampf(MsgResult::No);
+    ASSERT_NE(k, nullptr);
+    QLineEdit dateiname;   // stands for the dialog's file name field
+    for (const Fall &f : faelle) {
+        SCOPED_TRACE(f.name);
+        ASSERT_TRUE(k->Geaendert());
+        dialoge.Reset();
+        dialoge.AnswerFile(ordner + "/" + f.datei);
+        k->StringGrid1->setFocus();
+        QTest::keyPress(&dateiname, Qt::Key_Return);
+        (form().*f.aktion)->trigger();
+        QTest::keyRelease(k->StringGrid1, Qt::Key_Return);
+        EXPECT_TRUE(dialoge.texts.isEmpty()) << dialoge.texts.join('|').toStdString();
+        EXPECT_EQ(k->windowTitle(), QString::fromLatin1(f.datei));
+        EXPECT_FALSE(k->Geaendert());
+        EXPECT_FALSE(form().FileSave1->isEnabled());
+        // A key typed into the grid: changed again.
+        QTest::keyPress(k->StringGrid1, Qt::Key_Return);
+        EXPECT_TRUE(k->Geaendert());
+        QTest::keyRelease(k->StringGrid1, Qt::Key_Return);
+        EXPECT_TRUE(k->Geaendert());
+    }
+    // Saved with the keyboard's Ctrl+S while Ctrl went down in the grid:
+    // its release after the save changes nothing either.
+    QTest::keyPress(k->StringGrid1, Qt::Key_Control);
+    form().FileSave1->trigger();
+    QTest::keyRelease(k->StringGrid1, Qt::Key_Control, Qt::NoModifier);
+    EXPECT_FALSE(k->Geaendert());
+    // Closing the saved match asks nothing.
+    dialoge.Reset();
+    form().Schlieen1->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(dialoge.texts.isEmpty()) << dialoge.texts.join('|').toStdString();
+    EXPECT_TRUE(form().Kinder().isEmpty());
 }
 
 TEST_F(Wettkampffenster, NewMatchSaveCloseAndReopenFromTheRecentMenu)

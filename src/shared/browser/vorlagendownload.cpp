@@ -1,12 +1,12 @@
 #include "shared/browser/vorlagendownload.h"
 
+#include "platform/dateischreiber.h"
 #include "platform/inifile.h"
 #include "platform/report/reportengine.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QUrlQuery>
 
 #include <algorithm>
@@ -142,9 +142,8 @@ void TVorlagenDownload::beenden(const QUrl &adresse, const TAbrufErgebnis &ergeb
     if (name.isEmpty() || !name.endsWith(QLatin1String(".QR2"), Qt::CaseInsensitive))
         name = QStringLiteral("Vorlage.QR2");
     const QString datei = QDir(m_ordner.path()).filePath(name);
-    QSaveFile f(datei);
-    if (!f.open(QIODevice::WriteOnly) || f.write(daten) != daten.size() || !f.commit()) {
-        melden(false, QStringLiteral("Die Datei %1 kann nicht geschrieben werden.").arg(datei));
+    if (const TSchreibErgebnis e = DateiSchreiben(datei, daten); !e) {
+        melden(false, QStringLiteral("Die geladene Vorlage konnte nicht zwischengespeichert werden.\n") + e.Text());
         return;
     }
     if (!m_datei.isEmpty() && m_datei != datei)
