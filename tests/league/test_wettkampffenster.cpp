@@ -19,7 +19,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QImage>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -58,6 +60,18 @@ QList<TPreviewForm *> Vorschauen()
         if (auto *v = qobject_cast<TPreviewForm *>(w); v && v->isVisible())
             liste << v;
     return liste;
+}
+
+// How many pixels of two pictures of one size differ.
+int AndereBildpunkte(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return -1;
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            n += a.pixel(x, y) != b.pixel(x, y);
+    return n;
 }
 
 struct Wettkampffenster : ::testing::Test {
@@ -262,6 +276,59 @@ TEST_F(Wettkampffenster, ASaveConfirmedWithReturnLeavesTheMatchUnchanged)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(dialoge.texts.isEmpty()) << dialoge.texts.join('|').toStdString();
     EXPECT_TRUE(form().Kinder().isEmpty());
+}
+
+// The chooser of "Neuer Rundenwettkampf": every row of both lists is as
+// high as a line of its font and shows the dots of "Ö" whole (the dots
+// reach above the font's ascent: a row just as high as the line cuts them,
+// and "Öhringen" looks like "Ohringen").
+TEST_F(Wettkampffenster, TheTeamChoosersRowsHoldAWholeLineOfTheirFont)
+{
+    liga_test::Schreiben(ordner + "/RWSetup.ini",
+                         "[1]\r\nBezeichnung=\xD6hringen Erste\r\nMannschaftstaerke=2\r\n"
+                         "T1=\xD6zdemir, \xD6mer;12345678;\r\nT2=\xDCnal, \xDClk\xFC;23456789;\r\n"
+                         "T3=Huber, Eva;;\r\n");
+    bool gesehen = false;
+    dialoge.Answer(MsgResult::No);
+    BeiNaechstemDialog([&gesehen](QWidget *w) {
+        auto *wahl = liga_test::Als<TFopenform>(w);
+        ASSERT_NE(wahl, nullptr);
+        gesehen = true;
+        for (QListWidget *liste : {wahl->ListBox1, wahl->CheckListBox1}) {
+            SCOPED_TRACE(liste->objectName().toStdString());
+            ASSERT_GT(liste->count(), 0);
+            QListWidgetItem *oben = liste->item(0);
+            ASSERT_TRUE(oben->text().startsWith(QString::fromUtf8("Ö")));
+            const int zeile = liste->fontMetrics().lineSpacing();
+            for (int i = 0; i < liste->count(); ++i)
+                EXPECT_GE(liste->visualItemRect(liste->item(i)).height(), zeile)
+                    << liste->item(i)->text().toStdString();
+            // The row as it is painted, with and without the dots, against
+            // the dots of the font painted with room around them.
+            const QString text = oben->text();
+            liste->clearSelection();
+            liste->setCurrentItem(nullptr);
+            const QRect rect = liste->visualItemRect(oben);
+            const QImage mitPunkten = liste->viewport()->grab(rect).toImage();
+            oben->setText(QStringLiteral("O") + text.mid(1));
+            const QImage ohne = liste->viewport()->grab(rect).toImage();
+            oben->setText(text);
+            auto frei = [liste](const QString &t) {
+                QImage bild(60, 60, QImage::Format_ARGB32);
+                bild.fill(Qt::white);
+                QPainter maler(&bild);
+                maler.setFont(liste->font());
+                maler.setPen(Qt::black);
+                maler.drawText(10, 40, t);
+                return bild;
+            };
+            EXPECT_EQ(AndereBildpunkte(mitPunkten, ohne), AndereBildpunkte(frei("Ö"), frei("O")))
+                << "the dots of \"Ö\" are cut off";
+        }
+        wahl->BitBtnAbbrechen->click();
+    });
+    form().FileNew1->trigger();
+    EXPECT_TRUE(gesehen);
 }
 
 TEST_F(Wettkampffenster, NewMatchSaveCloseAndReopenFromTheRecentMenu)
