@@ -46,7 +46,7 @@ void TMitgliederApp::HilfeZeigen(const QString &topicId)
 void TMitgliederApp::Start()
 {
     // Before any window: the first start after installation greets the user.
-    m_k->Konstanten.ErsterStart = CheckFirstStartMG();
+    m_k->Konstanten.ErsterStart = CheckFirstStartMG(m_k->Dialoge);
     RunStartupSequence(m_k->Start.Schritte(), [](const QString &) {});
     TFMG &fmg = *m_k->FMG;
     // Maximised; without a window manager the screen's free area is taken.

@@ -122,7 +122,7 @@ THeimmannschaft THeimmannschaften::Laden(const QString &sektion) const
     return m;
 }
 
-bool THeimmannschaften::Speichern(const QString &sektion, const THeimmannschaft &m) const
+TSchreibErgebnis THeimmannschaften::Speichern(const QString &sektion, const THeimmannschaft &m) const
 {
     return IniGemeinsamSchreiben(m_fileName, [&](TIniFile &ini) {
         bool ok = true;
@@ -155,9 +155,11 @@ bool THeimmannschaften::Speichern(const QString &sektion, const THeimmannschaft 
     });
 }
 
-bool THeimmannschaften::Loeschen(const QString &sektion) const
+TSchreibErgebnis THeimmannschaften::Loeschen(const QString &sektion) const
 {
-    return TIniFile(m_fileName).EraseSection(sektion);
+    TIniFile ini(m_fileName);
+    ini.EraseSection(sektion);
+    return ini.LetzterFehler();
 }
 
 QString THeimmannschaften::NeueSektion() const
@@ -217,8 +219,8 @@ std::optional<QString> THeimmannschaftEditor::Speichern()
 {
     if (const std::optional<QString> fehler = HeimmannschaftPruefen(Mannschaft))
         return fehler;
-    if (!m_dateien.Speichern(Sektion, Mannschaft))
-        return NichtGeschrieben();
+    if (const TSchreibErgebnis e = m_dateien.Speichern(Sektion, Mannschaft); !e)
+        return NichtGeschrieben(e);
     Geaendert = false;
     Loeschbar = true;
     return std::nullopt;
@@ -226,15 +228,15 @@ std::optional<QString> THeimmannschaftEditor::Speichern()
 
 std::optional<QString> THeimmannschaftEditor::Loeschen()
 {
-    if (!m_dateien.Loeschen(Sektion))
-        return NichtGeschrieben();
+    if (const TSchreibErgebnis e = m_dateien.Loeschen(Sektion); !e)
+        return NichtGeschrieben(e);
     Schliessen();
     return std::nullopt;
 }
 
-QString THeimmannschaftEditor::NichtGeschrieben() const
+QString THeimmannschaftEditor::NichtGeschrieben(const TSchreibErgebnis &fehler)
 {
-    return QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden.").arg(m_dateien.FileName());
+    return QStringLiteral("Die Heimmannschaft konnte nicht gespeichert werden.\n") + fehler.Text();
 }
 
 void THeimmannschaftEditor::KalvoEinstellung(const QString &kommando, bool dialogGeaendert)

@@ -3,6 +3,8 @@
 // section per team, named by a decimal number, with the team's names, class,
 // group, league, team size, shot counts, machine configuration and the
 // shooters entitled to start ("T1" .. "T50": name;pass number;remark).
+#include "platform/dateischreiber.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -78,10 +80,11 @@ public:
     // The team of a section (missing keys give the editor's defaults; an
     // entry without ";" gives an empty row).
     THeimmannschaft Laden(const QString &sektion) const;
-    // Writes the team's keys in their order; rows without a name remove
-    // their key. False when the file could not be written.
-    bool Speichern(const QString &sektion, const THeimmannschaft &m) const;
-    bool Loeschen(const QString &sektion) const;
+    // Writes the team's keys in their order, in one step; rows without a
+    // name remove their key. False (the file as it was, the result says why)
+    // when the file could not be written.
+    TSchreibErgebnis Speichern(const QString &sektion, const THeimmannschaft &m) const;
+    TSchreibErgebnis Loeschen(const QString &sektion) const;
 
     // The section for a new team: the last section's number plus 1 ("1"
     // without sections). When that is no number or names an existing
@@ -126,7 +129,7 @@ public:
     QString LoeschFrage() const;
 
 private:
-    QString NichtGeschrieben() const;
+    static QString NichtGeschrieben(const TSchreibErgebnis &fehler);
 
     const THeimmannschaften &m_dateien;
 };

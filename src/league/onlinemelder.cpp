@@ -1,8 +1,8 @@
 #include "league/onlinemelder.h"
 
+#include "platform/dateischreiber.h"
 #include "platform/legacytext.h"
 
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -48,9 +48,8 @@ QString OnlinemelderSchreiben(const QString &pfad, const QStringList &zeilen)
     QByteArray text;
     for (const QString &z : zeilen)
         text += ToWindows1252(z) + "\r\n";
-    QSaveFile datei(pfad);
-    if (!datei.open(QIODevice::WriteOnly) || datei.write(text) != text.size() || !datei.commit())
-        return QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden.").arg(pfad);
+    if (const TSchreibErgebnis e = DateiSchreiben(pfad, text); !e)
+        return QStringLiteral("Die Meldung für den Onlinemelder konnte nicht gespeichert werden.\n") + e.Text();
     return {};
 }
 

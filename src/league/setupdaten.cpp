@@ -125,7 +125,7 @@ tSetupdaten LoadLeagueSettings(const QString &fileName)
     return s;
 }
 
-bool SaveLeagueSettings(const QString &fileName, const tSetupdaten &s)
+TSchreibErgebnis SaveLeagueSettings(const QString &fileName, const tSetupdaten &s)
 {
     return IniGemeinsamSchreiben(fileName, [&](TIniFile &ini) { return SchreibeEinstellungen(ini, s); });
 }
@@ -164,7 +164,7 @@ bool SchreibeEinstellungen(TIniFile &ini, const tSetupdaten &s)
 
 } // namespace
 
-bool SaveRecentFiles(const QString &fileName, const tSetupdaten &s)
+TSchreibErgebnis SaveRecentFiles(const QString &fileName, const tSetupdaten &s)
 {
     return IniGemeinsamSchreiben(fileName, [&](TIniFile &ini) {
         bool ok = true;

@@ -4,6 +4,8 @@
 // machine and its port, the data folder, the e-mail settings, the home club
 // and the five most recently used match files. The program owns one object
 // and hands it to the windows and the machine driver.
+#include "platform/dateischreiber.h"
+
 #include <QColor>
 #include <QString>
 #include <QStringList>
@@ -87,11 +89,12 @@ QString LeagueSettingsFileName(const QString &folder);
 // Reads every key (missing keys give the defaults above).
 tSetupdaten LoadLeagueSettings(const QString &fileName);
 
-// "&Alles übenehmen": writes every section but [History]. False when the
-// file could not be written.
-bool SaveLeagueSettings(const QString &fileName, const tSetupdaten &s);
+// "&Alles übenehmen": writes every section but [History] in one step. False
+// (the file as it was, the result says why) when the file could not be
+// written.
+TSchreibErgebnis SaveLeagueSettings(const QString &fileName, const tSetupdaten &s);
 
-// Writes [History] "1" .. "5".
-bool SaveRecentFiles(const QString &fileName, const tSetupdaten &s);
+// Writes [History] "1" .. "5" the same way.
+TSchreibErgebnis SaveRecentFiles(const QString &fileName, const tSetupdaten &s);
 
 } // namespace orvo::liga

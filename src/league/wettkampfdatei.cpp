@@ -1,5 +1,6 @@
 #include "league/wettkampfdatei.h"
 
+#include "platform/dateischreiber.h"
 #include "platform/delphi.h"
 #include "platform/german.h"
 #include "platform/inifile.h"
@@ -8,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 
 #include <cmath>
 
@@ -303,7 +303,7 @@ QString SaveCompetition(const QString &pfad, const TWettkampf &w, bool ersetzen)
     WriteTeamSection(ini, kHeim, w.Heim, w);
     WriteTeamSection(ini, kGast, w.Gast, w);
     if (!ini.CommitBatch())
-        return QStringLiteral("Der Wettkampf konnte nicht in \"%1\" gespeichert werden.").arg(pfad);
+        return QStringLiteral("Der Wettkampf konnte nicht gespeichert werden.\n") + ini.LetzterFehler().Text();
     return {};
 }
 
@@ -313,9 +313,8 @@ QString SaveGuestTeam(const QString &pfad, const TGastZeilen &zeilen)
     for (const TGastZeile &z : zeilen)
         for (const QString &wert : {z.Passnr, z.Name, z.Stammschuetze, z.KeinManns, z.Bemerkung})
             text += ToWindows1252(Zeile(wert)) + "\r\n";
-    QSaveFile datei(pfad);
-    if (!datei.open(QIODevice::WriteOnly) || datei.write(text) != text.size() || !datei.commit())
-        return QStringLiteral("Die Gastmannschaft konnte nicht in \"%1\" gespeichert werden.").arg(pfad);
+    if (const TSchreibErgebnis e = DateiSchreiben(pfad, text); !e)
+        return QStringLiteral("Die Gastmannschaft konnte nicht gespeichert werden.\n") + e.Text();
     return {};
 }
 

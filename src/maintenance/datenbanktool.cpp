@@ -228,10 +228,18 @@ QString TDatenbankTool::Archivname() const
     return gespeichert.isEmpty() ? vorgabe : gespeichert;
 }
 
-void TDatenbankTool::ArchivnameMerken(const QString &archiv)
+bool TDatenbankTool::ArchivnameMerken(const QString &archiv)
 {
-    if (m_art == TToolArt::Sorvik)
-        TIniFile(m_setupIni).WriteString(kFilenames, QStringLiteral("BACKUPFILE"), archiv);
+    if (m_art != TToolArt::Sorvik)
+        return true;
+    TIniFile ini(m_setupIni);
+    if (ini.WriteString(kFilenames, QStringLiteral("BACKUPFILE"), archiv))
+        return true;
+    m_dialoge.MessageDlg(QStringLiteral("Der Name der Datensicherung \"%1\" konnte nicht in den Einstellungen "
+                                        "vermerkt werden.\n%2")
+                             .arg(archiv, ini.LetzterFehler().Text()),
+                         MsgType::Warning, mbOK);
+    return false;
 }
 
 QString TDatenbankTool::Datenbankpfad() const
@@ -272,9 +280,7 @@ void TDatenbankTool::PfadeUebernehmen(const QString &wettkampf, const QString &m
             m_dialoge.MessageDlg(frage, MsgType::Error, mbYes | mbNo) != MsgResult::Yes)
             return;
         if (!setup.WriteString(kFilenames, schluessel, QDir::toNativeSeparators(pfad))) {
-            m_dialoge.MessageDlg(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden.")
-                                     .arg(QDir::toNativeSeparators(m_setupIni)),
-                                 MsgType::Error, mbOK);
+            m_dialoge.MessageDlg(setup.LetzterFehler().Text(), MsgType::Error, mbOK);
             return;
         }
         m_dialoge.MessageDlg(bestaetigung, MsgType::Information, mbOK);

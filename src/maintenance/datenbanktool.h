@@ -60,8 +60,10 @@ public:
     // The archive name the window starts with: Sorvik's stored [FILENAMES]
     // BACKUPFILE, else "backup.bak" in the suite folder.
     QString Archivname() const;
-    // Sorvik stores the name of a started backup or restore.
-    void ArchivnameMerken(const QString &archiv);
+    // Sorvik stores the name of a started backup or restore. When setup.ini
+    // cannot be written it stays as it was, the user is told why and false
+    // is returned; the run goes on.
+    bool ArchivnameMerken(const QString &archiv);
 
     // Sorvik: the competition database ([FILENAMES] DATENPFAD through the
     // suite's path rule) and the member source (MITGLPFAD, as stored).

@@ -8,21 +8,21 @@
 
 namespace orvo {
 
-bool CheckFirstStartMG(TRegistryStore &registry)
+bool CheckFirstStartMG(TRegistryStore &registry, IUserDialogs &dialoge)
 {
     if (!registry.OpenKey(kProductKey, false))
         return false;
     const bool neu = registry.ReadString(QStringLiteral("StatusMG")) == QLatin1String("NEU");
-    if (neu)
-        registry.WriteString(QStringLiteral("StatusMG"), QStringLiteral("AKTUELL"));
+    if (neu && !registry.WriteString(QStringLiteral("StatusMG"), QStringLiteral("AKTUELL")))
+        dialoge.MessageDlg(ErsterStartNichtVermerkt(registry.LetzterFehler()), MsgType::Warning, mbOK);
     registry.CloseKey();
     return neu;
 }
 
-bool CheckFirstStartMG()
+bool CheckFirstStartMG(IUserDialogs &dialoge)
 {
     TRegistryStore registry;
-    return CheckFirstStartMG(registry);
+    return CheckFirstStartMG(registry, dialoge);
 }
 
 TProgrammStarter DetachedStarter()

@@ -1,6 +1,8 @@
 #pragma once
 // The start of the member program: the first-start check of its own marker
 // and the self-restart after a change of the database.
+#include "platform/dialogs.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -16,9 +18,10 @@ inline const QString kMGWillkommen = QStringLiteral("Mitgliederverwaltung_Willko
 // The installation leaves "NEU" in the value "StatusMG" of the product key;
 // the first start of the member program turns it into "AKTUELL" and returns
 // true (the help then greets the user). Any other value, or no key: false,
-// nothing written.
-bool CheckFirstStartMG(TRegistryStore &registry);
-bool CheckFirstStartMG();
+// nothing written. A marker that cannot be written is said through
+// `dialoge` (the greeting then comes again at the next start).
+bool CheckFirstStartMG(TRegistryStore &registry, IUserDialogs &dialoge);
+bool CheckFirstStartMG(IUserDialogs &dialoge);
 
 // Starts a program detached; false when it could not be started.
 using TProgrammStarter = std::function<bool(const QString &program, const QStringList &arguments)>;

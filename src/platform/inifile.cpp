@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <QHash>
-#include <QSaveFile>
 
 #include <sys/stat.h>
 #include <time.h>
@@ -174,12 +173,8 @@ bool TIniFile::writeLines(const QStringList &lines)
         out.append("\r\n");
     }
     m_cache.reset();
-    QSaveFile f(m_fileName);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    if (f.write(out) != out.size())
-        return false;
-    return f.commit();
+    m_letzterFehler = DateiSchreiben(m_fileName, out);
+    return m_letzterFehler.Ok();
 }
 
 std::optional<QString> TIniFile::ValueIn(const QStringList &lines, const QString &section,

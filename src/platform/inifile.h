@@ -4,7 +4,10 @@
 // without regard to case, values trimmed, a pair of enclosing double quotes
 // removed on reading, key-by-key update that keeps every other line, no
 // escaping (";" and "," are ordinary characters inside a value), CR LF line
-// ends and Windows-1252 on disk.
+// ends and Windows-1252 on disk. Every write goes through DateiSchreiben
+// (platform/dateischreiber.h): the file is replaced whole or stays as it was.
+#include "platform/dateischreiber.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -25,7 +28,8 @@ public:
     double ReadFloat(const QString &section, const QString &key, double def) const;
 
     // Each write updates the file at once. Returns false when the file could
-    // not be written (read-only folder, full disk).
+    // not be written (read-only folder, full disk); the file then stays as it
+    // was and LetzterFehler() says why.
     bool WriteString(const QString &section, const QString &key, const QString &value);
     bool WriteInteger(const QString &section, const QString &key, int value);
     bool WriteBool(const QString &section, const QString &key, bool value);
@@ -55,6 +59,11 @@ public:
     void DiscardBatch();
     bool InBatch() const { return m_batch.has_value(); }
 
+    // The result of the last write of the file to the disk: after a write
+    // that returned false, Text() is the German message that names the file,
+    // the cause and what to do (Grund() only the cause and what to do).
+    const TSchreibErgebnis &LetzterFehler() const { return m_letzterFehler; }
+
     // Parses text as the content of a profile file (for files already read).
     static std::optional<QString> ValueIn(const QStringList &lines, const QString &section,
                                           const QString &key);
@@ -69,6 +78,7 @@ private:
     mutable std::optional<QStringList> m_cache;
     mutable QString m_cacheStand;   // inode, time and size of the file read
     std::optional<QStringList> m_batch;
+    TSchreibErgebnis m_letzterFehler;
 };
 
 } // namespace orvo

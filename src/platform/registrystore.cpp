@@ -32,16 +32,23 @@ bool TRegistryStore::OpenKey(const QString &keyPath, bool create)
         if (!create)
             return false;
         QDir().mkpath(QFileInfo(m_fileName).absolutePath());
-        // A key with no values is a section header alone.
+        // A key with no values is a section header alone, added behind the
+        // lines there are; the file is written whole (or stays as it was).
+        QByteArray inhalt;
         QFile f(m_fileName);
-        if (!f.open(QIODevice::ReadWrite | QIODevice::Append))
-            return false;
+        if (f.exists()) {
+            if (!f.open(QIODevice::ReadOnly))
+                return false;
+            inhalt = f.readAll();
+            f.close();
+        }
         // A file edited by hand may lack its last line end.
-        QByteArray header = QByteArray("[") + keyPath.toLocal8Bit() + "]\r\n";
-        if (f.size() > 0 && f.seek(f.size() - 1) && f.peek(1) != "\n")
-            header.prepend("\r\n");
-        f.write(header);
-        f.close();
+        if (!inhalt.isEmpty() && !inhalt.endsWith('\n'))
+            inhalt += "\r\n";
+        inhalt += QByteArray("[") + keyPath.toLocal8Bit() + "]\r\n";
+        m_letzterFehler = DateiSchreiben(m_fileName, inhalt);
+        if (!m_letzterFehler)
+            return false;
     }
     m_key = keyPath;
     return true;
@@ -64,7 +71,10 @@ bool TRegistryStore::WriteString(const QString &name, const QString &value)
     if (m_key.isEmpty())
         return false;
     QDir().mkpath(QFileInfo(m_fileName).absolutePath());
-    return TIniFile(m_fileName).WriteString(m_key, name, value);
+    TIniFile ini(m_fileName);
+    const bool ok = ini.WriteString(m_key, name, value);
+    m_letzterFehler = ini.LetzterFehler();
+    return ok;
 }
 
 } // namespace orvo

@@ -2,6 +2,8 @@
 // The machine-wide key of the product, kept as $XDG_CONFIG_HOME/Orvo-Kalvo/
 // registry.ini with one section per key path. Registry semantics: a key opens
 // only when it exists (unless asked to create it), values are strings.
+#include "platform/dateischreiber.h"
+
 #include <QString>
 
 namespace orvo {
@@ -23,10 +25,14 @@ public:
     // Reads a string value of the open key; empty when absent.
     QString ReadString(const QString &name) const;
     bool WriteString(const QString &name, const QString &value);
+    // Why the last write of the file (a new key, a value) failed; see
+    // TIniFile::LetzterFehler.
+    const TSchreibErgebnis &LetzterFehler() const { return m_letzterFehler; }
 
 private:
     QString m_fileName;
     QString m_key;
+    TSchreibErgebnis m_letzterFehler;
 };
 
 } // namespace orvo

@@ -175,8 +175,9 @@ bool Txt055Importieren(const QString &datei, const QSqlDatabase &wettkampf, TDam
     if (!ini.WriteString(QStringLiteral("FILENAMES"), QStringLiteral("MITGLPFAD"), datenpfad)) {
         dialoge.MessageDlg(QStringLiteral("%1 Mitglieder wurden importiert, aber \"setup.ini\" konnte nicht geändert "
                                   "werden; die Wettkampfdatenbank ist noch nicht als Mitgliederdatenbank "
-                                  "eingetragen.")
-                       .arg(e.Zeilen.size()),
+                                  "eingetragen.\n%2")
+                       .arg(e.Zeilen.size())
+                       .arg(ini.LetzterFehler().Text()),
                    MsgType::Warning, mbOK);
         return true;
     }

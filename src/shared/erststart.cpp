@@ -15,6 +15,13 @@ QString WelcomeText(const QString &databasePath)
            databasePath + QStringLiteral("\" geändert");
 }
 
+QString ErsterStartNichtVermerkt(const TSchreibErgebnis &fehler)
+{
+    return QStringLiteral("Der erste Start konnte nicht vermerkt werden; die Begrüßung erscheint deshalb beim "
+                          "nächsten Start wieder.\n") +
+           fehler.Text();
+}
+
 QString ConfiguredCompetitionDatabasePath()
 {
     return CompetitionDatabasePath(ReadSetupIni(QStringLiteral("FILENAMES"), QStringLiteral("DATENPFAD"),
@@ -36,7 +43,8 @@ bool CheckFirstStart(TKirmoConsts &k, IUserDialogs &dialoge)
             !k.InstallVerzeichnis.endsWith(QLatin1Char('\\')))
             k.InstallVerzeichnis += QLatin1Char('/');
     }
-    reg.WriteString(QStringLiteral("Status"), QStringLiteral("AKTUELL"));
+    if (!reg.WriteString(QStringLiteral("Status"), QStringLiteral("AKTUELL")))
+        dialoge.MessageDlg(ErsterStartNichtVermerkt(reg.LetzterFehler()), MsgType::Warning, mbOK);
     k.ErsterStart = true;
     // The settings open the configured database and, when it is missing, the
     // one in the install folder: name the one that will be opened.

@@ -3,6 +3,7 @@
 // value "Status" of the product key; the first of the programs that carry
 // this check to start consumes it ("AKTUELL"), takes the install folder and
 // greets the user.
+#include "platform/dateischreiber.h"
 #include "platform/dialogs.h"
 #include "shared/kirmoconsts.h"
 
@@ -15,6 +16,10 @@ inline const QString kInstallKey = QStringLiteral("SOFTWARE\\Orvo-Kalvo\\Orvo-Ti
 
 // The welcome text naming the database path that will really be used.
 QString WelcomeText(const QString &databasePath);
+
+// The warning when the marker of the first start could not be written (the
+// greeting then comes again at the next start).
+QString ErsterStartNichtVermerkt(const TSchreibErgebnis &fehler);
 
 // The database path the competition program will open: [FILENAMES]
 // DATENPFAD of "setup.ini" read by CompetitionDatabasePath (platform/paths.h).

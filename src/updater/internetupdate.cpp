@@ -1,5 +1,6 @@
 #include "updater/internetupdate.h"
 
+#include "platform/dateischreiber.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"
 #include "updater/signatur.h"
@@ -44,11 +45,58 @@ QString Fehlgeschlagen(const QString &name, const QString &grund)
         .arg(name, grund);
 }
 
-// Writes the data of a file and of its folder to the disk, so that a rename
-// after a power cut names complete content.
-bool AufPlatte(QFileDevice &datei)
+// Why a file could not be written into the program folder, and what to do
+// (for "Der Download von ... ist fehlgeschlagen: <Grund>. Es wurde keine
+// Datei ersetzt.").
+QString SchreibGrund(const TSchreibErgebnis &e, const QString &ordner)
 {
-    return datei.flush() && ::fsync(datei.handle()) == 0;
+    const QString o = QDir::toNativeSeparators(ordner);
+    switch (e.Ursache) {
+    case TSchreibUrsache::DatentraegerVoll:
+        return QStringLiteral("der Datenträger des Programmordners \"%1\" ist voll; schaffen Sie dort Platz und "
+                              "starten Sie das Update erneut")
+            .arg(o);
+    case TSchreibUrsache::ZuGross:
+        return QStringLiteral("die Datei ist größer, als im Programmordner \"%1\" erlaubt ist (Grenze der "
+                              "Dateigröße); heben Sie die Grenze auf und starten Sie das Update erneut")
+            .arg(o);
+    case TSchreibUrsache::KeineBerechtigung:
+        return QStringLiteral("im Programmordner \"%1\" fehlt die Schreibberechtigung; starten Sie Novaport mit "
+                              "einem Benutzer, der dort schreiben darf")
+            .arg(o);
+    default:
+        return QStringLiteral("beim Schreiben in den Programmordner \"%1\" ist ein Fehler aufgetreten (%2); prüfen "
+                              "Sie den Datenträger und starten Sie das Update erneut")
+            .arg(o, e.Systemtext);
+    }
+}
+
+// Writes a piece of a download straight to the disk (nothing is held in a
+// buffer): a full disk or a size limit fails this write.
+TSchreibErgebnis Schreiben(QFileDevice &datei, const QByteArray &stueck)
+{
+    const int fd = datei.handle();
+    qsizetype geschrieben = 0;
+    while (geschrieben < stueck.size()) {
+        const ssize_t n = ::write(fd, stueck.constData() + geschrieben, size_t(stueck.size() - geschrieben));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return SchreibFehlerAus(datei.fileName(), n < 0 ? errno : ENOSPC);
+        geschrieben += n;
+    }
+    return {};
+}
+
+// Writes the data of a file to the disk, so that a rename after a power cut
+// names complete content.
+TSchreibErgebnis AufPlatte(QFileDevice &datei)
+{
+    if (!datei.flush())
+        return SchreibFehlerAus(datei.fileName(), EIO);
+    if (::fsync(datei.handle()) != 0)
+        return SchreibFehlerAus(datei.fileName(), errno);
+    return {};
 }
 
 void OrdnerAufPlatte(const QString &ordner)
@@ -147,7 +195,14 @@ void TInternetUpdate::Abbrechen()
         m_antwort->abort();
 }
 
-void TInternetUpdate::Holen(const QString &name, QIODevice *ziel, qint64 grenze, TFertig fertig)
+bool TInternetUpdate::Umbenennen(const QString &von, const QString &nach) const
+{
+    if (m_umgebung.umbenennen)
+        return m_umgebung.umbenennen(von, nach);
+    return ::rename(QFile::encodeName(von).constData(), QFile::encodeName(nach).constData()) == 0;
+}
+
+void TInternetUpdate::Holen(const QString &name, QFileDevice *ziel, qint64 grenze, TFertig fertig)
 {
     QNetworkRequest anfrage(QUrl(m_adresse + name));
     anfrage.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
@@ -166,7 +221,7 @@ void TInternetUpdate::Holen(const QString &name, QIODevice *ziel, qint64 grenze,
         bool verbunden = false;
         bool zeitUeberschritten = false;
         bool zuGross = false;
-        bool schreibfehler = false;
+        TSchreibErgebnis schreibfehler;
         bool zertifikat = false;
     };
     auto zustand = std::make_shared<TZustand>();
@@ -204,8 +259,8 @@ void TInternetUpdate::Holen(const QString &name, QIODevice *ziel, qint64 grenze,
             return;
         }
         if (ziel) {
-            if (ziel->write(stueck) != stueck.size()) {
-                zustand->schreibfehler = true;
+            if (TSchreibErgebnis e = Schreiben(*ziel, stueck); !e) {
+                zustand->schreibfehler = std::move(e);
                 antwort->abort();
                 return;
             }
@@ -237,8 +292,8 @@ void TInternetUpdate::Holen(const QString &name, QIODevice *ziel, qint64 grenze,
             fehler = QStringLiteral("Zeitüberschreitung, der Server sendet nichts mehr");
         else if (zustand->zuGross)
             fehler = QStringLiteral("die Datei ist größer als erlaubt");
-        else if (zustand->schreibfehler)
-            fehler = QStringLiteral("die Datei konnte nicht geschrieben werden");
+        else if (!zustand->schreibfehler)
+            fehler = SchreibGrund(zustand->schreibfehler, m_umgebung.ordner);
         else if (zustand->zertifikat || antwort->error() == QNetworkReply::SslHandshakeFailedError)
             fehler = QStringLiteral("das Zertifikat des Servers ist nicht gültig");
         else if (status != 0 && status != 200)
@@ -371,8 +426,8 @@ void TInternetUpdate::ListeGeladen()
 QString TInternetUpdate::DownloadPruefen(const QString &name, QTemporaryFile &datei, const QByteArray &signatur,
                                          const QString &version, const QString &ziel)
 {
-    if (!AufPlatte(datei))
-        return Fehlgeschlagen(name, QStringLiteral("die Datei konnte nicht geschrieben werden"));
+    if (const TSchreibErgebnis e = AufPlatte(datei); !e)
+        return Fehlgeschlagen(name, SchreibGrund(e, QFileInfo(ziel).absolutePath()));
     if (!DateiPruefen(Schluessel(), name, datei.fileName(), signatur))
         return QStringLiteral("Die Datei \"%1\" ist nicht gültig signiert. Es wurde keine Datei ersetzt.").arg(name);
     const QString geladen = Programmversion(datei.fileName());
@@ -454,24 +509,51 @@ void TInternetUpdate::Einsetzen()
     }
     for (size_t i = 0; i < m_fertig.size(); ++i) {
         TFertigeDatei &f = m_fertig[i];
-        if (::rename(QFile::encodeName(f.datei->fileName()).constData(), QFile::encodeName(f.ziel).constData()) == 0) {
+        if (Umbenennen(f.datei->fileName(), f.ziel)) {
             f.datei->setAutoRemove(false);
             continue;
         }
         const QString grund = Systemfehler();
-        // Back to the old files.
+        // Back to the old files. One that cannot be put back keeps its
+        // second name, so that it is not lost, and is named to the user.
+        QStringList nichtZurueck;
         for (size_t j = 0; j < i; ++j) {
-            const QByteArray ziel = QFile::encodeName(m_fertig[j].ziel);
-            if (sicherungen[j].isEmpty())
-                ::unlink(ziel.constData());
-            else
-                ::rename(QFile::encodeName(sicherungen[j]).constData(), ziel.constData());
+            const QString &ziel = m_fertig[j].ziel;
+            if (sicherungen[j].isEmpty()) {
+                if (::unlink(QFile::encodeName(ziel).constData()) != 0) {
+                    const QString warum = Systemfehler();
+                    nichtZurueck << QStringLiteral("\"%1\" ist neu hinzugekommen und konnte nicht wieder entfernt "
+                                                   "werden (%2).")
+                                        .arg(m_fertig[j].name, warum);
+                }
+            } else if (Umbenennen(sicherungen[j], ziel)) {
+                sicherungen[j].clear();
+            } else {
+                const QString warum = Systemfehler();
+                nichtZurueck << QStringLiteral("\"%1\" ist bereits durch die neue Version ersetzt; die bisherige "
+                                               "Version konnte nicht zurückgeholt werden (%2) und liegt als \"%3\" "
+                                               "im Programmordner.")
+                                    .arg(m_fertig[j].name, warum, QFileInfo(sicherungen[j]).fileName());
+                sicherungen[j].clear();   // kept
+            }
         }
         for (const QString &s : sicherungen)
             if (!s.isEmpty())
                 QFile::remove(s);
-        Ende(TUpdateAusgang::Fehler,
-             QStringLiteral("\"%1\" konnte nicht ersetzt werden (%2). Es wurde keine Datei ersetzt.").arg(f.name, grund));
+        if (nichtZurueck.isEmpty()) {
+            Ende(TUpdateAusgang::Fehler,
+                 QStringLiteral("\"%1\" konnte nicht ersetzt werden (%2). Es wurde keine Datei ersetzt.")
+                     .arg(f.name, grund));
+        } else {
+            OrdnerAufPlatte(m_umgebung.ordner);
+            FillVersionGrid();
+            Ende(TUpdateAusgang::Fehler,
+                 QStringLiteral("\"%1\" konnte nicht ersetzt werden (%2). Nicht alle bisherigen Dateien konnten "
+                                "zurückgeholt werden:\n%3\nDie Programme im Ordner \"%4\" haben jetzt "
+                                "unterschiedliche Stände. Beheben Sie die Ursache und starten Sie das Update erneut, "
+                                "damit alle Programme auf den neuesten Stand kommen.")
+                     .arg(f.name, grund, nichtZurueck.join(u'\n'), QDir::toNativeSeparators(m_umgebung.ordner)));
+        }
         return;
     }
     for (const QString &s : sicherungen)
@@ -519,7 +601,7 @@ void TInternetUpdate::SelbstUpdateEinsetzen(const QByteArray &signatur)
     }
     // A running program file is replaced by a rename; this process keeps
     // its old file until it ends.
-    if (::rename(QFile::encodeName(m_aktuell->fileName()).constData(), QFile::encodeName(eigene).constData()) != 0) {
+    if (!Umbenennen(m_aktuell->fileName(), eigene)) {
         Ende(TUpdateAusgang::Fehler, QStringLiteral("Novaport konnte nicht ersetzt werden (%1). Es wurde keine Datei "
                                                     "ersetzt.")
                                          .arg(Systemfehler()));

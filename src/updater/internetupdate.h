@@ -27,7 +27,7 @@
 #include <memory>
 #include <vector>
 
-class QIODevice;
+class QFileDevice;
 class QNetworkAccessManager;
 class QNetworkReply;
 class QTemporaryFile;
@@ -61,6 +61,9 @@ struct TUpdateUmgebung {
     int zeitlimitMs = 30000;  // a transfer that receives nothing for so long fails
     // Starts the new updater after its self-update; false when it could not.
     std::function<bool(const QString &programm)> starten;
+    // Renames a file over another (empty: the system's rename); false with
+    // errno set when it failed. Tests make single renames fail with it.
+    std::function<bool(const QString &von, const QString &nach)> umbenennen;
 };
 
 enum class TUpdateAusgang {
@@ -100,8 +103,10 @@ private:
     using TFertig = std::function<void(const QString &fehler, const QByteArray &daten)>;
 
     // Fetches a file of the server into `ziel` (into `daten` of the
-    // callback when null); `grenze` bytes at most.
-    void Holen(const QString &name, QIODevice *ziel, qint64 grenze, TFertig fertig);
+    // callback when null); `grenze` bytes at most. Every piece is written to
+    // the disk at once and checked.
+    void Holen(const QString &name, QFileDevice *ziel, qint64 grenze, TFertig fertig);
+    bool Umbenennen(const QString &von, const QString &nach) const;
     void ListeGeladen();
     void SelbstUpdateLaden();
     void SelbstUpdateEinsetzen(const QByteArray &signatur);

@@ -3,6 +3,7 @@
 #include "maintenance/archive/backup.h"
 #include "maintenance/archive/dostime.h"
 #include "support/testsupport.h"
+#include "support/vollerdatentraeger.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <optional>
 #include <random>
 
 using namespace orvo;
@@ -411,6 +413,70 @@ TEST_F(ArchiveRoundTrip, MissingSourceOrUnwritableArchiveIsReportedAsFailure)
         EXPECT_FALSE(backup.Backup({src + "/viele.mdb"}, TBackupFile::kStreamName));
         EXPECT_EQ(backup.ErrorCode(), beCannotWriteArchive);
     }
+}
+
+// A volume the disk refuses (over a file-size limit, a full disk) fails the
+// run with the cause in German and never stands in place of the former
+// archive; a later volume that fails takes the run's earlier volumes with
+// it, and a volume of an older backup it did not reach stays as it was.
+TEST_F(ArchiveRoundTrip, AVolumeTheDiskRefusesFailsTheRunAndLeavesTheFormerArchive)
+{
+    testing_support::ScriptedMessages meldungen;
+    const QByteArray alt = "alte Sicherung " + QByteArray(3000, 'a');
+    struct Fall {
+        const char *name;
+        qint64 maxSize;       // 0: one volume
+        bool ab2;             // the limit from the second volume on
+    };
+    const Fall faelle[] = {{"one volume", 0, false}, {"volumes, the first refused", 1'440'000, false},
+                           {"volumes, the second refused", 1'440'000, true}};
+    for (const Fall &f : faelle) {
+        SCOPED_TRACE(f.name);
+        const QString archive = arc + "/backup.bak";
+        ASSERT_TRUE(WriteFile(archive, alt));
+        ASSERT_TRUE(WriteFile(arc + "/backup.002", "zweites Band einer alten Sicherung"));
+        std::optional<testing_support::TDateiGrenze> grenze;
+        TBackupFile backup(meldungen);
+        Recorder rec;
+        rec.Attach(backup);
+        backup.SetMaxSize(f.maxSize);
+        backup.OnNeedDisk = [&](TBackupFile &, quint16, bool &) {
+            if (f.ab2)
+                grenze.emplace(4096);
+        };
+        if (!f.ab2)
+            grenze.emplace(4096);
+        EXPECT_FALSE(backup.Backup(paths, archive));
+        grenze.reset();
+        EXPECT_EQ(backup.ErrorCode(), beCannotWriteArchive);
+        ASSERT_EQ(rec.errorTexts.size(), 1);
+        EXPECT_TRUE(rec.errorTexts[0].contains("größer, als an diesem Speicherort erlaubt"))
+            << rec.errorTexts[0].toStdString();
+        if (f.ab2) {
+            EXPECT_TRUE(rec.errorTexts[0].contains(QDir::toNativeSeparators(arc + "/backup.002")));
+            EXPECT_FALSE(QFileInfo::exists(archive)) << "the run's first volume is removed";
+        } else {
+            EXPECT_TRUE(rec.errorTexts[0].contains(QDir::toNativeSeparators(archive)));
+            EXPECT_EQ(ReadFile(archive), alt);
+        }
+        EXPECT_EQ(ReadFile(arc + "/backup.002"), "zweites Band einer alten Sicherung");
+        QStringList uebrig = QDir(arc).entryList(QDir::Files | QDir::Hidden);
+        uebrig.removeAll("backup.bak");
+        EXPECT_EQ(uebrig, QStringList{"backup.002"}) << "no new file is left behind";
+    }
+
+    testing_support::TVollerOrdner voll({{"backup.bak", alt}});
+    if (!voll.Bereit())
+        GTEST_SKIP() << voll.Grund().toStdString();
+    TBackupFile backup(meldungen);
+    Recorder rec;
+    rec.Attach(backup);
+    EXPECT_FALSE(backup.Backup(paths, voll.Pfad() + "/backup.bak"));
+    EXPECT_EQ(backup.ErrorCode(), beCannotWriteArchive);
+    ASSERT_EQ(rec.errorTexts.size(), 1);
+    EXPECT_TRUE(rec.errorTexts[0].contains("Der Datenträger ist voll")) << rec.errorTexts[0].toStdString();
+    EXPECT_EQ(ReadFile(voll.Pfad() + "/backup.bak"), alt);
+    EXPECT_EQ(QDir(voll.Pfad()).entryList(QDir::Files | QDir::Hidden), (QStringList{"backup.bak", "fuellung"}));
 }
 
 TEST_F(ArchiveRoundTrip, DiskPromptWithoutHandlerGoesThroughMessages)

@@ -272,26 +272,32 @@ TEST_F(Download, OnlyACompleteDesignByTrustedHttpsIsTaken)
     EXPECT_FALSE(QFile::exists(erste)) << "the first file is gone";
 }
 
-// A design that arrived whole but cannot be put on disk (over the file-size
-// limit) is not taken: the failure names the file and the cause, and the
-// file of the last complete download stays the one offered.
-TEST_F(Download, ADesignTheDiskCannotTakeIsNotTaken)
+// A design the disk refuses (a file-size limit below its size) is not
+// taken: the message names the file and the cause, and the design of the
+// last complete download stays.
+TEST_F(Download, ADesignTheDiskRefusesIsNotTakenAndTheLastOneStays)
 {
     TVorlagenDownload d(Abruf());
     d.SetZusaetzlicheZertifikate({server.Zertifikat()});
     const TLauf erste = Laden(d, server.Url("/liste.QR2"));
     ASSERT_TRUE(erste.ok) << erste.meldung.toStdString();
     const QString datei = d.DownloadedFile();
+    ASSERT_GT(Design("Zweite Liste").size(), 256);
     TLauf zweite;
     {
-        testing_support::TDateiGrenze grenze(64);
+        testing_support::TDateiGrenze grenze(256);
         zweite = Laden(d, server.Url("/zweite.QR2"));
     }
     EXPECT_FALSE(zweite.ok);
-    EXPECT_TRUE(zweite.meldung.contains("zweite.QR2") && zweite.meldung.contains("größer")) << zweite.meldung.toStdString();
+    EXPECT_TRUE(zweite.meldung.startsWith("Die geladene Vorlage konnte nicht zwischengespeichert werden.\nDie Datei \""))
+        << zweite.meldung.toStdString();
+    EXPECT_TRUE(zweite.meldung.contains("zweite.QR2\" konnte nicht gespeichert werden. Die Datei ist größer"))
+        << zweite.meldung.toStdString();
+    EXPECT_EQ(zweite.status.back(), zweite.meldung);
     EXPECT_EQ(d.DownloadedFile(), datei);
     EXPECT_EQ(Inhalt(datei), Design("Liste aus dem Netz"));
-    EXPECT_EQ(QDir(QFileInfo(datei).absolutePath()).entryList(QDir::Files | QDir::Hidden), QStringList{"liste.QR2"});
+    EXPECT_EQ(QDir(QFileInfo(datei).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QFileInfo(datei).fileName()});
 }
 
 TEST_F(Download, AServerNotTrustedIsRefused)

@@ -18,11 +18,13 @@
 #include "registration/fenster/starter/formteiln.h"
 #include "support/modalfenster.h"
 #include "support/testsupport.h"
+#include "support/vollerdatentraeger.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -200,6 +202,44 @@ TEST_F(FrischeSuite, ThePreparedFolderConnectsTheMemberDatabaseAndKeepsAUsersCho
         ASSERT_TRUE(Vorbereiten());
         EXPECT_EQ(Gespeichert(), eigene);
     }
+}
+
+// The program's own step of run.sh on a disk that refuses setup.ini: the
+// file stays as it was (it holds the database path, the bank account and
+// the devices), the program ends with a German message and not with 0.
+TEST_F(Mitgliederquelle, ASetupIniThatCannotBeWrittenStaysAndTheStepFails)
+{
+    QByteArray vorher = "[FILENAMES]\r\nDATENPFAD=/srv/orvo/daten/sport.mdb\r\n[BANKVERBINDUNG]\r\n"
+                        "INHABER=SG Tal\r\nIBAN=DE02120300000000202051\r\n";
+    for (int i = 0; vorher.size() < 5400; ++i)
+        vorher += "[Geraet" + QByteArray::number(i) + "]\r\nComport=/dev/ttyUSB0\r\nRinglesegeraete=KR30U\r\n";
+    {
+        QFile f(SetupIniPath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(vorher), vorher.size());
+    }
+    {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(Mitgliederdatenbank()).absolutePath()));
+        QFile mg(Mitgliederdatenbank());
+        ASSERT_TRUE(mg.open(QIODevice::WriteOnly));
+    }
+    QProcess kestrion;
+    {
+        testing_support::TDateiGrenze grenze(2048);   // the program inherits it
+        kestrion.start(QStringLiteral(KESTRION_EXE),
+                       {QStringLiteral("--default-member-database"), Mitgliederdatenbank()});
+        ASSERT_TRUE(kestrion.waitForFinished(60000));
+    }
+    const QString fehler = QString::fromUtf8(kestrion.readAllStandardError());
+    EXPECT_EQ(kestrion.exitStatus(), QProcess::NormalExit);
+    EXPECT_NE(kestrion.exitCode(), 0);
+    EXPECT_TRUE(fehler.contains(QStringLiteral("konnte nicht als Mitgliederquelle eingetragen werden")) &&
+                fehler.contains(QDir::toNativeSeparators(SetupIniPath())) &&
+                fehler.contains(QStringLiteral("größer, als an diesem Speicherort erlaubt")))
+        << fehler.toStdString();
+    QFile f(SetupIniPath());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), vorher);
 }
 
 // In the prepared suite the pass-number dialog reads member numbers, and a

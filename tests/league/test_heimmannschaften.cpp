@@ -2,6 +2,7 @@
 #include "league/heimmannschaften.h"
 #include "ligatest.h"
 #include "support/testsupport.h"
+#include "support/vollerdatentraeger.h"
 
 #include <QDir>
 #include <QFile>
@@ -199,12 +200,20 @@ TEST(Heimmannschaften, FailedCheckWritesNothing)
     EXPECT_TRUE(editor.Geaendert);
     EXPECT_EQ(Lesen(datei), vorher);
 
-    // A file that cannot be replaced: a message, and the file as it was.
+    // A file the disk refuses: a message with the file and the cause, and
+    // the file as it was.
     editor.Mannschaft.Starter[2].Name = "C";
-    ASSERT_TRUE(QDir().mkpath(datei + ".neu/belegt"));
-    const std::optional<QString> meldung = editor.Speichern();
+    std::optional<QString> meldung;
+    {
+        testing_support::TDateiGrenze grenze(16);
+        meldung = editor.Speichern();
+    }
     ASSERT_TRUE(meldung.has_value());
-    EXPECT_TRUE(meldung->contains("konnte nicht geschrieben werden")) << meldung->toStdString();
+    EXPECT_TRUE(meldung->startsWith("Die Heimmannschaft konnte nicht gespeichert werden.\nDie Datei \"" +
+                                    QDir::toNativeSeparators(datei) + "\""))
+        << meldung->toStdString();
+    EXPECT_TRUE(meldung->contains("größer, als an diesem Speicherort erlaubt")) << meldung->toStdString();
+    EXPECT_TRUE(editor.Geaendert);
     EXPECT_EQ(Lesen(datei), vorher);
 }
 

@@ -2,6 +2,7 @@
 #include "league/setupdaten.h"
 #include "ligatest.h"
 #include "support/testsupport.h"
+#include "support/vollerdatentraeger.h"
 
 #include <QFile>
 #include <QDir>
@@ -186,11 +187,15 @@ TEST(LigaSetup, SaveKeepsOtherLinesAndReportsAFailedWrite)
     EXPECT_EQ(LoadLeagueSettings(datei).Geraetetyp, s.Geraetetyp);
     EXPECT_EQ(LoadLeagueSettings(datei).EmailKopie, "a@example.org  [Hardware]");
 
-    // A file that cannot be written (its replacement cannot be made): false,
-    // and the file is as it was.
+    // A file the disk refuses: false with the cause, and the file is as it
+    // was.
     const QByteArray vorher = Lesen(datei);
-    ASSERT_TRUE(QDir().mkpath(datei + ".neu/belegt"));
     s.DatenPfad = "/anders";
-    EXPECT_FALSE(SaveLeagueSettings(datei, s));
+    {
+        testing_support::TDateiGrenze grenze(16);
+        const orvo::TSchreibErgebnis e = SaveLeagueSettings(datei, s);
+        EXPECT_FALSE(e);
+        EXPECT_EQ(e.Ursache, orvo::TSchreibUrsache::ZuGross);
+    }
     EXPECT_EQ(Lesen(datei), vorher);
 }

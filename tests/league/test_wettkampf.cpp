@@ -1,17 +1,24 @@
 // The match without its window: series, sorting and totals; the match file,
 // the guest-team file and the export for the online reporting service.
+#include "league/heimmannschaften.h"
 #include "league/neuerwettkampf.h"
 #include "league/onlinemelder.h"
 #include "league/protokoll.h"
 #include "league/protokolldruck.h"
+#include "league/setupdaten.h"
 #include "league/wettkampf.h"
 #include "league/wettkampfdatei.h"
 #include "ligatest.h"
 #include "platform/inifile.h"
 #include "support/testsupport.h"
+#include "support/vollerdatentraeger.h"
 
 #include <QDir>
 #include <QLocale>
+
+#include <cerrno>
+#include <functional>
+#include <optional>
 
 #include <unistd.h>
 
@@ -321,10 +328,92 @@ TEST(Wettkampfdatei, FailedSaveKeepsTheOldFile)
     const QString fehler = SaveCompetition(pfad, KleinerWettkampf(), false);
     QFile::setPermissions(ordner, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     if (::geteuid() != 0) {   // root writes anyway
-        EXPECT_EQ(fehler, "Der Wettkampf konnte nicht in \"" + pfad + "\" gespeichert werden.");
+        EXPECT_TRUE(fehler.startsWith("Der Wettkampf konnte nicht gespeichert werden.\nDie Datei \"" + pfad + "\""))
+            << fehler.toStdString();
+        EXPECT_TRUE(fehler.contains("Schreibberechtigung")) << fehler.toStdString();
         EXPECT_EQ(Lesen(pfad), QByteArray("[Header]\r\nKlasse=A\r\n"));
     }
     EXPECT_FALSE(SaveCompetition("/proc/orvo-nicht-schreibbar/w.RW", KleinerWettkampf(), false).isEmpty());
+}
+
+// Every file the league program saves, on a disk that refuses it (over a
+// file-size limit below the file's size, a full disk): the former file byte
+// for byte, and the failure returned with a German message that names the
+// file and the cause.
+TEST(LigaDateien, EverySaveTheDiskRefusesLeavesTheFormerFileAndSaysWhy)
+{
+    const TWettkampf w = KleinerWettkampf();
+    TGastZeilen gast{};
+    gast[0] = {"12345678", "Kurz, Udo", "X", "", "Gast"};
+    tSetupdaten einstellungen;
+    einstellungen.DatenPfad = "/srv/liga";
+    einstellungen.Historie[0] = "/srv/liga/spiel.RW";
+    THeimmannschaft team;
+    team.Bezeichnung = "Erste";
+    team.Starter[0] = {"Meier, Hans", "12345678", ""};
+    team.Starter[1] = {"Huber, Eva", "23456789", ""};
+    struct Fall {
+        const char *name;
+        const char *datei;
+        qsizetype groesse;   // of the former file
+        std::function<QString(const QString &)> speichern;   // the message; empty when saved
+    };
+    auto text = [](const TSchreibErgebnis &e) { return e.Text(); };
+    const Fall faelle[] = {
+        {"match file", "spiel.RW", 3000, [&](const QString &p) { return SaveCompetition(p, w, false); }},
+        {"match file saved as, replacing", "spiel.RW", 3000, [&](const QString &p) { return SaveCompetition(p, w, true); }},
+        {"guest-team file", "gast.GS", 200, [&](const QString &p) { return SaveGuestTeam(p, gast); }},
+        {"reporting-service export", "RWKO.TXT", 150,
+         [&](const QString &p) { return OnlinemelderSchreiben(p, OnlinemelderZeilen(w).Zeilen); }},
+        {"settings", "setupRW.ini", 3000, [&](const QString &p) { return text(SaveLeagueSettings(p, einstellungen)); }},
+        {"recent matches", "setupRW.ini", 3000, [&](const QString &p) { return text(SaveRecentFiles(p, einstellungen)); }},
+        {"home team", "RWSetup.ini", 3000, [&](const QString &p) { return text(THeimmannschaften(p).Speichern("1", team)); }},
+        {"home team deleted", "RWSetup.ini", 3000, [&](const QString &p) { return text(THeimmannschaften(p).Loeschen("1")); }},
+    };
+    auto frueher = [](const Fall &f) {
+        QByteArray b = "[1]\r\nBezeichnung=Erste\r\n[Header]\r\nKlasse=A\r\n";
+        while (b.size() < f.groesse)
+            b += "; Zeile " + QByteArray::number(b.size()) + "\r\n";
+        return b;
+    };
+    const QString ordner = testing_support::FreshFolder("liga-grenze");
+    for (const Fall &f : faelle) {
+        SCOPED_TRACE(f.name);
+        const QString pfad = ordner + "/" + f.datei;
+        const QByteArray vorher = frueher(f);
+        Schreiben(pfad, vorher);
+        QString meldung;
+        {
+            // Below the size of the former file: the new one is larger.
+            testing_support::TDateiGrenze grenze(f.groesse / 2);
+            meldung = f.speichern(pfad);
+        }
+        EXPECT_EQ(Lesen(pfad), vorher);
+        EXPECT_TRUE(meldung.contains("Die Datei \"" + QDir::toNativeSeparators(pfad) + "\" konnte nicht gespeichert "
+                                     "werden. Die Datei ist größer, als an diesem Speicherort erlaubt ist."))
+            << meldung.toStdString();
+        EXPECT_EQ(QDir(ordner).entryList(QDir::Files | QDir::Hidden).size(), qsizetype(QDir(ordner).entryList(QDir::Files).size()))
+            << "no new file is left behind";
+        // With room, the same save goes through.
+        EXPECT_EQ(f.speichern(pfad), "");
+    }
+
+    std::vector<std::pair<QString, QByteArray>> vorher;
+    for (const Fall &f : faelle)
+        vorher.emplace_back(QString::fromLatin1(f.datei), frueher(f));
+    testing_support::TVollerOrdner voll(vorher);
+    if (!voll.Bereit())
+        GTEST_SKIP() << voll.Grund().toStdString();
+    for (const Fall &f : faelle) {
+        SCOPED_TRACE(f.name);
+        const QString pfad = voll.Pfad() + "/" + f.datei;
+        const QByteArray bisher = Lesen(pfad);
+        const QString meldung = f.speichern(pfad);
+        EXPECT_EQ(Lesen(pfad), bisher);
+        EXPECT_TRUE(meldung.contains("Die Datei \"" + QDir::toNativeSeparators(pfad) +
+                                     "\" konnte nicht gespeichert werden. Der Datenträger ist voll."))
+            << meldung.toStdString();
+    }
 }
 
 TEST(Gastdatei, FiftyLinesAndAShortFile)
@@ -412,7 +501,8 @@ TEST(Onlinemelder, GoldenFilesOfTheFourCases)
 
     // A file that cannot be written is reported; an old one stays whole.
     EXPECT_EQ(OnlinemelderSchreiben("/proc/orvo-nicht-schreibbar/RWKO.TXT", m.Zeilen),
-              "Die Datei \"/proc/orvo-nicht-schreibbar/RWKO.TXT\" konnte nicht geschrieben werden.");
+              "Die Meldung für den Onlinemelder konnte nicht gespeichert werden.\n" +
+                  SchreibFehlerAus("/proc/orvo-nicht-schreibbar/RWKO.TXT", ENOENT).Text());
 }
 
 TEST(NeuerWettkampf, FilledFromTheTeamAndTheChoosersTicks)

@@ -10,14 +10,18 @@
 #include "shared/fenster/preview/tpreviewform.h"
 #include "ligatest.h"
 #include "support/testsupport.h"
+#include "support/vollerdatentraeger.h"
 
 #include <QAction>
 #include <functional>
+#include <optional>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QImage>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -56,6 +60,18 @@ QList<TPreviewForm *> Vorschauen()
         if (auto *v = qobject_cast<TPreviewForm *>(w); v && v->isVisible())
             liste << v;
     return liste;
+}
+
+// How many pixels of two pictures of one size differ.
+int AndereBildpunkte(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return -1;
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            n += a.pixel(x, y) != b.pixel(x, y);
+    return n;
 }
 
 struct Wettkampffenster : ::testing::Test {
@@ -130,6 +146,189 @@ TEST_F(Wettkampffenster, SaveAsOntoAFileOpenInAnotherWindowIsRefused)
     dialoge.AnswerFile(pfad);
     form().FileSaveAs1->trigger();
     EXPECT_TRUE(dialoge.texts.isEmpty()) << dialoge.texts.join('|').toStdString();
+}
+
+// "Speichern unter…" over the open match on a disk that refuses the file
+// (over a file-size limit, a full disk): a message with the file and the
+// cause, the former file byte for byte, the match still changed and still
+// under its name; nothing enters the recent list.
+TEST_F(Wettkampffenster, SaveAsOverTheOpenMatchOnADiskThatRefusesKeepsFileAndChange)
+{
+    TMDIChild *k = NeuerWettkampf(MsgResult::No);
+    ASSERT_NE(k, nullptr);
+    dialoge.AnswerFile(ordner + "/vorlage.RW");
+    form().FileSave1->trigger();
+    ASSERT_FALSE(k->Geaendert());
+    const QByteArray gespeichert = liga_test::Lesen(ordner + "/vorlage.RW");
+    ASSERT_GT(gespeichert.size(), 2048);
+    form().Schlieen1->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    for (const bool vollerDatentraeger : {false, true}) {
+        SCOPED_TRACE(vollerDatentraeger ? "full disk" : "file-size limit");
+        std::optional<testing_support::TVollerOrdner> voll;
+        QString pfad = ordner + "/spiel.RW";
+        if (vollerDatentraeger) {
+            voll.emplace(std::vector<std::pair<QString, QByteArray>>{{"spiel.RW", gespeichert}});
+            if (!voll->Bereit())
+                GTEST_SKIP() << voll->Grund().toStdString();
+            pfad = voll->Pfad() + "/spiel.RW";
+        } else {
+            liga_test::Schreiben(pfad, gespeichert);
+        }
+        // The match open from its file, then changed by a key in its grid.
+        dialoge.Reset();
+        dialoge.Answer(MsgResult::No);
+        dialoge.AnswerFile(pfad);
+        form().FileOpen1->trigger();
+        TMDIChild *offen = aktiv();
+        ASSERT_NE(offen, nullptr);
+        ASSERT_EQ(offen->windowTitle(), "spiel.RW");
+        QTest::keyClick(offen->StringGrid1, Qt::Key_A);
+        ASSERT_TRUE(offen->Geaendert());
+        const auto historie = form().HistorieAktionen().size();
+
+        dialoge.Reset();
+        dialoge.AnswerFile(pfad);
+        {
+            std::optional<testing_support::TDateiGrenze> grenze;
+            if (!vollerDatentraeger)
+                grenze.emplace(2048);
+            form().FileSaveAs1->trigger();
+        }
+        ASSERT_EQ(dialoge.texts.size(), 1) << dialoge.texts.join('|').toStdString();
+        EXPECT_TRUE(dialoge.texts[0].startsWith("Der Wettkampf konnte nicht gespeichert werden.\nDie Datei \"" +
+                                                QDir::toNativeSeparators(pfad) + "\" konnte nicht gespeichert werden."))
+            << dialoge.texts[0].toStdString();
+        EXPECT_TRUE(dialoge.texts[0].contains(vollerDatentraeger ? "Der Datenträger ist voll"
+                                                                 : "größer, als an diesem Speicherort erlaubt"));
+        EXPECT_EQ(dialoge.requests.back().type, MsgType::Error);
+        EXPECT_EQ(liga_test::Lesen(pfad), gespeichert);
+        EXPECT_TRUE(offen->Geaendert());
+        EXPECT_TRUE(form().FileSave1->isEnabled());
+        EXPECT_EQ(offen->windowTitle(), "spiel.RW");
+        EXPECT_EQ(form().HistorieAktionen().size(), historie);
+        // "Speichern" of the open match the same way.
+        dialoge.Reset();
+        {
+            std::optional<testing_support::TDateiGrenze> grenze;
+            if (!vollerDatentraeger)
+                grenze.emplace(2048);
+            form().FileSave1->trigger();
+        }
+        ASSERT_EQ(dialoge.texts.size(), 1);
+        EXPECT_TRUE(dialoge.texts[0].startsWith("Der Wettkampf konnte nicht gespeichert werden."));
+        EXPECT_EQ(liga_test::Lesen(pfad), gespeichert);
+        EXPECT_TRUE(offen->Geaendert());
+        // Closing it asks to save; "Nein" lets it go.
+        dialoge.Reset();
+        dialoge.Answer(MsgResult::No);
+        form().Schlieen1->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(dialoge.texts.size(), 1);
+    }
+}
+
+// A save dialog confirmed with Return: its press went to the dialog, its
+// release reaches the grid once the dialog is gone. The match just saved
+// counts as unchanged ("Speichern" off, closing asks nothing); keys typed
+// in the grid afterwards mark it changed as before.
+TEST_F(Wettkampffenster, ASaveConfirmedWithReturnLeavesTheMatchUnchanged)
+{
+    struct Fall {
+        const char *name;
+        QAction *TMainForm::*aktion;
+        const char *datei;
+    };
+    const Fall faelle[] = {{"Speichern of a new match", &TMainForm::FileSave1, "neu.RW"},
+                           {"Speichern unter", &TMainForm::FileSaveAs1, "unter.RW"}};
+    TMDIChild *k = NeuerWettkampf(MsgResult::No);
+    ASSERT_NE(k, nullptr);
+    QLineEdit dateiname;   // stands for the dialog's file name field
+    for (const Fall &f : faelle) {
+        SCOPED_TRACE(f.name);
+        ASSERT_TRUE(k->Geaendert());
+        dialoge.Reset();
+        dialoge.AnswerFile(ordner + "/" + f.datei);
+        k->StringGrid1->setFocus();
+        QTest::keyPress(&dateiname, Qt::Key_Return);
+        (form().*f.aktion)->trigger();
+        QTest::keyRelease(k->StringGrid1, Qt::Key_Return);
+        EXPECT_TRUE(dialoge.texts.isEmpty()) << dialoge.texts.join('|').toStdString();
+        EXPECT_EQ(k->windowTitle(), QString::fromLatin1(f.datei));
+        EXPECT_FALSE(k->Geaendert());
+        EXPECT_FALSE(form().FileSave1->isEnabled());
+        // A key typed into the grid: changed again.
+        QTest::keyPress(k->StringGrid1, Qt::Key_Return);
+        EXPECT_TRUE(k->Geaendert());
+        QTest::keyRelease(k->StringGrid1, Qt::Key_Return);
+        EXPECT_TRUE(k->Geaendert());
+    }
+    // Saved with the keyboard's Ctrl+S while Ctrl went down in the grid:
+    // its release after the save changes nothing either.
+    QTest::keyPress(k->StringGrid1, Qt::Key_Control);
+    form().FileSave1->trigger();
+    QTest::keyRelease(k->StringGrid1, Qt::Key_Control, Qt::NoModifier);
+    EXPECT_FALSE(k->Geaendert());
+    // Closing the saved match asks nothing.
+    dialoge.Reset();
+    form().Schlieen1->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(dialoge.texts.isEmpty()) << dialoge.texts.join('|').toStdString();
+    EXPECT_TRUE(form().Kinder().isEmpty());
+}
+
+// The chooser of "Neuer Rundenwettkampf": every row of both lists is as
+// high as a line of its font and shows the dots of "Ö" whole (the dots
+// reach above the font's ascent: a row just as high as the line cuts them,
+// and "Öhringen" looks like "Ohringen").
+TEST_F(Wettkampffenster, TheTeamChoosersRowsHoldAWholeLineOfTheirFont)
+{
+    liga_test::Schreiben(ordner + "/RWSetup.ini",
+                         "[1]\r\nBezeichnung=\xD6hringen Erste\r\nMannschaftstaerke=2\r\n"
+                         "T1=\xD6zdemir, \xD6mer;12345678;\r\nT2=\xDCnal, \xDClk\xFC;23456789;\r\n"
+                         "T3=Huber, Eva;;\r\n");
+    bool gesehen = false;
+    dialoge.Answer(MsgResult::No);
+    BeiNaechstemDialog([&gesehen](QWidget *w) {
+        auto *wahl = liga_test::Als<TFopenform>(w);
+        ASSERT_NE(wahl, nullptr);
+        gesehen = true;
+        for (QListWidget *liste : {wahl->ListBox1, wahl->CheckListBox1}) {
+            SCOPED_TRACE(liste->objectName().toStdString());
+            ASSERT_GT(liste->count(), 0);
+            QListWidgetItem *oben = liste->item(0);
+            ASSERT_TRUE(oben->text().startsWith(QString::fromUtf8("Ö")));
+            const int zeile = liste->fontMetrics().lineSpacing();
+            for (int i = 0; i < liste->count(); ++i)
+                EXPECT_GE(liste->visualItemRect(liste->item(i)).height(), zeile)
+                    << liste->item(i)->text().toStdString();
+            // The row as it is painted, with and without the dots, against
+            // the dots of the font painted with room around them.
+            const QString text = oben->text();
+            liste->clearSelection();
+            liste->setCurrentItem(nullptr);
+            const QRect rect = liste->visualItemRect(oben);
+            const QImage mitPunkten = liste->viewport()->grab(rect).toImage();
+            oben->setText(QStringLiteral("O") + text.mid(1));
+            const QImage ohne = liste->viewport()->grab(rect).toImage();
+            oben->setText(text);
+            auto frei = [liste](const QString &t) {
+                QImage bild(60, 60, QImage::Format_ARGB32);
+                bild.fill(Qt::white);
+                QPainter maler(&bild);
+                maler.setFont(liste->font());
+                maler.setPen(Qt::black);
+                maler.drawText(10, 40, t);
+                return bild;
+            };
+            EXPECT_EQ(AndereBildpunkte(mitPunkten, ohne), AndereBildpunkte(frei("Ö"), frei("O")))
+                << "the dots of \"Ö\" are cut off";
+        }
+        wahl->BitBtnAbbrechen->click();
+    });
+    form().FileNew1->trigger();
+    EXPECT_TRUE(gesehen);
 }
 
 TEST_F(Wettkampffenster, NewMatchSaveCloseAndReopenFromTheRecentMenu)

@@ -20,6 +20,7 @@
 #include "platform/sql.h"
 #include "shared/erststart.h"
 #include "shared/help.h"
+#include "support/vollerdatentraeger.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -215,7 +216,9 @@ TEST(Form1, TheBackupLabelSaysHowTheRunEndedAndANewRunClearsTheLast)
          "Datensicherung ist fehlgeschlagen",
          "Die Datensicherungsdatei \"" + QDir::toNativeSeparators(f.ordner + "/fehlt/sicher.bak") +
              "\" kann nicht geschrieben werden. Bitte prüfen Sie, ob der Ordner vorhanden und beschreibbar ist",
-         "\n\nCannot write to archive\n" + QDir::toNativeSeparators(f.ordner + "/fehlt/sicher.bak")},
+         "\n\nCannot write to archive\nDie Datei \"" + QDir::toNativeSeparators(f.ordner + "/fehlt/sicher.bak") +
+             "\" konnte nicht gespeichert werden. Der Ordner \"" + QDir::toNativeSeparators(f.ordner + "/fehlt") +
+             "\" existiert nicht."},
         {"complete again", f.ordner + "/gut.bak", false, std::nullopt, "Datensicherung ist komplett", {}, {}},
     };
     for (const Fall &fall : faelle) {
@@ -258,6 +261,75 @@ TEST(Form1, TheBackupLabelSaysHowTheRunEndedAndANewRunClearsTheLast)
     TBackupFile lesen(f.meldungen);
     EXPECT_TRUE(lesen.Restore(f.ordner + "/gut.bak", f.ordner + "/zurueck"));
     EXPECT_EQ(pflege::Inhalt(f.ordner + "/zurueck/sport.mdb"), pflege::Inhalt(pfad));
+}
+
+// Sorvik's backup with setup.ini (and the archive) on a disk that refuses
+// them: setup.ini keeps every byte (the database path, the bank account,
+// the devices), the former archive stays, and each failure is told with
+// its cause.
+TEST(Form1, ABackupOntoADiskThatRefusesKeepsSetupIniAndTheFormerArchive)
+{
+    const QString daten = testing_support::FreshFolder("form_voll");
+    const QString pfad = pflege::Datenbank(daten, "sport.mdb", 200, 50);
+    QByteArray setup = "[FILENAMES]\r\nDATENPFAD=" + pfad.toUtf8() +
+                       "\r\nBACKUPFILE=/media/stick/alt.bak\r\n[BANKVERBINDUNG]\r\nIBAN=DE02120300000000202051\r\n";
+    for (int i = 0; setup.size() < 5400; ++i)
+        setup += "[Geraet" + QByteArray::number(i) + "]\r\nComport=/dev/ttyUSB0\r\n";
+    const QByteArray altesArchiv = "alte Sicherung";
+    auto lesen = [](const QString &datei) {
+        QFile f(datei);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<fehlt>");
+    };
+    for (const bool vollerDatentraeger : {false, true}) {
+        SCOPED_TRACE(vollerDatentraeger ? "full disk" : "file-size limit");
+        std::optional<testing_support::TVollerOrdner> voll;
+        QString ordner = testing_support::FreshFolder("form_voll_suite");
+        if (vollerDatentraeger) {
+            voll.emplace(std::vector<std::pair<QString, QByteArray>>{{"setup.ini", setup}, {"backup.bak", altesArchiv}});
+            if (!voll->Bereit())
+                GTEST_SKIP() << voll->Grund().toStdString();
+            ordner = voll->Pfad();
+        } else {
+            QFile f(ordner + "/setup.ini");
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(setup);
+            f.close();
+            QFile a(ordner + "/backup.bak");
+            ASSERT_TRUE(a.open(QIODevice::WriteOnly));
+            a.write(altesArchiv);
+        }
+        Meldungen meldungen;
+        TRegistryStore registry(daten + "/registry.ini");
+        TDatenbankTool tool(TToolArt::Sorvik, registry, ordner + "/setup.ini", meldungen);
+        TForm1 form(tool, meldungen);
+        form.show();
+        form.FilenameEdit1->setText(pfad);
+        form.VorherKomprimieren->setChecked(false);
+        form.EditSicherung->setText(ordner + "/backup.bak");
+        meldungen.Reset();
+        {
+            std::optional<testing_support::TDateiGrenze> grenze;
+            if (!vollerDatentraeger)
+                grenze.emplace(2048);
+            QTest::mouseClick(form.StartSicherung, Qt::LeftButton);
+        }
+        EXPECT_EQ(form.DateiSicherung->text(), "Datensicherung ist fehlgeschlagen");
+        EXPECT_EQ(lesen(ordner + "/setup.ini"), setup);
+        EXPECT_EQ(lesen(ordner + "/backup.bak"), altesArchiv);
+        ASSERT_EQ(meldungen.texts.size(), 2) << meldungen.texts.join(" | ").toStdString();
+        EXPECT_TRUE(meldungen.texts[0].startsWith("Der Name der Datensicherung \"" +
+                                                  QDir::toNativeSeparators(ordner + "/backup.bak") +
+                                                  "\" konnte nicht in den Einstellungen vermerkt werden.\nDie Datei \"" +
+                                                  QDir::toNativeSeparators(ordner + "/setup.ini") + "\""))
+            << meldungen.texts[0].toStdString();
+        EXPECT_TRUE(meldungen.texts[0].contains(vollerDatentraeger ? "Der Datenträger ist voll"
+                                                                   : "größer, als an diesem Speicherort erlaubt"));
+        if (vollerDatentraeger) {
+            EXPECT_TRUE(meldungen.texts[1].startsWith("Die Datensicherungsdatei \"" +
+                                                      QDir::toNativeSeparators(ordner + "/backup.bak") + "\""));
+            EXPECT_TRUE(meldungen.texts[1].contains("Der Datenträger ist voll")) << meldungen.texts[1].toStdString();
+        }
+    }
 }
 
 TEST(Form1, ABackupStoppedByItsCompactionDoesNotShowTheLastRunsSuccess)

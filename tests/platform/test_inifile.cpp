@@ -1,8 +1,12 @@
 #include "platform/inifile.h"
 #include "platform/legacytext.h"
 #include "support/testsupport.h"
+#include "support/vollerdatentraeger.h"
 
+#include <QDir>
 #include <QFile>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -203,6 +207,82 @@ TEST(IniFile, WriteToUnwritableFolderReportsFailure)
 {
     TIniFile ini("/proc/orvo-nicht-schreibbar/setup.ini");
     EXPECT_FALSE(ini.WriteString("A", "b", "c"));
+    EXPECT_EQ(ini.LetzterFehler().Ursache, TSchreibUrsache::OrdnerFehlt);
+}
+
+namespace {
+
+// Every kind of write of the class, each changing the file.
+struct Schreibart {
+    const char *name;
+    std::function<bool(TIniFile &)> schreiben;
+};
+const Schreibart kSchreibarten[] = {
+    {"WriteString", [](TIniFile &i) { return i.WriteString("FILENAMES", "DATENPFAD", "/srv/sport.mdb"); }},
+    {"WriteInteger", [](TIniFile &i) { return i.WriteInteger("Neu", "Zahl", 7); }},
+    {"WriteBool", [](TIniFile &i) { return i.WriteBool("Neu", "Ja", true); }},
+    {"WriteFloat", [](TIniFile &i) { return i.WriteFloat("Neu", "Wert", 2.5); }},
+    {"WriteStrings", [](TIniFile &i) { return i.WriteStrings("Neu", {{"a", "1"}, {"b", "2"}}); }},
+    {"EraseSection", [](TIniFile &i) { return i.EraseSection("DRUCKOPT"); }},
+    {"DeleteKey", [](TIniFile &i) { return i.DeleteKey("DRUCKOPT", "Kopien"); }},
+    {"CommitBatch",
+     [](TIniFile &i) {
+         i.BeginBatch();
+         i.WriteString("Neu", "a", "1");
+         return i.CommitBatch();
+     }},
+};
+
+// A setup.ini of 5.4 KB, as a club's installation has it.
+QByteArray GrosseSetupIni()
+{
+    QByteArray b = kHandWritten;
+    for (int i = 0; b.size() < 5400; ++i)
+        b += "[Geraet" + QByteArray::number(i) + "]\r\nComport=/dev/ttyUSB0\r\nRinglesegeraete=KR30U\r\n";
+    return b;
+}
+
+} // namespace
+
+// A write the disk refuses (over a file-size limit, a full disk) returns
+// false, leaves the file byte for byte and tells why, for every kind of
+// write; the file was never cut to the size the disk took.
+TEST(IniFile, AWriteTheDiskRefusesLeavesTheFileAndTellsWhy)
+{
+    const QByteArray vorher = GrosseSetupIni();
+    const QString ordner = testing_support::FreshFolder("ini-grenze");
+    for (const Schreibart &art : kSchreibarten) {
+        SCOPED_TRACE(art.name);
+        const QString pfad = ordner + "/setup.ini";
+        writeAll(pfad, vorher);
+        TIniFile ini(pfad);
+        bool ok = true;
+        {
+            testing_support::TDateiGrenze grenze(2048);
+            ok = art.schreiben(ini);
+        }
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(readAll(pfad), vorher);
+        EXPECT_EQ(ini.LetzterFehler().Ursache, TSchreibUrsache::ZuGross);
+        EXPECT_TRUE(ini.LetzterFehler().Text().contains("\"" + QDir::toNativeSeparators(pfad) + "\""))
+            << ini.LetzterFehler().Text().toStdString();
+        EXPECT_EQ(QDir(ordner).entryList(QDir::Files | QDir::Hidden), QStringList{"setup.ini"});
+        // Without the limit the same write goes through.
+        EXPECT_TRUE(art.schreiben(ini));
+        EXPECT_TRUE(ini.LetzterFehler().Ok());
+    }
+
+    testing_support::TVollerOrdner voll({{"setup.ini", vorher}});
+    if (!voll.Bereit())
+        GTEST_SKIP() << voll.Grund().toStdString();
+    for (const Schreibart &art : kSchreibarten) {
+        SCOPED_TRACE(art.name);
+        TIniFile ini(voll.Pfad() + "/setup.ini");
+        EXPECT_FALSE(art.schreiben(ini));
+        EXPECT_EQ(readAll(voll.Pfad() + "/setup.ini"), vorher);
+        EXPECT_EQ(ini.LetzterFehler().Ursache, TSchreibUrsache::DatentraegerVoll);
+        EXPECT_TRUE(ini.LetzterFehler().Text().contains("Der Datenträger ist voll"));
+    }
 }
 
 TEST(LegacyText, CodePagesRoundTrip)

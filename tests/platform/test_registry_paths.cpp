@@ -1,6 +1,7 @@
 #include "platform/paths.h"
 #include "platform/registrystore.h"
 #include "support/testsupport.h"
+#include "support/vollerdatentraeger.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -41,6 +42,38 @@ TEST(RegistryStore, NewKeyAfterAFileWithoutLastLineEnd)
     ASSERT_TRUE(old.OpenKey("SOFTWARE\\Velmora", false));
     EXPECT_EQ(old.ReadString("Debug"), "Zoxa");
     EXPECT_EQ(reg.ReadString("Wert"), "1");
+}
+
+// A new key and a value that the disk refuses leave the file as it was and
+// say why.
+TEST(RegistryStore, AWriteTheDiskRefusesLeavesTheFile)
+{
+    const QString file = testing_support::FreshFolder("reg-grenze") + "/registry.ini";
+    QByteArray vorher = "[SOFTWARE\\Orvo-Kalvo\\Orvo-Tirlandaen\\0.0]\r\nStatus=NEU\r\n";
+    while (vorher.size() < 4000)
+        vorher += "[SOFTWARE\\Velmora\\" + QByteArray::number(vorher.size()) + "]\r\nDebug=Zoxa\r\n";
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(vorher);
+    }
+    auto lesen = [&file] {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    TRegistryStore reg(file);
+    ASSERT_TRUE(reg.OpenKey("SOFTWARE\\Orvo-Kalvo\\Orvo-Tirlandaen\\0.0", false));
+    {
+        testing_support::TDateiGrenze grenze(1024);
+        EXPECT_FALSE(reg.WriteString("Status", "AKTUELL"));
+        EXPECT_EQ(reg.LetzterFehler().Ursache, orvo::TSchreibUrsache::ZuGross);
+        EXPECT_TRUE(reg.LetzterFehler().Text().contains("registry.ini"));
+        TRegistryStore neu(file);
+        EXPECT_FALSE(neu.OpenKey("SOFTWARE\\Neu", true));
+        EXPECT_EQ(neu.LetzterFehler().Ursache, orvo::TSchreibUrsache::ZuGross);
+    }
+    EXPECT_EQ(lesen(), vorher);
+    EXPECT_EQ(reg.ReadString("Status"), "NEU");
 }
 
 TEST(RegistryStore, DefaultFileFollowsXdgConfigHome)

@@ -7,8 +7,10 @@
 #include "serial/portfaelle.h"
 #include "shared/serial/portnames.h"
 #include "support/testsupport.h"
+#include "support/vollerdatentraeger.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
@@ -21,6 +23,10 @@
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <functional>
+#include <optional>
 
 using namespace orvo;
 
@@ -258,6 +264,178 @@ TEST_F(SettingsTest, SaveWithoutDatabaseKeepsSetupIniAndSaysSo)
     ASSERT_EQ(messages.texts.size(), 1);
     EXPECT_TRUE(messages.texts.at(0).contains("konnten nicht gespeichert werden"));
     EXPECT_EQ(TIniFile(SettingsFileName()).ReadString("BANKVERBINDUNG", "IBAN", ""), "DE02120300000000202051");
+}
+
+namespace {
+
+// A setup.ini of 5.4 KB with the database path, the bank account and the
+// devices, as a club's installation has it.
+QByteArray GrosseSetupIni()
+{
+    QByteArray b = "[FILENAMES]\r\nDATENPFAD=/srv/orvo/daten/sport.mdb\r\n[BANKVERBINDUNG]\r\n"
+                   "INHABER=SG Tal\r\nIBAN=DE02120300000000202051\r\n[Hardware]\r\nComport=/dev/ttyUSB0\r\n";
+    for (int i = 0; b.size() < 5400; ++i)
+        b += "[Liste" + QByteArray::number(i) + "]\r\nSpalten=Name;Vorname;Verein;Ringe;Teiler\r\n";
+    return b;
+}
+
+// The suite folder of this process for a while (ORVO_HOME).
+class TSuiteOrdner {
+public:
+    explicit TSuiteOrdner(const QString &ordner) : m_alt(qgetenv("ORVO_HOME")) { qputenv("ORVO_HOME", ordner.toLocal8Bit()); }
+    ~TSuiteOrdner() { qputenv("ORVO_HOME", m_alt); }
+
+private:
+    QByteArray m_alt;
+};
+
+} // namespace
+
+// Every save of setup.ini that the disk refuses (over a file-size limit, a
+// full disk) leaves the file byte for byte, says why in German and claims
+// nothing as saved.
+TEST_F(SettingsTest, ASetupIniTheDiskRefusesStaysAndTheFailureIsTold)
+{
+    TSetupdat s;
+    s.KontoIban = "DE89370400440532013000";
+    tSetupdatausw d;
+    d.ComPortPfad = "/dev/ttyS1";
+    struct Fall {
+        const char *name;
+        std::function<TSchreibErgebnis(testing_support::ScriptedMessages &)> speichern;
+    };
+    const Fall faelle[] = {
+        {"SaveIniSettings", [&](testing_support::ScriptedMessages &) { return SaveIniSettings(s); }},
+        {"SaveDisplaySettings", [&](testing_support::ScriptedMessages &) { return SaveDisplaySettings(d); }},
+        {"SaveSettings without database",
+         [&](testing_support::ScriptedMessages &m) { return SaveSettings(s, QSqlDatabase(), m, &d).Ini; }},
+    };
+    const QByteArray vorher = GrosseSetupIni();
+    auto pruefen = [&](const Fall &f, const QString &ini, TSchreibUrsache ursache, const char *grund) {
+        SCOPED_TRACE(f.name);
+        testing_support::ScriptedMessages meldungen;
+        TSchreibErgebnis e;
+        {
+            std::optional<testing_support::TDateiGrenze> grenze;
+            if (ursache == TSchreibUrsache::ZuGross)
+                grenze.emplace(2048);
+            e = f.speichern(meldungen);
+        }
+        EXPECT_FALSE(e);
+        EXPECT_EQ(e.Ursache, ursache);
+        EXPECT_EQ(fileBytes(ini), vorher);
+        for (const QString &t : meldungen.texts)
+            EXPECT_FALSE(t.contains("gespeichert.")) << t.toStdString();
+        if (!meldungen.texts.isEmpty()) {
+            EXPECT_TRUE(meldungen.texts.at(0).startsWith("Die Einstellungen konnten nicht gespeichert werden.\nDie "
+                                                         "Datei \"" + QDir::toNativeSeparators(ini) + "\""));
+            EXPECT_TRUE(meldungen.texts.at(0).contains(QString::fromUtf8(grund))) << meldungen.texts.at(0).toStdString();
+        }
+    };
+    for (const Fall &f : faelle) {
+        QFile datei(SettingsFileName());
+        ASSERT_TRUE(datei.open(QIODevice::WriteOnly));
+        datei.write(vorher);
+        datei.close();
+        pruefen(f, SettingsFileName(), TSchreibUrsache::ZuGross, "größer, als an diesem Speicherort erlaubt");
+    }
+
+    testing_support::TVollerOrdner voll({{"setup.ini", vorher}});
+    if (!voll.Bereit())
+        GTEST_SKIP() << voll.Grund().toStdString();
+    TSuiteOrdner suite(voll.Pfad());
+    for (const Fall &f : faelle)
+        pruefen(f, voll.Pfad() + "/setup.ini", TSchreibUrsache::DatentraegerVoll, "Der Datenträger ist voll");
+}
+
+// The start writes down the database path it opened for the tools; when
+// setup.ini cannot take it, the database stays open, the file stays as it
+// was and the user is told why.
+TEST_F(SettingsTest, ADatabasePathTheStartCannotWriteDownIsTold)
+{
+    struct Fall {
+        const char *name;
+        QByteArray datenpfad;   // the line in setup.ini
+        QString geoeffnet;      // the file that opens
+    };
+    const Fall faelle[] = {
+        {"no path set yet", "DATENPFAD=?\r\n", DefaultCompetitionDatabasePath()},
+        {"the install folder's database", "DATENPFAD=/srv/fehlt/sport.mdb\r\n", "/opt/orvo/daten/sport.mdb"},
+    };
+    for (const Fall &f : faelle) {
+        SCOPED_TRACE(f.name);
+        const QByteArray vorher = GrosseSetupIni().replace("DATENPFAD=/srv/orvo/daten/sport.mdb\r\n", f.datenpfad);
+        {
+            QFile datei(SettingsFileName());
+            ASSERT_TRUE(datei.open(QIODevice::WriteOnly));
+            datei.write(vorher);
+        }
+        testing_support::ScriptedMessages messages;
+        TSettingsLoadResult r;
+        {
+            testing_support::TDateiGrenze grenze(2048);
+            r = LoadSettings(setupdat, messages, [&](const QString &pfad, bool) { return pfad == f.geoeffnet; },
+                             [this] { return m_db; }, true, "/opt/orvo/", 2026);
+        }
+        EXPECT_TRUE(r.databaseOpen);
+        EXPECT_EQ(setupdat.Datenbankdatei, f.geoeffnet);
+        EXPECT_EQ(fileBytes(SettingsFileName()), vorher);
+        ASSERT_FALSE(messages.texts.isEmpty());
+        EXPECT_EQ(messages.texts.at(0),
+                  "Die Datenbank \"" + f.geoeffnet + "\" ist geöffnet, ihr Pfad konnte aber nicht in die Einstellungen "
+                  "eingetragen werden.\n" + SchreibFehlerAus(SettingsFileName(), EFBIG).Text());
+    }
+}
+
+// The window's OK when setup.ini cannot be written: the message names the
+// file and the cause, nothing is called saved, and the window stays open
+// with what was entered, so that OK saves once there is room.
+TEST_F(SettingsTest, WindowKeepsItsEntriesWhenSetupIniCannotBeWritten)
+{
+    const QByteArray vorher = GrosseSetupIni();
+    {
+        QFile datei(SettingsFileName());
+        ASSERT_TRUE(datei.open(QIODevice::WriteOnly));
+        datei.write(vorher);
+    }
+    testing_support::ScriptedMessages messages;
+    for (const bool mitDatenbank : {true, false}) {
+        SCOPED_TRACE(mitDatenbank ? "database open" : "no database");
+        messages.Reset();
+        TFormsetupAuswertung form([this, mitDatenbank] { return mitDatenbank ? m_db : QSqlDatabase(); }, setupdat,
+                                  setupdatausw, messages);
+        form.FillFromSettings();
+        form.show();
+        auto *iban = form.findChild<QWidget *>("TabBank")->findChildren<QLineEdit *>().at(2);
+        auto *ok = form.findChild<QPushButton *>("BitBtnUebernehmen");
+        ASSERT_TRUE(ok);
+        form.findChild<QWidget *>("Setupanm")->findChildren<QLineEdit *>().at(0)->setText("2026");
+        iban->setText("DE89 3704 0044 0532 0130 00");
+        {
+            testing_support::TDateiGrenze grenze(2048);
+            ok->click();
+        }
+        ASSERT_FALSE(messages.texts.isEmpty());
+        EXPECT_TRUE(messages.texts.at(0).startsWith("Die Einstellungen konnten nicht gespeichert werden.\nDie Datei \"" +
+                                                     QDir::toNativeSeparators(SettingsFileName()) + "\""))
+            << messages.texts.at(0).toStdString();
+        EXPECT_TRUE(messages.texts.at(0).contains("größer, als an diesem Speicherort erlaubt"));
+        EXPECT_TRUE(messages.texts.filter("übrigen Einstellungen sind gespeichert").isEmpty())
+            << messages.texts.join(" | ").toStdString();
+        EXPECT_EQ(fileBytes(SettingsFileName()), vorher);
+        EXPECT_TRUE(form.isVisible()) << "the window stays open";
+        EXPECT_EQ(iban->text(), "DE89 3704 0044 0532 0130 00");
+
+        // With room again, OK saves and closes.
+        messages.Reset();
+        ok->click();
+        EXPECT_FALSE(form.isVisible());
+        EXPECT_EQ(TIniFile(SettingsFileName()).ReadString("BANKVERBINDUNG", "IBAN", ""), "DE89370400440532013000");
+        ASSERT_TRUE(TIniFile(SettingsFileName()).WriteString("BANKVERBINDUNG", "IBAN", "DE02120300000000202051"));
+        QFile datei(SettingsFileName());
+        ASSERT_TRUE(datei.open(QIODevice::WriteOnly));
+        datei.write(vorher);
+    }
 }
 
 TEST_F(SettingsTest, LoadSettingsOpensConfiguredPathThenInstallFallback)

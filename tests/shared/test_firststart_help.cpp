@@ -9,6 +9,7 @@
 #include "shared/help.h"
 #include "shared/kirmoconsts.h"
 #include "support/testsupport.h"
+#include "support/vollerdatentraeger.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -97,6 +98,38 @@ TEST(FirstStart, Table)
             EXPECT_TRUE(again.texts.isEmpty());
         }
     }
+    resetRegistry();
+}
+
+// The marker that the disk refuses to change (a file-size limit below the
+// registry file's size): the user is greeted and told that the greeting
+// comes again, and the file stays as it was.
+TEST(FirstStart, AMarkerThatCannotBeWrittenIsTold)
+{
+    resetRegistry();
+    setValue(kProductKey, "Status", "NEU");
+    for (int i = 0; i < 60; ++i)
+        setValue(QStringLiteral("SOFTWARE\\Velmora\\%1").arg(i), "Debug", "Zoxa");
+    QFile datei(TRegistryStore::DefaultFileName());
+    ASSERT_TRUE(datei.open(QIODevice::ReadOnly));
+    const QByteArray vorher = datei.readAll();
+    datei.close();
+    ASSERT_GT(vorher.size(), 2048);
+    testing_support::ScriptedMessages messages;
+    TKirmoConsts k;
+    {
+        testing_support::TDateiGrenze grenze(2048);
+        EXPECT_TRUE(CheckFirstStart(k, messages));
+    }
+    ASSERT_EQ(messages.texts.size(), 2);
+    EXPECT_TRUE(messages.texts.at(0).startsWith("Der erste Start konnte nicht vermerkt werden; die Begrüßung erscheint "
+                                                "deshalb beim nächsten Start wieder.\nDie Datei \"" +
+                                                QDir::toNativeSeparators(TRegistryStore::DefaultFileName()) + "\""))
+        << messages.texts.at(0).toStdString();
+    EXPECT_TRUE(messages.texts.at(0).contains("größer, als an diesem Speicherort erlaubt"));
+    EXPECT_TRUE(messages.texts.at(1).startsWith("Herzlichwillkommen"));
+    ASSERT_TRUE(datei.open(QIODevice::ReadOnly));
+    EXPECT_EQ(datei.readAll(), vorher);
     resetRegistry();
 }
 

@@ -7,6 +7,7 @@
 #include "platform/paths.h"
 #include "registration/fenster/starter/formteiln.h"
 #include "registration/fenster/teilnehmerimport/tfimport.h"
+#include "support/vollerdatentraeger.h"
 #include "support/wettkfixture.h"
 
 #include <QAbstractItemModel>
@@ -21,6 +22,8 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+
+#include <cerrno>
 
 using namespace orvo;
 using namespace importtest;
@@ -98,6 +101,34 @@ TEST_F(ImportFenster, StarterListMenuOpensTheImportAndShowsTheNewStartersAfterwa
     EXPECT_EQ(liste.Grid->model()->rowCount(), 2) << "the list is read again";
     // The folder is offered again next time.
     EXPECT_EQ(TFimport::LetzterOrdner(), ordner);
+}
+
+// The import is done, but setup.ini on a full disk cannot take its folder:
+// the user is told which file and why, and setup.ini stays as it was.
+TEST_F(ImportFenster, AFolderSetupIniCannotTakeIsTold)
+{
+    const QByteArray setup = "[FILENAMES]\r\nDATENPFAD=/srv/orvo/daten/sport.mdb\r\n[Teilnehmerimport]\r\nOrdner=/alt\r\n";
+    testing_support::TVollerOrdner voll({{"setup.ini", setup}});
+    if (!voll.Bereit())
+        GTEST_SKIP() << voll.Grund().toStdString();
+    const QByteArray orvoHome = qgetenv("ORVO_HOME");
+    qputenv("ORVO_HOME", voll.Pfad().toLocal8Bit());
+    TFimport f([this] { return db(); }, *meldungen);
+    f.EditOrdner->setText(QDir::toNativeSeparators(ordner));
+    meldungen->Reset();
+    QTest::mouseClick(f.ButtonStart, Qt::LeftButton);
+    qputenv("ORVO_HOME", orvoHome);
+    EXPECT_TRUE(f.MemoBemerkungen->toPlainText().endsWith("** Import erfolgreich beendet  **"));
+    EXPECT_EQ(Anzahl(QStringLiteral("SELECT COUNT(*) FROM Starter")), 2);
+    ASSERT_FALSE(meldungen->texts.isEmpty());
+    EXPECT_EQ(meldungen->texts.last(),
+              "Die Teilnehmer sind eingelesen, aber der Ordner \"" + QDir::toNativeSeparators(ordner) +
+                  "\" konnte nicht für den nächsten Import vermerkt werden.\n" +
+                  SchreibFehlerAus(voll.Pfad() + "/setup.ini", ENOSPC).Text());
+    QFile datei(voll.Pfad() + "/setup.ini");
+    ASSERT_TRUE(datei.open(QIODevice::ReadOnly));
+    EXPECT_EQ(datei.readAll(), setup);
+    EXPECT_TRUE(f.ButtonStart->isEnabled());
 }
 
 TEST_F(ImportFenster, FolderChoiceHelpAndRefusal)

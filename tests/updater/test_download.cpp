@@ -2,12 +2,16 @@
 // failure (nothing installed changes, nothing temporary stays), the
 // self-update, a program that runs during its update and a killed updater.
 #include "updatefixture.h"
+#include "support/vollerdatentraeger.h"
 
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryFile>
 #include <QTest>
 #include <QTimer>
+
+#include <cerrno>
+#include <cstring>
 
 using namespace orvo;
 using namespace updatetest;
@@ -160,6 +164,117 @@ TEST_F(UpdateFixture, AnyFailureReplacesNothingAndLeavesNoTemporaryFile)
         // The grid still shows the installed versions.
         EXPECT_EQ(update.Zeilen()[4].installiert, "1.0.0.1");
         server.Setzen("kestrion", kestrion);
+    }
+}
+
+// A download the disk refuses (over a file-size limit, a full disk) fails
+// at the piece that could not be written: nothing is replaced, nothing
+// temporary stays, and the message names the file, the cause and what to do.
+TEST_F(UpdateFixture, ADownloadTheDiskRefusesReplacesNothingAndSaysWhy)
+{
+    const QByteArray kestrion = Programm("1.1.0.0");
+    const QByteArray novaport = Programm(kEigeneVersion);
+    const QByteArray alt = Programm("1.0.0.1");
+    Veroeffentlichen("kestrion", kestrion);
+    ListeVeroeffentlichen(Liste({{"novaport", kEigeneVersion, "1"}, {"kestrion", "1.1.0.0", "100"}}));
+
+    // Over the limit of this process: the first piece beyond it fails.
+    Installieren("novaport", kEigeneVersion);
+    Installieren("kestrion", "1.0.0.1");
+    const auto vorher = Stand(ordner);
+    TInternetUpdate begrenzt(Einstellungen(), Umgebung(), dialoge);
+    TUpdateAusgang ausgang;
+    {
+        testing_support::TDateiGrenze grenze(4096);
+        ausgang = Lauf(begrenzt);
+    }
+    EXPECT_EQ(ausgang, TUpdateAusgang::Fehler);
+    EXPECT_EQ(Stand(ordner), vorher);
+    EXPECT_TRUE(Temporaere(ordner).isEmpty()) << Temporaere(ordner).join(" ").toStdString();
+    ASSERT_FALSE(dialoge.texts.isEmpty());
+    EXPECT_EQ(dialoge.texts.last(),
+              "Der Download von \"kestrion\" ist fehlgeschlagen: die Datei ist größer, als im Programmordner \"" +
+                  QDir::toNativeSeparators(ordner) +
+                  "\" erlaubt ist (Grenze der Dateigröße); heben Sie die Grenze auf und starten Sie das Update "
+                  "erneut. Es wurde keine Datei ersetzt.");
+
+    // A full disk.
+    testing_support::TVollerOrdner voll({{"novaport", novaport}, {"kestrion", alt}});
+    if (!voll.Bereit())
+        GTEST_SKIP() << voll.Grund().toStdString();
+    ordner = voll.Pfad();
+    const auto vollVorher = Stand(ordner);
+    dialoge.Reset();
+    EXPECT_EQ(Lauf(), TUpdateAusgang::Fehler);
+    EXPECT_EQ(Stand(ordner), vollVorher);
+    EXPECT_TRUE(Temporaere(ordner).isEmpty()) << Temporaere(ordner).join(" ").toStdString();
+    ASSERT_FALSE(dialoge.texts.isEmpty());
+    EXPECT_EQ(dialoge.texts.last(), "Der Download von \"kestrion\" ist fehlgeschlagen: der Datenträger des "
+                                    "Programmordners \"" + QDir::toNativeSeparators(ordner) +
+                                        "\" ist voll; schaffen Sie dort Platz und starten Sie das Update erneut. Es "
+                                        "wurde keine Datei ersetzt.");
+}
+
+// The new files go into place one after the other; when one cannot, the
+// old ones are put back. An old file that cannot be put back is not lost:
+// it keeps its second name, and the message says which program is already
+// new and what to do, never that no file was replaced.
+TEST_F(UpdateFixture, AnOldFileThatCannotBePutBackIsNamed)
+{
+    Installieren("novaport", kEigeneVersion);
+    Installieren("kestrion", "1.0.0.1");
+    Installieren("falkett", "1.0.0.1");
+    const QByteArray altKestrion = Stand(ordner).value("kestrion").inhalt;
+    const QByteArray kestrion = Programm("1.1.0.0");
+    Veroeffentlichen("kestrion", kestrion);
+    Veroeffentlichen("falkett", Programm("1.1.0.0"));
+    ListeVeroeffentlichen(Liste({{"novaport", kEigeneVersion, "1"}, {"kestrion", "1.1.0.0", "100"},
+                                 {"falkett", "1.1.0.0", "100"}}));
+    struct Fall {
+        const char *was;
+        bool zurueckScheitert;   // putting kestrion back fails too
+    };
+    for (const Fall f : {Fall{"put back", false}, Fall{"cannot be put back", true}}) {
+        SCOPED_TRACE(f.was);
+        ordner = testing_support::FreshFolder(QString("zurueck_") + f.was);
+        Installieren("novaport", kEigeneVersion);
+        Installieren("kestrion", "1.0.0.1");
+        Installieren("falkett", "1.0.0.1");
+        const auto vorher = Stand(ordner);
+        dialoge.Reset();
+        TUpdateUmgebung umgebung = Umgebung();
+        umgebung.umbenennen = [&](const QString &von, const QString &nach) {
+            const QString name = QFileInfo(nach).fileName();
+            if (name == "falkett" || (f.zurueckScheitert && name == "kestrion" && von.contains("-alt-"))) {
+                errno = EIO;
+                return false;
+            }
+            return ::rename(QFile::encodeName(von).constData(), QFile::encodeName(nach).constData()) == 0;
+        };
+        TInternetUpdate update(Einstellungen(), umgebung, dialoge);
+        EXPECT_EQ(Lauf(update), TUpdateAusgang::Fehler);
+        ASSERT_FALSE(dialoge.texts.isEmpty());
+        const QString meldung = dialoge.texts.last();
+        const auto nachher = Stand(ordner);
+        EXPECT_EQ(nachher.value("falkett"), vorher.value("falkett"));
+        if (!f.zurueckScheitert) {
+            EXPECT_EQ(meldung, "\"falkett\" konnte nicht ersetzt werden (" + QString::fromLocal8Bit(strerror(EIO)) +
+                                   "). Es wurde keine Datei ersetzt.");
+            EXPECT_EQ(nachher, vorher);
+            EXPECT_TRUE(Temporaere(ordner).isEmpty()) << Temporaere(ordner).join(" ").toStdString();
+            continue;
+        }
+        EXPECT_FALSE(meldung.contains("Es wurde keine Datei ersetzt")) << meldung.toStdString();
+        EXPECT_TRUE(meldung.startsWith("\"falkett\" konnte nicht ersetzt werden (")) << meldung.toStdString();
+        EXPECT_TRUE(meldung.contains("\"kestrion\" ist bereits durch die neue Version ersetzt; die bisherige Version "
+                                     "konnte nicht zurückgeholt werden (" +
+                                     QString::fromLocal8Bit(strerror(EIO)) +
+                                     ") und liegt als \".novaport-alt-kestrion\" im Programmordner."))
+            << meldung.toStdString();
+        EXPECT_TRUE(meldung.contains("Beheben Sie die Ursache und starten Sie das Update erneut"));
+        EXPECT_EQ(nachher.value("kestrion").inhalt, kestrion);
+        EXPECT_EQ(nachher.value(".novaport-alt-kestrion").inhalt, altKestrion) << "the old version is not lost";
+        EXPECT_EQ(Temporaere(ordner), QStringList{".novaport-alt-kestrion"});
     }
 }
 

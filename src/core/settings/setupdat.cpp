@@ -128,20 +128,78 @@ void LoadIniSettings(TSetupdat &s)
     s.KontoBic = ini.ReadString(kBank, QStringLiteral("BIC"), QString());
 }
 
-bool SaveIniSettings(const TSetupdat &s)
+namespace {
+
+void IniSchreiben(TIniFile &ini, const TSetupdat &s)
+{
+    ini.WriteString(kDruck, QStringLiteral("DRUCKERNAME1"), s.BoletteDrucker);
+    ini.WriteString(kDruck, QStringLiteral("DRUCKERNAME2"), s.KartenDrucker);
+    ini.WriteString(kDruck, QStringLiteral("DRUCKERZUFUHR1"), s.BoletteSchacht);
+    ini.WriteString(kDruck, QStringLiteral("DRUCKERZUFUHR2"), s.KartenSchacht);
+    ini.WriteString(kFiles, QStringLiteral("EXPPFAD"), s.Exportverzeichnis);
+    ini.WriteString(kFiles, QStringLiteral("OPENEXP"), s.ExportOeffnen);
+    ini.WriteString(kBank, QStringLiteral("INHABER"), s.KontoInhaber);
+    ini.WriteString(kBank, QStringLiteral("IBAN"), s.KontoIban);
+    ini.WriteString(kBank, QStringLiteral("BIC"), s.KontoBic);
+}
+
+void AnzeigeSchreiben(TIniFile &ini, const tSetupdatausw &d)
+{
+    ini.WriteInteger(QStringLiteral("Rangliste"), QStringLiteral("Farbe_Hintergrund"), d.FarbeHintergrund);
+    ini.WriteInteger(QStringLiteral("Rangliste"), QStringLiteral("Farbe_Schrift"), d.FarbeSchrift);
+    ini.WriteBool(QStringLiteral("Rangliste"), QStringLiteral("Zeilenhervorhebung"), d.ZeilenHervorheben);
+    ini.WriteInteger(QStringLiteral("Schussbild"), QStringLiteral("Farbe_Spiegel"), d.FarbeSpiegel);
+    ini.WriteInteger(QStringLiteral("Schussbild"), QStringLiteral("Farbe_Schuss"), d.FarbeSchuss);
+    ini.WriteInteger(QStringLiteral("Schussbild"), QStringLiteral("Strichbreite"), d.BildStrichbreite);
+    ini.WriteInteger(QStringLiteral("Diagramm"), QStringLiteral("Balken"), d.FarbeBalken);
+    ini.WriteInteger(QStringLiteral("Diagramm"), QStringLiteral("Balken10"), d.FarbeBalken10);
+    ini.WriteBool(QStringLiteral("Diagramm"), QStringLiteral("Schusswerte"), d.SchusswerteZeigen);
+    ini.WriteInteger(QStringLiteral("Restriktion"), QStringLiteral("Stufe"), d.Restriktionsstufe);
+    ini.WriteString(QStringLiteral("Hardware"), QStringLiteral("Ringlesegeraete"), GeraeteName(d.Geraetetyp));
+    ini.WriteString(QStringLiteral("Hardware"), QStringLiteral("Comport"), d.ComPortEinstellung());
+    ini.WriteString(QStringLiteral("Hardware"), QStringLiteral("Comport9600"), d.LangsameUebertragung);
+}
+
+// The keys in one batch: setup.ini is written once, whole or not at all.
+TSchreibErgebnis InEinemSchritt(const std::function<void(TIniFile &)> &schreiben)
 {
     TIniFile ini(SettingsFileName());
-    bool ok = true;
-    ok &= ini.WriteString(kDruck, QStringLiteral("DRUCKERNAME1"), s.BoletteDrucker);
-    ok &= ini.WriteString(kDruck, QStringLiteral("DRUCKERNAME2"), s.KartenDrucker);
-    ok &= ini.WriteString(kDruck, QStringLiteral("DRUCKERZUFUHR1"), s.BoletteSchacht);
-    ok &= ini.WriteString(kDruck, QStringLiteral("DRUCKERZUFUHR2"), s.KartenSchacht);
-    ok &= ini.WriteString(kFiles, QStringLiteral("EXPPFAD"), s.Exportverzeichnis);
-    ok &= ini.WriteString(kFiles, QStringLiteral("OPENEXP"), s.ExportOeffnen);
-    ok &= ini.WriteString(kBank, QStringLiteral("INHABER"), s.KontoInhaber);
-    ok &= ini.WriteString(kBank, QStringLiteral("IBAN"), s.KontoIban);
-    ok &= ini.WriteString(kBank, QStringLiteral("BIC"), s.KontoBic);
-    return ok;
+    ini.BeginBatch();
+    schreiben(ini);
+    ini.CommitBatch();
+    return ini.LetzterFehler();
+}
+
+// A path the start found written down for the tools; the database is open
+// either way.
+void DatenpfadEintragen(const QString &pfad, IUserDialogs &dialoge)
+{
+    TIniFile ini(SettingsFileName());
+    if (!ini.WriteString(kFiles, QStringLiteral("DATENPFAD"), pfad))
+        dialoge.MessageDlg(QStringLiteral("Die Datenbank \"%1\" ist geöffnet, ihr Pfad konnte aber nicht in die "
+                                          "Einstellungen eingetragen werden.\n%2")
+                               .arg(QDir::toNativeSeparators(pfad), ini.LetzterFehler().Text()),
+                           MsgType::Warning, mbOK);
+}
+
+} // namespace
+
+TSchreibErgebnis SaveIniSettings(const TSetupdat &s)
+{
+    return InEinemSchritt([&](TIniFile &ini) { IniSchreiben(ini, s); });
+}
+
+TSchreibErgebnis SaveIniSettings(const TSetupdat &s, const tSetupdatausw &d)
+{
+    return InEinemSchritt([&](TIniFile &ini) {
+        AnzeigeSchreiben(ini, d);
+        IniSchreiben(ini, s);
+    });
+}
+
+QString EinstellungenNichtGespeichert(const TSchreibErgebnis &fehler)
+{
+    return QStringLiteral("Die Einstellungen konnten nicht gespeichert werden.\n") + fehler.Text();
 }
 
 TMitgliederquelleVorgabe MitgliederquelleVorgeben(const QString &datei, QString *fehler)
@@ -162,8 +220,9 @@ TMitgliederquelleVorgabe MitgliederquelleVorgeben(const QString &datei, QString 
                        !QDir::isAbsolutePath(relativ);
     if (!ini.WriteString(kFiles, QStringLiteral("MITGLPFAD"), QDir::toNativeSeparators(innen ? relativ : pfad))) {
         if (fehler)
-            *fehler = QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden.")
-                          .arg(QDir::toNativeSeparators(SettingsFileName()));
+            *fehler = QStringLiteral("Die Mitgliederdatenbank \"%1\" konnte nicht als Mitgliederquelle "
+                                     "eingetragen werden.\n%2")
+                          .arg(QDir::toNativeSeparators(pfad), ini.LetzterFehler().Text());
         return TMitgliederquelleVorgabe::Fehler;
     }
     return TMitgliederquelleVorgabe::Eingetragen;
@@ -197,24 +256,9 @@ void LoadDisplaySettings(tSetupdatausw &d)
     d.Restriktionsstufe = ini.ReadInteger(QStringLiteral("Restriktion"), QStringLiteral("Stufe"), def.Restriktionsstufe);
 }
 
-bool SaveDisplaySettings(const tSetupdatausw &d)
+TSchreibErgebnis SaveDisplaySettings(const tSetupdatausw &d)
 {
-    TIniFile ini(SettingsFileName());
-    bool ok = true;
-    ok &= ini.WriteInteger(QStringLiteral("Rangliste"), QStringLiteral("Farbe_Hintergrund"), d.FarbeHintergrund);
-    ok &= ini.WriteInteger(QStringLiteral("Rangliste"), QStringLiteral("Farbe_Schrift"), d.FarbeSchrift);
-    ok &= ini.WriteBool(QStringLiteral("Rangliste"), QStringLiteral("Zeilenhervorhebung"), d.ZeilenHervorheben);
-    ok &= ini.WriteInteger(QStringLiteral("Schussbild"), QStringLiteral("Farbe_Spiegel"), d.FarbeSpiegel);
-    ok &= ini.WriteInteger(QStringLiteral("Schussbild"), QStringLiteral("Farbe_Schuss"), d.FarbeSchuss);
-    ok &= ini.WriteInteger(QStringLiteral("Schussbild"), QStringLiteral("Strichbreite"), d.BildStrichbreite);
-    ok &= ini.WriteInteger(QStringLiteral("Diagramm"), QStringLiteral("Balken"), d.FarbeBalken);
-    ok &= ini.WriteInteger(QStringLiteral("Diagramm"), QStringLiteral("Balken10"), d.FarbeBalken10);
-    ok &= ini.WriteBool(QStringLiteral("Diagramm"), QStringLiteral("Schusswerte"), d.SchusswerteZeigen);
-    ok &= ini.WriteInteger(QStringLiteral("Restriktion"), QStringLiteral("Stufe"), d.Restriktionsstufe);
-    ok &= ini.WriteString(QStringLiteral("Hardware"), QStringLiteral("Ringlesegeraete"), GeraeteName(d.Geraetetyp));
-    ok &= ini.WriteString(QStringLiteral("Hardware"), QStringLiteral("Comport"), d.ComPortEinstellung());
-    ok &= ini.WriteString(QStringLiteral("Hardware"), QStringLiteral("Comport9600"), d.LangsameUebertragung);
-    return ok;
+    return InEinemSchritt([&](TIniFile &ini) { AnzeigeSchreiben(ini, d); });
 }
 
 namespace {
@@ -419,13 +463,13 @@ TSettingsLoadResult LoadSettings(TSetupdat &s, IUserDialogs &dialoge,
         const QString gespeichert = s.Datenbankdatei.trimmed();
         s.Datenbankdatei = configured;
         if (gespeichert.isEmpty() || gespeichert == QLatin1String("?"))
-            TIniFile(SettingsFileName()).WriteString(kFiles, QStringLiteral("DATENPFAD"), configured);
+            DatenpfadEintragen(configured, dialoge);
     } else if (!installFolder.isEmpty()) {
         const QString fallback = JoinPath(installFolder, QStringLiteral("daten/sport.mdb"));
         result.databaseOpen = open(fallback, true);
         if (result.databaseOpen) {
             s.Datenbankdatei = fallback;
-            TIniFile(SettingsFileName()).WriteString(kFiles, QStringLiteral("DATENPFAD"), fallback);
+            DatenpfadEintragen(fallback, dialoge);
         } else {
             dialoge.MessageDlg(QStringLiteral("Keine Datenbank gefunden"), MsgType::Error, mbOK);
         }
@@ -440,27 +484,30 @@ TSettingsLoadResult LoadSettings(TSetupdat &s, IUserDialogs &dialoge,
     return result;
 }
 
-bool SaveSettings(const TSetupdat &s, QSqlDatabase db, IUserDialogs &dialoge)
+TEinstellungenGespeichert SaveSettings(const TSetupdat &s, QSqlDatabase db, IUserDialogs &dialoge,
+                                       const tSetupdatausw *d)
 {
-    const bool iniOk = SaveIniSettings(s);
-    if (!iniOk)
-        dialoge.MessageDlg(QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden.").arg(SettingsFileName()),
-                   MsgType::Error, mbOK);
+    TEinstellungenGespeichert r;
+    r.Ini = d ? SaveIniSettings(s, *d) : SaveIniSettings(s);
+    if (!r.Ini)
+        dialoge.MessageDlg(EinstellungenNichtGespeichert(r.Ini), MsgType::Error, mbOK);
     if (!db.isOpen()) {
+        // Only what was stored is called stored.
         dialoge.MessageDlg(QStringLiteral("Es ist keine Datenbank geöffnet: Die Einstellungen der Veranstaltung "
-                                  "(Titel, Sportjahr, Anmeldung, Sortierung) konnten nicht gespeichert werden. "
-                                  "Die übrigen Einstellungen sind gespeichert."),
-                   MsgType::Warning, mbOK);
-        return false;
+                                          "(Titel, Sportjahr, Anmeldung, Sortierung) konnten nicht gespeichert werden.") +
+                               (r.Ini ? QStringLiteral(" Die übrigen Einstellungen sind gespeichert.") : QString()),
+                           MsgType::Warning, mbOK);
+        return r;
     }
     TEventOptions options(db);
     if (!SaveEventSettings(s, options, db)) {
         dialoge.MessageDlg(QStringLiteral("Die Einstellungen der Veranstaltung konnten nicht gespeichert werden: %1")
-                       .arg(options.LastError()),
-                   MsgType::Error, mbOK);
-        return false;
+                               .arg(options.LastError()),
+                           MsgType::Error, mbOK);
+        return r;
     }
-    return iniOk;
+    r.Veranstaltung = true;
+    return r;
 }
 
 QString SportjahrWarnung(int sportYear, int calendarYear)

@@ -2,6 +2,7 @@
 // The settings of the competition program: program settings of this PC in
 // "setup.ini" and event settings as option rows of the table Veranstaltung,
 // held in the two global objects that most windows read.
+#include "platform/dateischreiber.h"
 #include "platform/dialogs.h"
 
 #include <QColor>
@@ -92,11 +93,17 @@ const QStringList &GeraeteNamen();
 int GeraeteIndex(const QString &name);
 QString GeraeteName(int index);
 
-// "setup.ini" parts of the settings.
+// "setup.ini" parts of the settings. Each save writes its keys in one step:
+// the file gets all of them or stays as it was (the result says why).
 void LoadIniSettings(TSetupdat &s);                 // printers, files, bank account
-bool SaveIniSettings(const TSetupdat &s);
+TSchreibErgebnis SaveIniSettings(const TSetupdat &s);
 void LoadDisplaySettings(tSetupdatausw &d);
-bool SaveDisplaySettings(const tSetupdatausw &d);
+TSchreibErgebnis SaveDisplaySettings(const tSetupdatausw &d);
+// Both in one step.
+TSchreibErgebnis SaveIniSettings(const TSetupdat &s, const tSetupdatausw &d);
+// The message of a failed save of "setup.ini" (names the file, the cause and
+// what to do).
+QString EinstellungenNichtGespeichert(const TSchreibErgebnis &fehler);
 
 // The member source of a freshly prepared suite ([FILENAMES] MITGLPFAD,
 // which the database tool writes and the program reads at its start):
@@ -147,10 +154,16 @@ TSettingsLoadResult LoadSettings(TSetupdat &s, IUserDialogs &dialoge,
                                  const std::function<QSqlDatabase()> &db, bool firstStart,
                                  const QString &installFolder, int calendarYear);
 
-// Saves "setup.ini" and, when a database is open, the event options.
-// Returns false with a message to the user when the event options could not
-// be stored; "setup.ini" is written either way.
-bool SaveSettings(const TSetupdat &s, QSqlDatabase db, IUserDialogs &dialoge);
+// Saves "setup.ini" (with the display settings `d` when given, in the same
+// step) and, when a database is open, the event options. Every part that
+// could not be stored is told to the user; the result names which.
+struct TEinstellungenGespeichert {
+    TSchreibErgebnis Ini;          // "setup.ini"
+    bool Veranstaltung = false;    // the event options
+    explicit operator bool() const { return Ini.Ok() && Veranstaltung; }
+};
+TEinstellungenGespeichert SaveSettings(const TSetupdat &s, QSqlDatabase db, IUserDialogs &dialoge,
+                                       const tSetupdatausw *d = nullptr);
 
 // The warning about a sport year that is not the calendar year; empty when
 // they agree.

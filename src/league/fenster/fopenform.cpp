@@ -4,6 +4,7 @@
 #include "platform/dialogs.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,7 +14,10 @@
 #include <QRegularExpressionValidator>
 #include <QShowEvent>
 #include <QStatusBar>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace orvo::liga {
 
@@ -27,6 +31,25 @@ Qt::CheckState AlsCheckState(THaken h)
     default: return Qt::Unchecked;
     }
 }
+
+// Rows that show the tallest letters whole: the dots of "Ä", "Ö" and "Ü"
+// reach above the font's ascent, and a row only as high as the font's line
+// cuts them off (the text stands centred in its row).
+class TGanzeZeilen : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        QSize groesse = QStyledItemDelegate::sizeHint(option, index);
+        const QFontMetrics fm(opt.font);
+        const int ueber = std::max(0, -fm.tightBoundingRect(QStringLiteral("ÄÖÜÅÉ")).top() - fm.ascent());
+        groesse.setHeight(std::max(groesse.height(), fm.height() + 2 * ueber + 2));
+        return groesse;
+    }
+};
 
 } // namespace
 
@@ -50,6 +73,8 @@ TFopenform::TFopenform(const THeimmannschaften &dateien, bool neuerWettkampf, co
     CheckListBox1->setMinimumWidth(320);
     CheckListBox1->setStyleSheet(QStringLiteral("QListWidget { selection-background-color: white; "
                                                 "selection-color: black; }"));
+    ListBox1->setItemDelegate(new TGanzeZeilen(ListBox1));
+    CheckListBox1->setItemDelegate(new TGanzeZeilen(CheckListBox1));
 
     LegendeMannschaft = new QCheckBox(QStringLiteral("= Mannschaftsschütze"), this);
     LegendeMannschaft->setObjectName(QStringLiteral("LegendeMannschaft"));

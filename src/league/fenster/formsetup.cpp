@@ -499,9 +499,9 @@ bool TFormsetupAuswertung::AllesUebernehmen()
     }
     s.Vereinsname = EditVereinsname->text().trimmed();
     s.Vereinsnummer = EditVereinsnummer->text().trimmed();
-    if (!SaveLeagueSettings(m_datei, s)) {
-        m_dialoge.MessageDlg(QStringLiteral("Die Einstellungen konnten nicht in \"%1\" gespeichert werden.").arg(m_datei),
-                   MsgType::Error, mbOK);
+    if (const TSchreibErgebnis e = SaveLeagueSettings(m_datei, s); !e) {
+        m_dialoge.MessageDlg(QStringLiteral("Die Einstellungen konnten nicht gespeichert werden.\n%1").arg(e.Text()),
+                             MsgType::Error, mbOK);
         return false;
     }
     return true;

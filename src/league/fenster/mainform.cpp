@@ -376,10 +376,11 @@ bool TMainForm::FormClose()
     }
     // The list is written once the matches are closed: a match saved by its
     // close question is in it.
-    if (!SaveRecentFiles(m_einstellungsDatei, m_einstellungen))
-        m_dialoge.MessageDlg(QStringLiteral("Die zuletzt geöffneten Wettkämpfe konnten nicht in \"%1\" gespeichert werden.")
-                       .arg(m_einstellungsDatei),
-                   MsgType::Warning, mbOK);
+    if (const TSchreibErgebnis e = SaveRecentFiles(m_einstellungsDatei, m_einstellungen); !e)
+        m_dialoge.MessageDlg(QStringLiteral("Die Liste der zuletzt geöffneten Wettkämpfe konnte nicht gespeichert "
+                                            "werden.\n%1")
+                                 .arg(e.Text()),
+                             MsgType::Warning, mbOK);
     if (BeendenFragen(Jetzt(), m_letzteAktivierung)
         && m_dialoge.MessageDlg(QStringLiteral("Programm beenden ?"), MsgType::Confirmation, mbYes | mbNo) != MsgResult::Yes)
         return false;

@@ -324,6 +324,9 @@ void TMDIChild::SetModified(bool geaendert)
 {
     const bool anders = geaendert != m_geaendert;
     m_geaendert = geaendert;
+    // A key held while the match was saved or loaded changed nothing since.
+    if (!geaendert)
+        m_gedrueckt.clear();
     if (anders)
         emit ZustandGeaendert();
 }
@@ -802,8 +805,16 @@ bool TMDIChild::eventFilter(QObject *watched, QEvent *event)
         return false;
     }
     if (grid && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
-        // Keys only mark the match changed.
-        SetModified(true);
+        // Keys only mark the match changed. A release counts only when its
+        // key went down in the grid: the release of the Return that
+        // confirmed the save dialog reaches the grid after the save.
+        const int taste = static_cast<QKeyEvent *>(event)->key();
+        if (event->type() == QEvent::KeyPress) {
+            m_gedrueckt.insert(taste);
+            SetModified(true);
+        } else if (m_gedrueckt.remove(taste)) {
+            SetModified(true);
+        }
         return true;
     }
     const bool status = watched == StatusBar2 || std::find(std::begin(Panel), std::end(Panel), watched) != std::end(Panel);

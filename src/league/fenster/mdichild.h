@@ -11,6 +11,7 @@
 #include "platform/dialogs.h"
 
 #include <QFont>
+#include <QSet>
 
 #include <functional>
 
@@ -135,6 +136,7 @@ private:
     TWettkampf m_w;
     QString m_dateiname;
     bool m_geaendert = false;
+    QSet<int> m_gedrueckt;   // keys pressed in a grid since the last save or load
     bool m_geschlossen = false;
     bool m_offen = false;   // a match was created or loaded
     QStackedWidget *m_seiten = nullptr;

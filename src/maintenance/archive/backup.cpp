@@ -2,6 +2,7 @@
 
 #include "maintenance/archive/blockcodec.h"
 #include "maintenance/archive/dostime.h"
+#include "platform/dateischreiber.h"
 #include "platform/dialogs.h"
 #include "platform/legacytext.h"
 #include "platform/paths.h"
@@ -10,7 +11,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTemporaryFile>
 
 #include <algorithm>
@@ -328,8 +328,14 @@ struct TBackupFile::BackupRun {
     TBackupFile &c;
     QString archiveName;
     bool toStream = false;
-    QIODevice *out = nullptr;
-    std::unique_ptr<QSaveFile> volume;
+    QIODevice *out = nullptr;                 // the caller's stream
+    std::unique_ptr<TDateiSchreiber> volume;  // or the volume being written
+    QString volumePath;
+    // The small records of the archive (lengths, names) are gathered here
+    // and reach the volume in large writes; every write is checked, and the
+    // rest is written before the volume is put into place.
+    QByteArray buffer;
+    static constexpr qsizetype kBuffer = 1 << 16;
     qint64 pos = 0;          // position within the current volume
     qint64 reserve = 0;      // room kept free behind the last block of a volume
     int volumeNumber = 1;
@@ -341,7 +347,16 @@ struct TBackupFile::BackupRun {
     {
         if (size == 0)
             return true;
-        if (!out || out->write(data, size) != size) {
+        if (volume) {
+            if (buffer.size() + size > kBuffer && !Flush())
+                return false;
+            if (size >= kBuffer) {
+                if (volume->write(data, size) != size)
+                    return VolumeFailed();
+            } else {
+                buffer.append(data, size);
+            }
+        } else if (!out || out->write(data, size) != size) {
             c.SetError(beCannotWriteArchive, out ? out->errorString() : QString());
             return false;
         }
@@ -352,17 +367,32 @@ struct TBackupFile::BackupRun {
     bool WriteInt(qint32 v) { return Write(Int32Bytes(v)); }
     bool WriteName(const QByteArray &name) { return WriteInt(qint32(name.size())) && Write(name); }
 
+    bool Flush()
+    {
+        if (buffer.isEmpty())
+            return true;
+        const bool ok = volume->write(buffer) == buffer.size();
+        buffer.clear();
+        return ok || VolumeFailed();
+    }
+    // The writer's German message names the volume, the cause and what to do.
+    bool VolumeFailed()
+    {
+        c.SetError(beCannotWriteArchive, volume->Ergebnis().Text());
+        return false;
+    }
+
     bool OpenVolume(int number)
     {
-        const QString path = number == 1 ? archiveName : VolumeName(archiveName, number);
-        volume = std::make_unique<QSaveFile>(path);
-        if (!volume->open(QIODevice::WriteOnly)) {
-            c.SetError(beCannotWriteArchive, path + QStringLiteral(": ") + volume->errorString());
+        volumePath = number == 1 ? archiveName : VolumeName(archiveName, number);
+        volume = std::make_unique<TDateiSchreiber>(volumePath);
+        buffer.clear();
+        buffer.reserve(kBuffer);
+        if (!volume->Oeffnen()) {
+            VolumeFailed();
             volume.reset();
-            out = nullptr;
             return false;
         }
-        out = volume.get();
         pos = 0;
         return true;
     }
@@ -378,22 +408,19 @@ struct TBackupFile::BackupRun {
     };
     std::vector<Committed> committed;
 
-    // A volume is put into place only when it is complete.
+    // A volume is put into place only when it is complete and on the disk.
     bool CommitVolume()
     {
         if (!volume)
             return true;
-        const QString path = volume->fileName();
-        const bool ok = volume->commit();
+        const bool ok = Flush() && (volume->Abschliessen() || VolumeFailed());
         volume.reset();
-        out = nullptr;
-        if (!ok) {
-            c.SetError(beCannotWriteArchive, path);
+        buffer.clear();
+        if (!ok)
             return false;
-        }
         struct stat st {};
-        if (::stat(QFile::encodeName(path).constData(), &st) == 0)
-            committed.push_back({path, st.st_dev, st.st_ino, st.st_size, st.st_mtim});
+        if (::stat(QFile::encodeName(volumePath).constData(), &st) == 0)
+            committed.push_back({volumePath, st.st_dev, st.st_ino, st.st_size, st.st_mtim});
         return true;
     }
 
@@ -415,12 +442,13 @@ struct TBackupFile::BackupRun {
         committed.clear();
     }
 
+    // The volume being written is dropped; a former file of its name stays.
     void DiscardVolume()
     {
         if (volume)
-            volume->cancelWriting();
+            volume->Verwerfen();
         volume.reset();
-        out = nullptr;
+        buffer.clear();
     }
 
     bool VolumeFull() const { return !toStream && c.m_maxSize > 0 && pos + reserve > c.m_maxSize; }

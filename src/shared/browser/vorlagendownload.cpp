@@ -142,9 +142,8 @@ void TVorlagenDownload::beenden(const QUrl &adresse, const TAbrufErgebnis &ergeb
     if (name.isEmpty() || !name.endsWith(QLatin1String(".QR2"), Qt::CaseInsensitive))
         name = QStringLiteral("Vorlage.QR2");
     const QString datei = QDir(m_ordner.path()).filePath(name);
-    const TSchreibErgebnis e = DateiSchreiben(datei, daten);
-    if (!e) {
-        melden(false, e.Text());
+    if (const TSchreibErgebnis e = DateiSchreiben(datei, daten); !e) {
+        melden(false, QStringLiteral("Die geladene Vorlage konnte nicht zwischengespeichert werden.\n") + e.Text());
         return;
     }
     if (!m_datei.isEmpty() && m_datei != datei)

@@ -134,7 +134,10 @@ TFormsetupAuswertung::TFormsetupAuswertung(std::function<QSqlDatabase()> databas
         if (!CheckInput())
             return;
         TakeOver();
-        accept();
+        // A setup.ini that could not be written keeps the window with what
+        // was entered, so that OK saves again once there is room.
+        if (m_iniGespeichert)
+            accept();
     });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(help, &QPushButton::clicked, this, [this] { m_dialoge.ShowHelpTopic(HelpTopic()); });
@@ -427,7 +430,6 @@ bool TFormsetupAuswertung::TakeOver()
     d.LangsameUebertragung = m_langsam->isChecked() ? QStringLiteral("J") : QStringLiteral("N");
     d.Restriktionsstufe = std::max(0, m_restriktion->checkedId());
     d.Geraetetyp = static_cast<uint8_t>(std::max(0, m_geraet->checkedId()));
-    bool ok = SaveDisplaySettings(d);
 
     TSetupdat &s = m_setupdat;
     if (!m_export->text().trimmed().isEmpty())
@@ -447,8 +449,11 @@ bool TFormsetupAuswertung::TakeOver()
     s.KontoInhaber = m_inhaber->text();
     s.KontoBic = m_bic->text();
     s.KontoIban = IbanKompakt(m_iban->text());
-    ok = SaveSettings(s, m_database ? m_database() : QSqlDatabase(), m_dialoge) && ok;
-    return ok;
+    // Both settings objects go into setup.ini in one write.
+    const TEinstellungenGespeichert gespeichert =
+        SaveSettings(s, m_database ? m_database() : QSqlDatabase(), m_dialoge, &d);
+    m_iniGespeichert = gespeichert.Ini.Ok();
+    return bool(gespeichert);
 }
 
 void TFormsetupAuswertung::FillPorts(const QStringList &geraete, const QString &einstellung)

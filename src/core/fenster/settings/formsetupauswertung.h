@@ -43,7 +43,8 @@ public:
     bool CheckInput();
     // "&Alles übenehmen": controls to the settings, "setup.ini" and the event
     // options; stores nothing when CheckInput refuses. True when everything
-    // was stored.
+    // was stored; what was not is told to the user. OK keeps the window open
+    // when setup.ini could not be written.
     bool TakeOver();
     // The help topic of the shown tab (also what F1 opens).
     Q_INVOKABLE QString HelpTopic() const;
@@ -96,6 +97,7 @@ private:
     QLineEdit *m_inhaber, *m_bic, *m_iban;
     // Sortiereinstellungen
     QButtonGroup *m_ringGleich;
+    bool m_iniGespeichert = false;   // the last TakeOver wrote setup.ini
 };
 
 } // namespace orvo

@@ -112,8 +112,16 @@ bool TFimport::Starten()
         if (ok) {
             for (const QString &z : m_import.Bemerkungen())
                 MemoBemerkungen->appendPlainText(z);
-            TIniFile(SetupIniPath()).WriteString(kAbschnitt, kSchluessel, ordner);
         }
+    }
+    // The folder is offered again next time; the import itself is done.
+    if (ok) {
+        TIniFile ini(SetupIniPath());
+        if (!ini.WriteString(kAbschnitt, kSchluessel, ordner))
+            m_dialoge.MessageDlg(QStringLiteral("Die Teilnehmer sind eingelesen, aber der Ordner \"%1\" konnte nicht "
+                                                "für den nächsten Import vermerkt werden.\n%2")
+                                     .arg(QDir::toNativeSeparators(ordner), ini.LetzterFehler().Text()),
+                                 MsgType::Warning, mbOK);
     }
     ButtonStart->setEnabled(true);
     return ok;
