@@ -71,9 +71,12 @@ bool IsValidTime(const QString &text)
     return IsValidDateTime(t);
 }
 
-bool WriteSetupIni(const QString &section, const QString &key, const QString &value)
+TSchreibErgebnis WriteSetupIni(const QString &section, const QString &key, const QString &value)
 {
-    return TIniFile(SetupIniPath()).WriteString(section, key, value);
+    TIniFile ini(SetupIniPath());
+    if (ini.WriteString(section, key, value))
+        return {};
+    return ini.LetzterFehler();
 }
 
 QString ReadSetupIni(const QString &section, const QString &key, const QString &def)

@@ -2,6 +2,8 @@
 // Utility routines of the competition program: SQL text, dates, printers and
 // "setup.ini" (the combo-box and printer-list routines are in
 // shared/fenster/kirmotoolsfenster.h).
+#include "platform/dateischreiber.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -41,8 +43,9 @@ bool IsValidDateTime(const QString &text);
 // The first "." is read as ":", then as IsValidDateTime ("18.30" is a time).
 bool IsValidTime(const QString &text);
 
-// "setup.ini" in the suite folder.
-bool WriteSetupIni(const QString &section, const QString &key, const QString &value);
+// "setup.ini" in the suite folder. A failed write returns the writer's
+// result (false, its Text() says why in German).
+TSchreibErgebnis WriteSetupIni(const QString &section, const QString &key, const QString &value);
 QString ReadSetupIni(const QString &section, const QString &key, const QString &def);
 
 // The text before the last "."; unchanged without "." or when the only "." is

@@ -126,6 +126,26 @@ TEST_F(DesignerTest, HistoryKeepsTwentyWritesFiveAndReadsThemBack)
     TReportDesigner wieder(Ini(), dialoge);
     EXPECT_EQ(wieder.HistoryList().size(), 5);
 
+    // A history the disk refuses is told on closing, and the file stays whole.
+    QFile gespeichert(Ini());
+    ASSERT_TRUE(gespeichert.open(QIODevice::ReadOnly));
+    const QByteArray vorGrenze = gespeichert.readAll();
+    gespeichert.close();
+    ASSERT_TRUE(d.DateiLaden(Pfad(QStringLiteral("r7.QR2"))));
+    dialoge.Reset();
+    {
+        testing_support::TDateiGrenze grenze(64);
+        d.Geschlossen();
+    }
+    ASSERT_EQ(dialoge.texts.size(), 1);
+    EXPECT_TRUE(dialoge.texts[0].startsWith("Die Liste der zuletzt benutzten Reportdateien kann nicht gespeichert"))
+        << dialoge.texts[0].toStdString();
+    EXPECT_TRUE(dialoge.texts[0].contains("größer, als an diesem Speicherort erlaubt")) << dialoge.texts[0].toStdString();
+    ASSERT_TRUE(gespeichert.open(QIODevice::ReadOnly));
+    EXPECT_EQ(gespeichert.readAll(), vorGrenze);
+    gespeichert.close();
+    dialoge.Reset();
+
     // A file that is missing or no design leaves the report as it was.
     const QByteArray vorher = report::ReportToXml(d.Report());
     EXPECT_FALSE(d.DateiLaden(Pfad(QStringLiteral("fehlt.QR2"))));

@@ -8,6 +8,9 @@
 #include "core/fenster/reports/tformprintspecs.h"
 #include "core/fenster/reports/tfreportvorlagen.h"
 #include "shared/kirmoconsts.h"
+#include "platform/paths.h"
+#include "shared/kirmotools.h"
+#include "support/vollerdatentraeger.h"
 #include "support/werkzeugleiste.h"
 
 #include <QAction>
@@ -71,6 +74,36 @@ QStringList Titel(const QAbstractItemModel &m)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------- the last export
+
+// The folder of an export is remembered in setup.ini for the next one; when
+// setup.ini cannot take it, the user is told and the file stays as it was.
+TEST_F(FensterFixture, TheLastExportThatSetupIniCannotTakeIsTold)
+{
+    ASSERT_TRUE(WriteSetupIni("FILENAMES", "LASTEXPORTPATH", "/tmp/export/alt.PDF"));
+    QFile ini(SetupIniPath());
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    const QByteArray vorher = ini.readAll();
+    ini.close();
+    const QString neu = QStringLiteral("/tmp/ein/sehr/langer/ordner/fuer/den/export/") + QString(200, u'x') + ".PDF";
+    {
+        testing_support::TDateiGrenze grenze(vorher.size() + 16);
+        umgebung->Vorschau().letzterExportSetzen(neu);
+    }
+    ASSERT_EQ(dialoge.texts.size(), 1);
+    EXPECT_TRUE(dialoge.texts[0].startsWith("Der Pfad dieses Exports kann nicht für den nächsten Export vermerkt"))
+        << dialoge.texts[0].toStdString();
+    EXPECT_TRUE(dialoge.texts[0].contains(SetupIniPath())) << dialoge.texts[0].toStdString();
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    EXPECT_EQ(ini.readAll(), vorher);
+    ini.close();
+
+    dialoge.Reset();
+    umgebung->Vorschau().letzterExportSetzen(neu);
+    EXPECT_TRUE(dialoge.texts.isEmpty());
+    EXPECT_EQ(ReadSetupIni("FILENAMES", "LASTEXPORTPATH", {}), neu);
+}
 
 // ---------------------------------------------------------------- template library
 

@@ -84,13 +84,15 @@ void TReportDesigner::EinstellungenLesen()
     }
 }
 
-bool TReportDesigner::HistorieSchreiben() const
+TSchreibErgebnis TReportDesigner::HistorieSchreiben() const
 {
     TIniFile ini(m_iniDatei);
-    bool ok = true;
+    ini.BeginBatch();
     for (int i = 1; i <= kHistorieInDatei; ++i)
-        ok = ini.WriteString(kHistory, QStringLiteral("History%1").arg(i), m_historie.value(i - 1)) && ok;
-    return ok;
+        ini.WriteString(kHistory, QStringLiteral("History%1").arg(i), m_historie.value(i - 1));
+    if (ini.CommitBatch())
+        return {};
+    return ini.LetzterFehler();
 }
 
 void TReportDesigner::HistorieAufnehmen(const QString &datei)
@@ -310,7 +312,10 @@ bool TReportDesigner::SchliessenErlaubt()
 
 void TReportDesigner::Geschlossen()
 {
-    HistorieSchreiben();   // errors are ignored: the history stays unsaved
+    if (const TSchreibErgebnis e = HistorieSchreiben(); !e)
+        m_dialoge.MessageDlg(QStringLiteral("Die Liste der zuletzt benutzten Reportdateien kann nicht gespeichert "
+                                            "werden.\n") + e.Text(),
+                             MsgType::Warning, mbOK);
     WizardMode = false;
 }
 

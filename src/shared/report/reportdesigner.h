@@ -7,6 +7,7 @@
 //
 // Positions are design pixels of the model; the window converts its mouse
 // positions by the zoom before it calls in here.
+#include "platform/dateischreiber.h"
 #include "platform/dialogs.h"
 #include "platform/report/reportmodel.h"
 
@@ -70,9 +71,10 @@ public:
     bool SaveImagesInReportFile = true;
     QString Helpfile;
     const QStringList &HistoryList() const { return m_historie; }
-    // The first five entries to section History; false when the file cannot
-    // be written (the history then stays unsaved, nothing is shown).
-    bool HistorieSchreiben() const;
+    // The first five entries to section History in one write; the writer's
+    // result (false when the file cannot be written; the history then stays
+    // as it was on disk).
+    TSchreibErgebnis HistorieSchreiben() const;
 
     // ---- the report and its target
     report::TReport &Report() { return m_report; }
@@ -109,7 +111,8 @@ public:
     // Asks "Report ... speichern?" when unsaved: true when the window may
     // close (No, or Yes and saved); false on Cancel or a cancelled save.
     bool SchliessenErlaubt();
-    // Called when the window closes: history written, wizard mode cleared.
+    // Called when the window closes: history written (a failure is told),
+    // wizard mode cleared.
     void Geschlossen();
     // The "Report not saved" question when there are unsaved changes; true
     // when the caller may go on.

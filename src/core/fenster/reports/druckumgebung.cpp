@@ -74,8 +74,12 @@ TDruckumgebung::TDruckumgebung(std::function<QSqlDatabase()> db, TSetupdat &setu
         QString ordner = NativeStoredPath(setup.Exportverzeichnis);
         return ordner.endsWith(QLatin1Char('/')) ? ordner : ordner + QLatin1Char('/');
     };
-    m_vorschau.letzterExportSetzen = [](const QString &name) {
-        WriteSetupIni(QStringLiteral("FILENAMES"), QStringLiteral("LASTEXPORTPATH"), name);
+    m_vorschau.letzterExportSetzen = [&dialoge](const QString &name) {
+        if (const TSchreibErgebnis e = WriteSetupIni(QStringLiteral("FILENAMES"), QStringLiteral("LASTEXPORTPATH"), name);
+            !e)
+            dialoge.MessageDlg(QStringLiteral("Der Pfad dieses Exports kann nicht für den nächsten Export vermerkt "
+                                              "werden; der Export selbst folgt.\n") + e.Text(),
+                               MsgType::Warning, mbOK);
     };
     m_fenster = std::make_unique<TDruckFenster>(m_vorschau);
     m_printIt = std::make_unique<TFormPrintIt>(std::move(db), setup, *m_wahl, dialoge, *m_fenster);
