@@ -328,6 +328,12 @@ bool TDatenTabelle::Setzen(int zeile, const QString &feld, const QVariant &wert)
         return false;
     if (i < static_cast<int>(m_def.Spalten.size()) && m_def.Spalten[static_cast<size_t>(i)].NurLesen)
         return false;
+    // A cell left as it was changes nothing and is never refused, also when
+    // its stored text is longer than the column holds.
+    const bool nachschlag = i < static_cast<int>(m_def.Spalten.size()) && m_def.Spalten[static_cast<size_t>(i)].IstNachschlag();
+    const bool vorhanden = IstNeueZeile(zeile) || (zeile >= 0 && zeile < static_cast<int>(m_zeilen.size()));
+    if (vorhanden && !nachschlag && Unveraendert(ArtVon(i), wert, Wert(zeile, m_felder.at(i))))
+        return true;
     const auto gespeichert = Umwandeln(i, wert);
     if (!gespeichert)
         return false;
@@ -492,6 +498,7 @@ bool TDatenTabelle::Speichern()
     m_zeilen.push_back(std::move(z));
     const int zeile = static_cast<int>(m_zeilen.size()) - 1;
     emit dataChanged(index(zeile, 0), index(zeile, columnCount() - 1));
+    emit NeueZeileGespeichert(zeile);
     return true;
 }
 

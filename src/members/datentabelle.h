@@ -128,6 +128,9 @@ public:
 signals:
     void Abgelehnt(const QString &grund);
     void AktuelleZeileGewechselt(int zeile);
+    // The new row `zeile` was stored: it has its key now (the rows that hang
+    // on it can be typed).
+    void NeueZeileGespeichert(int zeile);
 
 private:
     struct TZeile {

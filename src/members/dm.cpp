@@ -264,9 +264,11 @@ TDM::TDM(QObject *parent)
 {
     m_mitglieder.VorBewegung = [this] { return DetailsSpeichern() && (!VorMitgliedWechsel || VorMitgliedWechsel()); };
     connect(&m_mitglieder, &TMitglieder::NachBewegung, this, &TDM::MasterSetzen);
-    connect(&m_waffenbesitzkarten, &TDatenTabelle::AktuelleZeileGewechselt, this, [this](int zeile) {
-        if (m_verbunden)
-            m_waffen.SetzeMaster(m_waffenbesitzkarten.Schluessel(zeile));
+    // The weapons are those of the current permit, also of one just stored.
+    connect(&m_waffenbesitzkarten, &TDatenTabelle::AktuelleZeileGewechselt, this, &TDM::WaffenFolgen);
+    connect(&m_waffenbesitzkarten, &TDatenTabelle::NeueZeileGespeichert, this, [this](int zeile) {
+        if (zeile == m_waffenbesitzkarten.AktuelleZeile())
+            WaffenFolgen();
     });
     // A row of a member still being typed (a new member) needs its number:
     // the member is saved first, as when the user leaves it.
@@ -275,10 +277,13 @@ TDM::TDM(QObject *parent)
             if (m_verbunden && m_mitglieder.Zustand() == TSatzZustand::Einfuegen)
                 m_mitglieder.Speichern();
         };
+    // A weapon typed while the current permit is a new row: the permit is
+    // saved first (an untouched new row goes, and the permit before it is
+    // current again).
     m_waffen.MasterSichern = [this] {
-        const int zeile = m_waffenbesitzkarten.AktuelleZeile();
-        if (m_verbunden && m_waffenbesitzkarten.IstNeueZeile(zeile) && m_waffenbesitzkarten.Speichern())
-            m_waffen.SetzeMaster(m_waffenbesitzkarten.Schluessel(zeile));
+        if (m_verbunden && m_waffenbesitzkarten.IstNeueZeile(m_waffenbesitzkarten.AktuelleZeile()))
+            m_waffenbesitzkarten.Speichern();
+        WaffenFolgen();
     };
     connect(&m_mitglieder, &TMitglieder::Abgelehnt, this, &TDM::Abgelehnt);
     connect(&m_mitglieder, &TMitglieder::Warnung, this, &TDM::Warnung);
@@ -360,6 +365,17 @@ void TDM::Schliessen()
     if (m_verbunden || QSqlDatabase::contains(m_verbindungsName))
         VerbindungEntfernen(m_verbindungsName);
     m_verbunden = false;
+}
+
+void TDM::WaffenFolgen()
+{
+    if (!m_verbunden)
+        return;
+    const QVariant karte = m_waffenbesitzkarten.Schluessel(m_waffenbesitzkarten.AktuelleZeile());
+    const bool gleich = karte.isValid() == m_waffen.MasterWert().isValid() &&
+                        (!karte.isValid() || karte.toLongLong() == m_waffen.MasterWert().toLongLong());
+    if (!gleich)
+        m_waffen.SetzeMaster(karte);
 }
 
 void TDM::MasterSetzen()

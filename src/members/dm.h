@@ -99,6 +99,8 @@ signals:
 
 private:
     void MasterSetzen();
+    // The weapons table follows the current permit.
+    void WaffenFolgen();
 
     QString m_verbindungsName;
     QString m_pfad;

@@ -53,6 +53,17 @@ QString EditText(TFeldArt art, const QVariant &gespeichert)
     return AnzeigeText(art, gespeichert);
 }
 
+bool Unveraendert(TFeldArt art, const QVariant &eingabe, const QVariant &gespeichert)
+{
+    const bool leer = gespeichert.isNull() || !gespeichert.isValid();
+    if (eingabe.isNull() || !eingabe.isValid())
+        return leer;
+    if (eingabe.typeId() != QMetaType::QString)
+        return !leer && eingabe == gespeichert;
+    const QString text = eingabe.toString();
+    return text == EditText(art, gespeichert) || text == AnzeigeText(art, gespeichert);
+}
+
 QVariant NullWert(TFeldArt art)
 {
     switch (art) {

@@ -29,6 +29,12 @@ std::optional<QVariant> SpeicherWert(TFeldArt art, const QVariant &eingabe, int 
 // The kind of a column from its declared SQL type ("TEXT(30)", "DATETIME", ...).
 TFeldArt FeldArtAusTyp(const QString &typ);
 
+// True when `eingabe` is what an editor shows of the stored value
+// `gespeichert`: a cell or field left as it was. Such a value is taken as it
+// is stored, never converted again nor refused (a stored text longer than its
+// column stays whole).
+bool Unveraendert(TFeldArt art, const QVariant &eingabe, const QVariant &gespeichert);
+
 // NULL of the right kind for a column.
 QVariant NullWert(TFeldArt art);
 

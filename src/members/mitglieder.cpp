@@ -496,6 +496,15 @@ bool TMitglieder::SetzeFeld(const QString &feld, const QVariant &wert)
          feld.compare(QLatin1String("BIC"), Qt::CaseInsensitive) == 0) &&
         wert.typeId() == QMetaType::QString)
         eingabe = KontoText(wert.toString());
+    // A field left as it was (or set back to what is stored) is never
+    // refused, also when its stored text is longer than the column holds.
+    const QVariant imSatz = m_zustand != TSatzZustand::Einfuegen && static_cast<size_t>(i) < m_satz.size()
+                                ? m_satz[static_cast<size_t>(i)]
+                                : QVariant();
+    if (Unveraendert(m_arten[static_cast<size_t>(i)], eingabe, imSatz)) {
+        m_geaendert.erase(i);
+        return true;
+    }
     const auto gespeichert = SpeicherWert(m_arten[static_cast<size_t>(i)], eingabe, m_breiten[static_cast<size_t>(i)],
                                           m_felder.at(i), &fehler);
     if (!gespeichert)

@@ -1,8 +1,47 @@
 #include "platform/dialogs.h"
 
+#include "platform/paths.h"
+
+#include <QDir>
+#include <QFileInfo>
+
 #include <cstdio>
 
 namespace orvo {
+
+QString TDialogStart::Pfad() const
+{
+    return name.isEmpty() ? ordner : QDir(ordner).filePath(name);
+}
+
+TDialogStart DialogStart(const FileRequest &r, TDialogArt art, const QString &vorgabe)
+{
+    const QString basis = vorgabe.trimmed().isEmpty() ? SuiteFolder() : QDir::cleanPath(vorgabe.trimmed());
+    // A relative path lies below the given folder, never below the working
+    // directory of the program.
+    auto absolut = [](const QString &pfad, const QString &unter) {
+        return QDir::cleanPath(QDir::isAbsolutePath(pfad) ? pfad : unter + u'/' + pfad);
+    };
+    const QString ordner = r.folder.trimmed().isEmpty() ? basis : absolut(r.folder.trimmed(), basis);
+    const QString datei = r.fileName.trimmed();
+    QStringList kandidaten;
+    QString name;
+    if (!datei.isEmpty()) {
+        const QString ganz = absolut(datei, ordner);
+        if (art == TDialogArt::Ordner || datei.endsWith(u'/')) {
+            kandidaten << ganz;
+        } else {
+            const QFileInfo info(ganz);
+            name = info.fileName();
+            kandidaten << info.path();
+        }
+    }
+    kandidaten << ordner << basis;
+    for (const QString &k : kandidaten)
+        if (QFileInfo(k).isDir())
+            return {k, name};
+    return {basis, name};
+}
 
 std::optional<QStringList> IUserDialogs::OpenFileNames(const FileRequest &request)
 {

@@ -61,6 +61,27 @@ struct FileRequest {
     QString defaultSuffix; // appended to a saved name without one ("xml")
 };
 
+// Where a file or folder dialog opens: the folder shown and the proposed
+// name (empty for a folder dialog or when none is proposed).
+struct TDialogStart {
+    QString ordner;
+    QString name;
+    // What the dialog is handed: the folder, or the folder and the name.
+    QString Pfad() const;
+};
+
+enum class TDialogArt { Datei, Ordner };
+
+// The start of the dialog a request asks for. A whole path in `fileName`
+// wins (its folder, its name); a relative name is taken below `folder` (a
+// folder part of it too); a relative `folder` lies below `vorgabe`. The first
+// of these folders that exists is shown; when none does (or none is given),
+// the folder given as `folder`, then `vorgabe`; nothing is ever taken
+// relative to the program's working directory. For a folder dialog the whole
+// request names a folder. An empty `vorgabe` is the suite folder.
+TDialogStart DialogStart(const FileRequest &request, TDialogArt art = TDialogArt::Datei,
+                         const QString &vorgabe = QString());
+
 // Progress of a long operation: `done` of `total` steps (total 0: unknown).
 // Returns false when the user cancelled; the operation then stops cleanly.
 using TProgress = std::function<bool(int64_t done, int64_t total)>;

@@ -35,6 +35,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <functional>
 #include <thread>
@@ -941,4 +942,52 @@ TEST(Mitgliederpflege, AFailedCompactionIsToldAndTheProgramGoesOnWithoutRestart)
     EXPECT_TRUE(k.DM->Verbunden()) << "the program goes on with its database";
     anderes = QSqlDatabase();
     VerbindungEntfernen("mg_anderes_programm");
+}
+
+// The file choosers of both tools, started from another folder than the
+// suite's: each "..." opens its dialog on the file its edit names (a
+// relative path lies in the suite folder, a folder that does not exist falls
+// back there), and "Speichern"/"Öffnen" on the proposal puts that path into
+// the edit.
+TEST(Form1, FileChoosersOpenWhereTheirEditPoints)
+{
+    const QString vorher = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(testing_support::FreshFolder("form_dateiwahl_anderswo")));
+    const QString suite = QDir::cleanPath(SuiteFolder());
+    const QString fremd = testing_support::FreshFolder("form_dateiwahl_fremd");
+    struct Fall {
+        TToolArt art;
+        const char *edit;
+        QString text;     // typed into the edit
+        QString ordner;   // where the dialog opens
+        QString name;
+    };
+    const Fall faelle[] = {
+        {TToolArt::Sorvik, "EditSicherung", fremd + "/backup.bak", fremd, "backup.bak"},
+        {TToolArt::Sorvik, "EditSicherung", "sicherung.bak", suite, "sicherung.bak"},
+        {TToolArt::Sorvik, "EditWiederherstellung", "/gibt/es/nicht/backup.bak", suite, "backup.bak"},
+        {TToolArt::Sorvik, "FilenameEdit1", fremd + "/sport.mdb", fremd, "sport.mdb"},
+        {TToolArt::Sorvik, "FilenameEdit2", "daten/Mitgliederverwaltung.mdb", suite + "/daten", "Mitgliederverwaltung.mdb"},
+        {TToolArt::Lundrik, "EditSicherung", fremd + "/mitglieder.bak", fremd, "mitglieder.bak"},
+        {TToolArt::Lundrik, "FilenameEditPfad", fremd + "/Mitgliederverwaltung.mdb", fremd, "Mitgliederverwaltung.mdb"},
+    };
+    ASSERT_TRUE(QDir().mkpath(suite + "/daten"));
+    for (const Fall &fall : faelle) {
+        SCOPED_TRACE(std::string(fall.edit) + " " + fall.text.toStdString());
+        Fenster f(fall.art, fall.art == TToolArt::Sorvik ? "form_dateiwahl_sorvik" : "form_dateiwahl_lundrik");
+        f.form.show();
+        auto *edit = f.form.findChild<QLineEdit *>(fall.edit);
+        auto *knopf = f.form.findChild<QToolButton *>(QString(fall.edit) + "Waehlen");
+        ASSERT_TRUE(edit && knopf);
+        edit->setText(fall.text);
+        f.meldungen.Reset();
+        f.meldungen.AcceptProposal();
+        QTest::mouseClick(knopf, Qt::LeftButton);
+        ASSERT_EQ(f.meldungen.fileRequests.size(), 1u);
+        const TDialogStart start = DialogStart(f.meldungen.fileRequests[0]);
+        EXPECT_EQ(start.ordner, fall.ordner);
+        EXPECT_EQ(start.name, fall.name);
+        EXPECT_EQ(edit->text(), fall.ordner + "/" + fall.name);
+    }
+    QDir::setCurrent(vorher);
 }

@@ -116,6 +116,54 @@ TEST(Abrechnungsfenster, MenuEntryOpensTheRunWithItsDefaults)
     mgtest::RegistryLeeren();
 }
 
+// Started from another folder than the suite's: "..." opens the dialog on
+// the file the field names (a name alone beside the member database, where
+// the proposal lies; a folder that does not exist falls back there too), and
+// "Speichern" on what the dialog proposes puts that path into the field,
+// never a path in the program's working directory.
+TEST(Abrechnungsfenster, FileButtonOpensTheDialogWhereTheFieldPoints)
+{
+    const QString vorher = QDir::currentPath();
+    const QString anderswo = testing_support::FreshFolder("abrechnung_anderswo");
+    ASSERT_TRUE(QDir::setCurrent(anderswo));
+    mgtest::Programm p;
+    ASSERT_TRUE(p.FensterZeigen(&Verein));
+    const QString ordner = QFileInfo(p.k.DM->Pfad()).absolutePath();
+    ASSERT_NE(QDir(ordner), QDir(anderswo));
+    const QString bank = testing_support::FreshFolder("abrechnung_bankordner");
+    struct Fall {
+        QString feld;    // empty: the field as the window proposes it
+        QString ordner;  // where the dialog opens
+        QString name;    // the name it proposes
+    };
+    const Fall faelle[] = {
+        {QString(), ordner, "sepa.xml"},
+        {"lastschrift.xml", ordner, "lastschrift.xml"},
+        {bank + "/lastschrift.xml", bank, "lastschrift.xml"},
+        {"/gibt/es/nicht/sepa.xml", ordner, "sepa.xml"},
+    };
+    ASSERT_TRUE(mgtest::MenueKlicken(*p.k.FMG, "MenueAbrechnung", mgmenue::Abrechnungslauf, nullptr, [&](QWidget *w) {
+        auto *f = qobject_cast<TFAbrechnungslauf *>(w);
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f->Dateiname->text(), ordner + "/sepa.xml");
+        for (const Fall &fall : faelle) {
+            SCOPED_TRACE(fall.feld.toStdString());
+            if (!fall.feld.isEmpty())
+                f->Dateiname->setText(fall.feld);
+            p.meldungen.Reset();
+            p.meldungen.AcceptProposal();
+            QTest::mouseClick(f->DateiWaehlen, Qt::LeftButton);
+            ASSERT_EQ(p.meldungen.fileRequests.size(), 1u);
+            const TDialogStart start = DialogStart(p.meldungen.fileRequests[0]);
+            EXPECT_EQ(start.ordner, fall.ordner);
+            EXPECT_EQ(start.name, fall.name);
+            EXPECT_EQ(f->Dateiname->text(), fall.ordner + "/" + fall.name);
+        }
+    }));
+    QDir::setCurrent(vorher);
+    mgtest::RegistryLeeren();
+}
+
 TEST(Abrechnungsfenster, StartButtonWritesTheFileAndBooks)
 {
     mgtest::Programm p;

@@ -14,6 +14,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -26,6 +27,8 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <map>
+#include <string_view>
 
 using namespace orvo;
 
@@ -757,4 +760,148 @@ TEST(FMG, AClickBelowStoresTheRowBeingTypedAndAddsTheNext)
     mgtest::Taste(gitter, Qt::Key_Escape);
     EXPECT_EQ(Gespeichert(f.dm.Pfad(), sql, mg), 1) << "Escape drops only the untouched new row";
     EXPECT_EQ(f.meldungen.texts.size(), 1) << f.meldungen.texts.join('\n').toStdString();
+}
+
+namespace {
+
+// Keys as a user types them: to the widget that has the keyboard focus.
+void Tastatur(const QString &text)
+{
+    for (const QChar c : text)
+        QTest::keyClicks(QApplication::focusWidget(), QString(c));
+}
+
+void Tastatur(Qt::Key taste)
+{
+    QTest::keyClick(QApplication::focusWidget(), taste);
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+// A member without a permit: the permit's number typed below the permit grid
+// and ended with Return (in its cell, or on the last cell, which stores the
+// permit and opens the next new row), then the sub-tab "Waffen". Every way
+// to a new row there gives a row for a weapon of that permit, the keys go
+// into it (not into the field that had the cursor before), and the weapon is
+// stored with the permit; a weapon stored for it meanwhile is shown.
+TEST(FMG, WeaponsOfAPermitJustTypedAreEnteredAndShown)
+{
+    struct Weg {
+        const char *name;
+        std::function<void(QAbstractItemView *)> neueZeile;
+    };
+    const char *const kartenEnden[] = {"Return", "Tab Return"};
+    const Weg wege[] = {
+        {"Klick unter die letzte Zeile", [](QAbstractItemView *g) { UnterDieLetzteZeileKlicken(g); }},
+        {"Klick oben in das leere Gitter",
+         [](QAbstractItemView *g) { QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, QPoint(20, 5)); }},
+        {"Einfg", [](QAbstractItemView *g) { g->setFocus(); Tastatur(Qt::Key_Insert); }},
+        {"Pfeil nach unten", [](QAbstractItemView *g) { g->setFocus(); Tastatur(Qt::Key_Down); }},
+    };
+    for (const char *kartenEnde : kartenEnden) {
+        for (const Weg &weg : wege) {
+            SCOPED_TRACE(std::string(kartenEnde) + ", " + weg.name);
+            Fenster f(Verein(3));
+            f.fmg->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(f.fmg.get()));
+            const QVariant mg = f.dm.ADMg().MGNr();
+            f.fmg->ZeigeReiter(TFMG::ReiterWaffen);
+            auto *karten = f.Kind<TDatenGitter>("GitterWaffenbesitzkarten");
+            auto *waffen = f.Kind<TDatenGitter>("GitterWaffen");
+            ASSERT_EQ(karten->model()->rowCount(), 0);
+            UnterDieLetzteZeileKlicken(karten);
+            Tastatur("WBK 1");
+            if (std::string_view(kartenEnde) == "Tab Return")
+                Tastatur(Qt::Key_Tab);
+            Tastatur(Qt::Key_Return);
+            const QVariant wb = db::Wert(f.dm.Verbindung(), "SELECT WB_ID FROM Waffenbesitzkarten WHERE mg_nr = :mg",
+                                         {{":mg", mg}})
+                                    .value_or(QVariant());
+            // The weapons follow the permit that is current, also one just stored.
+            f.Kind<QTabWidget>("WaffenReiter")->setCurrentIndex(0);
+            weg.neueZeile(waffen);
+            ASSERT_EQ(waffen->model()->rowCount(), 1) << "a row for the weapon";
+            const QVariant karte = db::Wert(f.dm.Verbindung(), "SELECT WB_ID FROM Waffenbesitzkarten WHERE mg_nr = :mg",
+                                            {{":mg", mg}})
+                                       .value_or(QVariant());
+            ASSERT_FALSE(karte.isNull()) << "the permit is stored";
+            EXPECT_TRUE(wb.isNull() || wb == karte);
+            EXPECT_EQ(f.dm.AD_WAF().MasterWert().toInt(), karte.toInt());
+            Tastatur("Luftgewehr");
+            Tastatur(Qt::Key_Tab);
+            Tastatur("LG 4711");
+            Tastatur(Qt::Key_Tab);
+            Tastatur("neu");
+            Tastatur(Qt::Key_Return);
+            EXPECT_EQ(db::Wert(f.dm.Verbindung(), "SELECT Waffen || '/' || Waffennr FROM Waffen WHERE WB_ID = :wb",
+                               {{":wb", karte}})
+                          .value_or(QVariant())
+                          .toString(),
+                      "Luftgewehr/LG 4711");
+            EXPECT_EQ(waffen->model()->index(0, 1).data().toString(), "LG 4711");
+            EXPECT_EQ(f.Kind<QLineEdit>("MName")->text(), "Name01") << "the keys went into the grid";
+            EXPECT_EQ(f.dm.ADMg().Zustand(), TSatzZustand::Anzeigen);
+            // A weapon stored for the permit meanwhile is shown when read again.
+            db::Ausfuehren(f.dm.Verbindung(), "INSERT INTO Waffen (WB_ID, Waffen) VALUES (:wb, 'Pistole')", {{":wb", karte}});
+            f.dm.AD_WAF().Neuladen();
+            QStringList gezeigt;
+            for (int r = 0; r < waffen->model()->rowCount(); ++r)
+                gezeigt << waffen->model()->index(r, 0).data().toString();
+            EXPECT_TRUE(gezeigt.contains("Pistole")) << gezeigt.join(", ").toStdString();
+            EXPECT_TRUE(f.meldungen.texts.isEmpty()) << f.meldungen.texts.join('\n').toStdString();
+        }
+    }
+}
+
+// Alt+N and Alt+V move to the next and the previous member, from wherever the
+// cursor is, also from the member's name; every letter underlined in the
+// window (labels, buttons, tabs, menus) is underlined once.
+TEST(FMG, AltNAndAltVMoveTheMemberAndNoMnemonicIsTakenTwice)
+{
+    Fenster f(Verein(5));
+    f.fmg->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.fmg.get()));
+    std::map<QString, QStringList> mnemonik;
+    auto merken = [&](const QString &text, const QString &wo) {
+        const QKeySequence k = QKeySequence::mnemonic(text);
+        if (!k.isEmpty())
+            mnemonik[k.toString()] << wo + ": " + text;
+    };
+    for (QLabel *l : f.fmg->findChildren<QLabel *>())
+        if (l->buddy())
+            merken(l->text(), "Beschriftung");
+    for (QAbstractButton *b : f.fmg->findChildren<QAbstractButton *>())
+        merken(b->text(), "Knopf");
+    for (QTabWidget *t : f.fmg->findChildren<QTabWidget *>())
+        for (int i = 0; i < t->count(); ++i)
+            merken(t->tabText(i), "Reiter");
+    for (QAction *a : f.fmg->menuBar()->actions())
+        merken(a->text(), "Menü");
+    for (const auto &[taste, wo] : mnemonik)
+        EXPECT_EQ(wo.size(), 1) << taste.toStdString() << ": " << wo.join(", ").toStdString();
+    EXPECT_EQ(mnemonik.count(QKeySequence(Qt::ALT | Qt::Key_N).toString()), 1u);
+    EXPECT_EQ(mnemonik.count(QKeySequence(Qt::ALT | Qt::Key_V).toString()), 1u);
+
+    struct Fall {
+        const char *feld;   // where the cursor is
+        Qt::Key taste;
+        int mitglied;       // the member shown afterwards
+    };
+    const Fall faelle[] = {{"MName", Qt::Key_N, 2}, {"Vorname", Qt::Key_N, 3}, {"Strasse", Qt::Key_V, 2},
+                           {"MName", Qt::Key_V, 1}};
+    ASSERT_EQ(f.dm.ADMg().MGNr(), 1);
+    for (const Fall &fall : faelle) {
+        SCOPED_TRACE(std::string(fall.feld) + (fall.taste == Qt::Key_N ? " Alt+N" : " Alt+V"));
+        auto *feld = f.Kind<QLineEdit>(fall.feld);
+        feld->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), fall.taste, Qt::AltModifier);
+        // The button's key clicks it as a mouse does, a moment later.
+        for (int i = 0; i < 100 && f.dm.ADMg().MGNr() != fall.mitglied; ++i)
+            QTest::qWait(10);
+        EXPECT_EQ(f.dm.ADMg().MGNr(), fall.mitglied);
+        EXPECT_EQ(f.Kind<QLineEdit>("MName")->text(), QString("Name%1").arg(fall.mitglied, 2, 10, QChar('0')));
+        EXPECT_EQ(f.dm.ADMg().Zustand(), TSatzZustand::Anzeigen);
+    }
+    EXPECT_TRUE(f.meldungen.texts.isEmpty()) << f.meldungen.texts.join('\n').toStdString();
 }

@@ -590,3 +590,84 @@ TEST(Stammdaten, TextCellsTakeNoMoreThanTheirColumnsHold)
     EXPECT_EQ(db::Wert(d.db(), "SELECT Bezeichnung FROM Aktivitaetenaw WHERE Gruppe = 'Z'").value_or(QVariant()),
               QVariant(lang.left(30)));
 }
+
+// Texts stored longer than their columns (written by another program): a
+// cell opened and left as it was keeps its text and says nothing; a changed
+// text that is too long is refused with the message and the stored one
+// stays. Fee levels and classes in their windows, the note of a member's
+// honour on its tab.
+TEST(Stammdaten, StoredTextsLongerThanTheirColumnsAreNeverRefusedUnchanged)
+{
+    const QString stufe = QStringLiteral("Aktive Mitglieder mit Familienbeitrag");
+    const QString klasse = QStringLiteral("Schützenklasse Damen und Herren");
+    const QString notiz = QStringLiteral("Verliehen beim Gauschießen in Arnstorf zum 25. Vereinsjubiläum");
+    mgtest::Programm p;
+    ASSERT_TRUE(p.FensterZeigen([&](const QSqlDatabase &db) {
+        Typen(db);
+        db::Ausfuehren(db, "UPDATE Beitragsstufen SET Bezeichnung = :t WHERE Stufe = 'A'", {{":t", stufe}});
+        db::Ausfuehren(db, "DELETE FROM klasse");
+        db::Ausfuehren(db, "INSERT INTO klasse (Kennzahl, Kurzb, Bezeichnung, Geschlecht) VALUES (1, 'SK', :t, 'b')",
+                       {{":t", klasse}});
+        db::Ausfuehren(db, "INSERT INTO Ehrungen (Mg_nr, EH_id, Notiz) VALUES (1, 1, :t)", {{":t", notiz}});
+    }));
+    ASSERT_EQ(p.k.DM->ADMg().MGNr(), 1);
+    struct Fall {
+        const char *menue;   // the window of the grid; nullptr: the member's tab "Ehrungen"
+        QString eintrag;
+        int spalte;
+        QString text;
+        int breite;
+        const char *sql;
+    };
+    const Fall faelle[] = {
+        {"MenueAbrechnung", mgmenue::Beitragsstufen, 1, stufe, 30, "SELECT Bezeichnung FROM Beitragsstufen"},
+        {"", mgmenue::Klassen, 2, klasse, 30, "SELECT Bezeichnung FROM klasse"},
+        {nullptr, QString(), 2, notiz, 50, "SELECT Notiz FROM Ehrungen"},
+    };
+    for (const Fall &f : faelle) {
+        ASSERT_GT(f.text.size(), f.breite);
+        // Left as it was, then changed (the last letter typed over).
+        for (const bool aendern : {false, true}) {
+            SCOPED_TRACE(f.text.toStdString() + (aendern ? " geändert" : " unverändert"));
+            p.meldungen.Reset();
+            auto bearbeiten = [&](TDatenGitter *g) {
+                g->setFocus();
+                g->setCurrentIndex(g->model()->index(0, f.spalte));
+                Taste(g, Qt::Key_F2);
+                auto *editor = qobject_cast<QLineEdit *>(OffenerEditor(g));
+                ASSERT_TRUE(editor);
+                EXPECT_EQ(editor->text(), f.text) << "opening the cell cuts nothing";
+                if (aendern) {
+                    QTest::keyClick(editor, Qt::Key_End);
+                    QTest::keyClick(editor, Qt::Key_Backspace);
+                    QTest::keyClicks(editor, "X");
+                }
+                Taste(g, Qt::Key_Return);
+                EXPECT_EQ(OffenerEditor(g), nullptr);
+                EXPECT_EQ(g->model()->index(0, f.spalte).data().toString(), f.text);
+            };
+            if (f.menue) {
+                EXPECT_TRUE(MenueKlicken(*p.k.FMG, QString::fromLatin1(f.menue), f.eintrag, nullptr, [&](QWidget *w) {
+                    TFTabellenEditor *e = Editor(w);
+                    ASSERT_TRUE(e);
+                    bearbeiten(e->Gitter);
+                    QTest::mouseClick(e->ZurueckKnopf, Qt::LeftButton);
+                }));
+            } else {
+                p.k.FMG->ZeigeReiter(TFMG::ReiterEhrungen);
+                auto *g = p.k.FMG->findChild<TDatenGitter *>("GitterEhrungen");
+                ASSERT_TRUE(g);
+                bearbeiten(g);
+                p.k.FMG->ZeigeReiter(TFMG::ReiterPersonen);
+            }
+            const QStringList erwartet =
+                aendern ? QStringList{QStringLiteral("Der Eintrag für \"%1\" ist zu lang (höchstens %2 Zeichen).")
+                                          .arg(f.spalte == 2 && !f.menue ? "Notiz" : "Bezeichnung")
+                                          .arg(f.breite)}
+                        : QStringList{};
+            EXPECT_EQ(p.meldungen.texts, erwartet);
+            mgtest::TDirekt d(p.k.DM->Pfad());
+            EXPECT_EQ(db::Wert(d.db(), QString::fromLatin1(f.sql)).value_or(QVariant()).toString(), f.text);
+        }
+    }
+}

@@ -507,3 +507,86 @@ TEST_F(DisziplinDruckFenster, TextCellsTakeNoMoreThanTheirColumnsHold)
                      {{":id", id}, {":b", lang.left(50)}}),
               1);
 }
+
+// A title stored longer than its column (set with the SQL console) survives
+// the discipline's "Speichern" whole: untouched, or with its cell opened and
+// left; a changed title keeps to the column (a longer one is refused with a
+// message and the stored title stays). The discipline's own title, stored
+// longer than its column, is saved as it is, without a refusal.
+TEST_F(DisziplinDruckFenster, StoredTitlesLongerThanTheirColumnsAreKeptUnlessChanged)
+{
+    const QString lang = QStringLiteral("Ergebnisliste Meisterschaft 2026");
+    const int wbd = Einfuegen(QStringLiteral("INSERT INTO Wettb_Druck_def (WB_id, Typ, Titel) VALUES (:id, 'L', 'x')"),
+                              {{":id", id}});
+    QApplication::setActiveWindow(fenster.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(fenster.get()));
+    const auto dateiSpeichern = [this] {
+        for (QAction *menue : fenster->findChild<QMenuBar *>()->actions())
+            if (menue->text() == QStringLiteral("Datei"))
+                for (QAction *a : menue->menu()->actions())
+                    if (a->text() == QStringLiteral("Speichern")) {
+                        a->trigger();
+                        return true;
+                    }
+        return false;
+    };
+    struct Fall {
+        const char *name;
+        bool oeffnen;       // the cell's editor opened
+        QString getippt;    // typed over the whole text; empty: left as it was
+        QString gespeichert;
+        bool meldung;
+    };
+    const Fall faelle[] = {
+        {"unberührt", false, {}, lang, false},
+        {"geöffnet und verlassen", true, {}, lang, false},
+        {"geändert, kurz", true, QStringLiteral("Rangliste"), QStringLiteral("Rangliste"), false},
+        {"geändert, zu lang", true, QStringLiteral("Ergebnisliste Meisterschaft 2027"), lang, true},
+    };
+    for (const Fall &f : faelle) {
+        SCOPED_TRACE(f.name);
+        meldungen->Reset();
+        orvo::db::Ausfuehren(db(), QStringLiteral("UPDATE Wettb_Druck_def SET Titel = :t WHERE WBD_id = :wbd"),
+                             {{":t", lang}, {":wbd", wbd}});
+        ASSERT_TRUE(fenster->Laden(id));
+        Klicken(QStringLiteral("Ergebnislisten"));
+        ASSERT_EQ(fenster->DruckGrid->rowCount(), 1);
+        EXPECT_EQ(fenster->DruckGrid->item(0, 0)->text(), lang);
+        if (f.oeffnen) {
+            QTableWidget *grid = fenster->DruckGrid;
+            grid->setFocus();
+            grid->setCurrentCell(0, 0);
+            grid->editItem(grid->item(0, 0));
+            auto *editor = qobject_cast<QLineEdit *>(grid->indexWidget(grid->model()->index(0, 0)));
+            ASSERT_NE(editor, nullptr) << "no cell editor";
+            EXPECT_EQ(editor->text(), lang) << "opening the cell cuts nothing";
+            if (!f.getippt.isEmpty()) {
+                editor->selectAll();
+                QTest::keyClicks(editor, f.getippt);
+            }
+            QTest::keyClick(editor, Qt::Key_Return);
+            QCoreApplication::processEvents();
+        }
+        ASSERT_TRUE(dateiSpeichern());
+        EXPECT_EQ(meldungen->texts.size(), f.meldung ? 1 : 0) << meldungen->texts.join(u'|').toStdString();
+        if (f.meldung && !meldungen->texts.isEmpty()) {
+            EXPECT_TRUE(meldungen->texts.front().contains(QStringLiteral("höchstens 20 Zeichen")))
+                << meldungen->texts.front().toStdString();
+        }
+        EXPECT_EQ(orvo::db::Wert(db(), QStringLiteral("SELECT Titel FROM Wettb_Druck_def WHERE WBD_id = :wbd"),
+                                 {{":wbd", wbd}})
+                      ->toString(),
+                  f.gespeichert);
+    }
+
+    meldungen->Reset();
+    const QString disziplin = QStringLiteral("Kreismeisterschaft Luftgewehr Auflage Senioren und Seniorinnen");
+    ASSERT_GT(disziplin.size(), kDisziplinTitelLaenge);
+    orvo::db::Ausfuehren(db(), QStringLiteral("UPDATE Wettb_def SET Titel = :t WHERE ID = :id"),
+                         {{":t", disziplin}, {":id", id}});
+    ASSERT_TRUE(fenster->Laden(id));
+    ASSERT_TRUE(dateiSpeichern());
+    EXPECT_TRUE(meldungen->texts.isEmpty()) << meldungen->texts.join(u'|').toStdString();
+    EXPECT_EQ(orvo::db::Wert(db(), QStringLiteral("SELECT Titel FROM Wettb_def WHERE ID = :id"), {{":id", id}})->toString(),
+              disziplin);
+}

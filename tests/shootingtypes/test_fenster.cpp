@@ -154,6 +154,54 @@ TEST_F(Fenster, PriceWithThousandsPointIsOneThousand)
     }
 }
 
+// A name and a weapon stored longer than their columns (set with the SQL
+// console) are shown whole and saved as they are while unchanged; a weapon
+// typed keeps to its column (a longer one is refused and nothing is saved).
+TEST_F(Fenster, StoredTextsLongerThanTheirColumnsAreKeptUnlessChanged)
+{
+    const QString name = QStringLiteral("Luftgewehr Auflage Senioren Kreisklasse");
+    ASSERT_GT(name.size(), kBezeichnungLaenge);
+    const int id = NeueSchiessart(name);
+    struct Fall {
+        const char *name;
+        QString waffe;   // typed; empty: left as it was
+        bool gespeichert;
+        QString waffeDanach;
+    };
+    const Fall faelle[] = {
+        {"unverändert", {}, true, QStringLiteral("Luftgewehr")},
+        {"Waffe geändert", QStringLiteral("LGA"), true, QStringLiteral("LGA")},
+        {"Waffe zu lang", QStringLiteral("Luftpistole"), false, QStringLiteral("Luftgewehr")},
+    };
+    for (const Fall &f : faelle) {
+        SCOPED_TRACE(f.name);
+        orvo::db::Ausfuehren(db(), "UPDATE Wettk SET Waffe = 'Luftgewehr', Bezeichnung = :n WHERE DP_ID = :id",
+                             {{":n", name}, {":id", id}});
+        meldungen->Reset();
+        {
+            TFSchiessartDef fenster([this] { return db(); }, setupdat, *meldungen);
+            ASSERT_TRUE(fenster.Laden(id));
+            fenster.show();
+            EXPECT_EQ(fenster.Bezeichnung->text(), name) << "shown whole";
+            if (!f.waffe.isEmpty())
+                fenster.Waffe->setCurrentText(f.waffe);
+            EXPECT_EQ(fenster.Speichern(), f.gespeichert) << meldungen->texts.join(" / ").toStdString();
+            if (f.gespeichert) {
+                EXPECT_TRUE(meldungen->texts.isEmpty()) << meldungen->texts.join(" / ").toStdString();
+            } else {
+                EXPECT_TRUE(meldungen->texts.contains("Die Waffe darf höchstens 8 Zeichen lang sein."))
+                    << meldungen->texts.join(" / ").toStdString();
+                meldungen->Answer(MsgResult::Cancel);   // leave without saving
+            }
+        }
+        EXPECT_EQ(orvo::db::Wert(db(), "SELECT Bezeichnung FROM Wettk WHERE DP_ID = :id", {{":id", id}})->toString(), name);
+        EXPECT_EQ(orvo::db::Wert(db(), "SELECT Waffe FROM Wettk WHERE DP_ID = :id", {{":id", id}})->toString(),
+                  f.waffeDanach);
+        EXPECT_EQ(Anzahl("SELECT count(*) FROM Wettk WHERE Bezeichnung LIKE 'Luftgewehr Auflage%'"), 1)
+            << "no copy under another name";
+    }
+}
+
 TEST_F(Fenster, CombinationPickerRebuildsTheList)
 {
     const int partner = NeueSchiessart("Partner");

@@ -52,13 +52,15 @@ bool ScriptedMessages::Input(const QString &caption, const QString &prompt, QStr
     return true;
 }
 
-std::optional<QString> ScriptedMessages::nextFile(const orvo::FileRequest &request)
+std::optional<QString> ScriptedMessages::nextFile(const orvo::FileRequest &request, orvo::TDialogArt art)
 {
     fileRequests.push_back(request);
     if (files.empty())
         return std::nullopt;
     const std::optional<QString> next = files.front();
     files.pop_front();
+    if (next && *next == kProposal)
+        return orvo::DialogStart(request, art).Pfad();
     return next;
 }
 
@@ -86,7 +88,7 @@ std::optional<QString> ScriptedMessages::SaveFileName(const orvo::FileRequest &r
 
 std::optional<QString> ScriptedMessages::FolderName(const orvo::FileRequest &request)
 {
-    return nextFile(request);
+    return nextFile(request, orvo::TDialogArt::Ordner);
 }
 
 void ScriptedMessages::ShowHelpTopic(const QString &topicId)

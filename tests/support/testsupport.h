@@ -35,6 +35,10 @@ public:
     // The next file or folder choice returns this path (nullopt: cancelled).
     void AnswerFile(const QString &path) { files.push_back(path); }
     void CancelFile() { files.push_back(std::nullopt); }
+    // The next file or folder choice takes what the dialog proposes: the
+    // user presses "Speichern" or "Öffnen" on the folder and name it opens
+    // with (orvo::DialogStart of the request).
+    void AcceptProposal() { files.push_back(kProposal); }
     // The next multiple file choice returns these paths.
     void AnswerFiles(const QStringList &paths) { fileLists.push_back(paths); }
     // Forgets what was recorded and scripted (a fresh user for the next step).
@@ -51,7 +55,9 @@ public:
     QStringList helpTopics;
 
 private:
-    std::optional<QString> nextFile(const orvo::FileRequest &request);
+    std::optional<QString> nextFile(const orvo::FileRequest &request, orvo::TDialogArt art = orvo::TDialogArt::Datei);
+    // Stands in `files` for AcceptProposal (no path begins with "<").
+    inline static const QString kProposal = QStringLiteral("<Vorschlag>");
 };
 
 // The folder where the current test process keeps its suite (ORVO_HOME),

@@ -259,7 +259,9 @@ std::optional<QString> TDisziplinEditor::Pruefen() const
     const QString titel = v.titel.trimmed();
     if (titel.isEmpty())
         return QStringLiteral("Bitte geben Sie einen Titel ein.");
-    if (titel.size() > kDisziplinTitelLaenge)
+    // A stored title longer than the column is kept as long as it is not
+    // changed.
+    if (titel.size() > kDisziplinTitelLaenge && titel != m_gespeichert.titel.trimmed())
         return QStringLiteral("Der Titel darf höchstens %1 Zeichen lang sein.").arg(kDisziplinTitelLaenge);
     const int m = v.sortModus;
     if (m < 0 || m >= kSortmodusAnzahl)

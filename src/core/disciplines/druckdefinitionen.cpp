@@ -163,6 +163,20 @@ void TDruckdefinitionen::VorlageUebernehmen(int index, const QByteArray &report,
     d.titel = titel.left(kDruckTitelLaenge);
 }
 
+QString TDruckdefinitionen::TitelSetzen(int index, const QString &titel)
+{
+    TDruckdefinition &d = Zeile(index);
+    const QString text = titel.trimmed();
+    if (text == d.titel.trimmed())
+        return {};
+    if (text.size() > kDruckTitelLaenge)
+        return QStringLiteral("Der Titel \"%1\" ist zu lang (höchstens %2 Zeichen); der bisherige Titel bleibt.")
+            .arg(text)
+            .arg(kDruckTitelLaenge);
+    d.titel = text;
+    return {};
+}
+
 void TDruckdefinitionen::MannschaftstypenEntfernen()
 {
     for (int i = static_cast<int>(m_zeilen.size()) - 1; i >= 0; --i)
@@ -186,7 +200,7 @@ void TDruckdefinitionen::Schreiben(const QSqlDatabase &db, int wbId)
     for (TDruckdefinition &d : m_zeilen) {
         const db::TParameter werte{{QStringLiteral(":wb"), wbId},
                                    {QStringLiteral(":typ"), d.typ},
-                                   {QStringLiteral(":titel"), d.titel.left(kDruckTitelLaenge)},
+                                   {QStringLiteral(":titel"), d.titel},
                                    {QStringLiteral(":report"), d.report.isNull() ? QVariant() : QVariant(d.report)},
                                    {QStringLiteral(":rang"), d.bisRang},
                                    {QStringLiteral(":erg"), d.bisErg},

@@ -77,6 +77,10 @@ public:
     // Takes a template's design and title into a row (the title cut to the
     // column's 20 characters).
     void VorlageUebernehmen(int index, const QByteArray &report, const QString &titel);
+    // A title typed for a row (trimmed). A changed title longer than the
+    // column holds is refused: the reason, and the row keeps its title. A
+    // stored title is written back as it is, also a longer one.
+    QString TitelSetzen(int index, const QString &titel);
     // Drops the team types (teams switched off).
     void MannschaftstypenEntfernen();
     // The rows as held, every one of them not stored yet (for a copy into

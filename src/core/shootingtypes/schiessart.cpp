@@ -235,14 +235,17 @@ bool TSchiessartEditor::BezeichnungGeaendert() const
 std::optional<QString> TSchiessartEditor::Pruefen() const
 {
     const TSchiessartWerte &v = Werte;
-    if (auto fehler = BezeichnungPruefen(v.bezeichnung))
-        return fehler;
+    // A stored text longer than its column is kept as long as it is not
+    // changed; what is typed keeps to the column.
+    if (v.bezeichnung.trimmed().isEmpty() || BezeichnungGeaendert())
+        if (auto fehler = BezeichnungPruefen(v.bezeichnung))
+            return fehler;
     if (v.teilermessung) {
         const auto grenze = ParseInteger(v.teilergrenze);
         if (!grenze || *grenze < 0)
             return Feldfehler("Teilergrenze");
     }
-    if (v.waffe.trimmed().size() > 8)
+    if (v.waffe.trimmed().size() > 8 && v.waffe.trimmed() != m_gespeichert.waffe.trimmed())
         return QStringLiteral("Die Waffe darf höchstens 8 Zeichen lang sein.");
     if (!v.maxGSerien.trimmed().toLower().startsWith(u'u')) {
         const auto max = ParseInteger(v.maxGSerien);

@@ -107,8 +107,9 @@ QWidget *TForm1::DateiZeile(QLineEdit *edit, const QString &titel, const QString
     connect(waehlen, &QToolButton::clicked, this, [this, edit, titel, filter, speichern, ordner] {
         FileRequest anfrage;
         anfrage.caption = titel;
-        anfrage.folder = QFileInfo(edit->text()).absolutePath();
-        anfrage.fileName = edit->text();
+        // The path in the edit; a relative one lies in the suite folder,
+        // where the dialog opens when the edit names no folder that exists.
+        anfrage.fileName = QDir::fromNativeSeparators(edit->text());
         anfrage.filter = filter;
         const auto datei = ordner ? m_dialoge.FolderName(anfrage)
                            : speichern ? m_dialoge.SaveFileName(anfrage)

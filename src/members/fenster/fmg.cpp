@@ -384,8 +384,8 @@ QWidget *TFMG::KopfAufbauen()
     klasseKnopf->setVisible(false);
     klasseKnopf->setFocusPolicy(Qt::NoFocus);
     m_knoepfe[mgknopf::KlasseErmitteln] = klasseKnopf;
-    l->addWidget(Beschriftung(QStringLiteral("&Name"), name), 0, 0);
-    l->addWidget(Beschriftung(QStringLiteral("&Vorname"), vorname), 0, 1);
+    l->addWidget(Beschriftung(QStringLiteral("Nam&e"), name), 0, 0);
+    l->addWidget(Beschriftung(QStringLiteral("V&orname"), vorname), 0, 1);
     l->addWidget(Beschriftung(QStringLiteral("Klasse"), klasse), 0, 2);
     l->addWidget(Beschriftung(QStringLiteral("Passnummer"), pass), 0, 4);
     l->addWidget(Beschriftung(QStringLiteral("Mitgliedsnr."), nummer), 0, 5);
@@ -909,7 +909,6 @@ void TFMG::EditorenLaden()
         const bool vorhanden = mg.HatFeld(b->feld);
         const QString text = vorhanden ? mg.Text(b->feld) : QString();
         if (b->zeile) {
-            b->zeile->setText(text);
             b->zeile->setEnabled(vorhanden && bearbeitbar);
         } else if (b->notiz) {
             b->notiz->setPlainText(text);
@@ -928,9 +927,14 @@ void TFMG::EditorenLaden()
             b->auswahl->setCurrentIndex(stelle < 0 ? 0 : stelle);
             b->auswahl->setEnabled(vorhanden && bearbeitbar);
         }
-        // Text widths of the database limit what can be typed.
-        if (b->zeile && vorhanden && mg.Breite(b->feld) > 0)
-            b->zeile->setMaxLength(mg.Breite(b->feld));
+        // Text widths of the database limit what can be typed; a stored text
+        // that is longer is shown whole (the limit is set before the text,
+        // which it would cut).
+        if (b->zeile) {
+            const int breite = vorhanden ? mg.Breite(b->feld) : 0;
+            b->zeile->setMaxLength(breite > 0 ? std::max<int>(breite, static_cast<int>(text.size())) : 32767);
+            b->zeile->setText(text);
+        }
     }
     m_laedt = false;
 }

@@ -23,7 +23,7 @@ namespace orvo {
 
 TFAbrechnungslauf::TFAbrechnungslauf(TAbrechnungslauf &lauf, const QString &dateiVorgabe, IUserDialogs &dialoge,
                                      QWidget *parent)
-    : QDialog(parent), m_lauf(lauf), m_dialoge(dialoge)
+    : QDialog(parent), m_lauf(lauf), m_dialoge(dialoge), m_ordner(QFileInfo(dateiVorgabe).absolutePath())
 {
     setObjectName(QStringLiteral("TFAbrechnungslauf"));
     setWindowTitle(QStringLiteral("Abrechnungslauf"));
@@ -121,8 +121,9 @@ void TFAbrechnungslauf::DateiAuswaehlen()
 {
     FileRequest r;
     r.caption = QStringLiteral("Datei für die Bank");
+    // The path in the field (a name alone lies in the proposed folder).
     r.fileName = Dateiname->text();
-    r.folder = QFileInfo(Dateiname->text()).absolutePath();
+    r.folder = m_ordner;
     r.filter = QStringLiteral("XML (*.xml)");
     r.defaultSuffix = QStringLiteral("xml");
     if (const auto datei = m_dialoge.SaveFileName(r))

@@ -54,6 +54,9 @@ private:
     TAbrechnungslauf &m_lauf;
     IUserDialogs &m_dialoge;
     bool m_laeuft = false;
+    // The folder of the proposed file: where the file dialog opens for a
+    // name without a folder.
+    QString m_ordner;
 };
 
 } // namespace orvo

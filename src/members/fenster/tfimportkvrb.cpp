@@ -60,7 +60,8 @@ bool TFImportKVRB::Waehlen()
 {
     FileRequest anfrage;
     anfrage.caption = QStringLiteral("KVRB-Access-Datei");
-    anfrage.fileName = kVerbandDateiVorgabe;
+    // The file chosen before, else the file's usual name.
+    anfrage.fileName = Datei->text().trimmed().isEmpty() ? kVerbandDateiVorgabe : Datei->text();
     // The file's name in any letter case.
     anfrage.filter = QStringLiteral("KVRB-Access-Datei ([Kk][Vv][Rr][Bb][Vv][Dd].[Mm][Dd][Bb])");
     const auto pfad = m_dialoge.OpenFileName(anfrage);

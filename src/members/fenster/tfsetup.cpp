@@ -162,7 +162,7 @@ TFsetup::TFsetup(std::function<QSqlDatabase()> verbindung, tSetupdaten &daten, I
     connect(waehlen, &QToolButton::clicked, this, [this] {
         FileRequest anfrage;
         anfrage.caption = QStringLiteral("Mitgliederdatenbank");
-        anfrage.folder = QFileInfo(m_pfad->text()).absolutePath();
+        anfrage.fileName = m_pfad->text();
         anfrage.filter = QStringLiteral("Access-Dateien (*.mdb)");
         if (const auto datei = m_dialoge.OpenFileName(anfrage))
             m_pfad->setText(*datei);

@@ -32,7 +32,7 @@ QString withSuffix(const QString &name, const QString &suffix)
 
 QString startPath(const FileRequest &r)
 {
-    return r.fileName.isEmpty() ? r.folder : r.folder + u'/' + r.fileName;
+    return DialogStart(r).Pfad();
 }
 
 } // namespace
@@ -117,7 +117,7 @@ std::optional<QString> TWidgetDialogs::SaveFileName(const FileRequest &r)
 
 std::optional<QString> TWidgetDialogs::FolderName(const FileRequest &r)
 {
-    const QString name = QFileDialog::getExistingDirectory(m_parent, r.caption, r.folder);
+    const QString name = QFileDialog::getExistingDirectory(m_parent, r.caption, DialogStart(r, TDialogArt::Ordner).Pfad());
     if (name.isEmpty())
         return std::nullopt;
     return name;

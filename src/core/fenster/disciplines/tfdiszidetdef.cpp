@@ -656,7 +656,9 @@ void TFDisziDetDef::druckZelleGeaendert(int zeile, int spalte)
     const QString text = DruckGrid->item(zeile, spalte)->text().trimmed();
     switch (spalte) {
     case 0:
-        d.titel = text.left(kDruckTitelLaenge);
+        if (const QString fehler = m_editor->Druckdefinitionen.TitelSetzen(zeilen[static_cast<std::size_t>(zeile)], text);
+            !fehler.isEmpty())
+            m_dialoge.MessageDlg(fehler, MsgType::Error, mbOK);
         break;
     case 1:
         if (const auto n = text.isEmpty() ? std::optional<int>(0) : ParseInteger(text); n && *n >= 0)

@@ -32,6 +32,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace orvo {
 
 
@@ -375,6 +377,9 @@ void TFSchiessartDef::inSteuerelemente()
         return;
     m_binden = true;
     const TSchiessartWerte &v = m_editor->Werte;
+    // What is typed keeps to the column; a stored name that is longer is
+    // shown (and saved) whole.
+    Bezeichnung->setMaxLength(std::max(kBezeichnungLaenge, static_cast<int>(v.bezeichnung.size())));
     Bezeichnung->setText(v.bezeichnung);
     TitelLabel->setText(v.bezeichnung);
     KopieMitNeuerBezeichnung->setChecked(m_editor->KopieMitNeuerBezeichnung);

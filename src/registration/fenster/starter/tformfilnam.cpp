@@ -54,8 +54,8 @@ QString TFormFilNam::Dateiname() const
 void TFormFilNam::Waehlen()
 {
     FileRequest r = AdressexportDateiwahl(m_ordner);
-    if (!EditDatei->text().isEmpty())
-        r.folder = QFileInfo(EditDatei->text()).absolutePath();
+    // The file chosen before (a name alone lies in the proposed folder).
+    r.fileName = QDir::fromNativeSeparators(EditDatei->text());
     if (const auto datei = m_dialoge.SaveFileName(r)) {
         EditDatei->setText(QDir::toNativeSeparators(*datei));
         BtnOk->setEnabled(true);

@@ -7,6 +7,7 @@
 #include "shared/help.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -115,7 +116,7 @@ void TFormDtaus::DateiSuchen()
 {
     FileRequest wahl;
     wahl.caption = QStringLiteral("DTA-Datei");
-    wahl.folder = FilenameEdit1->text().isEmpty() ? QString() : QFileInfo(FilenameEdit1->text()).absolutePath();
+    wahl.fileName = QDir::fromNativeSeparators(FilenameEdit1->text());
     wahl.filter = QStringLiteral("DTA-Dateien (*.Dta *.dta *.DTA);;Alle Dateien (*)");
     const std::optional<QString> datei = m_dialoge.OpenFileName(wahl);
     if (!datei || datei->isEmpty())
