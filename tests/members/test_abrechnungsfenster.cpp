@@ -195,6 +195,35 @@ TEST(Abrechnungsfenster, StartButtonWritesTheFileAndBooks)
     mgtest::RegistryLeeren();
 }
 
+// A bare name typed into the field is written beside the member database,
+// wherever the program was started from, and the field shows where.
+TEST(Abrechnungsfenster, ANameTypedWithoutAFolderIsWrittenBesideTheDatabase)
+{
+    const QString vorher = QDir::currentPath();
+    const QString anderswo = testing_support::FreshFolder("abrechnung_lauf_anderswo");
+    ASSERT_TRUE(QDir::setCurrent(anderswo));
+    mgtest::Programm p;
+    ASSERT_TRUE(p.FensterZeigen(&Verein));
+    Glaeubiger(p.k.Setupdaten);
+    const QString ordner = QFileInfo(p.k.DM->Pfad()).absolutePath();
+    const QString erwartet = ordner + "/lastschrift.xml";
+    ASSERT_TRUE(mgtest::MenueKlicken(*p.k.FMG, "MenueAbrechnung", mgmenue::Abrechnungslauf, nullptr, [&](QWidget *w) {
+        auto *f = qobject_cast<TFAbrechnungslauf *>(w);
+        ASSERT_TRUE(f);
+        f->Faelligkeit->setText("15.06.2026");
+        f->Dateiname->setText("lastschrift.xml");
+        TModaleVorschau liste([](TPreviewForm *) {});
+        QTest::mouseClick(f->Start, Qt::LeftButton);
+        EXPECT_EQ(f->Dateiname->text(), erwartet);
+        EXPECT_TRUE(f->Protokoll->toPlainText().contains("wurden erfolgreich auf " + erwartet))
+            << f->Protokoll->toPlainText().toStdString();
+    }));
+    EXPECT_TRUE(QFile::exists(erwartet));
+    EXPECT_FALSE(QFile::exists(anderswo + "/lastschrift.xml"));
+    QDir::setCurrent(vorher);
+    mgtest::RegistryLeeren();
+}
+
 // The file of the run, started with the window's button, in the format the
 // banks take: valid against their schema, each member debited as written in
 // the member data (names with their letters, an IBAN typed in groups and

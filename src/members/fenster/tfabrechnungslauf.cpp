@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -140,6 +141,12 @@ TLaufErgebnis TFAbrechnungslauf::RunBilling()
     const bool startHatteFokus = focusWidget() == Start;
     Start->setEnabled(false);
     StartAktion->setEnabled(false);
+    // A name typed without a folder lies in the proposed folder (beside the
+    // member database), never in the program's working directory; the field
+    // shows where the file goes.
+    const QString getippt = Dateiname->text().trimmed();
+    if (!getippt.isEmpty() && QFileInfo(getippt).isRelative())
+        Dateiname->setText(QDir(m_ordner).filePath(getippt));
     TAbrechnungsAuftrag a;
     a.Faelligkeit = Faelligkeit->text();
     a.Dateiname = Dateiname->text();
