@@ -1,5 +1,7 @@
 #include "maintenance/datenbanktool.h"
 
+#include "maintenance/laufreste.h"
+
 #include "core/database/competitiondb.h"
 #include "members/mitgliederdb.h"
 #include "members/setupdaten.h"
@@ -14,7 +16,6 @@
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QUrl>
 #include <QUuid>
 
@@ -364,14 +365,18 @@ TLaufErgebnis TDatenbankTool::Sichern(const QString &datenbank, const QString &a
                              MsgType::Information, mbOK | mbCancel) != MsgResult::Ok)
         return TLaufErgebnis::Abgebrochen;
 
-    // The archive gets a consistent copy under the database's own name.
-    QTemporaryDir ordner(QDir(WorkFolder()).filePath(QStringLiteral("sicherung-XXXXXX")));
-    if (!ordner.isValid()) {
+    // The archive gets a consistent copy under the database's own name, in
+    // a work folder of this run (removed at its end, or by the next start
+    // of a tool when the run was killed).
+    TLauf lauf(WorkFolder());
+    const QString ordner = lauf.Bereit() ? lauf.Arbeitsordner(QStringLiteral("sicherung")) : QString();
+    if (ordner.isEmpty()) {
         m_dialoge.MessageDlg(QStringLiteral("Der Arbeitsordner für die Datensicherung kann nicht angelegt werden."),
                              MsgType::Error, mbOK);
         return TLaufErgebnis::Fehler;
     }
-    const QString kopie = ordner.filePath(QFileInfo(datenbank).fileName());
+    lauf.ZielMerken(archiv);
+    const QString kopie = QDir(ordner).filePath(QFileInfo(datenbank).fileName());
     QString fehler;
     if (!DatenbankKopieren(datenbank, kopie, &fehler)) {
         m_dialoge.MessageDlg(fehler, MsgType::Error, mbOK);
@@ -431,6 +436,9 @@ TLaufErgebnis TDatenbankTool::Wiederherstellen(const QString &archiv, const QStr
         if (!LaufEnde(datei, prozent))
             weiter = !fortschritt || fortschritt(datei, Unterwegs(prozent));
     };
+    // The files of this run beside their targets are named in its record
+    // (the next start of a tool removes them when the run was killed).
+    TLauf lauf(WorkFolder());
     // The files held until the run ends: nobody opens them meanwhile.
     std::vector<std::unique_ptr<TDatenbankSperre>> sperren;
     QStringList belegt;
@@ -481,6 +489,7 @@ TLaufErgebnis TDatenbankTool::Wiederherstellen(const QString &archiv, const QStr
         }
         if (datenbankDatei)
             datenbanken.emplace_back(ziel, Dateinummer(ziel));
+        lauf.ZielMerken(ziel);
     };
     const bool ok = wiederherstellung.Restore(archiv, ordner);
     // A database the archive's file replaced: the side files of the old one

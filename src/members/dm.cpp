@@ -352,6 +352,7 @@ bool TDM::Oeffnen(const QString &pfad)
         m_fehler = QStringLiteral("Die Mitgliederdatenbank kann nicht gelesen werden: ") + grund;
         return false;
     }
+    m_schreibgeschuetzt = db::Schreibgeschuetzt(db);
     return true;
 }
 
@@ -365,6 +366,7 @@ void TDM::Schliessen()
     if (m_verbunden || QSqlDatabase::contains(m_verbindungsName))
         VerbindungEntfernen(m_verbindungsName);
     m_verbunden = false;
+    m_schreibgeschuetzt = false;
 }
 
 void TDM::WaffenFolgen()

@@ -60,6 +60,9 @@ public:
     QSqlDatabase Verbindung() const;
     QString Pfad() const { return m_pfad; }
     QString Fehler() const { return m_fehler; }
+    // The open database cannot be written (read-only file or folder): the
+    // program says so once (db::SchreibschutzHinweis).
+    bool Schreibgeschuetzt() const { return m_schreibgeschuetzt; }
     // The upgrade steps the last opening did.
     QStringList Schritte() const { return m_schritte; }
 
@@ -105,6 +108,7 @@ private:
     QString m_verbindungsName;
     QString m_pfad;
     bool m_verbunden = false;
+    bool m_schreibgeschuetzt = false;
     int m_sperrWartezeitMs = 5000;
     QString m_fehler;
     QStringList m_schritte;

@@ -189,7 +189,7 @@ bool MitgliederSchemaAktualisieren(const QSqlDatabase &db, QString *error, QStri
         }
         QSqlQuery q(db);
         if (!q.exec(QStringLiteral("PRAGMA user_version = %1").arg(kMitgliederSchemaVersion)))
-            throw db::TDatenbankFehler(q.lastError().text());
+            throw db::Fehler(db, q.lastError(), q.lastQuery());
         t.Commit();
     } catch (const db::TDatenbankFehler &f) {
         if (error)

@@ -13,16 +13,22 @@
 //   for (const QSqlRecord &r : Zeilen(db, "SELECT * FROM Verein")) ...
 //   t.Commit();                                  // else rolled back
 //
-// Errors of the database engine throw TDatenbankFehler with a German text
-// that names the failing statement's error; callers catch it where a window
-// shows the message. A parameter name may be given with or without ":"; a
-// name used twice in the SQL is bound at each place.
+// Errors of the database engine throw TDatenbankFehler; callers catch it
+// where a window shows the message. Its Text() is German: the common
+// failures (write-protected file, a lock of another program, a full disk, a
+// damaged file, a refused row) say what happened to which file and what to
+// do; the engine's own text and the statement are in Einzelheiten() and, for
+// those failures, in the log (category "orvo.datenbank"). Any other error
+// keeps the engine's text and the statement as the message. A parameter name
+// may be given with or without ":"; a name used twice in the SQL is bound at
+// each place.
 //
 // Conventions of the stored values (see resources/sql/sport.sql): Yes/No is
 // -1/0 and non-zero reads as yes (JaNein / JaNeinWert); dates are ISO-8601
 // text (platform/german.h IsoDate / FromIsoDate); text compares without
 // regard to case.
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
@@ -39,14 +45,56 @@ namespace orvo::db {
 // Named parameters: {{":startnr", 12}, {":name", "Maier"}}.
 using TParameter = std::vector<std::pair<QString, QVariant>>;
 
+// What kind of failure the engine reported.
+enum class TFehlerArt {
+    Sonstiger,          // any other error: the engine's text is the message
+    Schreibgeschuetzt,  // the file or its folder cannot be written
+    Gesperrt,           // another program holds the database locked
+    Voll,               // no space left on the disk
+    EinAusgabe,         // the disk refused a read or a write (full, removed, size limit)
+    Beschaedigt,        // the file is damaged or no database
+    Schluessel,         // a value that may occur once is taken (UNIQUE, PRIMARY KEY)
+    Bedingung,          // another rule of the table refused the row (NOT NULL, FOREIGN KEY, CHECK, trigger)
+    Zurueckgenommen,    // the engine rolled the open transaction back after an earlier failure
+};
+
 class TDatenbankFehler : public std::runtime_error {
 public:
-    explicit TDatenbankFehler(const QString &text);
+    // A text of the program's own (German).
+    explicit TDatenbankFehler(const QString &text, TFehlerArt art = TFehlerArt::Sonstiger,
+                              const QString &einzelheiten = QString());
     const QString &Text() const { return m_text; }
+    TFehlerArt Art() const { return m_art; }
+    // The engine's own text and the statement (empty for a text of the
+    // program's own).
+    const QString &Einzelheiten() const { return m_einzelheiten; }
+    // The refusal of this one row (a taken key, a rule of the table): a loop
+    // that skips such a row goes on; every other failure ends the change.
+    bool ZeileAbgelehnt() const { return m_art == TFehlerArt::Schluessel || m_art == TFehlerArt::Bedingung; }
 
 private:
     QString m_text;
+    TFehlerArt m_art = TFehlerArt::Sonstiger;
+    QString m_einzelheiten;
 };
+
+// The failure the engine reported for `sql` on the connection `db` (whose
+// file the message names), as thrown by Ausfuehren.
+TDatenbankFehler Fehler(const QSqlDatabase &db, const QSqlError &fehler, const QString &sql);
+// The same for a failure known by the engine's (extended) result code and
+// text (a statement run on the engine directly); `datei` is the database file
+// (empty: none named).
+TDatenbankFehler Fehler(const QString &datei, int code, const QString &engineText, const QString &sql);
+// The kind of an engine failure from its (extended) result code; where the
+// code is missing, from the engine's text.
+TFehlerArt FehlerArtVon(int code, const QString &engineText);
+
+// Whether the open connection cannot write its file: the engine opened it
+// read-only (a write-protected file), or the file or its folder may not be
+// written (the engine needs the folder for its journal).
+bool Schreibgeschuetzt(const QSqlDatabase &db);
+// The notice a program shows once when it opened such a database.
+QString SchreibschutzHinweis(const QString &pfad);
 
 // Prepares the statement, binds the parameters and runs it. Throws
 // TDatenbankFehler on any error. The returned query is positioned before
@@ -86,6 +134,13 @@ QStringList SkriptAnweisungen(const QString &skript);
 // with its own transaction may be called inside another one; only the
 // outermost commit makes the changes durable. Do not mix it with
 // QSqlDatabase::transaction().
+//
+// The nesting is kept per connection. When the engine rolls the whole
+// transaction back by itself (a full disk, an I/O error), everything of the
+// outer one is gone: from then on, while the outer object lives, an inner
+// transaction does not begin, an inner or outer Commit() throws and every
+// statement of Ausfuehren/Zeilen/Wert throws (TFehlerArt::Zurueckgenommen),
+// so that nothing runs on outside a transaction and is stored on its own.
 class TTransaktion {
 public:
     enum TModus { Normal, Schreiben };
@@ -97,12 +152,15 @@ public:
 
     // Makes the changes part of the enclosing transaction (or durable when
     // this is the outermost one). Throws TDatenbankFehler when that fails
-    // (the destructor then rolls back).
+    // (the destructor then rolls back), also when the engine has rolled the
+    // transaction back meanwhile.
     void Commit();
     // True when this is the outermost transaction of the connection.
     bool Aeussere() const { return m_savepoint.isEmpty(); }
 
 private:
+    void Schliessen();
+
     QSqlDatabase m_db;
     QString m_savepoint;   // empty: this transaction began with BEGIN
     bool m_offen = true;

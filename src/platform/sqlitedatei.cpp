@@ -19,7 +19,7 @@ void Pragma(const QSqlDatabase &db, const QString &pragma)
 {
     QSqlQuery query(db);
     if (!query.exec(QStringLiteral("PRAGMA ") + pragma))
-        throw db::TDatenbankFehler(query.lastError().text());
+        throw db::Fehler(db, query.lastError(), QStringLiteral("PRAGMA ") + pragma);
 }
 
 } // namespace

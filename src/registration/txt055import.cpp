@@ -102,7 +102,7 @@ bool Txt055Schreiben(const QSqlDatabase &db, const std::vector<TTxt055Zeile> &ze
         if (!q.prepare(QStringLiteral("INSERT INTO tblMitglieder (Passnummer, VereinsNr, Gau, MName, VorName, "
                                       "Geburtsdatum, Geschlecht, MITGLIED_GAU) "
                                       "VALUES (:pass, :verein, :gau, :name, :vorname, :geb, :sex, :kennung)")))
-            throw db::TDatenbankFehler(q.lastError().text());
+            throw db::Fehler(db, q.lastError(), q.lastQuery());
         for (const TTxt055Zeile &z : zeilen) {
             q.bindValue(QStringLiteral(":pass"), z.Passnummer);
             q.bindValue(QStringLiteral(":verein"), z.VereinsNr);
@@ -113,7 +113,7 @@ bool Txt055Schreiben(const QSqlDatabase &db, const std::vector<TTxt055Zeile> &ze
             q.bindValue(QStringLiteral(":sex"), z.Geschlecht ? QVariant(*z.Geschlecht) : QVariant());
             q.bindValue(QStringLiteral(":kennung"), z.Kennung);
             if (!q.exec())
-                throw db::TDatenbankFehler(q.lastError().text());
+                throw db::Fehler(db, q.lastError(), q.lastQuery());
         }
         t.Commit();
         return true;

@@ -309,7 +309,7 @@ bool AccessNachSqlite(const QString &quelle, const QString &ziel, QString *fehle
                     for (size_t i = 0; i < gelesen.size(); ++i)
                         einfuegen.bindValue(static_cast<int>(i), werte[gelesen[i]]);
                     if (!einfuegen.exec())
-                        throw db::TDatenbankFehler(einfuegen.lastError().text());
+                        throw db::Fehler(db, einfuegen.lastError(), einfuegen.lastQuery());
                     return true;
                 },
                 &lesefehler,
@@ -328,7 +328,7 @@ bool AccessNachSqlite(const QString &quelle, const QString &ziel, QString *fehle
                     if (!einfuegen.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                                .arg(Name(tabelle), namen.join(QStringLiteral(", ")),
                                                     platz.join(QStringLiteral(", ")))))
-                        throw db::TDatenbankFehler(einfuegen.lastError().text());
+                        throw db::Fehler(db, einfuegen.lastError(), einfuegen.lastQuery());
                 });
             if (!gut)
                 throw db::TDatenbankFehler(lesefehler);

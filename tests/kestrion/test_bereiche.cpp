@@ -244,6 +244,51 @@ TEST_F(Bereiche, DeletingAClubLeavesNoRankOrPurchaseToItsStartersNumbers)
             << tabelle << ": the other club's starter keeps his";
 }
 
+// A competition database the user may not write opens: the start says so
+// once, naming the file; deleting a club then is refused with a German text
+// that says what to do, not with the engine's words.
+TEST_F(Bereiche, AWriteProtectedDatabaseIsToldOnceAndAClubDeletedIsRefusedInGerman)
+{
+    const QString pfad = DefaultCompetitionDatabasePath();
+    {
+        testing_support::TDirekt d(pfad);
+        db::Ausfuehren(d.db(), "INSERT INTO Verein (Vereinsnr, Name, KurzName, Suchname) "
+                               "VALUES ('999001', 'SV Weg', 'SV Weg', 'Weg')");
+    }
+    const testing_support::TUnveraenderlich schutz(pfad);
+    if (!schutz.Gesetzt())
+        GTEST_SKIP() << "chattr +i is not allowed here";
+    Starten();
+    ASSERT_TRUE(kontext->DMWK->Verbunden());
+    EXPECT_EQ(meldungen.texts, QStringList{db::SchreibschutzHinweis(pfad)});
+    EXPECT_TRUE(meldungen.texts.front().contains(QStringLiteral("\"%1\" ist schreibgeschützt").arg(pfad)));
+
+    TFHaupt &haupt = *kontext->Haupt;
+    haupt.show();
+    meldungen.Reset();
+    meldungen.Answer(MsgResult::Ok);
+    bool gesehen = false;
+    AmDialog<TFormVerein>(
+        [](TFormVerein *f) {
+            for (int zeile = 0; zeile < f->Grid->rowCount() && f->SelectedClubNumber() != "999001"; ++zeile)
+                f->Grid->setCurrentCell(zeile, 0);
+            ASSERT_EQ(f->SelectedClubNumber(), "999001");
+            for (QAction *a : f->actions())
+                if (a->text() == "Verein löschen")
+                    a->trigger();
+        },
+        &gesehen);
+    haupt.ClickNode(knoten::Vereine);
+    ASSERT_TRUE(gesehen);
+    ASSERT_EQ(meldungen.texts.size(), 2) << meldungen.texts.join('|').toStdString();
+    const QString meldung = meldungen.texts[1];
+    EXPECT_TRUE(meldung.startsWith(QStringLiteral("Die Datenbank \"%1\" ist schreibgeschützt").arg(pfad)))
+        << meldung.toStdString();
+    EXPECT_TRUE(meldung.contains("Heben Sie den Schreibschutz auf")) << meldung.toStdString();
+    EXPECT_FALSE(meldung.contains("readonly") || meldung.contains("DELETE")) << meldung.toStdString();
+    EXPECT_EQ(db::Wert(kontext->DMWK->Verbindung(), "SELECT count(*) FROM Verein WHERE Vereinsnr = '999001'")->toInt(), 1);
+}
+
 // --- result capture: the reading window and the capture from the machine ---
 
 TEST_F(Bereiche, ReadingDriverIsMadeAtStartItsWindowsWhenOpened)

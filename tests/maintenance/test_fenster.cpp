@@ -30,8 +30,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -855,6 +857,87 @@ TEST(Werkzeugprogramm, SorvikRefusesWhileTheCompetitionProgramRunsAndComesForwar
     // Lundrik has no guard.
     TWerkzeugProgramm lundrik(TToolArt::Lundrik, meldungen, {});
     EXPECT_TRUE(lundrik.Start());
+}
+
+// A backup and a restore killed half way leave the work folder with the
+// copy of the database and the hidden file that was to become the restored
+// database. The next start of a tool removes them; those of a run still
+// alive stay. A work folder of an earlier version (which kept no record of
+// its runs) and its hidden restore files beside the tool's database go as
+// well.
+TEST(Werkzeugprogramm, TheStartRemovesWhatAKilledBackupOrRestoreLeftAndKeepsALiveRunsFiles)
+{
+    const QString ordner = testing_support::FreshFolder("laufreste");
+    // Large enough that a run is seen half way.
+    const QString datenbank = pflege::Datenbank(ordner, "sport.mdb", 20000, 400);
+    const QStringList inhalt = pflege::Inhalt(datenbank);
+    const QString archiv = ordner + "/vorher.bak";
+    const QString ziel = ordner + "/zurueck";
+    {
+        Meldungen meldungen;
+        TRegistryStore registry(ordner + "/registry.ini");
+        TDatenbankTool tool(TToolArt::Lundrik, registry, QString(), meldungen);
+        ASSERT_EQ(tool.Sichern(datenbank, archiv, false, {}), TLaufErgebnis::Komplett);
+    }
+    const QString arbeit = WorkFolder();
+    const QString mitglieder = GetMemberDatabasePath();
+    QDir().mkpath(QFileInfo(mitglieder).absolutePath());
+    const auto reste = [&] {
+        QStringList r;
+        for (const QString &n : QDir(arbeit).entryList({"sicherung-*", "lauf-*", ".lauf-*"},
+                                                        QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+            r << "Orvo/" + n;
+        for (const QString &o : {ordner, ziel, QFileInfo(mitglieder).absolutePath()})
+            for (const QString &n : QDir(o).entryList({".*"}, QDir::Files | QDir::Hidden))
+                r << QFileInfo(o).fileName() + '/' + n;
+        return r;
+    };
+    ASSERT_TRUE(reste().isEmpty()) << reste().join(' ').toStdString();
+
+    const auto starten = [](const QStringList &argumente) {
+        auto lauf = std::make_unique<QProcess>();
+        lauf->start(LAUFKIND, argumente);
+        while (lauf->state() != QProcess::NotRunning && !lauf->canReadLine())
+            lauf->waitForReadyRead(100);
+        EXPECT_EQ(lauf->readLine().trimmed(), "laeuft")
+            << argumente.join(' ').toStdString() << ": " << lauf->readAllStandardError().toStdString();
+        return lauf;
+    };
+    const auto neustart = [] {
+        Meldungen meldungen;
+        TWerkzeugProgramm lundrik(TToolArt::Lundrik, meldungen, {});
+        EXPECT_TRUE(lundrik.Start());
+        EXPECT_TRUE(meldungen.texts.isEmpty()) << meldungen.texts.join('|').toStdString();
+    };
+    const QRegularExpression kopie("^Orvo/sicherung-\\d+-[0-9a-f]+$");
+    const QRegularExpression verborgen("^zurueck/\\.sport\\.mdb\\.");
+
+    auto sichern = starten({"sichern", datenbank, ordner + "/neu.bak"});
+    auto zuruecklegen = starten({"wiederherstellen", archiv, ziel});
+    // The file the writer keeps beside the target until it is complete (the
+    // name the suite's file writer gives it; the engine may also keep it
+    // without a name, which the system removes with the process).
+    QFile(ziel + "/.sport.mdb.neu-3fa2c1").open(QIODevice::WriteOnly);
+    const QStringList waehrend = reste();
+    EXPECT_EQ(waehrend.filter(kopie).size(), 1) << waehrend.join(' ').toStdString();
+    EXPECT_GE(waehrend.filter(verborgen).size(), 1) << waehrend.join(' ').toStdString();
+    neustart();
+    EXPECT_EQ(reste(), waehrend) << "the runs are alive";
+
+    // An earlier version's leftovers, without a record.
+    QDir().mkpath(arbeit + "/sicherung-AbC123");
+    QFile(arbeit + "/sicherung-AbC123/sport.mdb").open(QIODevice::WriteOnly);
+    const QString alt = QFileInfo(mitglieder).absolutePath() + "/." + QFileInfo(mitglieder).fileName() + ".xY12zQ";
+    QFile(alt).open(QIODevice::WriteOnly);
+
+    sichern->kill();
+    zuruecklegen->kill();
+    sichern->waitForFinished();
+    zuruecklegen->waitForFinished();
+    EXPECT_EQ(reste().size(), waehrend.size() + 2) << "a killed run leaves its files";
+    neustart();
+    EXPECT_TRUE(reste().isEmpty()) << reste().join(' ').toStdString();
+    EXPECT_EQ(pflege::Inhalt(datenbank), inhalt) << "the database backed up is as it was";
 }
 
 TEST(Mitgliederpflege, TheSettingsButtonCompactsUnderTheKeptNameAndRestarts)

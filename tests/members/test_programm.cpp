@@ -9,6 +9,7 @@
 #include "mgfixture.h"
 #include "mgprogramm.h"
 #include "platform/registrystore.h"
+#include "platform/sql.h"
 #include "shared/erststart.h"
 #include "shared/fenster/hilfe.h"
 #include "shared/help.h"
@@ -96,6 +97,40 @@ TEST(MitgliederProgramm, WithoutDatabaseTheSettingsOpenWhenTheWindowShows)
         QApplication::processEvents();
     });
     EXPECT_EQ(gesehen.second, TFsetup::SeiteVerzeichnisse);
+    mgtest::RegistryLeeren();
+}
+
+// A member database the user may not write opens: the start says so once,
+// naming the file; a member changed then is refused with a German text that
+// says what to do, not with the engine's words.
+TEST(MitgliederProgramm, AWriteProtectedDatabaseIsToldOnceAndAChangeIsRefusedInGerman)
+{
+    std::unique_ptr<testing_support::TUnveraenderlich> schutz;
+    Programm p;
+    const QString pfad = p.MitDatenbankStarten([&schutz](const QSqlDatabase &d) {
+        db::Ausfuehren(d, "INSERT INTO Mitglieder (MG_Nr, MName, Vorname) VALUES (1, 'Alt', 'Anna')");
+        schutz = std::make_unique<testing_support::TUnveraenderlich>(d.databaseName());
+    });
+    if (!schutz->Gesetzt()) {
+        mgtest::RegistryLeeren();
+        GTEST_SKIP() << "chattr +i is not allowed here";
+    }
+    ASSERT_TRUE(p.k.DM->Verbunden());
+    EXPECT_TRUE(p.k.DM->Schreibgeschuetzt());
+    EXPECT_EQ(p.meldungen.texts, QStringList{db::SchreibschutzHinweis(pfad)});
+
+    TMitglieder &mg = p.k.DM->ADMg();
+    ASSERT_TRUE(mg.SetzeFeld("MName", "Neu"));
+    EXPECT_FALSE(mg.Speichern());
+    const QString grund = mg.LetzterFehler();
+    EXPECT_TRUE(grund.contains(QStringLiteral("Die Datenbank \"%1\" ist schreibgeschützt").arg(pfad)))
+        << grund.toStdString();
+    EXPECT_FALSE(grund.contains("readonly") || grund.contains("UPDATE")) << grund.toStdString();
+    mg.Abbrechen();
+    p.k.DM->Schliessen();
+    schutz.reset();
+    testing_support::TDirekt d(pfad);
+    EXPECT_EQ(db::Wert(d.db(), "SELECT MName FROM Mitglieder WHERE MG_Nr = 1")->toString(), "Alt");
     mgtest::RegistryLeeren();
 }
 

@@ -2,13 +2,21 @@
 #include "platform/sql.h"
 #include "platform/sqlitedatei.h"
 #include "support/testsupport.h"
+#include "support/vollerdatentraeger.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QSqlError>
 #include <QUuid>
 
 #include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <functional>
+#include <iostream>
 
 using namespace orvo;
 
@@ -18,12 +26,13 @@ namespace {
 // at once.
 class Verbindung {
 public:
-    explicit Verbindung(const QString &pfad, int wartezeitMs = 100)
+    explicit Verbindung(const QString &pfad, int wartezeitMs = 100, const QString &optionen = QString())
         : m_name(QStringLiteral("test_") + QUuid::createUuid().toString(QUuid::Id128))
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
         db.setDatabaseName(pfad);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(wartezeitMs));
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(wartezeitMs) +
+                             (optionen.isEmpty() ? QString() : u';' + optionen));
         db.open();
     }
     ~Verbindung()
@@ -44,6 +53,49 @@ QString NeueDatei(const char *name)
     Verbindung v(pfad);
     db::Ausfuehren(v.db(), "CREATE TABLE t (n INTEGER)");
     return pfad;
+}
+
+// Ways to make the engine roll the open transaction back by itself; each
+// returns the kind of failure the engine reported.
+db::TFehlerArt DurchTrigger(const QSqlDatabase &d, const QString &)
+{
+    try {
+        db::Ausfuehren(d, "INSERT INTO t VALUES (99)");
+    } catch (const db::TDatenbankFehler &f) {
+        return f.Art();
+    }
+    return db::TFehlerArt::Sonstiger;
+}
+
+db::TFehlerArt DurchDateigrenze(const QSqlDatabase &d, const QString &pfad)
+{
+    // A small page cache makes the engine write into the file while the
+    // rows come, as a long list of rows does.
+    db::Ausfuehren(d, "PRAGMA cache_size = 5");
+    const testing_support::TDateiGrenze grenze(QFileInfo(pfad).size() + 16384);
+    try {
+        for (int i = 0; i < 2000; ++i)
+            db::Ausfuehren(d, "INSERT INTO t VALUES (randomblob(2000))");
+    } catch (const db::TDatenbankFehler &f) {
+        return f.Art();
+    }
+    return db::TFehlerArt::Sonstiger;
+}
+
+void ErwartetZurueckgenommen(const std::function<void()> &schritt, const char *was)
+{
+    try {
+        schritt();
+        ADD_FAILURE() << was << ": no failure";
+    } catch (const db::TDatenbankFehler &f) {
+        EXPECT_EQ(f.Art(), db::TFehlerArt::Zurueckgenommen) << was << ": " << f.Text().toStdString();
+        EXPECT_TRUE(f.Text().contains("ganz zurückgenommen")) << f.Text().toStdString();
+    }
+}
+
+QString Inhalt(const Verbindung &v)
+{
+    return db::Wert(v.db(), "SELECT group_concat(n) FROM (SELECT n FROM t ORDER BY n)")->toString();
 }
 
 } // namespace
@@ -110,6 +162,173 @@ TEST(Transaktion, SchreibenTakesTheWriteLockAtOnce)
     schreiben.Commit();
     db::TTransaktion danach(zweiter.db(), db::TTransaktion::Schreiben);
     EXPECT_EQ(zweiter.Anzahl(), 1);
+}
+
+// The engine rolls the whole open transaction back by itself when the disk
+// refuses a write (here over a file-size limit; a full disk does the same)
+// or a trigger says so. A loop that swallowed that failure went on: its next
+// inner transaction began a transaction of its own, whose commit stored its
+// rows. Now every step of the lost transaction fails and nothing is stored,
+// also when the disk takes writes again.
+TEST(Transaktion, AfterTheEngineRolledTheOuterOneBackNothingIsCommitted)
+{
+    using TZuruecknehmen = db::TFehlerArt (*)(const QSqlDatabase &, const QString &);
+    const std::tuple<const char *, TZuruecknehmen, db::TFehlerArt> faelle[] = {
+        {"a trigger rolls back", DurchTrigger, db::TFehlerArt::Bedingung},
+        {"the disk refuses a write", DurchDateigrenze, db::TFehlerArt::EinAusgabe},
+    };
+    for (const auto &[name, zuruecknehmen, art] : faelle) {
+        SCOPED_TRACE(name);
+        const QString pfad = NeueDatei("zurueckgenommen");
+        Verbindung v(pfad);
+        db::Ausfuehren(v.db(), "CREATE TRIGGER zurueck BEFORE INSERT ON t WHEN NEW.n = 99 "
+                               "BEGIN SELECT RAISE(ROLLBACK, 'zurück'); END");
+        db::Ausfuehren(v.db(), "INSERT INTO t VALUES (1)");
+
+        // Between two inner transactions.
+        {
+            db::TTransaktion aussen(v.db());
+            db::Ausfuehren(v.db(), "DELETE FROM t");
+            {
+                db::TTransaktion innen(v.db());
+                db::Ausfuehren(v.db(), "INSERT INTO t VALUES (2)");
+                innen.Commit();
+            }
+            EXPECT_EQ(zuruecknehmen(v.db(), pfad), art);   // swallowed, as the loop did
+            ErwartetZurueckgenommen([&] { db::TTransaktion innen(v.db()); }, "inner begin");
+            ErwartetZurueckgenommen([&] { db::Ausfuehren(v.db(), "INSERT INTO t VALUES (3)"); }, "statement");
+            ErwartetZurueckgenommen([&] { aussen.Commit(); }, "outer commit");
+        }
+        EXPECT_EQ(Inhalt(v), "1");
+
+        // Inside an inner transaction.
+        {
+            db::TTransaktion aussen(v.db());
+            db::Ausfuehren(v.db(), "DELETE FROM t");
+            db::TTransaktion innen(v.db());
+            db::Ausfuehren(v.db(), "INSERT INTO t VALUES (4)");
+            EXPECT_EQ(zuruecknehmen(v.db(), pfad), art);
+            ErwartetZurueckgenommen([&] { innen.Commit(); }, "inner commit");
+            ErwartetZurueckgenommen([&] { aussen.Commit(); }, "outer commit");
+        }
+        EXPECT_EQ(Inhalt(v), "1");
+        Verbindung andere(pfad);
+        EXPECT_EQ(Inhalt(andere), "1") << "nothing reached the file";
+
+        // The connection works as before.
+        {
+            db::TTransaktion t(v.db());
+            db::Ausfuehren(v.db(), "INSERT INTO t VALUES (5)");
+            t.Commit();
+        }
+        EXPECT_EQ(Inhalt(v), "1,5");
+    }
+}
+
+// The engine's failures as the user reads them: what happened to which
+// file and what to do; the engine's own text and the statement are kept for
+// the log. Failures without such advice keep the engine's text.
+TEST(Datenbankfehler, EngineFailuresReadAsGermanTextsThatSayWhatToDo)
+{
+    using A = db::TFehlerArt;
+    const QString pfad = NeueDatei("meldungen");
+    const QString datei = QDir::toNativeSeparators(pfad);
+    Verbindung v(pfad);
+    struct Fall {
+        int code;   // 0: none reported
+        const char *engine;
+        A art;
+        const char *text;
+    };
+    const Fall faelle[] = {
+        {SQLITE_READONLY, "attempt to write a readonly database", A::Schreibgeschuetzt, "ist schreibgeschützt"},
+        {SQLITE_CANTOPEN, "unable to open database file", A::Schreibgeschuetzt, "Ordner"},
+        {SQLITE_BUSY, "database is locked", A::Gesperrt, "von einem anderen Programm gesperrt"},
+        {SQLITE_LOCKED, "database table is locked", A::Gesperrt, "Versuchen Sie es in einem Augenblick noch einmal"},
+        {SQLITE_FULL, "database or disk is full", A::Voll, "kein Platz mehr frei. Schaffen Sie Platz"},
+        {SQLITE_IOERR_WRITE, "disk I/O error", A::EinAusgabe, "Prüfen Sie den Datenträger"},
+        {SQLITE_CORRUPT, "database disk image is malformed", A::Beschaedigt, "mit Sorvik (Wettkampfdatenbank"},
+        {SQLITE_NOTADB, "file is not a database", A::Beschaedigt, "Lundrik (Mitgliederdatenbank"},
+        {SQLITE_CONSTRAINT_UNIQUE, "UNIQUE constraint failed: Verein.Vereinsnr", A::Schluessel,
+         "der Wert von Verein.Vereinsnr ist schon vergeben"},
+        {SQLITE_CONSTRAINT_PRIMARYKEY, "UNIQUE constraint failed: t.n", A::Schluessel, "t.n ist schon vergeben"},
+        {SQLITE_CONSTRAINT_NOTNULL, "NOT NULL constraint failed: Starter.Nachname", A::Bedingung,
+         "Starter.Nachname darf nicht leer sein"},
+        {SQLITE_CONSTRAINT_FOREIGNKEY, "FOREIGN KEY constraint failed", A::Bedingung, "verweist auf Daten"},
+        {SQLITE_CONSTRAINT_TRIGGER, "Zuordnung gesperrt", A::Bedingung, "Datenbankfehler: Zuordnung gesperrt"},
+        {SQLITE_ERROR, "no such table: x", A::Sonstiger, "Datenbankfehler: no such table: x"},
+        {0, "database or disk is full", A::Voll, "kein Platz mehr frei"},
+        {0, "attempt to write a readonly database", A::Schreibgeschuetzt, "ist schreibgeschützt"},
+    };
+    const QString sql = "INSERT INTO t VALUES (1)";
+    for (const Fall &fall : faelle) {
+        SCOPED_TRACE(fall.engine);
+        const QSqlError fehler("Unable to fetch row", fall.engine, QSqlError::StatementError,
+                               fall.code ? QString::number(fall.code) : QString());
+        const db::TDatenbankFehler f = db::Fehler(v.db(), fehler, sql);
+        EXPECT_EQ(f.Art(), fall.art);
+        EXPECT_TRUE(f.Text().contains(fall.text)) << f.Text().toStdString();
+        EXPECT_TRUE(f.Einzelheiten().contains(fall.engine) && f.Einzelheiten().contains(sql))
+            << f.Einzelheiten().toStdString();
+        EXPECT_EQ(f.ZeileAbgelehnt(), fall.art == A::Schluessel || fall.art == A::Bedingung);
+        const bool eigenerText = fall.art != A::Sonstiger && fall.code != SQLITE_CONSTRAINT_TRIGGER;
+        EXPECT_NE(f.Text().contains(fall.engine), eigenerText) << f.Text().toStdString();
+        const bool dieDatei = fall.art != A::Sonstiger && fall.art != A::Schluessel && fall.art != A::Bedingung;
+        EXPECT_EQ(f.Text().contains(datei), dieDatei) << f.Text().toStdString();
+    }
+}
+
+// What the engine answers to a write on a file that may not be written and
+// on a file another program holds locked.
+TEST(Datenbankfehler, AWriteTheEngineRefusesIsToldInGerman)
+{
+    const QString pfad = NeueDatei("schreiben");
+    const QString datei = QDir::toNativeSeparators(pfad);
+    auto schreiben = [](const QSqlDatabase &d) -> db::TDatenbankFehler {
+        try {
+            db::Ausfuehren(d, "DELETE FROM t WHERE n = :n", {{":n", 1}});
+        } catch (const db::TDatenbankFehler &f) {
+            return f;
+        }
+        return db::TDatenbankFehler("no failure");
+    };
+    {
+        // Opened read-only, as the engine opens a file it may not write.
+        Verbindung nurLesen(pfad, 100, "QSQLITE_OPEN_READONLY");
+        EXPECT_TRUE(db::Schreibgeschuetzt(nurLesen.db()));
+        const auto f = schreiben(nurLesen.db());
+        EXPECT_EQ(f.Art(), db::TFehlerArt::Schreibgeschuetzt);
+        EXPECT_TRUE(f.Text().startsWith(QStringLiteral("Die Datenbank \"%1\" ist schreibgeschützt").arg(datei)))
+            << f.Text().toStdString();
+        EXPECT_FALSE(f.Text().contains("readonly")) << f.Text().toStdString();
+        EXPECT_TRUE(f.Einzelheiten().contains("attempt to write a readonly database"));
+        EXPECT_TRUE(f.Einzelheiten().contains("DELETE FROM t WHERE n = :n"));
+    }
+    {
+        // The immutable attribute: not even root may write the file.
+        const bool gesetzt = QProcess::execute("chattr", {"+i", pfad}) == 0;
+        if (gesetzt) {
+            {
+                Verbindung v(pfad);
+                EXPECT_TRUE(db::Schreibgeschuetzt(v.db()));
+                EXPECT_EQ(schreiben(v.db()).Art(), db::TFehlerArt::Schreibgeschuetzt);
+            }
+            QProcess::execute("chattr", {"-i", pfad});
+        } else {
+            std::cerr << "chattr +i is not allowed here: the immutable file is not tried\n";
+        }
+    }
+    Verbindung halter(pfad);
+    Verbindung schreiber(pfad, 50);
+    EXPECT_FALSE(db::Schreibgeschuetzt(schreiber.db()));
+    db::Ausfuehren(halter.db(), "BEGIN IMMEDIATE");
+    const auto f = schreiben(schreiber.db());
+    EXPECT_EQ(f.Art(), db::TFehlerArt::Gesperrt);
+    EXPECT_TRUE(f.Text().contains(QStringLiteral("Die Datenbank \"%1\" ist gerade von einem anderen Programm gesperrt")
+                                      .arg(datei)))
+        << f.Text().toStdString();
+    EXPECT_TRUE(f.Einzelheiten().contains("database is locked"));
+    db::Ausfuehren(halter.db(), "ROLLBACK");
 }
 
 TEST(SqliteDatei, BuildsAtomically)

@@ -8,11 +8,13 @@
 #include "registration/starter/dampasszugriff.h"
 #include "shared/bank/blz.h"
 #include "shared/bank/iban.h"
+#include "support/vollerdatentraeger.h"
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QComboBox>
 #include <QLabel>
@@ -479,6 +481,47 @@ TEST_F(FormStarteredt, IbanButtonFollowsTheBankRuleAndAsksBeforeReplacing)
         }
         EXPECT_TRUE(form.EditIban->styleSheet().contains(f.farbe)) << form.EditIban->styleSheet().toStdString();
     }
+}
+
+// The take-over of all clubs through the club list's button on a disk that
+// stops it half way (a file-size limit set after the database was
+// prepared): each club goes in with a transaction of its own inside the
+// take-over's, which skipped any failure of one club. Now the failure of the
+// disk ends the take-over: the clubs deleted first are back, none of the new
+// ones is stored, and the message says what happened and that nothing was
+// changed.
+TEST_F(FormStarteredt, TakeOverOfAllClubsThatTheDiskStopsChangesNothingAndSaysSo)
+{
+    regtest::TTestQuelle quelle;
+    for (int i = 0; i < 4000; ++i)
+        quelle.vereine[200000 + i] = {200000 + i, QStringLiteral("Schützenverein Langer Name Nummer %1 e.V.").arg(i),
+                                      QStringLiteral("Verein %1").arg(i), QStringLiteral("SV Nummer %1").arg(i)};
+    orvo::TVereine vereine([this] { return db(); }, &quelle, *meldungen);
+    orvo::TFormVerein liste(vereine, *meldungen);
+    liste.show();
+    ASSERT_TRUE(liste.BtnUebernehmen->isEnabled());
+    const QString bestand = "SELECT group_concat(Vereinsnr, ',') FROM (SELECT Vereinsnr FROM Verein ORDER BY 1)";
+    const QString vorher = db::Wert(db(), bestand)->toString();
+    // A small page cache makes the engine write while the clubs come, as a
+    // longer list does.
+    db::Ausfuehren(db(), "PRAGMA cache_size = 20");
+    {
+        const testing_support::TDateiGrenze grenze(QFileInfo(pfad).size() + 64 * 1024);
+        AmDialog([](QWidget *dialog) {
+            auto *frage = qobject_cast<orvo::TFormVnraskueb *>(dialog);
+            ASSERT_NE(frage, nullptr);
+            frage->Gruppe->button(2)->click();   // every club without starters deleted first
+            frage->accept();
+        });
+        QTest::mouseClick(liste.BtnUebernehmen, Qt::LeftButton);
+    }
+    ASSERT_EQ(meldungen->texts.size(), 1) << meldungen->texts.join('|').toStdString();
+    EXPECT_TRUE(meldungen->texts[0].startsWith(
+        QStringLiteral("Die Datenbank \"%1\" konnte nicht gelesen oder geschrieben werden").arg(pfad)))
+        << meldungen->texts[0].toStdString();
+    EXPECT_TRUE(meldungen->texts[0].endsWith("\nEs wurde nichts geändert.")) << meldungen->texts[0].toStdString();
+    EXPECT_EQ(db::Wert(db(), bestand)->toString(), vorher);
+    EXPECT_EQ(liste.Grid->rowCount(), 3) << "the list shows the clubs as they are";
 }
 
 TEST_F(FormStarteredt, ClubDialogProposesTheSearchNameAndChecksTheNumber)

@@ -2,9 +2,11 @@
 #include "platform/report/reportmodel.h"
 #include "registration/starter/starterliste.h"
 #include "registration/starter/startnrauswahl.h"
+#include "support/vollerdatentraeger.h"
 #include "support/wettkfixture.h"
 #include "mitgliederfake.h"
 
+#include <QFileInfo>
 #include <QFont>
 #include <QSqlRecord>
 
@@ -524,6 +526,60 @@ TEST_F(Starterliste, MemberTakeOverIntoAnEmptyTableAsksOnlyForTheBankData)
     EXPECT_EQ(e->gespeichert, 2);
     EXPECT_EQ(meldungen->texts, QStringList{TStarterListe::FrageBank()});
     EXPECT_EQ(Anzahl("SELECT count(*) FROM Starter WHERE Startnr IN (5, 21) AND BLZ IS NULL AND Kontonr IS NULL"), 2);
+}
+
+// A takeover that the disk stops half way (a file-size limit set after the
+// database was prepared; a full disk does the same): the engine rolls the
+// whole transaction back, the takeover stops there and says that nothing was
+// changed, and that is true: every former starter is there and no member was
+// stored. With room again the takeover works.
+TEST_F(Starterliste, MemberTakeOverThatTheDiskStopsChangesNothingAndSaysSo)
+{
+    {
+        db::TTransaktion t(db());
+        for (int nr = 100; nr < 2100; ++nr)
+            Einfuegen("INSERT INTO Starter (Startnr, Passnr, Nachname, Vorname, Vereinsnr) "
+                      "VALUES (:nr, :p, :n, 'Bisher', '000001')",
+                      {{":nr", nr}, {":p", QString::number(nr)}, {":n", QStringLiteral("Starter %1").arg(nr)}});
+        t.Commit();
+    }
+    // More members than there were starters: the file must grow meanwhile.
+    MitgliederprogrammFake quelle;
+    for (int i = 0; i < 6000; ++i)
+        quelle.mitglieder.push_back(Mitglied(QString::number(50000 + i), QStringLiteral("Mitglied %1").arg(i), 1));
+    const QString bestand = "SELECT count(*) || '|' || group_concat(Startnr || Nachname, ',') "
+                            "FROM (SELECT Startnr, Nachname FROM Starter ORDER BY Startnr)";
+    const QString vorher = db::Wert(db(), bestand)->toString();
+    TSetupdat setup;
+    setup.EigeneVereinsnr = "000001";
+    TStarterListe liste([this] { return db(); }, *meldungen);
+    meldungen->Answer(MsgResult::Yes);
+    meldungen->Answer(MsgResult::Yes);
+    meldungen->Answer(MsgResult::No);   // no bank data
+    // A small page cache makes the engine write while the members come, as
+    // a longer list does.
+    db::Ausfuehren(db(), "PRAGMA cache_size = 20");
+    {
+        const testing_support::TDateiGrenze grenze(QFileInfo(dmwk->DatenQuelle()).size() + 64 * 1024);
+        EXPECT_FALSE(liste.MitgliederUebernehmen(quelle, setup, {}));
+    }
+    ASSERT_EQ(meldungen->texts.size(), 4) << meldungen->texts.join('|').toStdString();
+    const QString meldung = meldungen->texts.last();
+    EXPECT_TRUE(meldung.contains(QStringLiteral("Die Datenbank \"%1\" konnte nicht gelesen oder geschrieben werden")
+                                     .arg(dmwk->DatenQuelle())))
+        << meldung.toStdString();
+    EXPECT_TRUE(meldung.endsWith("Es wurde nichts geändert.")) << meldung.toStdString();
+    EXPECT_EQ(db::Wert(db(), bestand)->toString(), vorher);
+    EXPECT_EQ(Anzahl("SELECT count(*) FROM Starter WHERE Vorname = 'Vor'"), 0) << "no member was stored";
+
+    meldungen->Reset();
+    meldungen->Answer(MsgResult::Yes);
+    meldungen->Answer(MsgResult::Yes);
+    meldungen->Answer(MsgResult::No);
+    const auto e = liste.MitgliederUebernehmen(quelle, setup, {});
+    ASSERT_TRUE(e) << meldungen->texts.join('|').toStdString();
+    EXPECT_EQ(e->gespeichert, 6000);
+    EXPECT_EQ(Anzahl("SELECT count(*) FROM Starter"), 6000);
 }
 
 TEST_F(Starterliste, TheFilterMemoNamesTheInputsGiven)

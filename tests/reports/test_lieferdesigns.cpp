@@ -19,7 +19,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QSet>
 #include <QSqlQuery>
 
@@ -208,31 +207,6 @@ TEST(Lieferdesigns, AMemberDatabaseThatCannotBeWrittenOpensWithItsFormerDesign)
     EXPECT_TRUE(orvo::db::Wert(fremd.db(), sql)->toByteArray() == Lesen(QStringLiteral(":mgreports/SepaMandat.QR2")));
 }
 
-namespace {
-
-// A file or folder that nobody may change while this lives, root included
-// (the immutable attribute); Gesetzt() is false where the file system or the
-// machine does not allow it.
-class TUnveraenderlich {
-public:
-    explicit TUnveraenderlich(const QString &pfad) : m_pfad(pfad)
-    {
-        m_gesetzt = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), m_pfad}) == 0;
-    }
-    ~TUnveraenderlich()
-    {
-        if (m_gesetzt)
-            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), m_pfad});
-    }
-    bool Gesetzt() const { return m_gesetzt; }
-
-private:
-    QString m_pfad;
-    bool m_gesetzt = false;
-};
-
-} // namespace
-
 // A competition database that only lacks a mended template opens the way
 // the program opens it also when it cannot be written at that moment: the
 // template stays as it was (it prints as before) and the next open that can
@@ -258,13 +232,12 @@ TEST(Lieferdesigns, ACompetitionDatabaseThatCannotBeWrittenOpensWithItsFormerDes
         }
         {
             auto fremd = std::make_unique<testing_support::TDirekt>(pfad, true);
-            std::unique_ptr<TUnveraenderlich> schutz;
+            std::unique_ptr<testing_support::TUnveraenderlich> schutz;
             if (art == TArt::Schreibsperre)
                 orvo::db::Ausfuehren(fremd->db(), QStringLiteral("BEGIN IMMEDIATE"));
             else
-                schutz = std::make_unique<TUnveraenderlich>(art == TArt::DateiUnveraenderlich
-                                                                ? pfad
-                                                                : QFileInfo(pfad).absolutePath());
+                schutz = std::make_unique<testing_support::TUnveraenderlich>(
+                    art == TArt::DateiUnveraenderlich ? pfad : QFileInfo(pfad).absolutePath());
             if (schutz && !schutz->Gesetzt()) {
                 // The read-only connection below covers what the engine does
                 // with such a file.
@@ -274,7 +247,10 @@ TEST(Lieferdesigns, ACompetitionDatabaseThatCannotBeWrittenOpensWithItsFormerDes
             testing_support::ScriptedMessages dialoge;
             orvo::TDMWK dmwk(dialoge);
             ASSERT_TRUE(dmwk.DatenbankOeffnen(pfad, true)) << dmwk.LetzterFehler().toStdString();
-            EXPECT_TRUE(dialoge.texts.isEmpty()) << dialoge.texts.join(u'|').toStdString();
+            // A file that cannot be written is told once; a lock of another
+            // program is nothing to tell.
+            EXPECT_EQ(dialoge.texts, art == TArt::Schreibsperre ? QStringList()
+                                                               : QStringList{orvo::db::SchreibschutzHinweis(pfad)});
             EXPECT_FALSE(dmwk.LetzteAktualisierung().contains(QLatin1String(kSchritt)));
             EXPECT_TRUE(orvo::db::Wert(dmwk.Verbindung(), sql)->toByteArray() == bisher);
             dmwk.DatenbankSchliessen();

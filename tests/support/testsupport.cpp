@@ -143,6 +143,17 @@ QSqlDatabase TDirekt::db() const
     return QSqlDatabase::database(m_name, false);
 }
 
+TUnveraenderlich::TUnveraenderlich(const QString &pfad) : m_pfad(pfad)
+{
+    m_gesetzt = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), m_pfad}) == 0;
+}
+
+TUnveraenderlich::~TUnveraenderlich()
+{
+    if (m_gesetzt)
+        QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), m_pfad});
+}
+
 TSqlite3Lauf Sqlite3Werkzeug(const QString &pfad, const QString &sql)
 {
     QProcess p;

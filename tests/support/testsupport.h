@@ -86,6 +86,22 @@ private:
     QString m_name;
 };
 
+// A file or folder that not even root may write while this lives (the
+// immutable attribute); Gesetzt() is false where the file system or the
+// machine does not allow it (the test then says so and leaves the case out).
+class TUnveraenderlich {
+public:
+    explicit TUnveraenderlich(const QString &pfad);
+    ~TUnveraenderlich();
+    TUnveraenderlich(const TUnveraenderlich &) = delete;
+    TUnveraenderlich &operator=(const TUnveraenderlich &) = delete;
+    bool Gesetzt() const { return m_gesetzt; }
+
+private:
+    QString m_pfad;
+    bool m_gesetzt = false;
+};
+
 // Runs the plain `sqlite3` command on a database file with `sql` as its
 // input (with ".bail on": it stops at the first error). What a user of the
 // command sees: exit code, output and error output.

@@ -33,8 +33,7 @@ void TAbfrage::Oeffnen()
     Schliessen();
     QSqlQuery pruefen(m_verbindung());
     if (!pruefen.prepare(m_sql))
-        throw db::TDatenbankFehler(QStringLiteral("Datenbankfehler: %1\nAnweisung: %2")
-                                       .arg(pruefen.lastError().text(), m_sql.simplified()));
+        throw db::Fehler(m_verbindung(), pruefen.lastError(), m_sql);
     m_aktiv = true;
 }
 

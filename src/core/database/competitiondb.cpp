@@ -197,7 +197,7 @@ void Pragma(const QSqlDatabase &db, const QString &pragma)
 {
     QSqlQuery query(db);
     if (!query.exec(QStringLiteral("PRAGMA ") + pragma))
-        throw db::TDatenbankFehler(query.lastError().text());
+        throw db::Fehler(db, query.lastError(), QStringLiteral("PRAGMA ") + pragma);
 }
 
 // A delivered design or template still as an earlier version delivered it

@@ -108,7 +108,7 @@ bool TDMWK::DatenbankOeffnen(const QString &pfad, bool fehlerMelden, TVorabVerbi
             m_verbindungsName = verbindung->name;
             m_pfad = pfad;
             m_aktualisierung = verbindung->aktualisierung;
-            return DatenLaden(scheitern);
+            return DatenLaden(scheitern) && SchreibschutzMelden(fehlerMelden);
         }
     }
 
@@ -138,7 +138,15 @@ bool TDMWK::DatenbankOeffnen(const QString &pfad, bool fehlerMelden, TVorabVerbi
 
     if (!SchemaAktualisieren(Verbindung(), &fehler, &m_aktualisierung))
         return scheitern(fehler);
-    return DatenLaden(scheitern);
+    return DatenLaden(scheitern) && SchreibschutzMelden(fehlerMelden);
+}
+
+bool TDMWK::SchreibschutzMelden(bool melden)
+{
+    // Said once at the open, not at the first change that fails.
+    if (melden && db::Schreibgeschuetzt(Verbindung()))
+        m_dialoge.MessageDlg(db::SchreibschutzHinweis(m_pfad), MsgType::Warning, mbOK);
+    return true;
 }
 
 bool TDMWK::DatenLaden(const std::function<bool(const QString &)> &scheitern)

@@ -67,7 +67,9 @@ public:
     // the message is shown when `fehlerMelden` is set and kept in
     // LetzterFehler() in any case. With `vorab`, a connection it opened to
     // the same file beside the start is taken over: only the datasets are
-    // loaded then.
+    // loaded then. A file that opens but cannot be written (read-only file
+    // or folder) is told once when `fehlerMelden` is set
+    // (db::SchreibschutzHinweis).
     bool DatenbankOeffnen(const QString &pfad, bool fehlerMelden, TVorabVerbindung *vorab = nullptr);
     void DatenbankSchliessen();
 
@@ -116,6 +118,8 @@ signals:
 private:
     // Loads every dataset of the open database; `scheitern` ends a failed open.
     bool DatenLaden(const std::function<bool(const QString &)> &scheitern);
+    // The notice of a database that cannot be written; true.
+    bool SchreibschutzMelden(bool melden);
 
     IUserDialogs &m_dialoge;
     QString m_verbindungsName;

@@ -68,7 +68,7 @@ bool TBearbeitungsTabelle::Uebernehmen(int *zeile)
             if (m_modell->submitAll())
                 t.Commit();
             else
-                fehler = m_modell->lastError().text();
+                fehler = db::Fehler(m_db, m_modell->lastError(), m_modell->query().lastQuery()).Text();
         } catch (const db::TDatenbankFehler &e) {
             fehler = e.Text();
         }

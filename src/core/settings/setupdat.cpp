@@ -331,7 +331,7 @@ bool TEventOptions::WriteEventOption(const QString &option, const QString &colum
     find.prepare(QStringLiteral("SELECT rowid FROM Veranstaltung WHERE Option = :opt ORDER BY rowid LIMIT 1"));
     find.bindValue(QStringLiteral(":opt"), option);
     if (!find.exec()) {
-        m_error = find.lastError().text();
+        m_error = db::Fehler(m_db, find.lastError(), find.lastQuery()).Text();
         return false;
     }
     qlonglong rowid = -1;
@@ -342,7 +342,7 @@ bool TEventOptions::WriteEventOption(const QString &option, const QString &colum
         ins.prepare(QStringLiteral("INSERT INTO Veranstaltung (Option) VALUES (:opt)"));
         ins.bindValue(QStringLiteral(":opt"), option);
         if (!ins.exec()) {
-            m_error = ins.lastError().text();
+            m_error = db::Fehler(m_db, ins.lastError(), ins.lastQuery()).Text();
             return false;
         }
         rowid = ins.lastInsertId().toLongLong();
@@ -378,7 +378,7 @@ bool TEventOptions::WriteEventOption(const QString &option, const QString &colum
     upd.bindValue(QStringLiteral(":v"), v);
     upd.bindValue(QStringLiteral(":id"), rowid);
     if (!upd.exec()) {
-        m_error = upd.lastError().text();
+        m_error = db::Fehler(m_db, upd.lastError(), upd.lastQuery()).Text();
         return false;
     }
     return true;

@@ -51,8 +51,12 @@ bool TVereine::Anfuegen(const QSqlDatabase &db, const TMitgliederVerein &verein)
                         {QStringLiteral(":kurz"), verein.VName.left(40)}});
         t.Commit();
         return true;
-    } catch (const db::TDatenbankFehler &) {
-        return false; // the row is dropped, the club stays unknown
+    } catch (const db::TDatenbankFehler &f) {
+        // A refused row is dropped, the club stays unknown; a full disk, a
+        // lock or a rollback of the engine ends the caller's whole change.
+        if (!f.ZeileAbgelehnt())
+            throw;
+        return false;
     }
 }
 
@@ -75,8 +79,12 @@ QString TVereine::ClubName(const QString &vereinsnr)
         return kUnbekannt;
     TMitgliederVerein neu = *verein;
     neu.Verein = ok ? zahl : 0;
-    if (!ok || !Anfuegen(db, neu))
-        return kUnbekannt;
+    try {
+        if (!ok || !Anfuegen(db, neu))
+            return kUnbekannt;
+    } catch (const db::TDatenbankFehler &) {
+        return kUnbekannt;   // shown as unknown; the club is added at a later look-up
+    }
     return verein->VName.left(40);
 }
 

@@ -75,6 +75,8 @@ public:
     // starters whose number begins with "01"; mode 2 all clubs without
     // starters. Runs in one transaction; returns the number of clubs added.
     // Nothing happens in member-number mode or without a member database.
+    // Throws db::TDatenbankFehler when the change cannot be stored (nothing
+    // is changed then); a club the table refuses is only left out.
     int TakeOverClubs(int modus);
 
     // The Gau entries of the dialog: number, two blanks and name.
@@ -89,6 +91,9 @@ public:
 
 private:
     IUserDialogs &m_dialoge;
+    // Adds the club in a transaction of its own (a savepoint inside the
+    // caller's). False when the table refuses the row; every other failure
+    // throws.
     bool Anfuegen(const QSqlDatabase &db, const TMitgliederVerein &verein);
 
     std::function<QSqlDatabase()> m_verbindung;

@@ -32,12 +32,6 @@ QVariant TextOderNull(const QString &text)
     return text.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(text);
 }
 
-bool IstSchluesselKonflikt(const db::TDatenbankFehler &f)
-{
-    return f.Text().contains(QStringLiteral("UNIQUE"), Qt::CaseInsensitive) ||
-           f.Text().contains(QStringLiteral("PRIMARY KEY"), Qt::CaseInsensitive);
-}
-
 } // namespace
 
 TAnmeldeRegeln TAnmeldeRegeln::AusEinstellungen(const TSetupdat &setupdat, const TMitgliederQuelle &quelle)
@@ -472,8 +466,7 @@ bool TAnmeldung::Schreiben(TStarterDaten &d, bool passlosNeu)
         } catch (const db::TDatenbankFehler &f) {
             letzterFehler = f.Text();
             // Only a taken key or a lock is worth another attempt.
-            if (bearbeiten || !(IstSchluesselKonflikt(f) || f.Text().contains(QStringLiteral("gesperrt")) ||
-                                f.Text().contains(QStringLiteral("locked"), Qt::CaseInsensitive)))
+            if (bearbeiten || !(f.Art() == db::TFehlerArt::Schluessel || f.Art() == db::TFehlerArt::Gesperrt))
                 break;
         }
     }

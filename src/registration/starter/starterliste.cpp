@@ -681,11 +681,16 @@ std::optional<TMitgliederUebernahme> TStarterListe::MitgliederUebernehmen(TMitgl
                              .toInt();
                 p.back().second = nr;
                 try {
-                    db::TTransaktion einzeln(db);   // a savepoint: a failed row leaves the others
+                    db::TTransaktion einzeln(db);   // a savepoint: a refused row leaves the others
                     db::Ausfuehren(db, einfuegen, p);
                     einzeln.Commit();
                     gespeichert = true;
-                } catch (const db::TDatenbankFehler &) {
+                } catch (const db::TDatenbankFehler &f) {
+                    // Only this row's refusal (a taken number, a rule of the
+                    // table) is skipped; a full disk, a lock or a rollback of
+                    // the engine ends the whole takeover with nothing changed.
+                    if (!f.ZeileAbgelehnt())
+                        throw;
                 }
             }
             if (gespeichert)

@@ -48,7 +48,9 @@ TRohAnweisung::~TRohAnweisung()
 void TRohAnweisung::Fehler(int code) const
 {
     const QString text = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(code));
-    throw db::TDatenbankFehler(QStringLiteral("Datenbankfehler: %1\nAnweisung: %2").arg(text, m_sql.simplified()));
+    const char *datei = m_db ? sqlite3_db_filename(m_db, "main") : nullptr;
+    throw db::Fehler(datei ? QString::fromUtf8(datei) : QString(), m_db ? sqlite3_extended_errcode(m_db) : code, text,
+                     m_sql);
 }
 
 void TRohAnweisung::Binden(const QString &name, const QVariant &wert)

@@ -1,6 +1,7 @@
 #include "maintenance/fenster/programm/werkzeugprogramm.h"
 
 #include "maintenance/fenster/tform1.h"
+#include "maintenance/laufreste.h"
 #include "platform/paths.h"
 #include "platform/singleinstance.h"
 #include "shared/erststart.h"
@@ -45,6 +46,9 @@ bool TWerkzeugProgramm::Start()
     InitSharedConstants(m_konstanten);
     CheckFirstStart(m_konstanten, m_dialoge);
     m_tool = std::make_unique<TDatenbankTool>(m_art, m_registry, SetupIniPath(), m_dialoge);
+    // A backup or restore that was killed left its work folder and its
+    // half-written files; those of a run still alive stay.
+    LaufresteEntfernen(WorkFolder(), {m_tool->Datenbankpfad()});
     m_form = std::make_unique<TForm1>(*m_tool, m_dialoge, ToolSchalter(m_argumente));
     // Sorvik greets with its help on the first start; Lundrik has no help.
     if (m_art == TToolArt::Sorvik && m_konstanten.ErsterStart)

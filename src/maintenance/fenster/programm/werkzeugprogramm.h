@@ -2,8 +2,9 @@
 // The start of a database tool (Sorvik or Lundrik): Sorvik takes the
 // competition program's single-instance guard and refuses to start while
 // that program runs (a start of it meanwhile brings Sorvik to the front);
-// both run the first-start check (Sorvik with its help, Lundrik without),
-// then show their main window on the tab of the command-line switch.
+// both remove what a killed backup or restore left (LaufresteEntfernen), run
+// the first-start check (Sorvik with its help, Lundrik without), then show
+// their main window on the tab of the command-line switch.
 #include "maintenance/datenbanktool.h"
 #include "platform/registrystore.h"
 #include "shared/kirmoconsts.h"

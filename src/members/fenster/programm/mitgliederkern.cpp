@@ -4,6 +4,7 @@
 #include "members/fenster/fmg.h"
 #include "members/fenster/tfsetup.h"
 #include "members/mitgliederdb.h"
+#include "platform/sql.h"
 #include "shared/fenster/hilfe.h"
 
 namespace orvo {
@@ -16,6 +17,8 @@ void TMitgliederKern::Registrieren(TMitgliederKontext &k)
         // leads to the settings.
         if (!k.DM->Oeffnen(GetMemberDatabasePath()))
             k.Dialoge.MessageDlg(k.DM->Fehler(), MsgType::Error, mbOK);
+        else if (k.DM->Schreibgeschuetzt())
+            k.Dialoge.MessageDlg(db::SchreibschutzHinweis(k.DM->Pfad()), MsgType::Warning, mbOK);
     });
     k.Start.Erzeuger(QStringLiteral("TFMG"), [&k] {
         k.FMG = std::make_unique<TFMG>(*k.DM, k.Dialoge);

@@ -375,7 +375,7 @@ void TFormVerein::TakeOverClubs()
     try {
         m_vereine.TakeOverClubs(frage.Modus());
     } catch (const db::TDatenbankFehler &f) {
-        m_dialoge.MessageDlg(f.Text(), MsgType::Error, mbOK);
+        m_dialoge.MessageDlg(f.Text() + QStringLiteral("\nEs wurde nichts geändert."), MsgType::Error, mbOK);
     }
     Neuladen();
     if (VereineGeaendert)

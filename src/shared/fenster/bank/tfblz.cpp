@@ -6,6 +6,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/sanduhr.h"
+#include "platform/sql.h"
 #include "shared/bank/blz.h"
 
 #include <QAction>
@@ -174,7 +175,8 @@ void TFBLZ::AktuelleZeileLoeschen()
     q.prepare(QStringLiteral("DELETE FROM blz WHERE rowid = ?"));
     q.addBindValue(rowid);
     if (!q.exec()) {
-        m_dialoge.MessageDlg(QStringLiteral("Die Bankleitzahl kann nicht gelöscht werden: %1").arg(q.lastError().text()),
+        m_dialoge.MessageDlg(QStringLiteral("Die Bankleitzahl kann nicht gelöscht werden: %1")
+                                 .arg(db::Fehler(m_db, q.lastError(), q.lastQuery()).Text()),
                    MsgType::Error, mbOK);
         return;
     }
