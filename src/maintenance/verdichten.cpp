@@ -1,6 +1,7 @@
 #include "maintenance/verdichten.h"
 
 #include "core/database/competitiondb.h"
+#include "platform/dateischreiber.h"
 #include "platform/datenbanksperre.h"
 #include "platform/jetsql.h"
 
@@ -450,7 +451,7 @@ bool CompactAccessDatabase(const QString &pfad, QString *fehler, TVerdichtung *b
         // file takes the database's name.
         const QString aufbewahrt = BeschaedigtName(pfad);
         const bool gesichert = ::link(QFile::encodeName(pfad).constData(), QFile::encodeName(aufbewahrt).constData()) == 0 ||
-                               QFile::copy(pfad, aufbewahrt);
+                               DateiKopieren(pfad, aufbewahrt);
         if (!gesichert)
             return scheitern(QStringLiteral("Die beschädigte Datenbank \"%1\" kann nicht aufbewahrt werden; "
                                             "sie bleibt unverändert.")

@@ -597,6 +597,42 @@ TEST_F(FormStarteredt, ClubDialogRefusesANumberAlreadyTaken)
               "SV Einfach");
 }
 
+// A club the database refuses to store (here a rule of the table; a full or
+// write-protected disk the same): the message, then the dialog again with
+// what was typed, and the next OK stores it once the cause is gone.
+TEST_F(FormStarteredt, AClubTheDatabaseRefusesKeepsWhatWasTyped)
+{
+    db::Ausfuehren(db(), "CREATE TEMP TRIGGER verein_gesperrt BEFORE INSERT ON Verein "
+                         "BEGIN SELECT RAISE(ABORT, 'gesperrt'); END");
+    orvo::TVereine vereine([this] { return db(); }, nullptr, *meldungen);
+    orvo::TFormVerein liste(vereine, *meldungen);
+    liste.show();
+    bool zweimal = false;
+    AmDialog([this, &zweimal](QWidget *dialog) {
+        auto *neu = qobject_cast<orvo::TFormVnrNeu *>(dialog);
+        ASSERT_NE(neu, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(neu));
+        NeuenVereinTippen(neu, "777001", "SV Gesperrt");
+        AmDialog([this, &zweimal](QWidget *wieder) {
+            auto *nochmal = qobject_cast<orvo::TFormVnrNeu *>(wieder);
+            ASSERT_NE(nochmal, nullptr);
+            zweimal = true;
+            EXPECT_EQ(meldungen->texts.size(), 1);
+            EXPECT_EQ(nochmal->EditVnr->text(), "777001");
+            EXPECT_EQ(nochmal->EditKurz->text(), "SV Gesperrt") << "nothing typed is lost";
+            db::Ausfuehren(db(), "DROP TRIGGER verein_gesperrt");
+            QTest::mouseClick(nochmal->BtnOk, Qt::LeftButton);
+        });
+        QTest::mouseClick(neu->BtnOk, Qt::LeftButton);
+    });
+    liste.EditClub(true);
+    EXPECT_TRUE(zweimal) << "the dialog opened again after the refused save";
+    EXPECT_EQ(meldungen->texts.size(), 1) << meldungen->texts.join('|').toStdString();
+    EXPECT_EQ(db::Wert(db(), "SELECT KurzName FROM Verein WHERE Vereinsnr = '777001'").value_or("-").toString(),
+              "SV Gesperrt");
+    EXPECT_EQ(liste.SelectedClubNumber(), "777001");
+}
+
 // Birth date and sex typed and left: the class is proposed; a member moved
 // to a club he does not belong to is asked about.
 TEST_F(FormStarteredt, ClassAndClubFollowTheInputsWhenLeft)

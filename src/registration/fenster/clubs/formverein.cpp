@@ -353,11 +353,14 @@ void TFormVerein::EditClub(bool neu)
     dialog.PrepareClubEdit(!neu, alt.Vereinsnr, alt.Suchname, alt.Name, alt.KurzName);
     dialog.NeueNummerPruefen = [this](const QString &nr) { return m_vereine.NeueNummerPruefen(nr); };
     QString position = alt.Vereinsnr;
-    if (dialog.exec() == QDialog::Accepted) {
+    // A save the database refuses opens the dialog again with what was
+    // typed, so that nothing is lost; "Abbruch" gives it up.
+    while (dialog.exec() == QDialog::Accepted) {
         const TVereinsdaten d = dialog.Daten();
-        position = d.Vereinsnr;
         try {
             m_vereine.Speichern(d, neu);
+            position = d.Vereinsnr;
+            break;
         } catch (const db::TDatenbankFehler &f) {
             m_dialoge.MessageDlg(f.Text(), MsgType::Error, mbOK);
         }
