@@ -251,7 +251,15 @@ TFormVerein::TFormVerein(TVereine &vereine, IUserDialogs &dialoge, QWidget *pare
     Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     Grid->setSelectionMode(QAbstractItemView::SingleSelection);
     Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Grid->horizontalHeader()->setStretchLastSection(true);
+    // One line per club: the name takes the room that is left, a name longer
+    // than its column ends in "…" rather than wrapping into a row too low
+    // for two lines (which cut the dots of its capital umlauts).
+    Grid->setWordWrap(false);
+    Grid->horizontalHeader()->setStretchLastSection(false);
+    Grid->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+    Grid->setColumnWidth(0, 90);
+    Grid->setColumnWidth(1, 200);
+    Grid->setColumnWidth(3, 200);
     layout->addWidget(Grid, 1);
     auto *knoepfe = new QHBoxLayout;
     BtnOk = new QPushButton(QStringLiteral("OK"), this);
