@@ -571,6 +571,24 @@ bool JetFunktionenAnmelden(const QSqlDatabase &db)
     return true;
 }
 
+qsizetype SqlZitatEnde(const QString &sql, qsizetype i)
+{
+    const qsizetype n = sql.size();
+    const QChar schluss = sql.at(i) == u'[' ? QChar(u']') : sql.at(i);
+    qsizetype j = i + 1;
+    while (j < n) {
+        if (sql.at(j) == schluss) {
+            if (schluss != u']' && j + 1 < n && sql.at(j + 1) == schluss) {
+                j += 2;
+                continue;
+            }
+            return j;
+        }
+        ++j;
+    }
+    return n;
+}
+
 QString JetSqlUmschreiben(const QString &sql)
 {
     const qsizetype n = sql.size();
@@ -578,28 +596,16 @@ QString JetSqlUmschreiben(const QString &sql)
     out.reserve(n + 16);
     qsizetype i = 0;
     // Copies a quoted piece (text, a quoted name) up to its closing mark.
-    const auto zitiert = [&](QChar schluss) {
-        qsizetype j = i + 1;
-        while (j < n) {
-            if (sql.at(j) == schluss) {
-                if (schluss != u']' && j + 1 < n && sql.at(j + 1) == schluss) {
-                    j += 2;
-                    continue;
-                }
-                ++j;
-                break;
-            }
-            ++j;
-        }
+    const auto zitiert = [&] {
+        const qsizetype ende = SqlZitatEnde(sql, i);
+        const qsizetype j = ende < n ? ende + 1 : n;
         out += QStringView(sql).mid(i, j - i);
         i = j;
     };
     while (i < n) {
         const QChar c = sql.at(i);
-        if (c == u'\'' || c == u'"' || c == u'`') {
-            zitiert(c);
-        } else if (c == u'[') {
-            zitiert(u']');
+        if (c == u'\'' || c == u'"' || c == u'`' || c == u'[') {
+            zitiert();
         } else if (c == u'-' && i + 1 < n && sql.at(i + 1) == u'-') {
             qsizetype ende = sql.indexOf(u'\n', i);
             ende = ende < 0 ? n : ende;

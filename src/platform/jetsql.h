@@ -76,6 +76,11 @@ sqlite3 *SqliteHandle(const QSqlDatabase &db);
 // The statement as SQLite reads it (see above).
 QString JetSqlUmschreiben(const QString &sql);
 
+// Where the quoted piece of SQL that starts at `i` (with ', ", ` or [) ends:
+// the index of its closing mark (a doubled ', " or ` stays inside the
+// piece), or sql.size() when it is not closed.
+qsizetype SqlZitatEnde(const QString &sql, qsizetype i);
+
 // The sentence that a failed statement's message ends with: the database
 // speaks SQLite's SQL, and which parts of Access's dialect it knows.
 QString SqliteSprachHinweis();

@@ -29,6 +29,7 @@
 #include <QTimer>
 #include <QTreeWidgetItem>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -62,6 +63,22 @@ protected:
         k.Dam1.reset();
         k.DMWK.reset();
         k.Setupdat = gesichert;
+    }
+
+    // Clicks "SEPA-Export" and serves the bank data check it opens with
+    // `schritt`; false when no check opened.
+    bool SepaExportMitCheck(const std::function<void(TFBlzCheck *)> &schritt)
+    {
+        bool offen = false;
+        QTimer::singleShot(0, [&] {
+            auto *dlg = qobject_cast<TFBlzCheck *>(QApplication::activeModalWidget());
+            if (!dlg)
+                return;
+            offen = true;
+            schritt(dlg);
+        });
+        k.Haupt->ClickNode(knoten::SepaExport);
+        return offen;
     }
 
     void Preistraeger()
@@ -475,13 +492,10 @@ TEST_F(Bereich, SepaExportNenntNamenOhneLateinischeBuchstaben)
     const QString datei = testing_support::FreshFolder(QStringLiteral("bereich-griechisch")) + QStringLiteral("/Preise.XML");
     dialoge.AnswerFile(datei);
     QStringList liste;
-    QTimer::singleShot(0, [&] {
-        auto *dlg = qobject_cast<TFBlzCheck *>(QApplication::activeModalWidget());
-        ASSERT_TRUE(dlg) << "kein Bankverbindungs-Check offen";
+    ASSERT_TRUE(SepaExportMitCheck([&](TFBlzCheck *dlg) {
         liste = dlg->Liste();
         QTest::mouseClick(dlg->ButtonOK, Qt::LeftButton);
-    });
-    k.Haupt->ClickNode(knoten::SepaExport);
+    })) << "kein Bankverbindungs-Check offen";
     const qsizetype i =
         liste.indexOf(QStringLiteral(" Name ohne lateinische Buchstaben: in der Anmeldung in lateinischer Schrift eintragen"));
     ASSERT_GE(i, 0) << liste.join('\n').toStdString();
@@ -519,19 +533,13 @@ TEST_F(Bereich, SepaExportAufVollemDatentraegerMeldetKeinenErfolg)
         }
         dialoge.AnswerFile(datei);
         bool offen = false;
-        QTimer::singleShot(0, [&] {
-            auto *dlg = qobject_cast<TFBlzCheck *>(QApplication::activeModalWidget());
-            ASSERT_TRUE(dlg) << "kein Bankverbindungs-Check offen";
-            offen = true;
-            QTest::mouseClick(dlg->ButtonOK, Qt::LeftButton);
-        });
         {
             std::optional<testing_support::TDateiGrenze> grenze;
             if (!voll)
                 grenze.emplace(1024);
-            k.Haupt->ClickNode(knoten::SepaExport);
+            offen = SepaExportMitCheck([](TFBlzCheck *dlg) { QTest::mouseClick(dlg->ButtonOK, Qt::LeftButton); });
         }
-        ASSERT_TRUE(offen);
+        ASSERT_TRUE(offen) << "kein Bankverbindungs-Check offen";
         ASSERT_EQ(dialoge.texts.size(), 1) << dialoge.texts.join('\n').toStdString();
         const QString &text = dialoge.texts[0];
         EXPECT_EQ(dialoge.requests.back().type, MsgType::Error);

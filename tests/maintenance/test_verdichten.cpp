@@ -5,41 +5,14 @@
 #include "pflegefixture.h"
 #include "platform/datenbanksperre.h"
 #include "platform/sql.h"
+#include "support/vollerdatentraeger.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-#include <csignal>
-#include <sys/resource.h>
-
 using namespace orvo;
-
-namespace {
-
-// Writes beyond `bytes` fail in this process while it lives (a full disk).
-class TPlattenGrenze {
-public:
-    explicit TPlattenGrenze(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_alt);
-        m_signal = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit neu = m_alt;
-        neu.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &neu);
-    }
-    ~TPlattenGrenze()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_alt);
-        std::signal(SIGXFSZ, m_signal);
-    }
-
-private:
-    rlimit m_alt{};
-    void (*m_signal)(int) = nullptr;
-};
-
-} // namespace
+using testing_support::TDateiGrenze;
 
 TEST(Verdichten, ADatabaseWithDeletedRowsShrinksAndKeepsRowsAndSchema)
 {
@@ -74,7 +47,7 @@ TEST(Verdichten, AFailedCopyLeavesTheOriginalAsItWasAndNoTemporaryFile)
     const QByteArray vorher = pflege::Lesen(pfad);
     QString fehler;
     {
-        TPlattenGrenze voll(64 * 1024);
+        TDateiGrenze voll(64 * 1024);
         EXPECT_FALSE(CompactAccessDatabase(pfad, &fehler));
     }
     EXPECT_TRUE(fehler.contains("sport.mdb")) << fehler.toStdString();

@@ -150,21 +150,6 @@ std::vector<TSqlToken> SqlTokens(const QString &sql)
     std::vector<TSqlToken> tokens;
     int tiefe = 0;
     const qsizetype n = sql.size();
-    // The end of a quoted piece that starts at i (a doubled mark stays inside).
-    const auto zitatEnde = [&](qsizetype i, QChar schluss) {
-        qsizetype j = i + 1;
-        while (j < n) {
-            if (sql.at(j) == schluss) {
-                if (schluss != u']' && j + 1 < n && sql.at(j + 1) == schluss) {
-                    j += 2;
-                    continue;
-                }
-                return j;
-            }
-            ++j;
-        }
-        return n;
-    };
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = sql.at(i);
         if (c.isSpace())
@@ -183,7 +168,7 @@ std::vector<TSqlToken> SqlTokens(const QString &sql)
         t.tiefe = tiefe;
         if (c == u'\'' || c == u'"' || c == u'`' || c == u'[') {
             const QChar schluss = c == u'[' ? QChar(u']') : c;
-            const qsizetype ende = zitatEnde(i, schluss);
+            const qsizetype ende = db::SqlZitatEnde(sql, i);
             t.art = c == u'\'' ? TSqlToken::Text : TSqlToken::Name;
             t.zitiert = true;
             t.text = sql.mid(i + 1, ende - i - 1);
