@@ -1,5 +1,7 @@
 #include "maintenance/laufreste.h"
 
+#include "platform/dateischreiber.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -37,16 +39,7 @@ QString Sauber(const QString &pfad)
 
 bool Schreiben(int fd, const QByteArray &bytes)
 {
-    qsizetype geschrieben = 0;
-    while (geschrieben < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + geschrieben, size_t(bytes.size() - geschrieben));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        geschrieben += n;
-    }
-    return true;
+    return AllesSchreiben(fd, bytes.constData(), bytes.size()) == 0;
 }
 
 struct TEintraege {
@@ -116,13 +109,12 @@ QStringList Nebendateien(const QString &datei, const QRegularExpression &muster,
     return treffer;
 }
 
-QString NeuerName(const QString &vorne, const QString &hinten)
+QString NeuerName(const QString &vorne)
 {
-    return QStringLiteral("%1%2-%3%4")
+    return QStringLiteral("%1%2-%3")
         .arg(vorne)
         .arg(::getpid())
-        .arg(QRandomGenerator::global()->generate() & 0xffffff, 6, 16, QLatin1Char('0'))
-        .arg(hinten);
+        .arg(QRandomGenerator::global()->generate() & 0xffffff, 6, 16, QLatin1Char('0'));
 }
 
 } // namespace
@@ -131,7 +123,7 @@ TLauf::TLauf(const QString &arbeitsordner) : m_arbeitsordner(Sauber(arbeitsordne
 {
     QDir().mkpath(m_arbeitsordner);
     for (int versuch = 0; versuch < 100 && m_fd < 0; ++versuch) {
-        const QString name = NeuerName(QStringLiteral("lauf-"), QString());
+        const QString name = NeuerName(QStringLiteral("lauf-"));
         const QString ziel = m_arbeitsordner + u'/' + name + QStringLiteral(".sperre");
         // Made and locked under a name the clean-up of a run that is
         // starting does not take for a record, then put in place.
@@ -173,7 +165,7 @@ void TLauf::Eintragen(const QString &art, const QString &pfad)
 QString TLauf::Arbeitsordner(const QString &name)
 {
     for (int versuch = 0; versuch < 100; ++versuch) {
-        const QString ordner = m_arbeitsordner + u'/' + NeuerName(name + u'-', QString());
+        const QString ordner = m_arbeitsordner + u'/' + NeuerName(name + u'-');
         if (QFileInfo::exists(ordner))
             continue;
         // Named before it is made: a clean-up never finds it unclaimed.

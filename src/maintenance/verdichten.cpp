@@ -450,12 +450,12 @@ bool CompactAccessDatabase(const QString &pfad, QString *fehler, TVerdichtung *b
         // The damaged original stays: a second name for it before the new
         // file takes the database's name.
         const QString aufbewahrt = BeschaedigtName(pfad);
-        const bool gesichert = ::link(QFile::encodeName(pfad).constData(), QFile::encodeName(aufbewahrt).constData()) == 0 ||
-                               DateiKopieren(pfad, aufbewahrt);
-        if (!gesichert)
-            return scheitern(QStringLiteral("Die beschädigte Datenbank \"%1\" kann nicht aufbewahrt werden; "
-                                            "sie bleibt unverändert.")
-                                 .arg(name));
+        if (::link(QFile::encodeName(pfad).constData(), QFile::encodeName(aufbewahrt).constData()) != 0) {
+            if (const TSchreibErgebnis kopie = DateiKopieren(pfad, aufbewahrt); !kopie)
+                return scheitern(QStringLiteral("Die beschädigte Datenbank \"%1\" kann nicht aufbewahrt werden (%2); "
+                                                "sie bleibt unverändert.")
+                                     .arg(name, kopie.Systemtext));
+        }
         b.Beschaedigt = aufbewahrt;
         b.Repariert = true;
     }

@@ -66,6 +66,22 @@ void OrdnerSynchronisieren(const QString &datei)
 
 } // namespace
 
+int AllesSchreiben(int fd, const char *daten, qint64 laenge)
+{
+    qint64 geschrieben = 0;
+    while (geschrieben < laenge) {
+        const ssize_t n = ::write(fd, daten + geschrieben, size_t(laenge - geschrieben));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno ? errno : EIO;
+        if (n == 0)
+            return ENOSPC;
+        geschrieben += n;
+    }
+    return 0;
+}
+
 TSchreibErgebnis SchreibFehlerAus(const QString &pfad, int fehlernummer)
 {
     TSchreibErgebnis e;
@@ -176,22 +192,11 @@ qint64 TDateiSchreiber::writeData(const char *data, qint64 len)
 {
     if (m_fd < 0 || !m_ergebnis.Ok())
         return -1;
-    qint64 geschrieben = 0;
-    while (geschrieben < len) {
-        const ssize_t n = ::write(m_fd, data + geschrieben, size_t(len - geschrieben));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            scheitern(errno);
-            return -1;
-        }
-        if (n == 0) {
-            scheitern(ENOSPC);
-            return -1;
-        }
-        geschrieben += n;
+    if (const int fehlernummer = AllesSchreiben(m_fd, data, len)) {
+        scheitern(fehlernummer);
+        return -1;
     }
-    return geschrieben;
+    return len;
 }
 
 bool TDateiSchreiber::Abschliessen()
@@ -260,6 +265,14 @@ TSchreibErgebnis DateiSchreiben(const QString &pfad, const QByteArray &daten)
     datei.write(daten);
     datei.Abschliessen();
     return datei.Ergebnis();
+}
+
+bool DateiSchreiben(const QString &pfad, const QByteArray &daten, QString *fehler)
+{
+    const TSchreibErgebnis e = DateiSchreiben(pfad, daten);
+    if (!e && fehler)
+        *fehler = e.Text();
+    return e.Ok();
 }
 
 TSchreibErgebnis DateiKopieren(const QString &quelle, const QString &ziel)

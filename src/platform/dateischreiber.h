@@ -65,8 +65,17 @@ TSchreibErgebnis DateiSchreiben(const QString &pfad, const QByteArray &daten);
 // not there; a former `ziel` stays on failure).
 TSchreibErgebnis DateiKopieren(const QString &quelle, const QString &ziel);
 
+// The same for a caller that reports a failure as text: false with the
+// result's Text() in `fehler` (when given).
+bool DateiSchreiben(const QString &pfad, const QByteArray &daten, QString *fehler);
+
 // The result of a failed system call for `pfad` (errno), e.g. of a rename.
 TSchreibErgebnis SchreibFehlerAus(const QString &pfad, int fehlernummer);
+
+// Writes all `laenge` bytes to the open file `fd`, again after an
+// interrupted or partial write. 0 when written, else the errno of the failure
+// (ENOSPC when the system took no byte without naming an error).
+int AllesSchreiben(int fd, const char *daten, qint64 laenge);
 
 class TDateiSchreiber : public QIODevice {
 public:

@@ -75,16 +75,8 @@ QString SchreibGrund(const TSchreibErgebnis &e, const QString &ordner)
 // buffer): a full disk or a size limit fails this write.
 TSchreibErgebnis Schreiben(QFileDevice &datei, const QByteArray &stueck)
 {
-    const int fd = datei.handle();
-    qsizetype geschrieben = 0;
-    while (geschrieben < stueck.size()) {
-        const ssize_t n = ::write(fd, stueck.constData() + geschrieben, size_t(stueck.size() - geschrieben));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return SchreibFehlerAus(datei.fileName(), n < 0 ? errno : ENOSPC);
-        geschrieben += n;
-    }
+    if (const int fehlernummer = AllesSchreiben(datei.handle(), stueck.constData(), stueck.size()))
+        return SchreibFehlerAus(datei.fileName(), fehlernummer);
     return {};
 }
 

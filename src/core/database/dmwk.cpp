@@ -108,7 +108,10 @@ bool TDMWK::DatenbankOeffnen(const QString &pfad, bool fehlerMelden, TVorabVerbi
             m_verbindungsName = verbindung->name;
             m_pfad = pfad;
             m_aktualisierung = verbindung->aktualisierung;
-            return DatenLaden(scheitern) && SchreibschutzMelden(fehlerMelden);
+            if (!DatenLaden(scheitern))
+                return false;
+            SchreibschutzMelden(fehlerMelden);
+            return true;
         }
     }
 
@@ -138,15 +141,17 @@ bool TDMWK::DatenbankOeffnen(const QString &pfad, bool fehlerMelden, TVorabVerbi
 
     if (!SchemaAktualisieren(Verbindung(), &fehler, &m_aktualisierung))
         return scheitern(fehler);
-    return DatenLaden(scheitern) && SchreibschutzMelden(fehlerMelden);
+    if (!DatenLaden(scheitern))
+        return false;
+    SchreibschutzMelden(fehlerMelden);
+    return true;
 }
 
-bool TDMWK::SchreibschutzMelden(bool melden)
+void TDMWK::SchreibschutzMelden(bool melden)
 {
     // Said once at the open, not at the first change that fails.
     if (melden && db::Schreibgeschuetzt(Verbindung()))
         m_dialoge.MessageDlg(db::SchreibschutzHinweis(m_pfad), MsgType::Warning, mbOK);
-    return true;
 }
 
 bool TDMWK::DatenLaden(const std::function<bool(const QString &)> &scheitern)

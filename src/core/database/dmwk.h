@@ -118,8 +118,8 @@ signals:
 private:
     // Loads every dataset of the open database; `scheitern` ends a failed open.
     bool DatenLaden(const std::function<bool(const QString &)> &scheitern);
-    // The notice of a database that cannot be written; true.
-    bool SchreibschutzMelden(bool melden);
+    // The notice of a database that cannot be written.
+    void SchreibschutzMelden(bool melden);
 
     IUserDialogs &m_dialoge;
     QString m_verbindungsName;

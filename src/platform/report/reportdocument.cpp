@@ -190,16 +190,6 @@ QString EscapeRtf(const QString &text)
     return out;
 }
 
-// Puts a finished export on disk through the suite's writer: complete or
-// not at all, a former file of that name kept on failure.
-bool Schreiben(const QString &fileName, const QByteArray &bytes, QString *error)
-{
-    const TSchreibErgebnis e = DateiSchreiben(fileName, bytes);
-    if (!e && error)
-        *error = e.Text();
-    return e.Ok();
-}
-
 bool EnsureFolder(const QString &fileName, QString *error)
 {
     const QString folder = QFileInfo(fileName).absolutePath();
@@ -465,7 +455,7 @@ bool TRenderedDocument::WritePdf(const QString &fileName, QString *error, const 
                          .arg(QDir::toNativeSeparators(fileName));
         return false;
     }
-    return Schreiben(fileName, bytes, error);
+    return DateiSchreiben(fileName, bytes, error);
 }
 
 QStringList TRenderedDocument::TextLines() const
@@ -552,7 +542,7 @@ bool TRenderedDocument::WriteText(const QString &fileName, QString *error) const
         bytes += ToWindows1252(line);
         bytes += "\r\n";
     }
-    return Schreiben(fileName, bytes, error);
+    return DateiSchreiben(fileName, bytes, error);
 }
 
 QByteArray TRenderedDocument::RtfBytes() const
@@ -631,7 +621,7 @@ bool TRenderedDocument::WriteRtf(const QString &fileName, QString *error) const
     if (!EnsureFolder(fileName, error))
         return false;
     const QByteArray bytes = RtfBytes();
-    return Schreiben(fileName, bytes, error);
+    return DateiSchreiben(fileName, bytes, error);
 }
 
 } // namespace orvo::report

@@ -1128,10 +1128,7 @@ QByteArray TReportEngine::SaveToBytes() const
 
 bool TReportEngine::SaveToFile(const QString &fileName, QString *error) const
 {
-    const TSchreibErgebnis e = DateiSchreiben(fileName, SaveToBytes());
-    if (!e && error)
-        *error = e.Text();
-    return e.Ok();
+    return DateiSchreiben(fileName, SaveToBytes(), error);
 }
 
 bool TReportEngine::SaveToField(const QSqlDatabase &db, const QString &table, const QString &blobColumn,

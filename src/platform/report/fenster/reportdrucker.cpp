@@ -67,10 +67,7 @@ bool TDruckAusgabe::Abschliessen(QString *error)
             *error = Unmoeglich();
         return false;
     }
-    const TSchreibErgebnis e = DateiSchreiben(Datei(), m_bytes);
-    if (!e && error)
-        *error = e.Text();
-    return e.Ok();
+    return DateiSchreiben(Datei(), m_bytes, error);
 }
 
 bool PrintTo(const TRenderedDocument &doc, QPrinter &printer, const TPrintOptions &options, QString *error)
