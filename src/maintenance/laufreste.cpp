@@ -156,10 +156,9 @@ TLauf::~TLauf()
     }
 }
 
-void TLauf::Eintragen(const QString &art, const QString &pfad)
+bool TLauf::Eintragen(const QString &art, const QString &pfad)
 {
-    if (m_fd >= 0)
-        Schreiben(m_fd, art.toUtf8() + '\t' + QUrl::toPercentEncoding(Sauber(pfad)) + '\n');
+    return m_fd >= 0 && Schreiben(m_fd, art.toUtf8() + '\t' + QUrl::toPercentEncoding(Sauber(pfad)) + '\n');
 }
 
 QString TLauf::Arbeitsordner(const QString &name)
@@ -168,8 +167,10 @@ QString TLauf::Arbeitsordner(const QString &name)
         const QString ordner = m_arbeitsordner + u'/' + NeuerName(name + u'-');
         if (QFileInfo::exists(ordner))
             continue;
-        // Named before it is made: a clean-up never finds it unclaimed.
-        Eintragen(QStringLiteral("ordner"), ordner);
+        // Named before it is made: a clean-up never finds it unclaimed (a
+        // folder the record cannot name is not made).
+        if (!Eintragen(QStringLiteral("ordner"), ordner))
+            return {};
         if (QDir().mkdir(ordner)) {
             m_ordner << ordner;
             return ordner;

@@ -35,7 +35,7 @@ public:
 
     // A new folder "<name>-<pid>-<nr>" in the work folder, named in the
     // record before it is made; removed with everything in it when the run
-    // ends. Empty when it cannot be made.
+    // ends. Empty when it cannot be made or the record cannot name it.
     QString Arbeitsordner(const QString &name);
     // A file the run is about to write: the hidden files beside it that the
     // writers make on the way (".<name>.XXXXXX", ".<name>.neu-…", also those
@@ -43,7 +43,8 @@ public:
     void ZielMerken(const QString &datei);
 
 private:
-    void Eintragen(const QString &art, const QString &pfad);
+    // False when the record could not take the line.
+    bool Eintragen(const QString &art, const QString &pfad);
 
     QString m_arbeitsordner;
     QString m_datei;

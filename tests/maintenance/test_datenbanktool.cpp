@@ -2,6 +2,7 @@
 // restore with their questions.
 #include "core/database/competitiondb.h"
 #include "maintenance/datenbanktool.h"
+#include "maintenance/laufreste.h"
 #include "members/mitgliederdb.h"
 #include "pflegefixture.h"
 #include "platform/inifile.h"
@@ -9,6 +10,7 @@
 #include "platform/sql.h"
 #include "platform/registrystore.h"
 #include "shared/erststart.h"
+#include "support/vollerdatentraeger.h"
 
 #include <QDir>
 #include <QFile>
@@ -339,4 +341,23 @@ TEST(Wiederherstellung, SorvikAsksToSwitchToARestoredDatabaseOfAnotherPath)
     EXPECT_EQ(s.tool.DatenpfadNachWiederherstellung(bisher, s.ordner + "/alt/sport.mdb"), s.ordner + "/alt/sport.mdb");
     EXPECT_EQ(s.meldungen.texts.front(),
               "Soll der Datenpfad auf " + QDir::toNativeSeparators(s.ordner + "/alt/sport.mdb") + " geändert werden?");
+}
+
+// A work folder is named in the run's record before it is made: when the
+// record cannot take that line (a full disk), no folder is made that a
+// clean-up at another tool's start would take for a dead run's.
+TEST(Laufreste, AFolderTheRecordCannotNameIsNotMade)
+{
+    const QString arbeit = testing_support::FreshFolder("lauf_voll");
+    TLauf lauf(arbeit);
+    ASSERT_TRUE(lauf.Bereit());
+    const QStringList records = QDir(arbeit).entryList({"lauf-*.sperre"}, QDir::Files);
+    ASSERT_EQ(records.size(), 1);
+    {
+        testing_support::TDateiGrenze grenze(QFileInfo(arbeit + "/" + records.front()).size());
+        EXPECT_TRUE(lauf.Arbeitsordner("sicherung").isEmpty());
+    }
+    EXPECT_TRUE(QDir(arbeit).entryList({"sicherung-*"}, QDir::Dirs).isEmpty());
+    // With room again the run makes its folder.
+    EXPECT_FALSE(lauf.Arbeitsordner("sicherung").isEmpty());
 }
