@@ -154,15 +154,6 @@ bool DateiSynchronisieren(const QString &pfad)
     return ok;
 }
 
-void OrdnerSynchronisieren(const QString &pfad)
-{
-    const int fd = ::open(QFile::encodeName(QFileInfo(pfad).absolutePath()).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 bool Umbenennen(const QString &von, const QString &nach)
 {
     return std::rename(QFile::encodeName(von).constData(), QFile::encodeName(nach).constData()) == 0;
@@ -469,7 +460,7 @@ bool CompactAccessDatabase(const QString &pfad, QString *fehler, TVerdichtung *b
                                         "die Datenbank bleibt unverändert.")
                              .arg(name, text));
     }
-    OrdnerSynchronisieren(pfad);
+    OrdnerAufPlatte(QFileInfo(pfad).absolutePath());
     b.GroesseNachher = QFileInfo(pfad).size();
     return true;
 }

@@ -55,15 +55,6 @@ QString Ziel(const QString &pfad)
     return echt.isEmpty() ? info.symLinkTarget() : echt;
 }
 
-void OrdnerSynchronisieren(const QString &datei)
-{
-    const int fd = ::open(Nativ(QFileInfo(datei).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 } // namespace
 
 int AllesSchreiben(int fd, const char *daten, qint64 laenge)
@@ -80,6 +71,15 @@ int AllesSchreiben(int fd, const char *daten, qint64 laenge)
         geschrieben += n;
     }
     return 0;
+}
+
+void OrdnerAufPlatte(const QString &ordner)
+{
+    const int fd = ::open(Nativ(ordner).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
 }
 
 TSchreibErgebnis SchreibFehlerAus(const QString &pfad, int fehlernummer)
@@ -238,7 +238,7 @@ bool TDateiSchreiber::Einsetzen()
     }
     m_temp.clear();
     m_bereit = false;
-    OrdnerSynchronisieren(m_pfad);
+    OrdnerAufPlatte(QFileInfo(m_pfad).absolutePath());
     return true;
 }
 

@@ -72,6 +72,10 @@ bool DateiSchreiben(const QString &pfad, const QByteArray &daten, QString *fehle
 // The result of a failed system call for `pfad` (errno), e.g. of a rename.
 TSchreibErgebnis SchreibFehlerAus(const QString &pfad, int fehlernummer);
 
+// Puts the entries of the folder (a file renamed into it) on the disk, so
+// that a rename survives a power cut.
+void OrdnerAufPlatte(const QString &ordner);
+
 // Writes all `laenge` bytes to the open file `fd`, again after an
 // interrupted or partial write. 0 when written, else the errno of the failure
 // (ENOSPC when the system took no byte without naming an error).

@@ -91,15 +91,6 @@ TSchreibErgebnis AufPlatte(QFileDevice &datei)
     return {};
 }
 
-void OrdnerAufPlatte(const QString &ordner)
-{
-    const int fd = ::open(QFile::encodeName(ordner).constData(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 QString Systemfehler()
 {
     return QString::fromLocal8Bit(std::strerror(errno));
