@@ -1,12 +1,13 @@
 #include "platform/sql.h"
 
+#include "platform/jetsql.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QLoggingCategory>
 #include <QRegularExpression>
-#include <QSqlDriver>
 #include <QSqlError>
 
 #include <sqlite3.h>
@@ -22,19 +23,11 @@ namespace orvo::db {
 
 namespace {
 
-sqlite3 *Handle(const QSqlDatabase &db)
-{
-    const QVariant handle = db.isOpen() && db.driver() ? db.driver()->handle() : QVariant();
-    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
-        return *static_cast<sqlite3 *const *>(handle.constData());
-    return nullptr;
-}
-
 // The file of the connection as the user knows it (empty for a database in
 // memory).
 QString DateiVon(const QSqlDatabase &db)
 {
-    if (sqlite3 *h = Handle(db)) {
+    if (sqlite3 *h = SqliteHandle(db)) {
         const char *datei = sqlite3_db_filename(h, "main");
         return datei && *datei ? QDir::toNativeSeparators(QString::fromUtf8(datei)) : QString();
     }
@@ -75,7 +68,7 @@ void TiefeAendern(const QSqlDatabase &db, int um)
 // it cannot tell (no SQLite connection).
 std::optional<bool> EngineTransaktionOffen(const QSqlDatabase &db)
 {
-    sqlite3 *h = Handle(db);
+    sqlite3 *h = SqliteHandle(db);
     if (!h)
         return std::nullopt;
     return sqlite3_get_autocommit(h) == 0;
@@ -256,7 +249,7 @@ TDatenbankFehler Fehler(const QString &datei, int code, const QString &engineTex
 
 bool Schreibgeschuetzt(const QSqlDatabase &db)
 {
-    sqlite3 *h = Handle(db);
+    sqlite3 *h = SqliteHandle(db);
     if (!h)
         return false;
     if (sqlite3_db_readonly(h, "main") == 1)
