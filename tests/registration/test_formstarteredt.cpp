@@ -9,7 +9,9 @@
 #include "shared/bank/blz.h"
 #include "shared/bank/iban.h"
 #include "support/vollerdatentraeger.h"
+#include "platform/fenster/widgetdialogs.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -19,10 +21,15 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
+#include <QWheelEvent>
+
+#include <deque>
 
 using orvo::MsgResult;
 namespace db = orvo::db;
@@ -727,4 +734,253 @@ TEST_F(FormStarteredt, F2InTheClubNumberSavesWhatLeavingItMakes)
     const int startnr = form.EditStartnr->text().toInt();
     EXPECT_EQ(Spalte(startnr, "Vereinsnr").toString(), "012456");
     EXPECT_EQ(Spalte(startnr, "VerMsVnr").toString(), "012456");
+}
+
+
+namespace {
+
+// The user at the program's own message boxes: every question is shown as
+// the program shows it (a window that takes the focus while it is open) and
+// answered with a mouse click on the scripted button (Yes when none is left).
+// A question asked while another is still open is noted.
+class TBenutzerAmBildschirm : public orvo::IUserDialogs {
+public:
+    orvo::MsgResult Show(const orvo::MessageRequest &r) override
+    {
+        texts << r.text;
+        if (m_offen > 0)
+            uebereinander << r.text;
+        const orvo::MsgResult antwort = [this] {
+            if (answers.empty())
+                return MsgResult::Yes;
+            const MsgResult a = answers.front();
+            answers.pop_front();
+            return a;
+        }();
+        auto *timer = new QTimer(&m_eltern);
+        timer->setInterval(5);
+        QObject::connect(timer, &QTimer::timeout, [timer, antwort, text = r.text] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || box->text() != text)
+                return;
+            const auto knopf = antwort == MsgResult::Yes ? QMessageBox::Yes
+                             : antwort == MsgResult::No  ? QMessageBox::No
+                                                         : QMessageBox::Ok;
+            // A message without that button gets its first one.
+            QAbstractButton *b = box->button(knopf);
+            if (!b && !box->buttons().isEmpty())
+                b = box->buttons().first();
+            if (b) {
+                timer->stop();
+                timer->deleteLater();
+                QTest::mouseClick(b, Qt::LeftButton);
+            }
+        });
+        timer->start();
+        ++m_offen;
+        const MsgResult ergebnis = m_echt.Show(r);
+        --m_offen;
+        // On a desktop the window beneath becomes active again when the
+        // question closes; the test's screen leaves that to its user.
+        if (m_fenster && !QApplication::activeWindow()) {
+            m_fenster->activateWindow();
+            (void)QTest::qWaitForWindowActive(m_fenster);
+        }
+        return ergebnis;
+    }
+    bool Input(const QString &, const QString &, QString &, bool) override { return false; }
+    std::optional<QString> OpenFileName(const orvo::FileRequest &) override { return std::nullopt; }
+    std::optional<QString> SaveFileName(const orvo::FileRequest &) override { return std::nullopt; }
+    std::optional<QString> FolderName(const orvo::FileRequest &) override { return std::nullopt; }
+    void ShowHelpTopic(const QString &) override {}
+
+    void SetParent(QWidget *w)
+    {
+        m_fenster = w;
+        m_echt.SetParent(w);
+    }
+    void Answer(MsgResult r) { answers.push_back(r); }
+
+    QStringList texts;
+    QStringList uebereinander;   // asked while another question was open
+    std::deque<MsgResult> answers;
+
+private:
+    orvo::TWidgetDialogs m_echt;
+    QWidget *m_fenster = nullptr;
+    QObject m_eltern;
+    int m_offen = 0;
+};
+
+const QString kAendern = QStringLiteral("Achtung! Sie sind dabei, den gespeicherten Satz zu verändern! Wirklich ändern?");
+const QString kKlasse = QStringLiteral("Klasse neu berechnen?");
+
+// The sex list's drop-down opened with a click; the user reads the entries
+// before he clicks one (a click right after the opening one is the same
+// click to the list).
+void MitDerMausWaehlen(QComboBox *liste, const QString &eintrag)
+{
+    QTest::mouseClick(liste, Qt::LeftButton);
+    QAbstractItemView *ansicht = liste->view();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ansicht->isVisible(); }));
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    const int zeile = liste->findText(eintrag);
+    ASSERT_GE(zeile, 0);
+    const QRect feld = ansicht->visualRect(ansicht->model()->index(zeile, 0));
+    QTest::mouseMove(ansicht->viewport(), feld.center());
+    QTest::mouseClick(ansicht->viewport(), Qt::LeftButton, {}, feld.center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ansicht->isVisible(); }));
+}
+
+} // namespace
+
+// A starter stored as a man of the men's class SK whose sex is corrected
+// to "W": however the sex is chosen (drop-down by mouse or keyboard, arrow
+// key, mouse wheel) and however the list is left (a click into another
+// input, Tab, F2, the "Speichern" button), the form first asks whether the
+// stored row is to be changed and, once that is answered, whether the class
+// is to be computed anew: stored as W with the women's class DK. The birth
+// date typed anew is left the same ways. The questions come one at a time.
+TEST_F(FormStarteredt, TheClassFollowsASexOrBirthDateHoweverChosenAndLeft)
+{
+    Starter(1, "12300123");
+    TBenutzerAmBildschirm benutzer;
+    orvo::TAnmeldeSteuerung st([this] { return db(); }, setupdat, benutzer);
+    st.SetKlassenBestimmung(orvo::KlassenBestimmungWettkampf([this] { return db(); }, setupdat));
+    orvo::TFormStarteredt &form = st.Form();
+    benutzer.SetParent(&form);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    auto *leiste = form.findChild<QToolBar *>(QStringLiteral("ToolBar1"));
+    ASSERT_NE(leiste, nullptr);
+    QWidget *speichern = leiste->widgetForAction(form.ActSpeichern);
+    ASSERT_NE(speichern, nullptr);
+
+    struct Wahl {
+        const char *name;
+        std::function<void()> waehlen;
+        const char *geschlecht, *klasse;
+    };
+    const Wahl wahlen[] = {
+        {"drop-down by mouse", [&] { MitDerMausWaehlen(form.ComboBox1, "W"); }, "W", "DK"},
+        {"drop-down by keyboard",
+         [&] {
+             QTest::mouseClick(form.ComboBox1, Qt::LeftButton);   // opens it; Escape closes it again
+             ASSERT_TRUE(QTest::qWaitFor([&] { return form.ComboBox1->view()->isVisible(); }));
+             QTest::keyClick(form.ComboBox1->view(), Qt::Key_Escape);
+             ASSERT_TRUE(QTest::qWaitFor([&] { return !form.ComboBox1->view()->isVisible(); }));
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::AltModifier);
+             ASSERT_TRUE(QTest::qWaitFor([&] { return form.ComboBox1->view()->isVisible(); }));
+             QTest::keyClick(form.ComboBox1->view(), Qt::Key_Up);
+             QTest::keyClick(form.ComboBox1->view(), Qt::Key_Return);
+         },
+         "W", "DK"},
+        {"arrow key in the closed list",
+         [&] {
+             QTest::mouseClick(form.ComboBox1, Qt::LeftButton);
+             ASSERT_TRUE(QTest::qWaitFor([&] { return form.ComboBox1->view()->isVisible(); }));
+             QTest::keyClick(form.ComboBox1->view(), Qt::Key_Escape);
+             ASSERT_TRUE(QTest::qWaitFor([&] { return !form.ComboBox1->view()->isVisible(); }));
+             QTest::keyClick(form.ComboBox1, Qt::Key_Up);
+         },
+         "W", "DK"},
+        {"mouse wheel over the list",
+         [&] {
+             const QPoint mitte = form.ComboBox1->rect().center();
+             QWheelEvent rad(mitte, form.ComboBox1->mapToGlobal(mitte), QPoint(), QPoint(0, 120), Qt::NoButton,
+                             Qt::NoModifier, Qt::NoScrollPhase, false);
+             QApplication::sendEvent(form.ComboBox1, &rad);
+         },
+         "W", "DK"},
+        {"birth date typed",
+         [&] {
+             QTest::mouseClick(form.EditGeb, Qt::LeftButton);
+             form.EditGeb->selectAll();
+             QTest::keyClicks(form.EditGeb, "01052008");
+         },
+         "M", "JUNM"},
+    };
+    struct Verlassen {
+        const char *name;
+        std::function<void()> verlassen;
+    };
+    const Verlassen wege[] = {
+        {"click into IBAN, Speichern",
+         [&] {
+             QTest::mouseClick(form.EditIban, Qt::LeftButton);
+             QTest::mouseClick(speichern, Qt::LeftButton);
+         }},
+        {"Tab, Speichern",
+         [&] {
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+             QTest::mouseClick(speichern, Qt::LeftButton);
+         }},
+        {"F2", [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2); }},
+        {"Speichern still in the list", [&] { QTest::mouseClick(speichern, Qt::LeftButton); }},
+    };
+    for (const Wahl &w : wahlen) {
+        for (const Verlassen &v : wege) {
+            SCOPED_TRACE(std::string(w.name) + ", " + v.name);
+            db::Ausfuehren(db(), "UPDATE Starter SET M_W = 'M', KLasse = 'SK', Geburtsdatum = '1990-05-01'");
+            ASSERT_TRUE(form.PrepareRegistration(true, false, QString(), "1", QString()));
+            QTest::mouseClick(form.EditName, Qt::LeftButton);
+            ASSERT_EQ(QApplication::focusWidget(), form.EditName);
+            benutzer.texts.clear();
+            benutzer.uebereinander.clear();
+            w.waehlen();
+            v.verlassen();
+            EXPECT_EQ(benutzer.texts, QStringList({kAendern, kKlasse}));
+            EXPECT_TRUE(benutzer.uebereinander.isEmpty()) << benutzer.uebereinander.join(" | ").toStdString();
+            EXPECT_FALSE(form.Modified());
+            EXPECT_EQ(Spalte(1, "M_W").toString(), w.geschlecht);
+            EXPECT_EQ(Spalte(1, "KLasse").toString(), w.klasse);
+        }
+    }
+}
+
+// The club number of a stored starter typed anew: the question whether the
+// stored row is to be changed comes at the first key and leaves the input as
+// typed; leaving it (a click, Tab, F2) asks about the member's club once.
+TEST_F(FormStarteredt, AClubNumberTypedAnewIsCheckedWhenLeftNotWhenAsked)
+{
+    Starter(1, "12300123");
+    TBenutzerAmBildschirm benutzer;
+    orvo::TAnmeldeSteuerung st([this] { return db(); }, setupdat, benutzer);
+    st.SetMitgliederZugriff(&quelle);
+    orvo::TFormStarteredt &form = st.Form();
+    benutzer.SetParent(&form);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    QWidget *speichern = form.findChild<QToolBar *>(QStringLiteral("ToolBar1"))->widgetForAction(form.ActSpeichern);
+    const QString kFremd = QStringLiteral("Schütze nicht startberechtigt für diesen Verein! Trotzdem übernehmen?");
+    const std::pair<const char *, std::function<void()>> wege[] = {
+        {"click into IBAN, Speichern",
+         [&] {
+             QTest::mouseClick(form.EditIban, Qt::LeftButton);
+             QTest::mouseClick(speichern, Qt::LeftButton);
+         }},
+        {"Tab, Speichern",
+         [&] {
+             QTest::keyClick(form.EditVnr, Qt::Key_Tab);
+             QTest::mouseClick(speichern, Qt::LeftButton);
+         }},
+        {"F2", [&] { QTest::keyClick(form.EditVnr, Qt::Key_F2); }},
+    };
+    for (const auto &[name, verlassen] : wege) {
+        SCOPED_TRACE(name);
+        db::Ausfuehren(db(), "UPDATE Starter SET Vereinsnr = '123001', M_W = 'M', KLasse = 'SK', Geburtsdatum = '1990-05-01'");
+        ASSERT_TRUE(form.PrepareRegistration(true, false, QString(), "1", QString()));
+        QTest::mouseClick(form.EditVnr, Qt::LeftButton);
+        form.EditVnr->selectAll();
+        benutzer.texts.clear();
+        benutzer.uebereinander.clear();
+        QTest::keyClicks(form.EditVnr, "124002");
+        EXPECT_EQ(form.EditVnr->text(), "124002");
+        EXPECT_EQ(benutzer.texts, QStringList{kAendern});
+        verlassen();
+        EXPECT_EQ(benutzer.texts, QStringList({kAendern, kFremd}));
+        EXPECT_TRUE(benutzer.uebereinander.isEmpty()) << benutzer.uebereinander.join(" | ").toStdString();
+        EXPECT_FALSE(form.Modified());
+        EXPECT_EQ(Spalte(1, "Vereinsnr").toString(), "124002");
+    }
 }

@@ -10,6 +10,7 @@
 #include "shared/kirmotools.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -326,6 +327,12 @@ void TFormStarteredt::aufbauen()
     connect(EditIban, &QLineEdit::textChanged, this, [this] { ibanFaerben(); });
     for (QComboBox *c : {ComboWaffe, ComboBox1, ComboKlasse, CBKlVMs, CBKlGMs})
         connect(c, &QComboBox::activated, this, [this] { aenderung(); });
+    // A sex chosen without entering the list (the wheel over it) is chosen
+    // and left at once.
+    connect(ComboBox1, &QComboBox::activated, this, [this] {
+        if (m_feld != ComboBox1)
+            klasseNeuBerechnen();
+    });
     connect(EditVnr, &QLineEdit::textEdited, this, [this] { vereinsnrGeaendert(); });
     connect(EditVMsVnr, &QLineEdit::textEdited, this, [this] { vereinsMsGeaendert(); });
     connect(EditGauMsVnr, &QLineEdit::textEdited, this, [this] { gauMsGeaendert(); });
@@ -337,6 +344,8 @@ void TFormStarteredt::aufbauen()
     connect(RxSwitch2, &QCheckBox::toggled, this, [this] { schalter(RxSwitch2, CBKlGMs, true); });
     connect(RxSwitch1, &QCheckBox::clicked, this, [this] { aenderung(); });
     connect(RxSwitch2, &QCheckBox::clicked, this, [this] { aenderung(); });
+    // Entering and leaving an input follow the user's focus (see fokusGewechselt).
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *neu) { fokusGewechselt(neu); });
     resize(1000, 760);
 }
 
@@ -480,9 +489,12 @@ bool TFormStarteredt::PrepareRegistration(bool bearbeiten, bool passlos, const Q
         m_dialoge.MessageDlg(f.Text(), MsgType::Error, mbOK);
         ok = false;
     }
-    // The value on entry of the input that has the focus now.
+    // The value on entry of the input that has the focus now; the input of
+    // an earlier registration is not left by the user.
     m_entryValue = EditName->text();
-    eintrittMerken();
+    m_feld = focusWidget();
+    if (m_feld)
+        eintrittMerken(m_feld);
     m_loading = false;
     SetGaums(EditVnr->text(), Edit2->text());
     return ok;
@@ -669,10 +681,11 @@ void TFormStarteredt::feldFokussieren(TFeld feld)
 
 bool TFormStarteredt::SaveStarter()
 {
-    // F2 saves with the cursor still in an input: what leaving it does (the
-    // club number made six digits with the championship numbers following
-    // it, the class) comes first; leaving it later does not do it again.
-    if (QWidget *f = focusWidget(); f && f->hasFocus()) {
+    // F2 (or the button) saves with the user still in an input: what leaving
+    // it does (the club number made six digits with the championship numbers
+    // following it, the class) comes first; leaving it later does not do it
+    // again.
+    if (QWidget *f = m_feld) {
         eingabeVerlassen(f);
         if (auto *e = qobject_cast<QLineEdit *>(f))
             m_entryValue = e->text();
@@ -1029,6 +1042,7 @@ void TFormStarteredt::pickClub(QLineEdit *ziel)
 {
     if (!VereinWaehlen)
         return;
+    feldWechseln(ziel);
     m_entryValue = ziel->text();
     // OK on an empty list chooses no club: the input keeps its number.
     if (const auto nr = VereinWaehlen(); nr && !nr->trimmed().isEmpty()) {
@@ -1107,9 +1121,28 @@ void TFormStarteredt::eingabeVerlassen(QWidget *w)
         klasseNeuBerechnen();
 }
 
-void TFormStarteredt::eintrittMerken()
+void TFormStarteredt::feldWechseln(QWidget *neu)
 {
-    QWidget *w = focusWidget();
+    if (neu == m_feld)
+        return;
+    QWidget *verlassen = m_feld;
+    m_feld = neu;
+    if (verlassen)
+        eingabeVerlassen(verlassen);
+    // (Leaving may have sent the user elsewhere, e.g. back into the input.)
+    if (neu && m_feld == neu)
+        eintrittMerken(neu);
+}
+
+void TFormStarteredt::fokusGewechselt(QWidget *neu)
+{
+    if (!neu || neu->window() != this)
+        return;
+    feldWechseln(neu);
+}
+
+void TFormStarteredt::eintrittMerken(QWidget *w)
+{
     if (auto *e = qobject_cast<QLineEdit *>(w))
         m_entryValue = e->text();
     else if (auto *c = qobject_cast<QComboBox *>(w))
@@ -1134,11 +1167,7 @@ bool TFormStarteredt::eventFilter(QObject *objekt, QEvent *event)
     auto *w = qobject_cast<QWidget *>(objekt);
     if (!w)
         return QMainWindow::eventFilter(objekt, event);
-    if (event->type() == QEvent::FocusIn) {
-        eintrittMerken();
-    } else if (event->type() == QEvent::FocusOut) {
-        eingabeVerlassen(w);
-    } else if (event->type() == QEvent::ShortcutOverride) {
+    if (event->type() == QEvent::ShortcutOverride) {
         // The form's keys come before the input's own use of them.
         auto *k = static_cast<QKeyEvent *>(event);
         if ((k->key() == Qt::Key_Delete && (k->modifiers() & Qt::ControlModifier)) || k->key() == Qt::Key_Insert ||
@@ -1189,12 +1218,12 @@ bool TFormStarteredt::eventFilter(QObject *objekt, QEvent *event)
         const bool nurEnter = (w == ComboBox1);
         if (enter || (!nurEnter && k->key() == Qt::Key_Down)) {
             focusNextChild();
-            eintrittMerken();
+            feldWechseln(focusWidget());
             return true;
         }
         if (!nurEnter && k->key() == Qt::Key_Up) {
             focusPreviousChild();
-            eintrittMerken();
+            feldWechseln(focusWidget());
             return true;
         }
     }

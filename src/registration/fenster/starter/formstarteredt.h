@@ -9,6 +9,7 @@
 #include "registration/starter/mitgliederzugriff.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QSqlDatabase>
 
 #include <functional>
@@ -171,9 +172,16 @@ private:
     void feldFokussieren(TFeld feld);
     void zeigen(const TStarterDaten &d);
     QLineEdit *vereinsEingabe(QObject *objekt) const;
-    // Remembers the text of the focused input (restored by Esc).
-    void eintrittMerken();
+    // Remembers the text of the input entered (restored by Esc).
+    void eintrittMerken(QWidget *w);
     void eingabeVerlassen(QWidget *w);
+    // The user goes from the input he is in to `neu` (another input of the
+    // form, or none): what leaving the one does, then the entry of the other.
+    void feldWechseln(QWidget *neu);
+    // The focus of the application moved. Only a move to another widget of
+    // this window leaves an input; a list's drop-down, a question or another
+    // window that takes the focus for a while and gives it back does not.
+    void fokusGewechselt(QWidget *neu);
 
     std::function<QSqlDatabase()> m_verbindung;
     std::function<std::optional<int>(const QString &)> m_starterAuswahl;
@@ -191,6 +199,7 @@ private:
     bool m_loading = false;
     QString m_ibanPruefen;   // the computed IBAN shown that needs a check (until changed)
     QString m_entryValue;
+    QPointer<QWidget> m_feld;   // the input the user is in (entered, not yet left)
 };
 
 } // namespace orvo
