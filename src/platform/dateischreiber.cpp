@@ -92,40 +92,54 @@ TSchreibErgebnis SchreibFehlerAus(const QString &pfad, int fehlernummer)
     return e;
 }
 
-QString TSchreibErgebnis::Grund() const
+QString TSchreibErgebnis::Grund(TSpeicherort ort) const
 {
+    const bool waehlbar = ort == TSpeicherort::Waehlbar;
     switch (Ursache) {
     case TSchreibUrsache::Keine:
         return {};
     case TSchreibUrsache::DatentraegerVoll:
-        return QStringLiteral("Der Datenträger ist voll. Schaffen Sie dort Platz oder wählen Sie einen anderen "
-                              "Speicherort und speichern Sie dann erneut.");
+        return waehlbar ? QStringLiteral("Der Datenträger ist voll. Schaffen Sie dort Platz oder wählen Sie einen "
+                                         "anderen Speicherort und speichern Sie dann erneut.")
+                        : QStringLiteral("Der Datenträger ist voll. Schaffen Sie dort Platz und speichern Sie dann "
+                                         "erneut.");
     case TSchreibUrsache::ZuGross:
-        return QStringLiteral("Die Datei ist größer, als an diesem Speicherort erlaubt ist. Wählen Sie einen "
-                              "anderen Speicherort und speichern Sie dann erneut.");
+        return waehlbar ? QStringLiteral("Die Datei ist größer, als an diesem Speicherort erlaubt ist. Wählen Sie "
+                                         "einen anderen Speicherort und speichern Sie dann erneut.")
+                        : QStringLiteral("Die Datei ist größer, als an diesem Speicherort erlaubt ist. Lassen Sie "
+                                         "die Grenze für die Dateigröße aufheben und speichern Sie dann erneut.");
     case TSchreibUrsache::KeineBerechtigung:
-        return QStringLiteral("Es fehlt die Schreibberechtigung für diesen Ordner oder diese Datei, oder der "
-                              "Datenträger ist schreibgeschützt. Wählen Sie einen anderen Speicherort oder lassen "
-                              "Sie sich die Berechtigung geben und speichern Sie dann erneut.");
+        return waehlbar ? QStringLiteral("Es fehlt die Schreibberechtigung für diesen Ordner oder diese Datei, oder "
+                                         "der Datenträger ist schreibgeschützt. Wählen Sie einen anderen "
+                                         "Speicherort oder lassen Sie sich die Berechtigung geben und speichern Sie "
+                                         "dann erneut.")
+                        : QStringLiteral("Es fehlt die Schreibberechtigung für diesen Ordner oder diese Datei, oder "
+                                         "der Datenträger ist schreibgeschützt. Lassen Sie sich die Berechtigung "
+                                         "geben und speichern Sie dann erneut.");
     case TSchreibUrsache::OrdnerFehlt:
-        return QStringLiteral("Der Ordner \"%1\" existiert nicht. Legen Sie ihn an oder wählen Sie einen anderen "
-                              "Speicherort und speichern Sie dann erneut.")
+        return (waehlbar ? QStringLiteral("Der Ordner \"%1\" existiert nicht. Legen Sie ihn an oder wählen Sie "
+                                          "einen anderen Speicherort und speichern Sie dann erneut.")
+                         : QStringLiteral("Der Ordner \"%1\" existiert nicht. Legen Sie ihn an und speichern Sie "
+                                          "dann erneut."))
             .arg(QDir::toNativeSeparators(QFileInfo(Pfad).absolutePath()));
     case TSchreibUrsache::Sonstige:
         break;
     }
-    return QStringLiteral("Beim Schreiben auf den Datenträger ist ein Fehler aufgetreten (%1). Prüfen Sie den "
-                          "Datenträger oder wählen Sie einen anderen Speicherort und speichern Sie dann erneut.")
+    return (waehlbar ? QStringLiteral("Beim Schreiben auf den Datenträger ist ein Fehler aufgetreten (%1). Prüfen "
+                                      "Sie den Datenträger oder wählen Sie einen anderen Speicherort und speichern "
+                                      "Sie dann erneut.")
+                     : QStringLiteral("Beim Schreiben auf den Datenträger ist ein Fehler aufgetreten (%1). Prüfen "
+                                      "Sie den Datenträger und speichern Sie dann erneut."))
         .arg(Systemtext.isEmpty() ? QStringLiteral("unbekannte Ursache") : Systemtext);
 }
 
-QString TSchreibErgebnis::Text() const
+QString TSchreibErgebnis::Text(TSpeicherort ort) const
 {
     if (Ok())
         return {};
     return QStringLiteral("Die Datei \"%1\" konnte nicht gespeichert werden. %2 Eine bereits vorhandene Datei "
                           "dieses Namens bleibt unverändert.")
-        .arg(QDir::toNativeSeparators(Pfad), Grund());
+        .arg(QDir::toNativeSeparators(Pfad), Grund(ort));
 }
 
 TDateiSchreiber::TDateiSchreiber(QString pfad) : m_pfad(Ziel(pfad))

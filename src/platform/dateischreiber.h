@@ -42,6 +42,11 @@ enum class TSchreibUrsache {
     Sonstige,            // another error of the system (its text is in Systemtext)
 };
 
+// Whether the user may save the file somewhere else (an export, a debit
+// file) or the program keeps it at its one place (its settings file): the
+// advice of a failure names another place only for the first.
+enum class TSpeicherort { Waehlbar, Fest };
+
 struct TSchreibErgebnis {
     TSchreibUrsache Ursache = TSchreibUrsache::Keine;
     QString Pfad;         // the file that was to be written
@@ -52,10 +57,10 @@ struct TSchreibErgebnis {
     bool Ok() const { return Ursache == TSchreibUrsache::Keine; }
     // German for the user: which file, what happened, what to do, and that
     // a former file of that name is unchanged. Empty when written.
-    QString Text() const;
+    QString Text(TSpeicherort ort = TSpeicherort::Waehlbar) const;
     // Only what happened and what to do (for a message that names the file
     // itself), e.g. "Der Datenträger ist voll. Schaffen Sie Platz ...".
-    QString Grund() const;
+    QString Grund(TSpeicherort ort = TSpeicherort::Waehlbar) const;
 };
 
 // Writes `daten` as the whole content of `pfad` (see above).

@@ -182,6 +182,13 @@ TEST(DateiSchreiber, EachCauseOfTheSystemIsToldInGerman)
         EXPECT_TRUE(e.Text().startsWith("Die Datei \"/daten/sepa.xml\" konnte nicht gespeichert werden."));
         EXPECT_TRUE(e.Text().contains(QString::fromUtf8(f.im_text))) << e.Text().toStdString();
         EXPECT_TRUE(e.Grund().contains("erneut")) << e.Grund().toStdString();
+        // A file at its one place (a settings file): the same cause, and
+        // advice that names no other place.
+        const QString fest = e.Text(TSpeicherort::Fest);
+        EXPECT_TRUE(fest.startsWith("Die Datei \"/daten/sepa.xml\" konnte nicht gespeichert werden."));
+        EXPECT_TRUE(fest.contains(QString::fromUtf8(f.im_text))) << fest.toStdString();
+        EXPECT_TRUE(e.Grund(TSpeicherort::Fest).contains("erneut")) << fest.toStdString();
+        EXPECT_FALSE(fest.contains("anderen Speicherort")) << fest.toStdString();
     }
 }
 

@@ -26,6 +26,7 @@
 
 #include <cerrno>
 #include <functional>
+#include <iostream>
 #include <optional>
 
 using namespace orvo;
@@ -383,7 +384,8 @@ TEST_F(SettingsTest, ADatabasePathTheStartCannotWriteDownIsTold)
         ASSERT_FALSE(messages.texts.isEmpty());
         EXPECT_EQ(messages.texts.at(0),
                   "Die Datenbank \"" + f.geoeffnet + "\" ist geöffnet, ihr Pfad konnte aber nicht in die Einstellungen "
-                  "eingetragen werden.\n" + SchreibFehlerAus(SettingsFileName(), EFBIG).Text());
+                  "eingetragen werden.\n" + SchreibFehlerAus(SettingsFileName(), EFBIG).Text(TSpeicherort::Fest));
+        EXPECT_FALSE(messages.texts.at(0).contains("anderen Speicherort")) << "setup.ini has its one place";
     }
 }
 
@@ -436,6 +438,121 @@ TEST_F(SettingsTest, WindowKeepsItsEntriesWhenSetupIniCannotBeWritten)
         ASSERT_TRUE(datei.open(QIODevice::WriteOnly));
         datei.write(vorher);
     }
+}
+
+// "Alles übenehmen" when one part of the settings cannot be stored. A
+// setup.ini the disk refuses (full, or over the file-size limit) while the
+// database has room: nothing is stored, not the event's title either, the
+// message says so and its advice fits a settings file (no other place to
+// choose). A database that refuses the write while setup.ini can be written:
+// setup.ini is stored, the event settings are not, and the message names
+// both. What was not stored is not in use either.
+TEST_F(SettingsTest, TheWindowTellsWhatItStoredWhenOnePartIsRefused)
+{
+    exec("INSERT INTO Veranstaltung (Option, Wert_str) VALUES ('TITEL', 'Königsschießen 2026')");
+    const QString leseName = m_name + "-lesen";
+    {
+        QSqlDatabase lesen = QSqlDatabase::addDatabase("QSQLITE", leseName);
+        lesen.setDatabaseName(m_db.databaseName());
+        lesen.setConnectOptions("QSQLITE_OPEN_READONLY");
+        ASSERT_TRUE(lesen.open());
+    }
+    const QByteArray vorher = GrosseSetupIni();
+    const QString neuerOrdner = testing_support::FreshFolder("settings-export");
+    enum class Teil { IniVoll, IniZuGross, DatenbankSchreibgeschuetzt };
+    struct Fall {
+        const char *name;
+        Teil teil;
+    };
+    const Fall faelle[] = {
+        {"setup.ini over the file-size limit", Teil::IniZuGross},
+        {"setup.ini on a full disk", Teil::IniVoll},
+        {"database refuses the write", Teil::DatenbankSchreibgeschuetzt},
+    };
+    for (const Fall &f : faelle) {
+        SCOPED_TRACE(f.name);
+        std::optional<testing_support::TVollerOrdner> voll;
+        std::optional<TSuiteOrdner> suite;
+        if (f.teil == Teil::IniVoll) {
+            voll.emplace(std::vector<std::pair<QString, QByteArray>>{{"setup.ini", vorher}});
+            if (!voll->Bereit()) {
+                std::cout << "[ SKIPPED  ] " << f.name << ": " << voll->Grund().toStdString() << "\n";
+                continue;
+            }
+            suite.emplace(voll->Pfad());
+        } else {
+            QFile datei(SettingsFileName());
+            ASSERT_TRUE(datei.open(QIODevice::WriteOnly));
+            datei.write(vorher);
+        }
+        const bool iniVerweigert = f.teil != Teil::DatenbankSchreibgeschuetzt;
+        TSetupdat s;
+        LoadIniSettings(s);
+        s.VeranstaltungsTitel = "Königsschießen 2026";
+        tSetupdatausw d;
+        const TSetupdat alt = s;
+        testing_support::ScriptedMessages messages;
+        QSqlDatabase verbindung = iniVerweigert ? m_db : QSqlDatabase::database(leseName);
+        TFormsetupAuswertung form([&] { return verbindung; }, s, d, messages);
+        form.FillFromSettings();
+        form.show();
+        QTabBar *reiter = form.Tabs()->tabBar();
+        QTest::mouseClick(reiter, Qt::LeftButton, {}, reiter->tabRect(TFormsetupAuswertung::TabMeisterschaft).center());
+        const auto eingaben = form.findChild<QWidget *>("TabSheet4")->findChildren<QLineEdit *>();
+        ASSERT_EQ(eingaben.size(), 2);
+        for (const auto &[eingabe, text] : {std::pair{eingaben.at(0), QString("Vereinsmeisterschaft 2026")},
+                                            std::pair{eingaben.at(1), neuerOrdner}}) {
+            QTest::mouseClick(eingabe, Qt::LeftButton);
+            eingabe->selectAll();
+            QTest::keyClicks(eingabe, text);
+        }
+        auto *ok = form.findChild<QPushButton *>("BitBtnUebernehmen");
+        ASSERT_TRUE(ok);
+        {
+            std::optional<testing_support::TDateiGrenze> grenze;
+            if (f.teil == Teil::IniZuGross)
+                grenze.emplace(2048);
+            QTest::mouseClick(ok, Qt::LeftButton);
+        }
+        auto titel = [this] {
+            QSqlQuery q(m_db);
+            q.exec("SELECT Wert_str FROM Veranstaltung WHERE Option = 'TITEL'");
+            return q.next() ? q.value(0).toString() : QString();
+        };
+        EXPECT_EQ(titel(), "Königsschießen 2026") << "the event's title stays";
+        EXPECT_EQ(s.VeranstaltungsTitel, "Königsschießen 2026");
+        EXPECT_EQ(rows(), 1) << "no other event option either";
+        ASSERT_EQ(messages.texts.size(), 1) << messages.texts.join(" | ").toStdString();
+        const QString meldung = messages.texts.at(0);
+        if (iniVerweigert) {
+            EXPECT_EQ(fileBytes(SettingsFileName()), vorher);
+            EXPECT_EQ(s.Exportverzeichnis, alt.Exportverzeichnis);
+            EXPECT_TRUE(meldung.startsWith("Die Einstellungen konnten nicht gespeichert werden.\nDie Datei \"" +
+                                           QDir::toNativeSeparators(SettingsFileName()) + "\""))
+                << meldung.toStdString();
+            EXPECT_TRUE(meldung.contains(f.teil == Teil::IniVoll
+                                             ? "Der Datenträger ist voll. Schaffen Sie dort Platz und speichern Sie "
+                                               "dann erneut."
+                                             : "größer, als an diesem Speicherort erlaubt"))
+                << meldung.toStdString();
+            EXPECT_FALSE(meldung.contains("anderen Speicherort")) << meldung.toStdString();
+            EXPECT_TRUE(meldung.endsWith("Es wurde keine Einstellung gespeichert; es gelten weiter die bisherigen."))
+                << meldung.toStdString();
+            EXPECT_TRUE(form.isVisible()) << "the window keeps what was entered";
+            EXPECT_EQ(eingaben.at(0)->text(), "Vereinsmeisterschaft 2026");
+        } else {
+            EXPECT_EQ(TIniFile(SettingsFileName()).ReadString("FILENAMES", "EXPPFAD", ""), neuerOrdner);
+            EXPECT_EQ(s.Exportverzeichnis, neuerOrdner);
+            EXPECT_TRUE(meldung.startsWith("Die Einstellungen der Veranstaltung (Titel, Sportjahr, Anmeldung, "
+                                           "Sortierung) konnten nicht gespeichert werden; es gelten weiter die "
+                                           "bisherigen.\n"))
+                << meldung.toStdString();
+            EXPECT_TRUE(meldung.contains("schreibgeschützt")) << meldung.toStdString();
+            EXPECT_TRUE(meldung.endsWith("\nDie übrigen Einstellungen sind gespeichert.")) << meldung.toStdString();
+        }
+        form.close();
+    }
+    QSqlDatabase::removeDatabase(leseName);
 }
 
 TEST_F(SettingsTest, LoadSettingsOpensConfiguredPathThenInstallFallback)

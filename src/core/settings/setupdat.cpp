@@ -178,7 +178,7 @@ void DatenpfadEintragen(const QString &pfad, IUserDialogs &dialoge)
     if (!ini.WriteString(kFiles, QStringLiteral("DATENPFAD"), pfad))
         dialoge.MessageDlg(QStringLiteral("Die Datenbank \"%1\" ist geöffnet, ihr Pfad konnte aber nicht in die "
                                           "Einstellungen eingetragen werden.\n%2")
-                               .arg(QDir::toNativeSeparators(pfad), ini.LetzterFehler().Text()),
+                                   .arg(QDir::toNativeSeparators(pfad), ini.LetzterFehler().Text(TSpeicherort::Fest)),
                            MsgType::Warning, mbOK);
 }
 
@@ -199,7 +199,10 @@ TSchreibErgebnis SaveIniSettings(const TSetupdat &s, const tSetupdatausw &d)
 
 QString EinstellungenNichtGespeichert(const TSchreibErgebnis &fehler)
 {
-    return QStringLiteral("Die Einstellungen konnten nicht gespeichert werden.\n") + fehler.Text();
+    // setup.ini has its one place: the advice names no other.
+    return QStringLiteral("Die Einstellungen konnten nicht gespeichert werden.\n") +
+           fehler.Text(TSpeicherort::Fest) +
+           QStringLiteral("\nEs wurde keine Einstellung gespeichert; es gelten weiter die bisherigen.");
 }
 
 TMitgliederquelleVorgabe MitgliederquelleVorgeben(const QString &datei, QString *fehler)
@@ -222,7 +225,7 @@ TMitgliederquelleVorgabe MitgliederquelleVorgeben(const QString &datei, QString 
         if (fehler)
             *fehler = QStringLiteral("Die Mitgliederdatenbank \"%1\" konnte nicht als Mitgliederquelle "
                                      "eingetragen werden.\n%2")
-                          .arg(QDir::toNativeSeparators(pfad), ini.LetzterFehler().Text());
+                          .arg(QDir::toNativeSeparators(pfad), ini.LetzterFehler().Text(TSpeicherort::Fest));
         return TMitgliederquelleVorgabe::Fehler;
     }
     return TMitgliederquelleVorgabe::Eingetragen;
@@ -407,15 +410,37 @@ void LoadEventSettings(TSetupdat &s, const TEventOptions &o, int calendarYear)
     s.LaenderkennzeichenVorgabe = o.ReadEventOption(QStringLiteral("PLZ_VORG"), str, QStringLiteral("D"));
 }
 
-bool SaveEventSettings(const TSetupdat &s, TEventOptions &o, QSqlDatabase db)
+void CopyEventSettings(const TSetupdat &from, TSetupdat &to)
 {
-    if (!db.isOpen())
+    to.VeranstaltungsTitel = from.VeranstaltungsTitel;
+    to.VereinsMeisterschaft = from.VereinsMeisterschaft;
+    to.GauMeisterschaft = from.GauMeisterschaft;
+    to.SchemaEingabe = from.SchemaEingabe;
+    to.ErgebnisheftVorgabe = from.ErgebnisheftVorgabe;
+    to.StartnummernModus = from.StartnummernModus;
+    to.KennbuchstabenAnzahl = from.KennbuchstabenAnzahl;
+    to.RingGleichheitModus = from.RingGleichheitModus;
+    to.AktuellesSportjahr = from.AktuellesSportjahr;
+    to.EigeneVereinsnr = from.EigeneVereinsnr;
+    to.GeburtsdatumPflicht = from.GeburtsdatumPflicht;
+    to.BankdatenAusblenden = from.BankdatenAusblenden;
+    to.LaenderkennzeichenVorgabe = from.LaenderkennzeichenVorgabe;
+}
+
+bool SaveEventSettings(const TSetupdat &s, TEventOptions &o, QSqlDatabase db, QString *fehler)
+{
+    auto scheitern = [fehler](const QString &text) {
+        if (fehler)
+            *fehler = text;
         return false;
+    };
+    if (!db.isOpen())
+        return scheitern(QStringLiteral("Keine Datenbank geöffnet."));
     std::optional<db::TTransaktion> transaktion;
     try {
         transaktion.emplace(db);
-    } catch (const db::TDatenbankFehler &) {
-        return false;
+    } catch (const db::TDatenbankFehler &f) {
+        return scheitern(f.Text());
     }
     const QString str = QStringLiteral("wert_str");
     const QString in = QStringLiteral("Wert_Int");
@@ -436,12 +461,12 @@ bool SaveEventSettings(const TSetupdat &s, TEventOptions &o, QSqlDatabase db)
     };
     for (const auto &[option, cv] : rows) {
         if (!o.WriteEventOption(QString::fromLatin1(option), cv.first, cv.second))
-            return false;   // the transaction rolls back
+            return scheitern(o.LastError());   // the transaction rolls back
     }
     try {
         transaktion->Commit();
-    } catch (const db::TDatenbankFehler &) {
-        return false;
+    } catch (const db::TDatenbankFehler &f) {
+        return scheitern(f.Text());
     }
     return true;
 }
@@ -489,20 +514,29 @@ TEinstellungenGespeichert SaveSettings(const TSetupdat &s, QSqlDatabase db, IUse
 {
     TEinstellungenGespeichert r;
     r.Ini = d ? SaveIniSettings(s, *d) : SaveIniSettings(s);
-    if (!r.Ini)
+    if (!r.Ini) {
+        // Nothing else is stored either: the window keeps what was entered,
+        // and its next OK stores all of it once there is room.
         dialoge.MessageDlg(EinstellungenNichtGespeichert(r.Ini), MsgType::Error, mbOK);
+        return r;
+    }
+    // Only what was stored is called stored.
+    const QString uebrige = QStringLiteral(" Die übrigen Einstellungen sind gespeichert.");
     if (!db.isOpen()) {
-        // Only what was stored is called stored.
         dialoge.MessageDlg(QStringLiteral("Es ist keine Datenbank geöffnet: Die Einstellungen der Veranstaltung "
                                           "(Titel, Sportjahr, Anmeldung, Sortierung) konnten nicht gespeichert werden.") +
-                               (r.Ini ? QStringLiteral(" Die übrigen Einstellungen sind gespeichert.") : QString()),
+                               uebrige,
                            MsgType::Warning, mbOK);
         return r;
     }
     TEventOptions options(db);
-    if (!SaveEventSettings(s, options, db)) {
-        dialoge.MessageDlg(QStringLiteral("Die Einstellungen der Veranstaltung konnten nicht gespeichert werden: %1")
-                               .arg(options.LastError()),
+    QString fehler;
+    if (!SaveEventSettings(s, options, db, &fehler)) {
+        dialoge.MessageDlg(QStringLiteral("Die Einstellungen der Veranstaltung (Titel, Sportjahr, Anmeldung, "
+                                          "Sortierung) konnten nicht gespeichert werden; es gelten weiter die "
+                                          "bisherigen.\n%1\n")
+                                   .arg(fehler) +
+                               uebrige.trimmed(),
                            MsgType::Error, mbOK);
         return r;
     }

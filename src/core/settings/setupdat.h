@@ -140,8 +140,10 @@ private:
 // number falls back to the option's default.
 void LoadEventSettings(TSetupdat &s, const TEventOptions &options, int calendarYear);
 // Writes the thirteen event options in one transaction; false (nothing
-// written) on any failure.
-bool SaveEventSettings(const TSetupdat &s, TEventOptions &options, QSqlDatabase db);
+// written) on any failure, with the database's German message in `fehler`.
+bool SaveEventSettings(const TSetupdat &s, TEventOptions &options, QSqlDatabase db, QString *fehler = nullptr);
+// The fields of the record that those thirteen options hold.
+void CopyEventSettings(const TSetupdat &from, TSetupdat &to);
 
 // Loads everything at start into `s`: "setup.ini", then the database through
 // `open` (path, report errors) with the fallback to the install folder, then
@@ -155,8 +157,10 @@ TSettingsLoadResult LoadSettings(TSetupdat &s, IUserDialogs &dialoge,
                                  const QString &installFolder, int calendarYear);
 
 // Saves "setup.ini" (with the display settings `d` when given, in the same
-// step) and, when a database is open, the event options. Every part that
-// could not be stored is told to the user; the result names which.
+// step) and then, when a database is open, the event options. When setup.ini
+// cannot be written nothing is stored; when the event options cannot be,
+// setup.ini is. The message names what was stored and what was not; the
+// result names which part.
 struct TEinstellungenGespeichert {
     TSchreibErgebnis Ini;          // "setup.ini"
     bool Veranstaltung = false;    // the event options

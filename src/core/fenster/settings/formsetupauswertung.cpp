@@ -420,6 +420,9 @@ bool TFormsetupAuswertung::TakeOver()
 {
     if (!CheckInput())
         return false;
+    // What cannot be stored is not taken into use either.
+    const TSetupdat vorher = m_setupdat;
+    const tSetupdatausw vorherAnzeige = m_setupdatausw;
     tSetupdatausw &d = m_setupdatausw;
     d.FarbeSpiegel = m_spiegel->Color();
     d.FarbeSchuss = m_schuss->Color();
@@ -453,6 +456,12 @@ bool TFormsetupAuswertung::TakeOver()
     const TEinstellungenGespeichert gespeichert =
         SaveSettings(s, m_database ? m_database() : QSqlDatabase(), m_dialoge, &d);
     m_iniGespeichert = gespeichert.Ini.Ok();
+    if (!gespeichert.Ini) {
+        s = vorher;
+        d = vorherAnzeige;
+    } else if (!gespeichert.Veranstaltung) {
+        CopyEventSettings(vorher, s);
+    }
     return bool(gespeichert);
 }
 

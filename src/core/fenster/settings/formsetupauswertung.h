@@ -43,8 +43,9 @@ public:
     bool CheckInput();
     // "&Alles übenehmen": controls to the settings, "setup.ini" and the event
     // options; stores nothing when CheckInput refuses. True when everything
-    // was stored; what was not is told to the user. OK keeps the window open
-    // when setup.ini could not be written.
+    // was stored; what was not is told to the user and keeps its former
+    // value in the settings objects too. OK keeps the window open when
+    // setup.ini could not be written.
     bool TakeOver();
     // The help topic of the shown tab (also what F1 opens).
     Q_INVOKABLE QString HelpTopic() const;
