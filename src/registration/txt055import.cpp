@@ -177,7 +177,7 @@ bool Txt055Importieren(const QString &datei, const QSqlDatabase &wettkampf, TDam
                                   "werden; die Wettkampfdatenbank ist noch nicht als Mitgliederdatenbank "
                                   "eingetragen.\n%2")
                        .arg(e.Zeilen.size())
-                       .arg(ini.LetzterFehler().Text()),
+                       .arg(ini.LetzterFehler().Text(TSpeicherort::Fest)),
                    MsgType::Warning, mbOK);
         return true;
     }

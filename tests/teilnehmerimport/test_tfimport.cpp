@@ -124,7 +124,8 @@ TEST_F(ImportFenster, AFolderSetupIniCannotTakeIsTold)
     EXPECT_EQ(meldungen->texts.last(),
               "Die Teilnehmer sind eingelesen, aber der Ordner \"" + QDir::toNativeSeparators(ordner) +
                   "\" konnte nicht für den nächsten Import vermerkt werden.\n" +
-                  SchreibFehlerAus(voll.Pfad() + "/setup.ini", ENOSPC).Text());
+                  SchreibFehlerAus(voll.Pfad() + "/setup.ini", ENOSPC).Text(TSpeicherort::Fest));
+    EXPECT_FALSE(meldungen->texts.last().contains("anderen Speicherort")) << "setup.ini has its one place";
     QFile datei(voll.Pfad() + "/setup.ini");
     ASSERT_TRUE(datei.open(QIODevice::ReadOnly));
     EXPECT_EQ(datei.readAll(), setup);

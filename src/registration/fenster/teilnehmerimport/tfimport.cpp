@@ -120,7 +120,7 @@ bool TFimport::Starten()
         if (!ini.WriteString(kAbschnitt, kSchluessel, ordner))
             m_dialoge.MessageDlg(QStringLiteral("Die Teilnehmer sind eingelesen, aber der Ordner \"%1\" konnte nicht "
                                                 "für den nächsten Import vermerkt werden.\n%2")
-                                     .arg(QDir::toNativeSeparators(ordner), ini.LetzterFehler().Text()),
+                                     .arg(QDir::toNativeSeparators(ordner), ini.LetzterFehler().Text(TSpeicherort::Fest)),
                                  MsgType::Warning, mbOK);
     }
     ButtonStart->setEnabled(true);
