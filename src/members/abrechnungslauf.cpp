@@ -182,7 +182,7 @@ QString DateiBeschreibung(const TVermerk &v)
 QString Unterbrochen(const TVermerk &v)
 {
     return LaufText(v) +
-           (v.Gebucht ? QStringLiteral(" wurde unterbrochen, nachdem die Lastschriften als bezahlt am %1 gebucht waren.")
+           (v.Gebucht ? QStringLiteral(" wurde unterbrochen, nachdem die Beiträge als bezahlt am %1 gebucht waren.")
                             .arg(GermanDate(v.Faellig))
                       : QStringLiteral(" wurde unterbrochen, bevor seine Datei für die Bank an ihrem Platz lag "
                                        "(gebucht wurde nichts)."));
