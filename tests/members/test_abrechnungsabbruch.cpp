@@ -360,3 +360,34 @@ TEST(Abrechnungsabbruch, TheNextRunFinishesAKilledRunFirst)
         EXPECT_EQ(v.Vermerke(), 0) << f.schritt;
     }
 }
+
+// The run was killed after its booking and the next start finds the member
+// database write-protected: the file goes in place and is told so; the note
+// stays (nothing claims it removed) and a start with write access removes it.
+TEST(Abrechnungsabbruch, AWriteProtectedDatabaseAtTheNextStartStillGetsItsFile)
+{
+    TVerein v(QStringLiteral("abbruch_nurlesen"));
+    ASSERT_TRUE(v.Abrechnen("Gebucht"));
+    {
+        testing_support::TUnveraenderlich schutz(v.db);
+        if (!schutz.Gesetzt())
+            GTEST_SKIP() << "the database cannot be write-protected here";
+        const auto p = Starten(v.db);
+        for (int i = 0; i < 20 && !p->meldungen.texts.join(' ').contains("Abrechnungslauf vom"); ++i)
+            QTest::qWait(10);
+        const QStringList texte = p->meldungen.texts.filter("Abrechnungslauf vom");
+        ASSERT_EQ(texte.size(), 1) << p->meldungen.texts.join('|').toStdString();
+        EXPECT_TRUE(texte[0].contains("Seine Datei für die Bank wurde jetzt fertiggestellt")) << texte[0].toStdString();
+        EXPECT_FALSE(texte[0].contains("Vermerk")) << texte[0].toStdString();
+    }
+    v.Uebereinstimmend(true, "write-protected database");
+    EXPECT_EQ(v.Vermerke(), 1);
+    {
+        const auto p = Starten(v.db);
+        ASSERT_EQ(p->meldungen.texts.size(), 1) << p->meldungen.texts.join('|').toStdString();
+        EXPECT_TRUE(p->meldungen.texts[0].contains("Seine Datei für die Bank liegt vollständig an ihrem Platz"))
+            << p->meldungen.texts[0].toStdString();
+    }
+    EXPECT_EQ(v.Vermerke(), 0);
+    mgtest::RegistryLeeren();
+}
