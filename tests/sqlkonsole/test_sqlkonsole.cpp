@@ -278,8 +278,8 @@ QString Verweigerung(const QString &funktion, const QString &objekt)
 QString SichtVerweigerung(const QString &sicht, const QString &ueber = QString())
 {
     return QStringLiteral("Die SQL-Anweisung wurde nicht ausgeführt: Die Sicht \"%1\" würde die Funktion Sortiertext "
-                          "aufrufen%2.\nDiese Funktion führt die Datenbank nur in einer Abfrage aus, die sie selbst "
-                          "aufruft, nicht in einer Sicht: jedes Lesen der Sicht scheiterte.\nVerwenden Sie sie nur in "
+                          "aufrufen%2.\nDiese Funktion führt die Datenbank nur aus, wenn eine Abfrage sie selbst "
+                          "aufruft, nicht in einer Sicht: jedes Lesen der Sicht würde scheitern.\nVerwenden Sie sie nur in "
                           "Abfragen (etwa SELECT Name FROM Verein ORDER BY Sortiertext(Name)). Es wurde nichts "
                           "geändert.")
         .arg(sicht, ueber.isEmpty() ? QString() : QStringLiteral(" (über die Sicht \"%1\")").arg(ueber));

@@ -545,8 +545,8 @@ QString Verweigerung(const QStringList &funktionen, const QString &objekt, const
 QString SichtVerweigerung(const QStringList &funktionen, const TSchemaObjekt &sicht, const QStringList &ueber)
 {
     return QStringLiteral("Die SQL-Anweisung wurde nicht ausgeführt: Die Sicht %1 würde %2 aufrufen%3.\n"
-                          "Diese Funktion führt die Datenbank nur in einer Abfrage aus, die sie selbst aufruft, nicht "
-                          "in einer Sicht: jedes Lesen der Sicht scheiterte.\n"
+                          "Diese Funktion führt die Datenbank nur aus, wenn eine Abfrage sie selbst aufruft, nicht in "
+                          "einer Sicht: jedes Lesen der Sicht würde scheitern.\n"
                           "Verwenden Sie sie nur in Abfragen (etwa SELECT Name FROM Verein ORDER BY Sortiertext(Name)). "
                           "Es wurde nichts geändert.")
         .arg(sicht.NameImText(), Funktionen(funktionen),
