@@ -448,7 +448,7 @@ TEST(KalvoTreiber, SchreibfehlerIstEinFehler)
     ASSERT_TRUE(t.LaufenBis([&] { return !t.ablauf.kommandos.empty(); }, 1000));
     EXPECT_EQ(t.ablauf.kommandos, (std::vector<std::pair<QString, bool>>{{"ABR", false}}));
     EXPECT_TRUE(t.treiber->Abbruch());
-    EXPECT_TRUE(t.treiber->Schreibfehler());
+    EXPECT_TRUE(t.treiber->Leitungsfehler());
     EXPECT_EQ(t.nachrichten.texts, QStringList({t.treiber->VerbindungUnterbrochenMeldung()}));
     EXPECT_TRUE(t.nachrichten.texts.value(0).contains(QStringLiteral("Schnittstelle COM3 kann nicht geschrieben")))
         << t.nachrichten.texts.value(0).toStdString();
