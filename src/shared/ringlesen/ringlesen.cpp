@@ -493,15 +493,21 @@ void TRinglesen::LeitungWeg()
     case Phase::WarteStart:
     case Phase::WarteNachWSC:
         break;
+    case Phase::Block:
+        // A block run ends through its block read, and says why; the window
+        // no longer offers to cancel what is over.
+        BitBtnClickAbbrechen(false);
+        return;
     case Phase::Ruhe:       // nothing runs: the next start opens the port anew
     case Phase::Start:      // the start fails, and the driver says why
     case Phase::Pruefung:   // every shot is in; the user confirms them
-    case Phase::Block:      // a block run ends through its block read
         return;
     }
     // Nothing waits for the machine any more, before the user is asked
-    // anything: no cancel is sent, no other end of the run comes.
+    // anything: no cancel is sent, no other end of the run comes, and the
+    // window behind the messages shows that the reading is over.
     LaufAbschliessen();
+    BitBtnClickAbbrechen(false);
     const QString meldung = m_treiber.LeitungsfehlerMeldungNehmen();
     const quint64 lauf = m_laufNr;
     // The user hears of it outside the driver's step.
