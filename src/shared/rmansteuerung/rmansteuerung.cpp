@@ -215,7 +215,8 @@ void TFRMAnsteuerung::LeitungGetrennt()
         if (art == Art::Anmelden || art == Art::Kommando || art == Art::Pause) {
             const QString text = LeitungsfehlerMeldungNehmen();
             if (!text.isEmpty())
-                m_ausstehendeMeldung = m_ausstehendeMeldung.isEmpty() ? text : m_ausstehendeMeldung + QLatin1Char('\n') + text;
+                m_ausstehendeMeldung =
+                    m_ausstehendeMeldung.isEmpty() ? text : m_ausstehendeMeldung + QLatin1Char('\n') + text;
         }
         m_kmd = {};
         AuftragBeenden(false);
