@@ -316,7 +316,7 @@ QRectF Anchored(const QRectF &box, TAlign align, double w)
 
 } // namespace
 
-void FitIntoRoom(TTextPlace &place)
+double FitIntoRoom(TTextPlace &place)
 {
     TRenderItem &it = *place.item;
     const QRectF box = it.rect;
@@ -327,18 +327,19 @@ void FitIntoRoom(TTextPlace &place)
         it.wordWrap = false;   // the lines are broken already
         if (place.freeHeight && f.height > box.height())
             it.rect.setHeight(f.height);
-        return;
+        return f.width;
     }
     if (!place.autoSize) {
         const TFittedText f = FitLine(it.font, it.text, box.width());
         it.text = f.text;
         it.font.size = f.size;
-        return;
+        return f.width;
     }
     const TFittedText f = FitLine(it.font, it.text, std::max(0.0, place.roomRight - place.roomLeft));
     it.text = f.text;
     it.font.size = f.size;
     it.rect = Anchored(box, it.alignment, f.width);
+    return f.width;
 }
 
 void HoldBandTexts(std::vector<TTextPlace> &texts, const std::vector<QRectF> &others, double bandLeft, double bandRight)
@@ -361,8 +362,8 @@ void HoldBandTexts(std::vector<TTextPlace> &texts, const std::vector<QRectF> &ot
         if (!t.autoSize) {
             t.roomLeft = it.rect.left();
             t.roomRight = it.rect.right();
-            FitIntoRoom(t);
-            const QRectF ink = Anchored(boxes[i], it.alignment, std::min(boxes[i].width(), TextWidth(it.font, it.text)));
+            const double shown = present[i] ? FitIntoRoom(t) : 0.0;
+            const QRectF ink = Anchored(boxes[i], it.alignment, std::min(boxes[i].width(), shown));
             reach[i] = {ink.left(), ink.right()};
             continue;
         }
@@ -518,6 +519,46 @@ void FitRichText(TRenderItem &item)
         end = w.position() < end ? w.position() : end - 1;
     }
     item.text = html ? doc.toHtml() : doc.toPlainText();
+}
+
+// ---------------------------------------------------------------- the designer's view
+
+std::vector<TRenderItem> DesignBandItems(const TReport &report, const TReportBand &band)
+{
+    std::vector<TRenderItem> items;
+    std::vector<bool> text;
+    items.reserve(band.elements.size());
+    for (const TReportElement &e : band.elements) {
+        items.push_back(DesignItem(report, e));
+        const bool isText = items.back().kind == TRenderItem::Text &&
+                            (e.kind == TElementKind::Label || e.kind == TElementKind::DataField ||
+                             e.kind == TElementKind::Expression || e.kind == TElementKind::SystemField ||
+                             e.kind == TElementKind::Memo);
+        text.push_back(isText);
+    }
+    std::vector<TTextPlace> texts;
+    std::vector<QRectF> others;
+    for (size_t i = 0; i < items.size(); ++i) {
+        const TReportElement &e = band.elements[i];
+        if (!e.visible)
+            continue;
+        if (!text[i]) {
+            if (items[i].kind != TRenderItem::Shape)
+                others.push_back(items[i].rect);
+            continue;
+        }
+        TTextPlace place;
+        place.item = &items[i];
+        place.freeHeight = e.autoStretch && e.kind == TElementKind::Memo;
+        place.autoSize = e.autoSize && !e.wordWrap && !place.freeHeight;
+        place.wrap = e.wordWrap || place.freeHeight;
+        items[i].clip = !e.autoSize;
+        texts.push_back(place);
+    }
+    const bool flows = band.type != TBandType::Title && band.type != TBandType::PageHeader &&
+                       band.type != TBandType::PageFooter && band.type != TBandType::Summary;
+    HoldBandTexts(texts, others, 0, flows ? report.ColumnWidthPx() : report.ContentWidthPx());
+    return items;
 }
 
 } // namespace orvo::report
