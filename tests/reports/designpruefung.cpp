@@ -290,8 +290,10 @@ std::vector<TBefund> AndereNachkommastellen(const TRenderedDocument &dokument, c
                                             const QString &zeile, double wert, int stellen)
 {
     std::vector<TBefund> befunde;
-    const bool gefunden = ZeilenDurchgehen(dokument, zeile, [&](int s, const TRenderItem &, const auto &reihe) {
+    const bool gefunden = ZeilenDurchgehen(dokument, zeile, [&](int s, const TRenderItem &anker, const auto &reihe) {
         for (const TRenderItem *it : reihe) {
+            if (it->rect.left() < anker.rect.left())
+                continue;
             for (const QString &token : it->text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
                 const auto z = DeutscheZahl(token);
                 if (!z || z->stellen == stellen)

@@ -67,13 +67,15 @@ std::vector<TBefund> Verkleinert(const orvo::report::TRenderedDocument &dokument
 // part of one item's text).
 QStringList FehlendeTexte(const orvo::report::TRenderedDocument &dokument, const QStringList &erwartet);
 
-// The numbers in the row of the item that shows `zeile` (on every page
-// where it stands) that print `wert` with other than `stellen` decimals:
-// "205" or "204" where 204,5 was stored (stellen 1), "91,0" where whole
-// rings should print "91" (stellen 0). A number is read as German
-// ("1.234,5"); one that is `wert` rounded to its own decimals counts.
-// A row is every item whose element overlaps the anchor item vertically.
-// Also a finding when `zeile` stands nowhere.
+// The numbers right of the item that shows `zeile` in its row (on every
+// page where it stands) that print `wert` with other than `stellen`
+// decimals: "205" or "204" where 204,5 was stored (stellen 1), "91,0" where
+// whole rings should print "91" (stellen 0). A number is read as German
+// ("1.234,5"); one that is `wert` rounded to its own decimals counts. A row
+// is every item whose element overlaps the anchor item vertically; only
+// those that begin right of the anchor's left edge count (the results
+// beside a name, not its rank or start number before it). Also a finding
+// when `zeile` stands nowhere.
 std::vector<TBefund> AndereNachkommastellen(const orvo::report::TRenderedDocument &dokument, const QString &datei,
                                             const QString &zeile, double wert, int stellen);
 

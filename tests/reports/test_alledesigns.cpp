@@ -24,9 +24,11 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QSqlRecord>
 #include <QUuid>
 
 #include <functional>
+#include <map>
 #include <memory>
 
 using namespace designpruefung;
@@ -391,5 +393,135 @@ TEST_F(AlleDesignsTabelle, EveryDesignPrintsItsTextsWholeAndInPlace)
         EXPECT_TRUE(kleiner.empty()) << Meldung(kleiner).toStdString();
         const QStringList fehlend = FehlendeTexte(*dokument, f.erwartet);
         EXPECT_TRUE(fehlend.isEmpty()) << "not printed whole: " << fehlend.join(QStringLiteral(" | ")).toStdString();
+    }
+}
+
+namespace {
+
+// The page (0-based) on which an item shows exactly `text`, with its top;
+// several for a text on several pages.
+std::vector<std::pair<int, double>> Stellen(const TRenderedDocument &d, const QString &text)
+{
+    std::vector<std::pair<int, double>> out;
+    for (int s = 0; s < d.PageCount(); ++s)
+        for (const auto &it : d.pages[static_cast<std::size_t>(s)].items)
+            if (it.kind == orvo::report::TRenderItem::Text && it.text == text)
+                out.emplace_back(s, it.rect.top());
+    return out;
+}
+
+} // namespace
+
+// The delivered result lists print each result as it was shot: a result
+// with tenths with its tenths, a whole one without decimals ("Ringe",
+// "Meister", "R/T": whole rings "91", not "91,0"), a teiler rounded half up
+// to its tenth (88,05: "88,1"); team totals of tenth rings all with one
+// decimal ("597,0" between 597,8 and 595,4), their members with their
+// tenths. Each list names the event and the discipline on its first page
+// and carries the page number on every page.
+TEST_F(AlleDesigns, ResultListsPrintTheResultsAsShotAndSayWhatTheyAre)
+{
+    using namespace wettkampfdaten;
+    using wettkampfdaten::StarterName;
+    struct TWert {
+        const char *sortwort;
+        QString zeile;       // the name or team of the row
+        double wert;
+        int stellen;
+        QString gedruckt;    // as it must stand in the row
+    };
+    const QString team1 = QString::fromUtf8(designdaten::kVereine[0].kurz) + QStringLiteral("   1");
+    const QString team2 = QString::fromUtf8(designdaten::kVereine[1].kurz) + QStringLiteral("   1");
+    const QString team3 = QString::fromUtf8(designdaten::kVereine[2].kurz) + QStringLiteral("   1");
+    const QString team4 = QString::fromUtf8(designdaten::kVereine[3].kurz) + QStringLiteral("   1");
+    const std::vector<TWert> werte = {
+        {"Ringe", StarterName(werte::kSerieZehntelStarter), werte::kSerieZehntel, 1, QStringLiteral("102,7")},
+        {"Ringe", StarterName(werte::kGanzeSummeStarter), werte::kGanzeSumme, 0, QStringLiteral("394")},
+        {"Meister", StarterName(1), werte::kMeisterErster, 1, QStringLiteral("304,4")},
+        {"Meister", StarterName(2), werte::kMeisterZweiter, 1, QStringLiteral("303,6")},
+        {"Meister", StarterName(5), werte::kSerien97[0], 1, QStringLiteral("97,4")},
+        {"Meister", StarterName(6), werte::kSerien97[1], 1, QStringLiteral("97,2")},
+        {"Meister", StarterName(7), werte::kSerien97[2], 1, QStringLiteral("97,1")},
+        {"Meister", StarterName(8), werte::kSerien97[3], 0, QStringLiteral("97")},
+        {"Blattl", StarterName(werte::kTeilerStarter), werte::kTeiler, 1, QStringLiteral("88,1")},
+        {"Ring/Blattl", StarterName(werte::kGanzeRingeStarter), 91, 0, QStringLiteral("91")},
+        {"MRinge", team1, werte::kMannschaften[0], 1, QStringLiteral("608,9")},
+        {"MRinge", team2, werte::kMannschaften[1], 1, QStringLiteral("597,8")},
+        {"MRinge", team3, werte::kMannschaften[2], 1, QStringLiteral("597,0")},
+        {"MRinge", team4, werte::kMannschaften[3], 1, QStringLiteral("595,4")},
+        {"MRinge", StarterName(1), werte::kMitglieder[0], 1, QStringLiteral("204,5")},
+        {"MRinge", StarterName(11), werte::kMitglieder[1], 1, QStringLiteral("203,9")},
+        {"MRinge", StarterName(21), werte::kMitglieder[2], 1, QStringLiteral("200,5")},
+    };
+    std::map<QString, std::shared_ptr<const TRenderedDocument>> listen;
+    for (const wettkampfdaten::TDisziplin &d : Wettkampf().disziplinen) {
+        SCOPED_TRACE(d.sortwort.toStdString());
+        const auto dokument = Ergebnisliste(d.sortwort);
+        ASSERT_TRUE(dokument);
+        listen[d.sortwort] = dokument;
+        // The event and the discipline on the first page; the page number on
+        // every page of a list of several.
+        EXPECT_GE(dokument->PageCount(), 2) << "the fixture's lists run over several pages";
+        EXPECT_FALSE(Stellen(*dokument, Wettkampf().veranstaltung).empty()) << "the event is not named";
+        const auto disziplin = Stellen(*dokument, d.titel);
+        EXPECT_TRUE(!disziplin.empty() && disziplin.front().first == 0) << "the discipline is not named on page 1";
+        for (int s = 1; s <= dokument->PageCount(); ++s)
+            EXPECT_FALSE(Stellen(*dokument, QStringLiteral("Seite %1").arg(s)).empty()) << "no page number on page " << s;
+    }
+    for (const TWert &w : werte) {
+        SCOPED_TRACE((QString::fromLatin1(w.sortwort) + QStringLiteral(": ") + w.zeile).toStdString());
+        const auto &dokument = listen[QString::fromLatin1(w.sortwort)];
+        ASSERT_TRUE(dokument);
+        const QString datei = QStringLiteral("vorlagen/") + orvo::VorlagenDatei(QString::fromLatin1(w.sortwort));
+        const auto befunde = AndereNachkommastellen(*dokument, datei, w.zeile, w.wert, w.stellen);
+        EXPECT_TRUE(befunde.empty()) << Meldung(befunde).toStdString();
+        const QStringList zeile = Zeile(*dokument, w.zeile);
+        bool steht = false;
+        for (const QString &t : zeile)
+            steht = steht || t.split(u' ', Qt::SkipEmptyParts).contains(w.gedruckt);
+        EXPECT_TRUE(steht) << w.gedruckt.toStdString() << " not in the row: " << zeile.join(QStringLiteral(" | ")).toStdString();
+    }
+    // The ranks 1 and 2 of "Meister" differ by their tenths, both stand.
+    const QStringList erster = Zeile(*listen[QStringLiteral("Meister")], StarterName(1));
+    EXPECT_TRUE(!erster.isEmpty() && erster.front() == QStringLiteral("1")) << erster.join(u'|').toStdString();
+}
+
+// A team list of several pages keeps every team with its team line: a team
+// that does not fit on the rest of a page starts on the next one, so every
+// member stands on the page of its team's line, below it.
+TEST_F(AlleDesigns, TeamListsKeepEveryTeamWithItsTeamLine)
+{
+    for (const char *sortwort : {"MRinge", "MMeister", "MBlattl", "MPunkt"}) {
+        SCOPED_TRACE(sortwort);
+        const wettkampfdaten::TDisziplin *d = Wettkampf().Disziplin(QString::fromLatin1(sortwort));
+        ASSERT_TRUE(d);
+        const auto dokument = Ergebnisliste(d->sortwort);
+        ASSERT_TRUE(dokument);
+        EXPECT_GE(dokument->PageCount(), 3);
+        // The members of each team, as the list prints them.
+        std::map<QString, QStringList> teams;
+        for (const QSqlRecord &r : orvo::db::Zeilen(
+                 db(),
+                 QStringLiteral("SELECT m.name, s.Nachname || ', ' || s.Vorname FROM Mannschaft m "
+                                "JOIN Mann_Teiln t ON t.Mann_id = m.Mann_id JOIN Starter s ON s.Startnr = t.Startnr "
+                                "JOIN Raenge r ON r.Startnr = s.Startnr AND r.MID = m.Mann_id WHERE m.Wettb_id = :id"),
+                 {{QStringLiteral(":id"), d->id}}))
+            teams[r.value(0).toString()] << r.value(1).toString();
+        ASSERT_GE(teams.size(), 20u);
+        int geteilt = 0;
+        for (const auto &[team, mitglieder] : teams) {
+            const auto zeile = Stellen(*dokument, team);
+            ASSERT_EQ(zeile.size(), 1u) << team.toStdString() << " has one team line";
+            for (const QString &name : mitglieder) {
+                const auto stelle = Stellen(*dokument, name);
+                ASSERT_EQ(stelle.size(), 1u) << name.toStdString();
+                if (stelle.front().first != zeile.front().first || stelle.front().second < zeile.front().second) {
+                    ++geteilt;
+                    ADD_FAILURE() << name.toStdString() << " stands on page " << stelle.front().first + 1 << ", the line of "
+                                  << team.toStdString() << " on page " << zeile.front().first + 1;
+                }
+            }
+        }
+        EXPECT_EQ(geteilt, 0);
     }
 }

@@ -186,6 +186,14 @@ void SchuesseSetzen(const QSqlDatabase &db, int scheibe, double summe, int start
 
 } // namespace
 
+QString StarterName(int startnr)
+{
+    using namespace designdaten;
+    const std::size_t i = static_cast<std::size_t>(startnr - 1);
+    return QString::fromUtf8(kNachnamen[i % kNachnamen.size()]) + QStringLiteral(", ")
+           + QString::fromUtf8(kVornamen[i % kVornamen.size()]);
+}
+
 TWettkampf Anlegen(const QSqlDatabase &db, orvo::IUserDialogs &dialoge)
 {
     using namespace designdaten;

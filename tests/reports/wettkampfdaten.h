@@ -37,6 +37,9 @@ struct TWettkampf {
     const TDisziplin *Disziplin(const QString &sortwort) const;
 };
 
+// "Nachname, Vorname" of a starter.
+QString StarterName(int startnr);
+
 // Fills a new competition database (CreateCompetitionDatabase) and
 // evaluates every discipline. Failures are reported with gtest's ADD_FAILURE.
 TWettkampf Anlegen(const QSqlDatabase &db, orvo::IUserDialogs &dialoge);
