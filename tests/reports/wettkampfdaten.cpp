@@ -177,7 +177,7 @@ void SchuesseSetzen(const QSqlDatabase &db, int scheibe, double summe, int start
         const int ring = zehntel / 10 + (k <= zehntel % 10 ? 1 : 0);
         setzen << QStringLiteral("R%1 = :r%1, T%1 = :t%1, W%1 = :w%1, F%1 = 1").arg(k);
         p.push_back({QStringLiteral(":r%1").arg(k), ring});
-        p.push_back({QStringLiteral(":t%1").arg(k), static_cast<int>((109 - ring) * 80 + Stelle(startnr, k) * 60)});
+        p.push_back({QStringLiteral(":t%1").arg(k), static_cast<int>(((109 - ring) * 25 + Stelle(startnr, k) * 20) * 100)});
         p.push_back({QStringLiteral(":w%1").arg(k), static_cast<int>(Stelle(startnr, 100 + k) * 32767)});
     }
     Ausfuehren(db, QStringLiteral("UPDATE Scheiben SET ") + setzen.join(QStringLiteral(", ")) + QStringLiteral(" WHERE Sch_id = :id"),
