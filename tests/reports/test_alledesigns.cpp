@@ -370,7 +370,8 @@ TEST_F(AlleDesignsTabelle, EveryDeliveredFileIsPrintedByATest)
 }
 
 // Each design prints its texts whole, each in its element and none over
-// another, on every page, from the bytes of the delivered file.
+// another, on every page, from the bytes of the delivered file; its title
+// fits the title column it is kept in.
 TEST_F(AlleDesignsTabelle, EveryDesignPrintsItsTextsWholeAndInPlace)
 {
     for (const TFall &f : Faelle()) {
@@ -386,6 +387,13 @@ TEST_F(AlleDesignsTabelle, EveryDesignPrintsItsTextsWholeAndInPlace)
         EXPECT_TRUE(befunde.empty()) << befunde.size() << " Befunde:\n" << Meldung(befunde).toStdString();
         const auto report = orvo::report::ReportFromXml(design);
         ASSERT_TRUE(report.has_value());
+        // Its title fits where the program keeps it: the design list's title
+        // (qrdesigns.Bez), a print definition's title for a template.
+        const int titelBreite = f.datei.startsWith(QLatin1String("vorlagen/"))
+                                    ? orvo::db::TextBreite(db(), QStringLiteral("Wettb_Druck_def"), QStringLiteral("Titel"))
+                                    : orvo::db::TextBreite(db(), QStringLiteral("qrdesigns"), QStringLiteral("Bez"));
+        EXPECT_GT(titelBreite, 0);
+        EXPECT_LE(report->title.size(), titelBreite) << report->title.toStdString();
         std::vector<TBefund> kleiner;
         for (const TBefund &b : Verkleinert(*dokument, *report, f.datei))
             if (!f.kleiner.contains(b.element))
