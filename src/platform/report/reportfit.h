@@ -69,7 +69,8 @@ struct TTextPlace {
 // (pictures, charts, add-ons, rich text).
 void HoldBandTexts(std::vector<TTextPlace> &texts, const std::vector<QRectF> &others, double bandLeft, double bandRight);
 // Fits one text into the room HoldBandTexts gave it (rect, font size, text);
-// returns the width of the text as shown.
+// returns the width of the text as shown (-1 for a text in a fixed element
+// that surely fits without being measured).
 double FitIntoRoom(TTextPlace &place);
 
 // Rich text (HTML or plain) into its rect: a smaller scale down to the
