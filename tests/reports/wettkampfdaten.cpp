@@ -146,6 +146,11 @@ std::vector<TArt> Arten()
                  }});
     a.push_back({"MRinge", "Luftgewehr Auflage Mannschaft Zehntelwertung", "LG Mannschaft Zehntel 2x10", "MA",
                  "ringe", "ZR", 2, 0, true, TAuswertungsCode::Ringe, false, "M", MannschaftZehntel});
+    // The same template over whole rings: totals without decimals.
+    a.push_back({"MRinge", "Luftgewehr Mannschaft ganze Ringe", "LG Mannschaft Ringe 2x10", "MG", "ringe", "Ring", 2,
+                 0, true, TAuswertungsCode::Ringe, false, "M", [](int nr) {
+                     return std::vector<TSerie>{{Serie(nr, 75, 85, 15, false), 0}, {Serie(nr, 76, 85, 15, false), 0}};
+                 }});
     a.push_back({"MMeister", "Luftgewehr Mannschaftsmeisterschaft", "LG Mannschaftsmeister 2x10", "MM", "m.ringe",
                  "ZR", 2, 0, true, TAuswertungsCode::MRinge, false, "M", [](int nr) {
                      return std::vector<TSerie>{{Serie(nr, 70, 85, 15.9, true), 0}, {Serie(nr, 71, 85, 15.9, true), 0}};
