@@ -90,6 +90,15 @@ QStringList Zeile(const orvo::report::TRenderedDocument &dokument, const QString
 // the competition designs (test_alledesigns.cpp); a file that neither
 // renders fails that test.
 inline const QStringList kMitgliederUndLigaDesigns = {
+    QStringLiteral("league/Einzelschussprotokoll.QR2"), QStringLiteral("league/Protokoll.QR2"),
+    QStringLiteral("members/Abrechnungsliste.QR2"),     QStringLiteral("members/Aktivitaetenliste.QR2"),
+    QStringLiteral("members/Aktivitaetsarten.QR2"),     QStringLiteral("members/Bankleitzahlencheck.QR2"),
+    QStringLiteral("members/Bankverbindungscheck.QR2"), QStringLiteral("members/Beitragskonto.QR2"),
+    QStringLiteral("members/Beitragsstufen.QR2"),       QStringLiteral("members/Ehrungsarten.QR2"),
+    QStringLiteral("members/Ehrungsliste.QR2"),         QStringLiteral("members/Klassen.QR2"),
+    QStringLiteral("members/Mitgliederliste.QR2"),      QStringLiteral("members/Rechnungen.QR2"),
+    QStringLiteral("members/SepaMandat.QR2"),           QStringLiteral("members/SepaMandatOhneBE.QR2"),
+    QStringLiteral("members/Umbuchungsliste.QR2"),
 };
 
 } // namespace designpruefung
