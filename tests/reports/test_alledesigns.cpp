@@ -82,6 +82,7 @@ public:
         g_daten->db = orvo::VerbindungOeffnen(g_daten->pfad, g_daten->verbindung, &fehler);
         ASSERT_TRUE(g_daten->db.isOpen()) << fehler.toStdString();
         g_daten->wettkampf = wettkampfdaten::Anlegen(g_daten->db, g_daten->dialoge);
+        EXPECT_TRUE(g_daten->dialoge.texts.isEmpty()) << g_daten->dialoge.texts.join(u'|').toStdString();
     }
     static void TearDownTestSuite()
     {
