@@ -101,16 +101,20 @@ struct TAblageOrt {
     // keep their own columns: the title and description of a template are
     // edited in the library without the design.
     bool designliste;
+    // The column of a title that was taken from the design and follows it
+    // while nobody changed it (the library's title of a template); nullptr
+    // where the title is the user's own (a print definition's).
+    const char *titel;
 };
 constexpr TAblageOrt kWettkampfOrte[] = {
-    {"qrdesigns", "qrd_id", "qrd", "", true},
+    {"qrdesigns", "qrd_id", "qrd", "", true, nullptr},
     // The template library, and the templates a discipline took over into its
     // print definitions (as a copy of the bytes).
-    {"Reportvorlagen", "id", "report", "vorlagen", false},
-    {"Wettb_Druck_def", "WBD_id", "Report", "vorlagen", false},
+    {"Reportvorlagen", "id", "report", "vorlagen", false, "Titel"},
+    {"Wettb_Druck_def", "WBD_id", "Report", "vorlagen", false, nullptr},
 };
 constexpr TAblageOrt kMitgliederOrte[] = {
-    {"qrdesigns", "qrd_id", "qrd", "members", true},
+    {"qrdesigns", "qrd_id", "qrd", "members", true, nullptr},
 };
 
 std::pair<const TAblageOrt *, const TAblageOrt *> Orte(TDesignAblage ablage)
@@ -248,6 +252,28 @@ QStringList LieferDesignsErneuern(const QSqlDatabase &db, TDesignAblage ablage)
         if (z.ort->designliste) {
             designs.Speichern(aktuell, static_cast<int>(z.schluessel));
         } else {
+            if (z.ort->titel) {
+                // A title still as the former version named itself takes the
+                // current one's (a template renamed in the library keeps its
+                // name).
+                const auto bisher = DesignKennung(
+                    db::Wert(db,
+                             QStringLiteral("SELECT CAST(%1 AS BLOB) FROM %2 WHERE %3 = :id")
+                                 .arg(QString::fromLatin1(z.ort->spalte), QString::fromLatin1(z.ort->tabelle),
+                                      QString::fromLatin1(z.ort->schluessel)),
+                             {{QStringLiteral(":id"), z.schluessel}})
+                        .value_or(QVariant())
+                        .toByteArray());
+                const auto jetzt = DesignKennung(aktuell);
+                if (bisher && jetzt && bisher->titel != jetzt->titel)
+                    db::Ausfuehren(db,
+                                   QStringLiteral("UPDATE %1 SET %2 = :neu WHERE %3 = :id AND %2 = :alt COLLATE BINARY")
+                                       .arg(QString::fromLatin1(z.ort->tabelle), QString::fromLatin1(z.ort->titel),
+                                            QString::fromLatin1(z.ort->schluessel)),
+                                   {{QStringLiteral(":neu"), jetzt->titel},
+                                    {QStringLiteral(":id"), z.schluessel},
+                                    {QStringLiteral(":alt"), bisher->titel}});
+            }
             db::Ausfuehren(db,
                            QStringLiteral("UPDATE %1 SET %2 = :bytes WHERE %3 = :id")
                                .arg(QString::fromLatin1(z.ort->tabelle), QString::fromLatin1(z.ort->spalte),
