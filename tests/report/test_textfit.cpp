@@ -332,3 +332,52 @@ TEST(TextFit, PageNumbersFitTheirPlaceToo)
     EXPECT_TRUE(anzahl->text.endsWith(kAuslassung)) << anzahl->text.toStdString();
     TextsHeldToTheirPlaces(engine.Document(), rep);
 }
+
+// Rich text that does not fit its element is drawn smaller, then only its
+// lines that fit are kept, the last one ending with "…"; the text export
+// holds what is shown. With auto-stretch it takes the height it needs.
+TEST(TextFit, RichTextIsDrawnSmallerThenCutToItsLines)
+{
+    const QString html = QStringLiteral("<p><b>Königlich privilegierte Feuerschützengesellschaft Weißenburg</b> in Bayern, "
+                                        "gegründet im Jahre 1523, Mitglied im Gau Altmühltal und im Bezirk Mittelfranken</p>");
+    struct Case {
+        const char *was;
+        double height;
+        bool stretch;
+    };
+    const Case cases[] = {
+        {"etwas zu klein: kleiner gezeichnet, ganz", 60, false},
+        {"viel zu klein: gekürzt", 18, false},
+        {"mit auto-stretch: so hoch wie nötig", 18, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.was);
+        TReport rep = Design({{"Reich", TElementKind::RichText, 10, 2, 200, c.height, "", 10}}, TBandType::Title, 100);
+        TReportElement &e = rep.bands.front().elements.front();
+        e.text = html;
+        e.autoStretch = c.stretch;
+        TReportEngine engine;
+        engine.SetReport(rep);
+        ASSERT_TRUE(engine.Render().ok);
+        const TRenderItem *it = ItemOf(engine.Document(), QStringLiteral("Reich"));
+        ASSERT_TRUE(it);
+        const QString text = engine.Document().TextLines().join(QLatin1Char(' '));
+        if (c.stretch) {
+            EXPECT_EQ(it->scale, 1.0);
+            EXPECT_GT(it->rect.height(), c.height);
+            EXPECT_TRUE(text.contains(QLatin1String("Mittelfranken"))) << text.toStdString();
+        } else if (c.height >= 60) {
+            EXPECT_LT(it->scale, 1.0);
+            EXPECT_GE(it->scale, 0.7 - 1e-9);
+            EXPECT_TRUE(text.contains(QLatin1String("Mittelfranken"))) << text.toStdString();
+        } else {
+            EXPECT_DOUBLE_EQ(it->scale, 0.7);
+            EXPECT_TRUE(text.contains(kAuslassung)) << text.toStdString();
+            EXPECT_FALSE(text.contains(QLatin1String("Mittelfranken"))) << text.toStdString();
+        }
+        // What is drawn stays within the element: the scaled height of its lines.
+        TRenderItem probe = *it;
+        probe.rect.setWidth(it->rect.width() / it->scale);
+        EXPECT_LE(RichTextHeight(probe) * it->scale, it->rect.height() + 0.5);
+    }
+}

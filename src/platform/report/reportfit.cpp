@@ -36,6 +36,7 @@ struct Measured {
     bool bold, italic, underline, strikeOut;
     QFont font;
     std::unique_ptr<QFontMetricsF> metrics;
+    double widest = -1;   // the widest character of Latin-1 and "€", once needed
 };
 
 Measured &MeasuredFont(const TFontSpec &f)
@@ -70,6 +71,27 @@ double LineWidth(const QFontMetricsF &fm, const QString &line)
     return fm.horizontalAdvance(line);
 }
 
+// Whether a one-line text surely fits a width without measuring it: no
+// wider than its characters at the font's widest one (texts of Latin-1
+// characters and "€" only). Most texts of a list are far from their
+// element's edge; only the others are measured.
+bool SurelyFits(Measured &m, const QString &text, double width)
+{
+    if (text.size() > 200)
+        return false;
+    for (const QChar c : text)
+        if (c.unicode() > 0xFF && c.unicode() != 0x20AC)
+            return false;
+    if (m.widest < 0) {
+        double w = m.metrics->horizontalAdvance(QChar(0x20AC));
+        for (ushort u = 0x20; u <= 0xFF; ++u)
+            if (u < 0x7F || u >= 0xA0)
+                w = std::max(w, m.metrics->horizontalAdvance(QChar(u)));
+        m.widest = w * 1.02;
+    }
+    return text.size() * m.widest <= width;
+}
+
 double LinesWidth(const QFontMetricsF &fm, const QString &text)
 {
     if (!text.contains(QLatin1Char('\n')))
@@ -99,14 +121,26 @@ QString CutLine(const QFontMetricsF &fm, const QString &line, double width)
 {
     if (LineWidth(fm, line) <= width + kTolerance)
         return line;
+    const double ellipsis = LineWidth(fm, kAuslassung);
+    if (ellipsis > width + kTolerance)
+        return QString();
     auto fits = [&](const QString &start) { return LineWidth(fm, start + kAuslassung) <= width + kTolerance; };
-    // After a blank or a hyphen, the longest start first.
-    for (qsizetype i = line.size() - 1; i > 0; --i) {
+    // The longest start that fits before "…" (the widths grow with the start).
+    qsizetype lo = 0, hi = line.size() - 1;
+    while (lo < hi) {
+        const qsizetype mid = (lo + hi + 1) / 2;
+        if (LineWidth(fm, line.left(mid)) + ellipsis <= width + kTolerance)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    // Cut there after a blank or a hyphen, the longest such start first.
+    for (qsizetype i = std::min(lo, line.size() - 1); i > 0; --i) {
         const QChar c = line.at(i);
         QString start;
         if (c.isSpace())
             start = Trimmed(line.left(i));
-        else if (c == QLatin1Char('-') && i + 1 < line.size())
+        else if (c == QLatin1Char('-') && i < lo)
             start = line.left(i + 1);
         else
             continue;
@@ -114,12 +148,12 @@ QString CutLine(const QFontMetricsF &fm, const QString &line, double width)
             return start + kAuslassung;
     }
     // Not even the first word fits: inside it.
-    for (qsizetype k = line.size() - 1; k > 0; --k) {
+    for (qsizetype k = lo; k > 0; --k) {
         const QString start = Trimmed(line.left(k));
         if (!start.isEmpty() && fits(start))
             return start + kAuslassung;
     }
-    return LineWidth(fm, kAuslassung) <= width + kTolerance ? kAuslassung : QString();
+    return kAuslassung;
 }
 
 // The text broken into lines of at most `width` as the painter breaks it
@@ -316,7 +350,7 @@ QRectF Anchored(const QRectF &box, TAlign align, double w)
 
 } // namespace
 
-void FitIntoRoom(TTextPlace &place)
+double FitIntoRoom(TTextPlace &place)
 {
     TRenderItem &it = *place.item;
     const QRectF box = it.rect;
@@ -327,57 +361,91 @@ void FitIntoRoom(TTextPlace &place)
         it.wordWrap = false;   // the lines are broken already
         if (place.freeHeight && f.height > box.height())
             it.rect.setHeight(f.height);
-        return;
+        return f.width;
     }
     if (!place.autoSize) {
+        if (!it.text.contains(QLatin1Char('\n')) && SurelyFits(MeasuredFont(it.font), it.text, box.width()))
+            return -1;
         const TFittedText f = FitLine(it.font, it.text, box.width());
         it.text = f.text;
         it.font.size = f.size;
-        return;
+        return f.width;
     }
     const TFittedText f = FitLine(it.font, it.text, std::max(0.0, place.roomRight - place.roomLeft));
     it.text = f.text;
     it.font.size = f.size;
     it.rect = Anchored(box, it.alignment, f.width);
+    return f.width;
 }
 
 void HoldBandTexts(std::vector<TTextPlace> &texts, const std::vector<QRectF> &others, double bandLeft, double bandRight)
 {
-    // The horizontal reach of every text as far as it is known: fixed ones
-    // fitted into their boxes, auto-size ones as wide as their text within
-    // their box until they are fitted themselves.
+    // Fixed texts first, into their boxes.
     std::vector<QRectF> boxes(texts.size());
-    std::vector<std::pair<double, double>> reach(texts.size());
     std::vector<bool> present(texts.size());
+    std::vector<double> shown(texts.size(), -1);   // width as shown; -1 not measured
+    std::vector<bool> done(texts.size());
     for (size_t i = 0; i < texts.size(); ++i) {
         TTextPlace &t = texts[i];
         TRenderItem &it = *t.item;
         boxes[i] = it.rect;
         present[i] = t.later || !it.text.trimmed().isEmpty();
-        if (t.later) {
-            reach[i] = {it.rect.left(), it.rect.right()};
+        if (t.later || t.autoSize)
             continue;
-        }
-        if (!t.autoSize) {
-            t.roomLeft = it.rect.left();
-            t.roomRight = it.rect.right();
-            FitIntoRoom(t);
-            const QRectF ink = Anchored(boxes[i], it.alignment, std::min(boxes[i].width(), TextWidth(it.font, it.text)));
-            reach[i] = {ink.left(), ink.right()};
-            continue;
-        }
-        const QRectF ink = Anchored(boxes[i], it.alignment, std::min(boxes[i].width(), TextWidth(it.font, it.text)));
-        reach[i] = {ink.left(), ink.right()};
+        t.roomLeft = it.rect.left();
+        t.roomRight = it.rect.right();
+        shown[i] = present[i] ? FitIntoRoom(t) : 0.0;
+        done[i] = true;
     }
+    // Where a text stands as far as it is known: fitted ones where they
+    // were fitted, auto-size ones as wide as their text within their box
+    // until they are fitted themselves, page numbers in their box.
+    auto reach = [&](size_t j) -> std::pair<double, double> {
+        const TTextPlace &t = texts[j];
+        if (t.later)
+            return {boxes[j].left(), boxes[j].right()};
+        if (t.autoSize && done[j])
+            return {t.item->rect.left(), t.item->rect.right()};
+        if (shown[j] < 0)
+            shown[j] = TextWidth(t.item->font, t.item->text);
+        const QRectF ink = Anchored(boxes[j], t.item->alignment, std::min(boxes[j].width(), shown[j]));
+        return {ink.left(), ink.right()};
+    };
     for (size_t i = 0; i < texts.size(); ++i) {
         TTextPlace &t = texts[i];
         if (!t.autoSize)
             continue;
+        TRenderItem &it = *t.item;
         const QRectF box = boxes[i];
-        const TAlign align = t.item->alignment;
+        const TAlign align = it.alignment;
         const double anchor = align == TAlign::Left ? box.left() : align == TAlign::Right ? box.right() : box.center().x();
-        double right = std::max(bandRight, box.right());
-        double left = std::min(bandLeft, box.left());
+        const double edgeRight = std::max(bandRight, box.right());
+        const double edgeLeft = std::min(bandLeft, box.left());
+        // Most texts have their room: nothing stands where the whole text goes.
+        if (!t.later) {
+            const double natural = TextWidth(it.font, it.text);
+            const QRectF whole = Anchored(box, align, natural);
+            bool free = whole.left() >= edgeLeft - kTolerance && whole.right() <= edgeRight + kTolerance;
+            auto crosses = [&](double from, double to) { return from < whole.right() - kTolerance && to > whole.left() + kTolerance; };
+            for (size_t j = 0; free && j < texts.size(); ++j) {
+                if (j == i || !present[j] || !RowsOverlap(boxes[j], box))
+                    continue;
+                const QRectF other = texts[j].autoSize && done[j] ? texts[j].item->rect : boxes[j];
+                free = !crosses(other.left(), other.right());
+            }
+            for (size_t k = 0; free && k < others.size(); ++k)
+                free = !(RowsOverlap(others[k], box) && others[k].width() > 0 && crosses(others[k].left(), others[k].right()));
+            if (free) {
+                t.roomLeft = whole.left();
+                t.roomRight = whole.right();
+                it.rect = whole;
+                shown[i] = natural;
+                done[i] = true;
+                continue;
+            }
+        }
+        double right = edgeRight;
+        double left = edgeLeft;
         auto stand = [&](double from, double to) {
             if (from >= anchor - kTolerance)
                 right = std::min(right, from);
@@ -386,8 +454,10 @@ void HoldBandTexts(std::vector<TTextPlace> &texts, const std::vector<QRectF> &ot
             // One that covers the anchor was placed over it by the design: no limit.
         };
         for (size_t j = 0; j < texts.size(); ++j)
-            if (j != i && present[j] && RowsOverlap(boxes[j], box))
-                stand(reach[j].first, reach[j].second);
+            if (j != i && present[j] && RowsOverlap(boxes[j], box)) {
+                const auto [from, to] = reach(j);
+                stand(from, to);
+            }
         for (const QRectF &o : others)
             if (RowsOverlap(o, box) && o.width() > 0)
                 stand(o.left(), o.right());
@@ -403,8 +473,8 @@ void HoldBandTexts(std::vector<TTextPlace> &texts, const std::vector<QRectF> &ot
         }
         if (t.later)
             continue;
-        FitIntoRoom(t);
-        reach[i] = {t.item->rect.left(), t.item->rect.right()};
+        shown[i] = FitIntoRoom(t);
+        done[i] = true;
     }
 }
 
@@ -518,6 +588,46 @@ void FitRichText(TRenderItem &item)
         end = w.position() < end ? w.position() : end - 1;
     }
     item.text = html ? doc.toHtml() : doc.toPlainText();
+}
+
+// ---------------------------------------------------------------- the designer's view
+
+std::vector<TRenderItem> DesignBandItems(const TReport &report, const TReportBand &band)
+{
+    std::vector<TRenderItem> items;
+    std::vector<bool> text;
+    items.reserve(band.elements.size());
+    for (const TReportElement &e : band.elements) {
+        items.push_back(DesignItem(report, e));
+        const bool isText = items.back().kind == TRenderItem::Text &&
+                            (e.kind == TElementKind::Label || e.kind == TElementKind::DataField ||
+                             e.kind == TElementKind::Expression || e.kind == TElementKind::SystemField ||
+                             e.kind == TElementKind::Memo);
+        text.push_back(isText);
+    }
+    std::vector<TTextPlace> texts;
+    std::vector<QRectF> others;
+    for (size_t i = 0; i < items.size(); ++i) {
+        const TReportElement &e = band.elements[i];
+        if (!e.visible)
+            continue;
+        if (!text[i]) {
+            if (items[i].kind != TRenderItem::Shape)
+                others.push_back(items[i].rect);
+            continue;
+        }
+        TTextPlace place;
+        place.item = &items[i];
+        place.freeHeight = e.autoStretch && e.kind == TElementKind::Memo;
+        place.autoSize = e.autoSize && !e.wordWrap && !place.freeHeight;
+        place.wrap = e.wordWrap || place.freeHeight;
+        items[i].clip = !e.autoSize;
+        texts.push_back(place);
+    }
+    const bool flows = band.type != TBandType::Title && band.type != TBandType::PageHeader &&
+                       band.type != TBandType::PageFooter && band.type != TBandType::Summary;
+    HoldBandTexts(texts, others, 0, flows ? report.ColumnWidthPx() : report.ContentWidthPx());
+    return items;
 }
 
 } // namespace orvo::report

@@ -68,8 +68,10 @@ struct TTextPlace {
 // `others` are the rects of elements that are not texts but stand in the way
 // (pictures, charts, add-ons, rich text).
 void HoldBandTexts(std::vector<TTextPlace> &texts, const std::vector<QRectF> &others, double bandLeft, double bandRight);
-// Fits one text into the room HoldBandTexts gave it (rect, font size, text).
-void FitIntoRoom(TTextPlace &place);
+// Fits one text into the room HoldBandTexts gave it (rect, font size, text);
+// returns the width of the text as shown (-1 for a text in a fixed element
+// that surely fits without being measured).
+double FitIntoRoom(TTextPlace &place);
 
 // Rich text (HTML or plain) into its rect: a smaller scale down to the
 // minimum, then only the lines that fit, the last one ending with "…".
@@ -77,5 +79,10 @@ void FitIntoRoom(TTextPlace &place);
 void FitRichText(TRenderItem &item);
 // The height rich text takes at the width of its rect.
 double RichTextHeight(const TRenderItem &item);
+
+// The elements of a band as the designer shows them (band coordinates): each
+// as DesignItem gives it, the texts held to their elements by the rules
+// above, so that an auto-size label is drawn as wide as it prints.
+std::vector<TRenderItem> DesignBandItems(const TReport &report, const TReportBand &band);
 
 } // namespace orvo::report
