@@ -240,14 +240,27 @@ std::vector<TBefund> Verkleinert(const TRenderedDocument &dokument, const orvo::
     return befunde;
 }
 
+namespace {
+
+// A text without its blanks and line breaks: a text the engine wrapped onto
+// several lines is still the whole text.
+QString OhneUmbruch(QString text)
+{
+    static const QRegularExpression leer(QStringLiteral("\\s+"));
+    return text.remove(leer);
+}
+
+} // namespace
+
 QStringList FehlendeTexte(const TRenderedDocument &dokument, const QStringList &erwartet)
 {
     QStringList fehlend;
     for (const QString &text : erwartet) {
+        const QString gesucht = OhneUmbruch(text);
         bool gefunden = false;
         for (const auto &seite : dokument.pages) {
             for (const TRenderItem &it : seite.items)
-                if (it.kind == TRenderItem::Text && it.text.contains(text)) {
+                if (it.kind == TRenderItem::Text && OhneUmbruch(it.text).contains(gesucht)) {
                     gefunden = true;
                     break;
                 }

@@ -64,7 +64,8 @@ std::vector<TBefund> Verkleinert(const orvo::report::TRenderedDocument &dokument
                                  const QString &datei);
 
 // The expected texts no item of the document shows whole (each must be
-// part of one item's text).
+// part of one item's text; blanks and line breaks do not count, so a text
+// wrapped onto several lines is whole).
 QStringList FehlendeTexte(const orvo::report::TRenderedDocument &dokument, const QStringList &erwartet);
 
 // The numbers right of the item that shows `zeile` in its row (on every

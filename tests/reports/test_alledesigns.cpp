@@ -144,10 +144,12 @@ public:
     {
         const wettkampfdaten::TDisziplin *d = Wettkampf().Disziplin(sortwort);
         EXPECT_TRUE(d) << sortwort.toStdString();
-        if (!d)
-            return nullptr;
+        return d ? Ergebnisliste(*d) : nullptr;
+    }
+    std::shared_ptr<const TRenderedDocument> Ergebnisliste(const wettkampfdaten::TDisziplin &d)
+    {
         const std::size_t vorher = ui.vorschauen.size();
-        EXPECT_TRUE(ranglisten->ListeDrucken(orvo::ModusVorschau, d->wbdId)) << dialoge.texts.join(u'|').toStdString();
+        EXPECT_TRUE(ranglisten->ListeDrucken(orvo::ModusVorschau, d.wbdId)) << dialoge.texts.join(u'|').toStdString();
         return LetzteVorschau(vorher);
     }
 
@@ -335,11 +337,10 @@ protected:
                 erwartet << lang << kurzerVerein;
             f.push_back({QStringLiteral("vorlagen/") + orvo::VorlagenDatei(sortwort),
                          QStringLiteral("Ergebnislisten, %1, Liste betrachten").arg(d.eintrag),
-                         [sortwort](AlleDesigns &t) -> std::pair<std::shared_ptr<const TRenderedDocument>, QByteArray> {
-                             const wettkampfdaten::TDisziplin *d = Wettkampf().Disziplin(sortwort);
-                             return {t.Ergebnisliste(sortwort),
+                         [d](AlleDesigns &t) -> std::pair<std::shared_ptr<const TRenderedDocument>, QByteArray> {
+                             return {t.Ergebnisliste(d),
                                      t.Gespeichert(QStringLiteral("SELECT Report FROM Wettb_Druck_def WHERE WBD_id = :id"),
-                                                   {{QStringLiteral(":id"), d ? d->wbdId : 0}})};
+                                                   {{QStringLiteral(":id"), d.wbdId}})};
                          },
                          erwartet,
                          {}});
@@ -370,7 +371,8 @@ TEST_F(AlleDesignsTabelle, EveryDeliveredFileIsPrintedByATest)
 }
 
 // Each design prints its texts whole, each in its element and none over
-// another, on every page, from the bytes of the delivered file.
+// another, on every page, from the bytes of the delivered file; its title
+// fits the title column it is kept in.
 TEST_F(AlleDesignsTabelle, EveryDesignPrintsItsTextsWholeAndInPlace)
 {
     for (const TFall &f : Faelle()) {
@@ -386,6 +388,13 @@ TEST_F(AlleDesignsTabelle, EveryDesignPrintsItsTextsWholeAndInPlace)
         EXPECT_TRUE(befunde.empty()) << befunde.size() << " Befunde:\n" << Meldung(befunde).toStdString();
         const auto report = orvo::report::ReportFromXml(design);
         ASSERT_TRUE(report.has_value());
+        // Its title fits where the program keeps it: the design list's title
+        // (qrdesigns.Bez), a print definition's title for a template.
+        const int titelBreite = f.datei.startsWith(QLatin1String("vorlagen/"))
+                                    ? orvo::db::TextBreite(db(), QStringLiteral("Wettb_Druck_def"), QStringLiteral("Titel"))
+                                    : orvo::db::TextBreite(db(), QStringLiteral("qrdesigns"), QStringLiteral("Bez"));
+        EXPECT_GT(titelBreite, 0);
+        EXPECT_LE(report->title.size(), titelBreite) << report->title.toStdString();
         std::vector<TBefund> kleiner;
         for (const TBefund &b : Verkleinert(*dokument, *report, f.datei))
             if (!f.kleiner.contains(b.element))
@@ -454,11 +463,15 @@ TEST_F(AlleDesigns, ResultListsPrintTheResultsAsShotAndSayWhatTheyAre)
         {"MRinge", StarterName(21), werte::kMitglieder[2], 1, QStringLiteral("200,5")},
     };
     std::map<QString, std::shared_ptr<const TRenderedDocument>> listen;
+    std::shared_ptr<const TRenderedDocument> ganzeRinge;
     for (const wettkampfdaten::TDisziplin &d : Wettkampf().disziplinen) {
-        SCOPED_TRACE(d.sortwort.toStdString());
-        const auto dokument = Ergebnisliste(d.sortwort);
+        SCOPED_TRACE(d.titel.toStdString());
+        const auto dokument = Ergebnisliste(d);
         ASSERT_TRUE(dokument);
-        listen[d.sortwort] = dokument;
+        if (d.titel == QLatin1String(werte::kGanzeRingeMannschaft))
+            ganzeRinge = dokument;
+        else
+            listen[d.sortwort] = dokument;
         // The event and the discipline on the first page; the page number on
         // every page of a list of several.
         EXPECT_GE(dokument->PageCount(), 2) << "the fixture's lists run over several pages";
@@ -481,6 +494,23 @@ TEST_F(AlleDesigns, ResultListsPrintTheResultsAsShotAndSayWhatTheyAre)
             steht = steht || t.split(u' ', Qt::SkipEmptyParts).contains(w.gedruckt);
         EXPECT_TRUE(steht) << w.gedruckt.toStdString() << " not in the row: " << zeile.join(QStringLiteral(" | ")).toStdString();
     }
+    // A team list of whole rings prints its totals without decimals.
+    ASSERT_TRUE(ganzeRinge);
+    const wettkampfdaten::TDisziplin *ganz = nullptr;
+    for (const wettkampfdaten::TDisziplin &d : Wettkampf().disziplinen)
+        if (d.titel == QLatin1String(werte::kGanzeRingeMannschaft))
+            ganz = &d;
+    ASSERT_TRUE(ganz);
+    const auto teams = orvo::db::Zeilen(db(), QStringLiteral("SELECT name, MErgebnis FROM Mannschaft WHERE Wettb_id = :id ORDER BY MRang LIMIT 3"),
+                                        {{QStringLiteral(":id"), ganz->id}});
+    ASSERT_EQ(teams.size(), 3u);
+    for (const QSqlRecord &team : teams) {
+        SCOPED_TRACE(team.value(0).toString().toStdString());
+        const auto befunde = AndereNachkommastellen(*ganzeRinge, QStringLiteral("vorlagen/MRinge.QR2"), team.value(0).toString(),
+                                                    team.value(1).toDouble(), 0);
+        EXPECT_TRUE(befunde.empty()) << Meldung(befunde).toStdString();
+    }
+
     // The ranks 1 and 2 of "Meister" differ by their tenths, both stand.
     const QStringList erster = Zeile(*listen[QStringLiteral("Meister")], StarterName(1));
     EXPECT_TRUE(!erster.isEmpty() && erster.front() == QStringLiteral("1")) << erster.join(u'|').toStdString();

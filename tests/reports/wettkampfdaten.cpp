@@ -146,6 +146,11 @@ std::vector<TArt> Arten()
                  }});
     a.push_back({"MRinge", "Luftgewehr Auflage Mannschaft Zehntelwertung", "LG Mannschaft Zehntel 2x10", "MA",
                  "ringe", "ZR", 2, 0, true, TAuswertungsCode::Ringe, false, "M", MannschaftZehntel});
+    // The same template over whole rings: totals without decimals.
+    a.push_back({"MRinge", "Luftgewehr Mannschaft ganze Ringe", "LG Mannschaft Ringe 2x10", "MG", "ringe", "Ring", 2,
+                 0, true, TAuswertungsCode::Ringe, false, "M", [](int nr) {
+                     return std::vector<TSerie>{{Serie(nr, 75, 85, 15, false), 0}, {Serie(nr, 76, 85, 15, false), 0}};
+                 }});
     a.push_back({"MMeister", "Luftgewehr Mannschaftsmeisterschaft", "LG Mannschaftsmeister 2x10", "MM", "m.ringe",
                  "ZR", 2, 0, true, TAuswertungsCode::MRinge, false, "M", [](int nr) {
                      return std::vector<TSerie>{{Serie(nr, 70, 85, 15.9, true), 0}, {Serie(nr, 71, 85, 15.9, true), 0}};
@@ -177,7 +182,7 @@ void SchuesseSetzen(const QSqlDatabase &db, int scheibe, double summe, int start
         const int ring = zehntel / 10 + (k <= zehntel % 10 ? 1 : 0);
         setzen << QStringLiteral("R%1 = :r%1, T%1 = :t%1, W%1 = :w%1, F%1 = 1").arg(k);
         p.push_back({QStringLiteral(":r%1").arg(k), ring});
-        p.push_back({QStringLiteral(":t%1").arg(k), static_cast<int>((109 - ring) * 80 + Stelle(startnr, k) * 60)});
+        p.push_back({QStringLiteral(":t%1").arg(k), static_cast<int>(((109 - ring) * 25 + Stelle(startnr, k) * 20) * 100)});
         p.push_back({QStringLiteral(":w%1").arg(k), static_cast<int>(Stelle(startnr, 100 + k) * 32767)});
     }
     Ausfuehren(db, QStringLiteral("UPDATE Scheiben SET ") + setzen.join(QStringLiteral(", ")) + QStringLiteral(" WHERE Sch_id = :id"),

@@ -2,9 +2,10 @@
 // An evaluated competition with the names, clubs and results a real club
 // has (designdaten.h), in a competition database with the designs and
 // templates as delivered: 130 starters of ten clubs, one discipline per
-// delivered result-list template, each evaluated by the program's own
-// evaluation (and team evaluation), with a print definition that took the
-// template over from the library, prizes, tickets and stored series.
+// delivered result-list template (the team template of rings twice: tenths
+// and whole rings), each evaluated by the program's own evaluation (and team
+// evaluation), with a print definition that took the template over from the
+// library, prizes, tickets and stored series.
 //
 // Results with tenths (102,7; 204,5), whole rings, teilers (88,05), ranks
 // above 100, prizes of 1.234,50; the lists run over several pages.
@@ -34,6 +35,7 @@ struct TDisziplin {
 struct TWettkampf {
     QString veranstaltung;            // the event title
     std::vector<TDisziplin> disziplinen;
+    // The first discipline of the template.
     const TDisziplin *Disziplin(const QString &sortwort) const;
 };
 
@@ -66,6 +68,8 @@ inline constexpr int kGanzeRingeStarter = 9;
 // teams of 597,8, 597,0 and 595,4 follow it.
 inline constexpr double kMitglieder[] = {204.5, 203.9, 200.5};
 inline constexpr double kMannschaften[] = {608.9, 597.8, 597.0, 595.4};
+// The team list of whole rings.
+inline constexpr const char *kGanzeRingeMannschaft = "Luftgewehr Mannschaft ganze Ringe";
 } // namespace werte
 
 } // namespace wettkampfdaten
