@@ -2,6 +2,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -37,6 +38,9 @@ struct Measured {
     QFont font;
     std::unique_ptr<QFontMetricsF> metrics;
     double widest = -1;   // the widest character of Latin-1 and "€", once needed
+    // Texts fitted in this font, by width in hundredths of a pixel: a list
+    // fits the same club or number into the same column on many rows.
+    QHash<QPair<QString, qint64>, TFittedText> fitted;
 };
 
 Measured &MeasuredFont(const TFontSpec &f)
@@ -232,7 +236,28 @@ QString CutAtWord(const TFontSpec &font, const QString &text, double width)
     return CutLine(*MeasuredFont(font).metrics, text, width);
 }
 
+namespace {
+TFittedText FitLineMeasured(const TFontSpec &font, const QString &text, double width);
+}
+
 TFittedText FitLine(const TFontSpec &font, const QString &text, double width)
+{
+    Measured &m = MeasuredFont(font);
+    const QPair<QString, qint64> key(text, static_cast<qint64>(std::llround(width * 100)));
+    const auto it = m.fitted.constFind(key);
+    if (it != m.fitted.constEnd())
+        return *it;
+    TFittedText r = FitLineMeasured(font, text, width);
+    Measured &again = MeasuredFont(font);   // the cache of fonts may have moved on
+    if (again.fitted.size() >= 4096)
+        again.fitted.clear();
+    again.fitted.insert(key, r);
+    return r;
+}
+
+namespace {
+
+TFittedText FitLineMeasured(const TFontSpec &font, const QString &text, double width)
 {
     TFittedText r;
     r.text = text;
@@ -266,6 +291,8 @@ TFittedText FitLine(const TFontSpec &font, const QString &text, double width)
     r.cut = true;
     return r;
 }
+
+} // namespace
 
 TFittedText FitWrapped(const TFontSpec &font, const QString &text, double width, double height)
 {
