@@ -82,6 +82,7 @@ public:
         g_daten->db = orvo::VerbindungOeffnen(g_daten->pfad, g_daten->verbindung, &fehler);
         ASSERT_TRUE(g_daten->db.isOpen()) << fehler.toStdString();
         g_daten->wettkampf = wettkampfdaten::Anlegen(g_daten->db, g_daten->dialoge);
+        EXPECT_TRUE(g_daten->dialoge.texts.isEmpty()) << g_daten->dialoge.texts.join(u'|').toStdString();
     }
     static void TearDownTestSuite()
     {
@@ -179,7 +180,6 @@ struct TFall {
     // Prints it; the rendered document and the design bytes it was made from.
     std::function<std::pair<std::shared_ptr<const TRenderedDocument>, QByteArray>(AlleDesigns &)> drucken;
     QStringList erwartet;    // texts that must stand whole on a page
-    QStringList kleiner;     // elements the engine may set smaller (a long text on a small card)
 };
 
 QString U(const char *text)
@@ -218,8 +218,7 @@ protected:
             f.push_back({QString::fromLatin1(e.datei), QStringLiteral("Teilnehmerverwaltung, Export"), vorschau(QString::fromLatin1(e.bez), [opt](AlleDesigns &t) {
                              t.printIt->PrintByOption(orvo::DruckVorschau, opt, QString());
                          }),
-                         {U(kNachnamen[0]), U(kVornamen[0]), U(kStrassen[0]), U(kOrte[0].ort), U(kOrte[0].plz)},
-                         {}});
+                         {U(kNachnamen[0]), U(kVornamen[0]), U(kStrassen[0]), U(kOrte[0].ort), U(kOrte[0].plz)}});
         }
         f.push_back({QStringLiteral("AnmeldungStarterliste.QR2"), QStringLiteral("Teilnehmerverwaltung, Auswertungen, Starterliste"),
                      vorschau(QStringLiteral("Starterliste"),
@@ -243,8 +242,7 @@ protected:
                                       },
                                       {});
                               }),
-                     {lang, langerVerein, U(kVereine[1].name), U(kOrte[0].ort), veranstaltung},
-                     {}});
+                     {lang, langerVerein, U(kVereine[1].name), U(kOrte[0].ort), veranstaltung}});
         f.push_back({QStringLiteral("AnmeldungTagesstatistik.QR2"), QStringLiteral("Teilnehmerverwaltung, Auswertungen, Tagesstatistik"),
                      vorschau(QStringLiteral("Tagesstatistik"),
                               [](AlleDesigns &t) {
@@ -263,16 +261,14 @@ protected:
                                       },
                                       {});
                               }),
-                     {QStringLiteral("Kleinkalibergewehr Auflage"), QStringLiteral("Schützenklasse"), veranstaltung},
-                     {}});
+                     {QStringLiteral("Kleinkalibergewehr Auflage"), QStringLiteral("Schützenklasse"), veranstaltung}});
         f.push_back({QStringLiteral("Bollette.QR2"), QStringLiteral("Anmeldung, Drucken, Bollette"),
                      vorschau(QStringLiteral("Startbollette"),
                               [](AlleDesigns &t) {
                                   t.printIt->PrintBolette(QStringLiteral("LG"), QStringLiteral("DK"),
                                                           orvo::StartdokumentParameter(wettkampfdaten::kLangerName), true);
                               }),
-                     {lang, langerVerein, veranstaltung, QStringLiteral("LG Auflage Zehntelwertung 4x10")},
-                     {}});
+                     {lang, langerVerein, veranstaltung, QStringLiteral("LG Auflage Zehntelwertung 4x10")}});
         for (const int startnr : {wettkampfdaten::kLangerName, 0}) {
             f.push_back({QStringLiteral("Ergebnisabfrage.QR2"),
                          QStringLiteral("Ergebnisabfrage, Starterergebnisse, Startnummer %1").arg(startnr),
@@ -281,8 +277,7 @@ protected:
                                       t.printIt->PrintDesign(t.IdMitBez(QStringLiteral("Starterergebnisse")), true, {}, {},
                                                              t.Startnummernwahl(startnr));
                                   }),
-                         {lang, langerVerein, veranstaltung, QStringLiteral("LG Auflage Zehntelwertung 4x10")},
-                         {}});
+                         {lang, langerVerein, veranstaltung, QStringLiteral("LG Auflage Zehntelwertung 4x10")}});
         }
         for (const auto &[datei, verein] : {std::pair{"Vereinskarte.QR2", true}, std::pair{"Gaukarte.QR2", false}}) {
             const bool vk = verein;
@@ -301,14 +296,12 @@ protected:
                                                                   "WHERE a.Option = :o"),
                                                    {{QStringLiteral(":o"), vk ? QStringLiteral("VKARTE") : QStringLiteral("GKARTE")}})};
                          },
-                         {lang, vk ? langerVerein : U(kGau.name), veranstaltung},
-                         {}});
+                         {lang, vk ? langerVerein : U(kGau.name), veranstaltung}});
         }
         f.push_back({QStringLiteral("Preisgelder.QR2"), QStringLiteral("Auszahlung, Preisgelder"),
                      vorschau(QStringLiteral("Preisgelder"),
                               [](AlleDesigns &t) { t.printIt->PrintDesign(t.IdMitBez(QStringLiteral("Preisgelder")), true, {}, {}, {}); }),
-                     {lang, langerVerein, veranstaltung, QStringLiteral("1.234,50"), Wettkampf().disziplinen.front().titel},
-                     {}});
+                     {lang, langerVerein, veranstaltung, QStringLiteral("1.234,50"), Wettkampf().disziplinen.front().titel}});
         f.push_back({QStringLiteral("Scheibenbarcode.QR2"), QStringLiteral("Scheibenausgabe, Barcode drucken"),
                      [](AlleDesigns &t) -> std::pair<std::shared_ptr<const TRenderedDocument>, QByteArray> {
                          const std::size_t vorher = t.drucker.dokumente.size();
@@ -317,16 +310,14 @@ protected:
                          return {t.drucker.dokumente.size() > vorher ? t.drucker.dokumente.back() : nullptr,
                                  t.DesignMitBez(QStringLiteral("Scheibenbarcode"))};
                      },
-                     {lang, QStringLiteral("LG Auflage Zehntelwertung 4x10")},
-                     {}});
+                     {lang, QStringLiteral("LG Auflage Zehntelwertung 4x10")}});
         f.push_back({QStringLiteral("Schussbilder.QR2"), QStringLiteral("Schussbilder, Startnummer"),
                      vorschau(QStringLiteral("Schussbilder"),
                               [](AlleDesigns &t) {
                                   t.printIt->PrintDesign(t.IdMitBez(QStringLiteral("Schussbilder")), true, {}, {},
                                                          t.Startnummernwahl(wettkampfdaten::kLangerName));
                               }),
-                     {lang, QStringLiteral("LG Auflage Zehntelwertung 4x10")},
-                     {}});
+                     {lang, QStringLiteral("LG Auflage Zehntelwertung 4x10")}});
         for (const wettkampfdaten::TDisziplin &d : Wettkampf().disziplinen) {
             const QString sortwort = d.sortwort;
             const bool mannschaft = sortwort.startsWith(u'M') && sortwort != QLatin1String("Meister");
@@ -342,8 +333,7 @@ protected:
                                      t.Gespeichert(QStringLiteral("SELECT Report FROM Wettb_Druck_def WHERE WBD_id = :id"),
                                                    {{QStringLiteral(":id"), d.wbdId}})};
                          },
-                         erwartet,
-                         {}});
+                         erwartet});
         }
         return f;
     }
@@ -395,10 +385,8 @@ TEST_F(AlleDesignsTabelle, EveryDesignPrintsItsTextsWholeAndInPlace)
                                     : orvo::db::TextBreite(db(), QStringLiteral("qrdesigns"), QStringLiteral("Bez"));
         EXPECT_GT(titelBreite, 0);
         EXPECT_LE(report->title.size(), titelBreite) << report->title.toStdString();
-        std::vector<TBefund> kleiner;
-        for (const TBefund &b : Verkleinert(*dokument, *report, f.datei))
-            if (!f.kleiner.contains(b.element))
-                kleiner.push_back(b);
+        // The design gives each text its room: the engine need not set any smaller.
+        const auto kleiner = Verkleinert(*dokument, *report, f.datei);
         EXPECT_TRUE(kleiner.empty()) << Meldung(kleiner).toStdString();
         const QStringList fehlend = FehlendeTexte(*dokument, f.erwartet);
         EXPECT_TRUE(fehlend.isEmpty()) << "not printed whole: " << fehlend.join(QStringLiteral(" | ")).toStdString();
