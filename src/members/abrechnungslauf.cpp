@@ -11,6 +11,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QLocale>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -173,10 +174,12 @@ QString LaufText(const TVermerk &v)
 
 QString DateiBeschreibung(const TVermerk &v)
 {
+    // Money for the user: thousands separated, two decimals ("28.642,50").
+    const QString summe = QLocale(QLocale::German).toString(double(v.Summe) / 100.0, 'f', 2);
     return QStringLiteral("\"%1\" mit %2 Lastschrift(en) über %3 EUR, fällig am %4")
         .arg(QDir::toNativeSeparators(v.Ziel))
         .arg(v.Anzahl)
-        .arg(AllgemeinerBetrag(v.Summe), GermanDate(v.Faellig));
+        .arg(summe, GermanDate(v.Faellig));
 }
 
 QString Unterbrochen(const TVermerk &v)

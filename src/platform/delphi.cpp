@@ -58,17 +58,18 @@ void exactDecimal(double value, std::string &intPart, std::string &fracPart)
 
 } // namespace
 
-QString RoundedDecimalDigits(double value, int decimals)
+QString RoundedDecimalDigits(double value, int decimals, DecimalRounding rounding)
 {
     std::string ip, fp;
     exactDecimal(value, ip, fp);
     // First the conversion to 18 significant digits of the original's
-    // extended-precision decimal conversion, then the rounding to the places.
+    // extended-precision decimal conversion (or to the 15 digits the value
+    // is written with), then the rounding to the places.
     std::string all = ip + fp;
     const size_t firstSig = all.find_first_not_of('0');
     if (firstSig == std::string::npos)
         return QString(decimals + 1, QLatin1Char('0'));
-    const size_t keepSig = firstSig + 18;
+    const size_t keepSig = firstSig + (rounding == DecimalRounding::AsWritten ? 15 : 18);
     if (keepSig < all.size()) {
         const std::string r = roundDigitsAt(all, keepSig);
         const size_t ipLen = ip.size() + (r.size() - keepSig);
@@ -206,7 +207,7 @@ bool allZero(const QString &digits)
 
 // The significant digits of |value| rounded half away from zero to `count`
 // digits, and the decimal exponent (value = 0.d1d2... * 10^exponent).
-QString significantDigits(double absValue, int count, int &exponent)
+QString significantDigits(double absValue, int count, int &exponent, DecimalRounding rounding = DecimalRounding::Exact)
 {
     exponent = 0;
     if (absValue == 0.0 || count <= 0)
@@ -220,7 +221,7 @@ QString significantDigits(double absValue, int count, int &exponent)
         return QString(count, QLatin1Char('0'));
     exponent = static_cast<int>(ip.size()) - static_cast<int>(firstSig);
     const int decimals = count - exponent;
-    QString digits = RoundedDecimalDigits(absValue, std::max(decimals, 0));
+    QString digits = RoundedDecimalDigits(absValue, std::max(decimals, 0), rounding);
     if (decimals < 0) {
         // More integer digits than wanted: round the integer text itself.
         const std::string r = roundDigitsAt(digits.toStdString(), static_cast<size_t>(count));
@@ -237,7 +238,7 @@ QString significantDigits(double absValue, int count, int &exponent)
     return digits;
 }
 
-QString applyPicture(const Picture &p, double absValue, NumberSeparators sep)
+QString applyPicture(const Picture &p, double absValue, NumberSeparators sep, DecimalRounding rounding = DecimalRounding::Exact)
 {
     QString intDigits;
     QString decDigits;
@@ -246,7 +247,7 @@ QString applyPicture(const Picture &p, double absValue, NumberSeparators sep)
         if (p.scientific) {
             int exponent = 0;
             const int count = std::max(p.intPlaces + p.decPlaces, 1);
-            const QString sig = significantDigits(absValue, count, exponent);
+            const QString sig = significantDigits(absValue, count, exponent, rounding);
             const bool zero = allZero(sig);
             const int shown = zero ? 0 : exponent - p.intPlaces;
             intDigits = sig.left(p.intPlaces);
@@ -258,7 +259,7 @@ QString applyPicture(const Picture &p, double absValue, NumberSeparators sep)
                 e.prepend(QLatin1Char('+'));
             exponentText = p.expLetter + e;
         } else {
-            const QString digits = RoundedDecimalDigits(absValue, p.decPlaces);
+            const QString digits = RoundedDecimalDigits(absValue, p.decPlaces, rounding);
             intDigits = digits.left(digits.size() - p.decPlaces);
             decDigits = digits.right(p.decPlaces);
         }
@@ -317,20 +318,20 @@ QString applyPicture(const Picture &p, double absValue, NumberSeparators sep)
     return out;
 }
 
-bool isZeroAt(double absValue, const Picture &p)
+bool isZeroAt(double absValue, const Picture &p, DecimalRounding rounding = DecimalRounding::Exact)
 {
     if (!p.hasDigits)
         return absValue == 0.0;
     if (p.scientific) {
         int exponent = 0;
-        return allZero(significantDigits(absValue, std::max(p.intPlaces + p.decPlaces, 1), exponent));
+        return allZero(significantDigits(absValue, std::max(p.intPlaces + p.decPlaces, 1), exponent, rounding));
     }
-    return allZero(RoundedDecimalDigits(absValue, p.decPlaces));
+    return allZero(RoundedDecimalDigits(absValue, p.decPlaces, rounding));
 }
 
 } // namespace
 
-QString FormatFloat(const QString &mask, double value, NumberSeparators sep)
+QString FormatFloat(const QString &mask, double value, NumberSeparators sep, DecimalRounding rounding)
 {
     // Split into sections at ';' outside quotes.
     QStringList sections;
@@ -365,20 +366,20 @@ QString FormatFloat(const QString &mask, double value, NumberSeparators sep)
 
     const double absValue = std::fabs(value);
     const Picture positive = parsePicture(sections.at(0));
-    if (sections.size() >= 3 && !sections.at(2).isEmpty() && isZeroAt(absValue, positive))
-        return applyPicture(parsePicture(sections.at(2)), 0.0, sep);
+    if (sections.size() >= 3 && !sections.at(2).isEmpty() && isZeroAt(absValue, positive, rounding))
+        return applyPicture(parsePicture(sections.at(2)), 0.0, sep, rounding);
     if (value < 0) {
         if (sections.size() >= 2 && !sections.at(1).isEmpty())
-            return applyPicture(parsePicture(sections.at(1)), absValue, sep);
+            return applyPicture(parsePicture(sections.at(1)), absValue, sep, rounding);
         if (sections.at(0).isEmpty())
             return general();
-        if (isZeroAt(absValue, positive))
-            return applyPicture(positive, 0.0, sep);
-        return QLatin1Char('-') + applyPicture(positive, absValue, sep);
+        if (isZeroAt(absValue, positive, rounding))
+            return applyPicture(positive, 0.0, sep, rounding);
+        return QLatin1Char('-') + applyPicture(positive, absValue, sep, rounding);
     }
     if (sections.at(0).isEmpty())
         return general();
-    return applyPicture(positive, absValue, sep);
+    return applyPicture(positive, absValue, sep, rounding);
 }
 
 namespace {

@@ -14,7 +14,10 @@
 //                scientific; quoted and other characters copied where they
 //                stand, also between digit places). Decimal rounding is
 //                halves away from zero on the value's exact decimal digits,
-//                as the original's float-to-decimal conversion does.
+//                as the original's float-to-decimal conversion does; with
+//                DecimalRounding::AsWritten on the value as it is written
+//                with 15 significant digits (88.05 with one decimal gives
+//                "88,1", not "88,0" from the binary 88.0499999...).
 //  FloatToStrF   fixed (ffFixed) and grouped (ffNumber) forms with a number
 //                of decimals; digits beyond the precision come out as
 //                zeros, more integer digits than the precision give the
@@ -41,8 +44,15 @@ inline constexpr NumberSeparators kPointSeparators{QChar(u'.'), QChar(u',')};
 int64_t DelphiRound(double value);
 int64_t DelphiTrunc(double value);
 
+// How FormatFloat rounds to the places of its picture.
+enum class DecimalRounding {
+    Exact,       // the value's exact binary digits (0.15 is 0.1499... and gives "0,1")
+    AsWritten,   // the value written with 15 significant digits, halves up (0.15 gives "0,2")
+};
+
 QString FormatFloat(const QString &mask, double value,
-                    NumberSeparators sep = kGermanSeparators);
+                    NumberSeparators sep = kGermanSeparators,
+                    DecimalRounding rounding = DecimalRounding::Exact);
 
 enum class FloatFormat { Fixed, Number };
 QString FloatToStrF(double value, FloatFormat format, int precision, int digits,
@@ -57,6 +67,7 @@ QString KeinIntegerwert(const QString &text);
 // The decimal digits of |value| rounded half away from zero to `decimals`
 // places, as an integer digit string and a scale (value = digits * 10^-decimals).
 // Used by the formatters above; exposed for tests.
-QString RoundedDecimalDigits(double value, int decimals);
+QString RoundedDecimalDigits(double value, int decimals,
+                             DecimalRounding rounding = DecimalRounding::Exact);
 
 } // namespace orvo

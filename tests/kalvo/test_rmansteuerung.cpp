@@ -448,7 +448,7 @@ TEST(KalvoTreiber, SchreibfehlerIstEinFehler)
     ASSERT_TRUE(t.LaufenBis([&] { return !t.ablauf.kommandos.empty(); }, 1000));
     EXPECT_EQ(t.ablauf.kommandos, (std::vector<std::pair<QString, bool>>{{"ABR", false}}));
     EXPECT_TRUE(t.treiber->Abbruch());
-    EXPECT_TRUE(t.treiber->Schreibfehler());
+    EXPECT_TRUE(t.treiber->Leitungsfehler());
     EXPECT_EQ(t.nachrichten.texts, QStringList({t.treiber->VerbindungUnterbrochenMeldung()}));
     EXPECT_TRUE(t.nachrichten.texts.value(0).contains(QStringLiteral("Schnittstelle COM3 kann nicht geschrieben")))
         << t.nachrichten.texts.value(0).toStdString();
@@ -461,6 +461,97 @@ TEST(KalvoTreiber, SchreibfehlerIstEinFehler)
     t.treiber->RMKommando(QStringLiteral("ABR"));
     ASSERT_TRUE(t.LaufenBis([&] { return t.ablauf.kommandos.size() == 2; }, 1000));
     EXPECT_EQ(t.port->protokoll, (QStringList{QStringLiteral("zu"), QStringLiteral("auf 3 38400"), QStringLiteral("zu")}));
+}
+
+// The line hangs up (the device went away) while a command waits for the
+// machine, or while nothing runs: the port closes, the next start logs the
+// machine on from the beginning, and only a command that waited tells the
+// user (once, after the signal, before the command's end).
+TEST(KalvoTreiber, AufgelegteLeitung)
+{
+    for (const bool befehlWartet : {true, false}) {
+        SCOPED_TRACE(befehlWartet ? "a command waits" : "nothing runs");
+        Treiberfixture t;
+        t.Anmelden();
+        t.port->protokoll.clear();
+        t.Skript(QStringLiteral("wait 60000\n"));
+        QStringList folge;
+        QObject::connect(t.treiber.get(), &TFRMAnsteuerung::VerbindungUnterbrochen,
+                         [&] { folge << QStringLiteral("unterbrochen"); });
+        QObject::connect(t.treiber.get(), &TFRMAnsteuerung::KommandoBeendet, [&](const QString &k, bool ok) {
+            folge << k + (ok ? QStringLiteral(" ok") : QStringLiteral(" fehlgeschlagen"));
+        });
+        if (befehlWartet)
+            t.treiber->RMKommando(QStringLiteral("SNS=2"));
+        for (int i = 0; i < 20; ++i)
+            t.Takt();
+        t.programm->Auflegen();
+        for (int i = 0; i < 20; ++i)
+            t.Takt();
+        const QStringList erwartet =
+            befehlWartet ? QStringList{"unterbrochen", "SNS=2 fehlgeschlagen"} : QStringList{"unterbrochen"};
+        EXPECT_EQ(folge, erwartet);
+        EXPECT_TRUE(t.treiber->Abbruch());
+        EXPECT_TRUE(t.treiber->Leitungsfehler());
+        EXPECT_FALSE(t.treiber->Gestartet());
+        EXPECT_FALSE(t.treiber->Beschaeftigt());
+        EXPECT_EQ(t.port->protokoll, QStringList{QStringLiteral("zu")});
+        EXPECT_TRUE(t.ablauf.status.contains(QStringLiteral("Verbindung unterbrochen")));
+        const QString meldung = t.treiber->VerbindungUnterbrochenMeldung();
+        EXPECT_TRUE(meldung.contains(QStringLiteral("von der Schnittstelle COM3 kommt nichts mehr an"))) << meldung.toStdString();
+        EXPECT_EQ(t.nachrichten.texts.size(), befehlWartet ? 1 : 0);
+        EXPECT_EQ(t.nachrichten.texts.value(0, meldung), meldung);
+        EXPECT_TRUE(t.treiber->LeitungsfehlerMeldungNehmen().isEmpty() == befehlWartet) << "the message is given once";
+    }
+}
+
+// Another port or speed in the settings: the next start closes the old port
+// (if it is still open), opens the new one and logs the machine there on
+// from the beginning; the same settings keep the machine started and send
+// the settings string only (on the port as it was, or opened again after
+// the reading window closed it).
+TEST(KalvoTreiber, GeaenderteSchnittstelleMeldetDieMaschineNeuAn)
+{
+    struct Fall {
+        const char *name;
+        bool fensterZu;   // the reading window closed the port after the first start
+        std::function<void(TRMVerbindung &)> aendern;
+        QStringList protokoll;
+        bool neuAnmelden;
+    };
+    const auto nichts = [](TRMVerbindung &) {};
+    const auto anderePort = [](TRMVerbindung &v) { v.Schnittstelle = QStringLiteral("/dev/ttyRM2"); };
+    const auto langsam = [](TRMVerbindung &v) { v.LangsameUebertragung = true; };
+    const std::vector<Fall> faelle = {
+        {"andere Schnittstelle", false, anderePort,
+         {"zu", "auf /dev/ttyRM2 38400", "zu", "auf /dev/ttyRM2 38400"}, true},
+        {"andere Schnittstelle nach geschlossenem Fenster", true, anderePort,
+         {"auf /dev/ttyRM2 38400", "zu", "auf /dev/ttyRM2 38400"}, true},
+        {"langsame Uebertragung", false, langsam, {"zu", "auf 3 9600", "zu", "auf 3 9600"}, true},
+        {"unveraendert", false, nichts, {}, false},
+        {"unveraendert nach geschlossenem Fenster", true, nichts, {"auf 3 38400"}, false},
+    };
+    for (const Fall &f : faelle) {
+        SCOPED_TRACE(f.name);
+        Treiberfixture t;
+        t.Anmelden();
+        if (f.fensterZu)
+            t.treiber->LesefensterGeschlossen();
+        t.port->protokoll.clear();
+        f.aendern(t.einstellungen.Werte);
+        t.Skript(f.neuAnmelden ? QString::fromLatin1(kAnmeldeSkript)
+                               : QStringLiteral("expect <ENQ>\nsend <STX>\nexpect frame(\"%1\")\nsend <ACK>\n")
+                                     .arg(QString::fromLatin1(kEinstellung)));
+        ASSERT_TRUE(t.treiber->RMStart(QString::fromLatin1(kEinstellung)));
+        ASSERT_TRUE(t.LaufenBis([&] { return t.ablauf.start.has_value() && t.fake->Done(); }))
+            << t.fake->Error().toStdString();
+        EXPECT_TRUE(*t.ablauf.start);
+        EXPECT_EQ(t.port->protokoll, f.protokoll);
+        EXPECT_EQ(t.Gesendet(), f.neuAnmelden ? ENQ + ENQ + F("S") + ACK + ENQ + F(kEinstellung) : ENQ + F(kEinstellung));
+        EXPECT_TRUE(t.treiber->Gestartet());
+        EXPECT_EQ(t.treiber->OffenerComPort(), t.einstellungen.Werte.Schnittstelle);
+        EXPECT_TRUE(t.nachrichten.texts.isEmpty()) << t.nachrichten.texts.join(u'\n').toStdString();
+    }
 }
 
 TEST(KalvoTreiber, NachAbbruchLaeuftDasAbbruchkommando)

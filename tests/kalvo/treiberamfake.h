@@ -15,14 +15,15 @@
 
 class TTreiberAmFake {
 public:
-    explicit TTreiberAmFake(int geraetetyp)
+    // `dialoge`: where the driver asks the user (default: `nachrichten`).
+    explicit TTreiberAmFake(int geraetetyp, orvo::IUserDialogs *dialoge = nullptr)
     {
         auto [a, b] = orvo::TMemoryChannel::CreatePair();
         programm = std::move(a);
         maschine = std::move(b);
         port = std::make_unique<TTestPort>(*programm);
         einstellungen.Werte = {geraetetyp, QStringLiteral("3"), false};
-        treiber = std::make_unique<orvo::TFRMAnsteuerung>(einstellungen, *port, clock, nachrichten);
+        treiber = std::make_unique<orvo::TFRMAnsteuerung>(einstellungen, *port, clock, dialoge ? *dialoge : nachrichten);
         fake = std::make_unique<orvo::fake::TFakeMachine>(*maschine, clock);
     }
 

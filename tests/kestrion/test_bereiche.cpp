@@ -11,8 +11,10 @@
 #include "core/fenster/reports/druckbereich.h"
 #include "core/fenster/settings/formsetupauswertung.h"
 #include "core/fenster/startup/aboutbox.h"
+#include "kalvo/lesehilfen.h"
 #include "core/mainmenu/menuknoten.h"
 #include "core/mainmenu/menutable.h"
+#include "platform/inifile.h"
 #include "platform/paths.h"
 #include "platform/sql.h"
 #include "registration/fenster/anmeldebereich.h"
@@ -27,6 +29,7 @@
 #include "shared/fenster/targets/scheibe.h"
 #include "shared/fenster/ringlesen/tformringlesen.h"
 #include "shared/rmansteuerung/rmansteuerung.h"
+#include "support/modalfenster.h"
 #include "support/testsupport.h"
 
 #include <QAction>
@@ -496,4 +499,87 @@ TEST_F(Bereiche, DisziplinlisteOeffnetDasAuflageSetupInBeidenArten)
     EXPECT_TRUE(kontext->Menue.Run(knoten::Disziplinen));
     EXPECT_TRUE(gesehen);
     EXPECT_EQ(koepfe, (QStringList{"LG - Auflageklassen", "LP - Auflageklassen"}));
+}
+
+// Setup > Ringlesegeräte while the reading window ("Ringlesen ohne
+// speichern") stays open: the port changed there is used at the next
+// "Ringlesen", and the machine on it is logged on as on a first start (its
+// script begins with that log-on); the first machine, still there, hears
+// nothing more.
+TEST_F(Bereiche, APortChangedInTheSettingsIsUsedByTheOpenReadingWindow)
+{
+    const QString ordner = testing_support::FreshFolder(QStringLiteral("kestrion-port"));
+    const QString link1 = ordner + QStringLiteral("/ttyRM");
+    const QString link2 = ordner + QStringLiteral("/ttyRM2");
+    const QString zehn = lesetest::Beispielskript(QStringLiteral("kalvo-zehn-schuss.txt"));
+    QProcess erste;
+    ASSERT_TRUE(lesetest::FakeMachineAmLink(erste, link1, zehn, false)) << erste.readAllStandardError().toStdString();
+    TIniFile ini(SetupIniPath());
+    ASSERT_TRUE(ini.WriteString(QStringLiteral("Hardware"), QStringLiteral("Ringlesegeraete"), QStringLiteral("KR30U")));
+    ASSERT_TRUE(ini.WriteString(QStringLiteral("Hardware"), QStringLiteral("Comport"), link1));
+    Starten();
+    TFHaupt &haupt = *kontext->Haupt;
+    haupt.show();
+
+    // "Ringlesen ohne speichern": the device settings with OK, then the reading window.
+    bool einstellung = false;
+    QTimer::singleShot(0, [&einstellung] {
+        if (auto *d = qobject_cast<TFormKalvoeinstellung *>(QApplication::activeModalWidget())) {
+            einstellung = true;
+            d->accept();
+        }
+    });
+    haupt.ClickNode(knoten::RinglesenOhneSpeichern);
+    ASSERT_TRUE(einstellung);
+    TFormRinglesen *fenster = testing_support::OffenesFenster<TFormRinglesen>();
+    ASSERT_NE(fenster, nullptr);
+    const auto lesen = [&](QProcess *maschine) {
+        fenster->BitBtnUniv->click();
+        EXPECT_TRUE(lesetest::RuhigWarten(
+            [&] {
+                return !fenster->Logik().Laeuft() && (!maschine || maschine->state() == QProcess::NotRunning);
+            },
+            90000));
+    };
+    lesen(nullptr);
+    EXPECT_NE(fenster->Scheibe1->Ziel().GetSchuss(10).Flags, 0) << meldungen.texts.join('\n').toStdString();
+    lesetest::Ruhen(500);
+    erste.readAllStandardOutput();
+    ASSERT_EQ(erste.state(), QProcess::Running) << "the first machine keeps its line open";
+
+    // Setup > Ringlesegeräte: the second machine's port.
+    QProcess zweite;
+    ASSERT_TRUE(lesetest::FakeMachineAmLink(zweite, link2, zehn)) << zweite.readAllStandardError().toStdString();
+    bool einstellungen = false;
+    QTimer::singleShot(0, [&einstellungen, &link2] {
+        auto *form = qobject_cast<TFormsetupAuswertung *>(QApplication::activeModalWidget());
+        einstellungen = form != nullptr;
+        if (!form) {
+            if (QWidget *w = QApplication::activeModalWidget())
+                w->close();
+            return;
+        }
+        EXPECT_EQ(form->Tabs()->currentWidget(), form->findChild<QWidget *>(QStringLiteral("TabSheet3")));
+        form->findChild<QComboBox *>(QStringLiteral("ComboComport"))->setEditText(link2);
+        form->findChild<QPushButton *>(QStringLiteral("BitBtnUebernehmen"))->click();
+        if (form->isVisible())
+            form->reject();
+    });
+    haupt.ClickNode(knoten::SetupRinglesegeraete);
+    ASSERT_TRUE(einstellungen);
+    ASSERT_EQ(kontext->Setupdatausw.ComPortEinstellung(), link2) << meldungen.texts.join('\n').toStdString();
+    ASSERT_TRUE(fenster->isVisible()) << "the reading window stayed open";
+
+    // "Ringlesen" in the window that stayed open.
+    lesen(&zweite);
+    const QString protokoll = QString::fromUtf8(zweite.readAllStandardOutput());
+    ASSERT_EQ(zweite.state(), QProcess::NotRunning) << protokoll.toStdString();
+    EXPECT_EQ(zweite.exitCode(), 0) << "the second machine was logged on as on a first start\n" << protokoll.toStdString();
+    EXPECT_NE(fenster->Scheibe1->Ziel().GetSchuss(10).Flags, 0);
+    EXPECT_TRUE(meldungen.texts.isEmpty()) << meldungen.texts.join('\n').toStdString();
+    const QByteArray ersteDanach = erste.readAllStandardOutput();
+    EXPECT_FALSE(ersteDanach.contains("<-")) << "the first machine received:\n" << ersteDanach.toStdString();
+    fenster->close();
+    erste.kill();
+    erste.waitForFinished(5000);
 }

@@ -3,7 +3,9 @@
 // machine), and whole readings of a shooter in Falkett's match window over a
 // pseudo-terminal with the fake-machine program.
 #include "fenstertest.h"
+#include "kalvo/lesehilfen.h"
 #include "league/fenster/fopenform.h"
+#include "league/fenster/formsetup.h"
 #include "league/fenster/mainform.h"
 #include "league/fenster/mdichild.h"
 #include "league/fenster/programm/falkettprogramm.h"
@@ -12,6 +14,7 @@
 #include "shared/fenster/ringlesen/tformringlesen.h"
 #include "shared/fenster/targets/scheibe.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
@@ -135,7 +138,12 @@ double ScriptRing(int slot)
 // `zehntel` answers its question on tenth rings, and a new match is open.
 struct TSpieltag {
     QProcess proc;
-    testing_support::ScriptedMessages dialoge;
+    // Messages answer at once unless a test lets them stay open (offenMs).
+    lesetest::TModaleMeldungen<testing_support::ScriptedMessages> dialoge = [] {
+        lesetest::TModaleMeldungen<testing_support::ScriptedMessages> d;
+        d.offenMs = 0;
+        return d;
+    }();
     std::unique_ptr<TFalkettProgramm> programm;
     TMDIChild *k = nullptr;
 
@@ -146,6 +154,13 @@ struct TSpieltag {
             ADD_FAILURE() << proc.readAllStandardError().toStdString();
             return false;
         }
+        return ProgrammStarten(geraet, ordnername, heim, zehntel);
+    }
+
+    // Falkett in a fresh folder with the home team `heim` on the port
+    // `geraet`, a new match open.
+    bool ProgrammStarten(const QString &geraet, const QString &ordnername, const QByteArray &heim, MsgResult zehntel)
+    {
         const QString ordner = testing_support::FreshFolder(ordnername);
         liga_test::Schreiben(ordner + "/RWSetup.ini", heim);
         liga_test::Schreiben(ordner + "/setupRW.ini", "[Verein]\r\nName=SV Tell\r\nVereinsnr=0815\r\n[Hardware]\r\n"
@@ -196,7 +211,47 @@ struct TSpieltag {
         ASSERT_EQ(proc.state(), QProcess::NotRunning) << protokoll.toStdString();
         EXPECT_EQ(proc.exitCode(), 0) << protokoll.toStdString();
     }
+
+    // The user clicks the capture handle of the first home shooter; the
+    // reading window opens modally and `bedienen` works it.
+    void Erfassen(const std::function<void(TFormRinglesen *)> &bedienen)
+    {
+        bool offen = false;
+        BeiNaechstemDialog([&](QWidget *w) {
+            auto *f = liga_test::Als<TFormRinglesen>(w);
+            ASSERT_NE(f, nullptr);
+            offen = true;
+            bedienen(f);
+            if (f->isVisible())
+                f->reject();
+        });
+        const QRect zelle = k->StringGrid1->visualRect(k->StringGrid1->model()->index(2, 0));
+        QTest::mouseClick(k->StringGrid1->viewport(), Qt::LeftButton, Qt::NoModifier, zelle.center());
+        EXPECT_TRUE(offen);
+    }
 };
+
+// A home team of one shooter with 20 shots in series of 10, tenth rings.
+const QByteArray kEinSchuetze = "[1]\r\nMann_ident=4711\r\nBezeichnung=Erste\r\nKlasse=A\r\nGruppe=2\r\n"
+                                "Liga=Kreisliga\r\nMannschaftstaerke=1\r\nOMannschafts=0\r\nSchussanzahl=20\r\n"
+                                "Schussanzahl_Serie=10\r\nKalvo=SCH=LGES;RIA=ZR;SSC=1;SZI=10;SGE=20;\r\n"
+                                "T1=Meier, Hans;12345678;Jugend\r\n";
+
+// A machine script that stops in the middle: the example up to `vor` (the
+// line that would come next), then silence.
+QString SkriptBis(const QString &ordner, const char *beispiel, const char *vor)
+{
+    QFile quelle(lesetest::Beispielskript(QString::fromLatin1(beispiel)));
+    if (!quelle.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray ganz = quelle.readAll();
+    const QString pfad = ordner + QStringLiteral("/bis-") + QString::fromLatin1(beispiel);
+    QFile ziel(pfad);
+    if (!ziel.open(QIODevice::WriteOnly))
+        return {};
+    ziel.write(ganz.left(ganz.indexOf(vor)) + "wait 120000\n");
+    return pfad;
+}
 
 } // namespace
 
@@ -295,4 +350,142 @@ TEST(LigaLesen, AWholeRingTeamGetsWholeRingsFromAMachineReportingTenths)
     EXPECT_EQ(k->StringGrid1->item(0, 2)->text(), " 94");
 
     tag.MaschineFertig();
+}
+
+// The machine's line goes away in the middle of a shooter's reading (the
+// fake-machine is killed after the second shot): the window says so at
+// once, asks whether to keep the two shots (one message after the other),
+// spends next to no processor time meanwhile, and with the answer "Abbrechen"
+// the shooter keeps what he had. The machine back on the same link, the next
+// reading of him works.
+TEST(LigaLesen, LineGoneInTheMiddleOfAReading)
+{
+    const QString ordner = testing_support::FreshFolder(QStringLiteral("ligaleitung"));
+    const QString link = ordner + QStringLiteral("/ringlesegeraet");
+    const QString teil = SkriptBis(ordner, "kalvo-zehn-schuss.txt", "shot 3");
+    ASSERT_FALSE(teil.isEmpty());
+    TSpieltag tag;
+    ASSERT_TRUE(lesetest::FakeMachineAmLink(tag.proc, link, teil, false)) << tag.proc.readAllStandardError().toStdString();
+    ASSERT_TRUE(tag.ProgrammStarten(link, QStringLiteral("ligaleitung-programm"), kEinSchuetze, MsgResult::Yes));
+    const QStringList vorher = tag.dialoge.texts;
+
+    double verbraucht = 0, ruheVerbraucht = 0;
+    qint64 dauer = 0, ruheDauer = 0;
+    tag.Erfassen([&](TFormRinglesen *f) {
+        f->BitBtnUniv->click();
+        ASSERT_TRUE(lesetest::RuhigWarten([&] { return f->Scheibe1->Ziel().GetSchuss(2).Flags != 0; }, 90000));
+        lesetest::Ruhen(300);
+        ASSERT_TRUE(f->Logik().Laeuft());
+        tag.dialoge.offenMs = 150;   // the user reads each message for a moment
+        tag.dialoge.Answer(MsgResult::Ok);       // the message about the line
+        tag.dialoge.Answer(MsgResult::Cancel);   // "Speichern ?"
+        tag.proc.kill();
+        ASSERT_TRUE(tag.proc.waitForFinished(5000));
+        const double start = lesetest::Prozessorzeit();
+        QElapsedTimer uhr;
+        uhr.start();
+        ASSERT_TRUE(lesetest::RuhigWarten([&] { return !f->isVisible(); }, 20000)) << "the window closes";
+        const double ruheStart = lesetest::Prozessorzeit();
+        QElapsedTimer ruhe;
+        ruhe.start();
+        lesetest::Ruhen(1500);
+        ruheVerbraucht = lesetest::Prozessorzeit() - ruheStart;
+        ruheDauer = ruhe.elapsed();
+        verbraucht = lesetest::Prozessorzeit() - start;
+        dauer = uhr.elapsed();
+    });
+    tag.dialoge.offenMs = 0;
+    EXPECT_LT(verbraucht, 0.1 * double(dauer)) << verbraucht << " ms of processor time in " << dauer << " ms";
+    EXPECT_LT(ruheVerbraucht, 0.02 * double(ruheDauer)) << ruheVerbraucht << " ms in " << ruheDauer << " ms of waiting";
+    const QStringList texte = tag.dialoge.texts.mid(vorher.size());
+    ASSERT_EQ(texte.size(), 2) << texte.join('\n').toStdString();
+    EXPECT_TRUE(texte[0].startsWith(QStringLiteral("Fehler: Die Verbindung zum Ringlesegerät ist unterbrochen")))
+        << texte[0].toStdString();
+    EXPECT_TRUE(texte[0].contains(link));
+    EXPECT_EQ(texte[1], QStringLiteral("Speichern ?"));
+    EXPECT_TRUE(tag.dialoge.uebereinander.isEmpty()) << tag.dialoge.uebereinander.join('\n').toStdString();
+    const TYTeilnehmer &t = tag.k->Wettkampf().Heim.Platz(1);
+    EXPECT_EQ(t.Schuesse, TSchussArray{}) << "nothing half-read without the user's word";
+    EXPECT_EQ(t.Serie[0], 0.0);
+
+    // The machine is back on the same link: the shooter is read.
+    QProcess zweite;
+    ASSERT_TRUE(lesetest::FakeMachineAmLink(zweite, link, lesetest::Beispielskript(QStringLiteral("kalvo-zehn-schuss.txt"))))
+        << zweite.readAllStandardError().toStdString();
+    const qsizetype vorherZweite = tag.dialoge.texts.size();
+    tag.Erfassen([&](TFormRinglesen *f) {
+        TSpieltag::Lesen(f);
+        QElapsedTimer zeit;
+        zeit.start();
+        while (zweite.state() != QProcess::NotRunning && zeit.elapsed() < 60000)
+            lesetest::RuhigWarten([&] { return zweite.state() == QProcess::NotRunning; }, 100);
+    });
+    const QString protokoll = QString::fromUtf8(zweite.readAllStandardOutput());
+    ASSERT_EQ(zweite.state(), QProcess::NotRunning) << protokoll.toStdString();
+    EXPECT_EQ(zweite.exitCode(), 0) << protokoll.toStdString();
+    EXPECT_EQ(tag.dialoge.texts.size(), vorherZweite) << tag.dialoge.texts.join('\n').toStdString();
+    for (int n = 1; n <= 10; ++n)
+        EXPECT_NEAR(t.Schuesse[n].Ring, ScriptRing(n), 1e-4) << "slot " << n;
+    EXPECT_NEAR(t.Serie[0], 99.6, 1e-4);
+}
+
+// A second machine on another port: after a reading from the first one,
+// the port is changed in "Optionen" and the next reading goes to the second
+// machine, which is logged on from the beginning (its script begins with
+// the log-on of a first start); the first machine, still there, receives
+// nothing more.
+TEST(LigaLesen, AChangedPortIsUsedAtTheNextReading)
+{
+    const QString ordner = testing_support::FreshFolder(QStringLiteral("ligaport"));
+    const QString link1 = ordner + QStringLiteral("/ttyRM");
+    const QString link2 = ordner + QStringLiteral("/ttyRM2");
+    const QString zehn = lesetest::Beispielskript(QStringLiteral("kalvo-zehn-schuss.txt"));
+    TSpieltag tag;
+    ASSERT_TRUE(lesetest::FakeMachineAmLink(tag.proc, link1, zehn, false)) << tag.proc.readAllStandardError().toStdString();
+    ASSERT_TRUE(tag.ProgrammStarten(link1, QStringLiteral("ligaport-programm"), kEinSchuetze, MsgResult::Yes));
+    const qsizetype vorher = tag.dialoge.texts.size();
+    const TYTeilnehmer &t = tag.k->Wettkampf().Heim.Platz(1);
+
+    tag.Erfassen([&](TFormRinglesen *f) { TSpieltag::Lesen(f); });
+    for (int n = 1; n <= 10; ++n)
+        EXPECT_NEAR(t.Schuesse[n].Ring, ScriptRing(n), 1e-4) << "slot " << n;
+    // The first machine has played its script and keeps its line open.
+    lesetest::Ruhen(500);
+    tag.proc.readAllStandardOutput();
+    ASSERT_EQ(tag.proc.state(), QProcess::Running);
+
+    QProcess zweite;
+    ASSERT_TRUE(lesetest::FakeMachineAmLink(zweite, link2, zehn)) << zweite.readAllStandardError().toStdString();
+    bool optionen = false;
+    BeiNaechstemDialog([&](QWidget *w) {
+        auto *form = liga_test::Als<TFormsetupAuswertung>(w);
+        ASSERT_NE(form, nullptr);
+        optionen = true;
+        form->ComboComport->setEditText(link2);
+        form->BitBtnUebernehmen->click();
+        if (form->isVisible())
+            form->reject();
+    });
+    tag.programm->MainForm()->Optionen1->trigger();
+    ASSERT_TRUE(optionen);
+    ASSERT_EQ(tag.programm->Einstellungen().Comport, link2);
+
+    // The second reading continues the shooter: slots 11 to 20.
+    tag.Erfassen([&](TFormRinglesen *f) {
+        TSpieltag::Lesen(f);
+        QElapsedTimer zeit;
+        zeit.start();
+        while (zweite.state() != QProcess::NotRunning && zeit.elapsed() < 60000)
+            lesetest::RuhigWarten([&] { return zweite.state() == QProcess::NotRunning; }, 100);
+    });
+    const QString protokoll = QString::fromUtf8(zweite.readAllStandardOutput());
+    ASSERT_EQ(zweite.state(), QProcess::NotRunning) << protokoll.toStdString();
+    EXPECT_EQ(zweite.exitCode(), 0) << "the second machine was logged on as on a first start\n" << protokoll.toStdString();
+    for (int n = 11; n <= 20; ++n)
+        EXPECT_NEAR(t.Schuesse[n].Ring, ScriptRing(n - 10), 1e-4) << "slot " << n;
+    EXPECT_EQ(tag.dialoge.texts.size(), vorher) << tag.dialoge.texts.join('\n').toStdString();
+    const QByteArray ersteDanach = tag.proc.readAllStandardOutput();
+    EXPECT_FALSE(ersteDanach.contains("<-")) << "the first machine received:\n" << ersteDanach.toStdString();
+    tag.proc.kill();
+    tag.proc.waitForFinished(5000);
 }

@@ -26,6 +26,7 @@
 #include "support/namensfolge.h"
 #include "support/testsupport.h"
 #include "mitgliederfake.h"
+#include "reports/cupstest.h"
 
 #include <QAction>
 #include <QApplication>
@@ -42,6 +43,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -812,6 +814,61 @@ TEST_F(Teilnehmerliste, ASaveWithImmediatePrintingPrintsTheTicketOfTheStarter)
     EXPECT_FALSE(reg.Modified());
     EXPECT_FALSE(gesehen);
     reg.hide();
+}
+
+// "Auswertungen" -> "Startbollette" for a starter who shoots the club and the
+// Gau championship, "Vorschau auf Bildschirm" unticked: the ticket and both
+// cards reach the printer (the CUPS test printer that is the default one),
+// each as a job of its own, and nothing needs saying.
+TEST_F(Teilnehmerliste, StartDocumentsWithoutPreviewReachThePrinter)
+{
+    ASSERT_TRUE(cupstest::Einrichten());
+    const QSqlDatabase db = kontext->Verbindung();
+    // A name only this run prints, so that runs side by side keep apart.
+    const QString merkmal = "Kartenschuetze" + QUuid::createUuid().toString(QUuid::Id128).left(10);
+    db::Ausfuehren(db, "UPDATE Starter SET Nachname = :n, Passnr = '10100001', Waffe = 'LG', KLasse = 'SK', "
+                       "VerMsVnr = '000001', GauMsVnr = '000002' WHERE Startnr = 2",
+                   {{":n", merkmal}});
+    TFormTeiln *f = Oeffnen();
+    ASSERT_TRUE(f);
+    f->SetSortOrder(TStarterSortierung::Startnr);
+    f->Grid->selectRow(1);
+    ASSERT_EQ(f->AktuelleStartnr(), 2);
+    QAction *bollette = nullptr;
+    for (QAction *a : f->MenuAuswertungen->actions())
+        if (a->text() == "Startbollette")
+            bollette = a;
+    ASSERT_TRUE(bollette);
+
+    const QDateTime seit = QDateTime::currentDateTime();
+    bool gesehen = false;
+    testing_support::ModalBedienen<TFormPrintspecs>(gesehen, [](TFormPrintspecs *wahl) {
+        EXPECT_TRUE(wahl->CheckBox1->isChecked());
+        EXPECT_TRUE(wahl->CheckBox2->isVisible() && wahl->CheckBox2->isChecked()) << "Vereinsmeisterschaftskarte";
+        EXPECT_TRUE(wahl->CheckBox3->isVisible() && wahl->CheckBox3->isChecked()) << "Gaumeisterschaftskarte";
+        wahl->CheckBox4->setChecked(false);   // "Vorschau auf Bildschirm"
+        wahl->Ok->click();
+    });
+    meldungen.Reset();
+    bollette->trigger();
+    EXPECT_TRUE(gesehen) << "\"Startkarten drucken\" asks first";
+    EXPECT_TRUE(meldungen.texts.isEmpty()) << meldungen.texts.join('|').toStdString();
+    EXPECT_FALSE(drucken->Druck().Fenster().LetzteVorschau()) << "no preview";
+
+    const auto auftraege = cupstest::Auftraege(cupstest::kDrucker1, merkmal, seit, 3);
+    QStringList titel;
+    for (const cupstest::TAuftrag &a : auftraege)
+        for (const QString &zeile : a.info.split(u'\n'))
+            if (zeile.startsWith("title="))
+                titel << zeile.mid(6).trimmed();
+    titel.sort();
+    EXPECT_EQ(titel, (QStringList{"Gaumeisterkarte", "Startbollette", "Vereinsmeisterkarte"}))
+        << "the jobs that reached " << cupstest::kDrucker1.toStdString();
+    for (const cupstest::TAuftrag &a : auftraege) {
+        EXPECT_EQ(cupstest::PdfSeiten(a.pdf), 1) << a.info.toStdString();
+        EXPECT_TRUE(a.info.contains("PageSize=A6")) << a.info.toStdString();
+    }
+    f->hide();
 }
 
 // In member-number mode the list titles the pass column "Mgl.-Nr." and

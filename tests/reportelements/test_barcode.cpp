@@ -4,6 +4,7 @@
 #include "platform/report/reportaddon.h"
 #include "platform/report/reportdocument.h"
 #include "platform/report/reportengine.h"
+#include "platform/report/reportfit.h"
 #include "platform/report/reportxml.h"
 #include "shared/report/barcode.h"
 #include "shared/report/reportelemente.h"
@@ -331,4 +332,59 @@ TEST(BarcodeLesen, InTheDesignerTheElementShowsBarsWithoutData)
                   typ == TBarcodeType::Code128B ? QStringLiteral("QRDesignMyBarcode1") : QStringLiteral("0123456789"))
             << BarcodeTypName(typ).toStdString();
     }
+}
+
+// The captions of a barcode are held to its element like every report text:
+// a label longer than the element is printed smaller, then cut at a word
+// with "…", and stays within the element's width; the text export has
+// what is shown, nothing of the cut rest.
+TEST(BarcodeLesen, ACaptionLongerThanTheElementIsFittedIntoIt)
+{
+    RegisterReportElements();
+    report::TReport rep;
+    report::TReportBand band;
+    band.type = report::TBandType::Title;
+    band.name = QStringLiteral("Etikett");
+    band.height = 120;
+    rep.bands.push_back(band);
+    report::TReportElement *el = report::AddAddonElement(rep, rep.bands.back(), 103, 40, 10);
+    ASSERT_NE(el, nullptr);
+    TBarcodeEigenschaften e;
+    e.Typ = TBarcodeType::Code39;
+    e.Text = QStringLiteral("12345");
+    e.Modul = 1;
+    e.ShowLabel = true;
+    e.UseBarlabel = 0;
+    e.BarLabel = QStringLiteral("Schönberger-Weißenhügelmaier, Maximilian-Johannes");
+    e.FontSize = 11;
+    e.In(*el);
+    el->width = 180;
+    el->height = 50;
+
+    report::TReportEngine engine;
+    engine.SetReport(rep);
+    const report::TRenderResult r = engine.Render();
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    const QStringList gezeigt = BarcodeTexte(TBarcodeEigenschaften::Aus(*el), QString(), el->width);
+    ASSERT_EQ(gezeigt.size(), 1);
+    EXPECT_TRUE(gezeigt.first().endsWith(report::kAuslassung)) << gezeigt.first().toStdString();
+    EXPECT_TRUE(e.BarLabel.startsWith(gezeigt.first().chopped(1)));
+    const QString text = engine.Document().TextLines().join(QLatin1Char('\n'));
+    EXPECT_TRUE(text.contains(gezeigt.first())) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Johannes"))) << text.toStdString();
+
+    // On the page the caption lies within the element's width.
+    const QImage seite = engine.Document().PageImage(0, 96);
+    const double links = report::MmToPx(10) + el->left;
+    int min = seite.width(), max = -1;
+    const int oben = qRound(report::MmToPx(10) + el->top + el->height + 1);
+    for (int y = oben; y < oben + 20 && y < seite.height(); ++y)
+        for (int x = 0; x < seite.width(); ++x)
+            if (qGray(seite.pixel(x, y)) < 128) {
+                min = std::min(min, x);
+                max = std::max(max, x);
+            }
+    ASSERT_GE(max, 0) << "the caption is drawn below the bars";
+    EXPECT_GE(min, links - 1);
+    EXPECT_LE(max, links + el->width + 1);
 }

@@ -132,4 +132,39 @@ inline std::optional<TAuftrag> Auftrag(const QString &drucker, const QString &me
     return std::nullopt;
 }
 
+// Every job of a printer written since `seit` whose text contains
+// `merkmal`, oldest first; waits up to `wartezeitMs` until `anzahl` of them
+// have arrived (a job that was never sent does not arrive: the wait ends
+// with fewer).
+inline std::vector<TAuftrag> Auftraege(const QString &drucker, const QString &merkmal, const QDateTime &seit, int anzahl,
+                                       int wartezeitMs = 30000)
+{
+    std::vector<TAuftrag> gefunden;
+    QStringList ausser;
+    const QDateTime ende = QDateTime::currentDateTime().addMSecs(wartezeitMs);
+    while (static_cast<int>(gefunden.size()) < anzahl && QDateTime::currentDateTime() < ende) {
+        const QDir ordner(kSpool + u'/' + drucker);
+        bool neu = false;
+        for (const QFileInfo &fi : ordner.entryInfoList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time | QDir::Reversed)) {
+            if (fi.lastModified() < seit.addSecs(-1) || ausser.contains(fi.absoluteFilePath()))
+                continue;
+            // A job whose .info is not there yet is still being written.
+            QFile info(fi.absolutePath() + u'/' + fi.completeBaseName() + QStringLiteral(".info"));
+            if (!info.open(QIODevice::ReadOnly))
+                continue;
+            ausser << fi.absoluteFilePath();
+            neu = true;
+            TAuftrag a;
+            a.pdf = fi.absoluteFilePath();
+            a.info = QString::fromUtf8(info.readAll());
+            a.text = PdfText(a.pdf);
+            if (a.text.contains(merkmal))
+                gefunden.push_back(std::move(a));
+        }
+        if (!neu)
+            QThread::msleep(100);
+    }
+    return gefunden;
+}
+
 } // namespace cupstest

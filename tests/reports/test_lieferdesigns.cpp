@@ -181,6 +181,38 @@ TEST(Lieferdesigns, TheOpenReplacesAFormerDeliveredVersionAndKeepsAChangedOne)
     }
 }
 
+// A template whose title changed with it: the library's title follows the
+// mended design while it is the former version's title; a title the user gave
+// the template in the library stays.
+TEST(Lieferdesigns, ALibraryTitleAsDeliveredFollowsTheMendedTemplate)
+{
+    const QByteArray bisher = Bisher("Meister_bisher.QR2");
+    const QByteArray aktuell = Lesen(QStringLiteral(":/reports/vorlagen/Meister.QR2"));
+    const auto alt = orvo::DesignKennung(bisher);
+    const auto neu = orvo::DesignKennung(aktuell);
+    ASSERT_TRUE(alt && neu);
+    ASSERT_NE(alt->titel, neu->titel);
+    const std::pair<QString, QString> faelle[] = {
+        {alt->titel, neu->titel},
+        {QStringLiteral("Unsere Meisterliste"), QStringLiteral("Unsere Meisterliste")},
+    };
+    for (const auto &[titel, danach] : faelle) {
+        SCOPED_TRACE(titel.toStdString());
+        const QString pfad = NeueDatenbank(TProgramm::Kestrion, QStringLiteral("vorlagentitel"));
+        {
+            testing_support::TDirekt d(pfad, true);
+            orvo::db::Ausfuehren(d.db(), QStringLiteral("UPDATE Reportvorlagen SET report = :b, Titel = :t WHERE Type = 'Meister'"),
+                                 {{QStringLiteral(":b"), bisher}, {QStringLiteral(":t"), titel}});
+        }
+        EXPECT_TRUE(Oeffnen(TProgramm::Kestrion, pfad).contains(QLatin1String(kSchritt)));
+        testing_support::TDirekt d(pfad, true);
+        const auto zeilen = orvo::db::Zeilen(d.db(), QStringLiteral("SELECT Titel, report FROM Reportvorlagen WHERE Type = 'Meister'"));
+        ASSERT_EQ(zeilen.size(), 1u);
+        EXPECT_EQ(zeilen.front().value(0).toString(), danach);
+        EXPECT_TRUE(zeilen.front().value(1).toByteArray() == aktuell);
+    }
+}
+
 // A member database that only lacks a mended design opens while another
 // program holds the write lock: the design stays as it was (it prints as
 // before) and the next open mends it.

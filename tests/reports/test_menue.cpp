@@ -13,6 +13,7 @@
 #include "core/fenster/reports/tfreportvorlagen.h"
 #include "core/mainmenu/menuknoten.h"
 #include "core/reports/designstore.h"
+#include "platform/report/reportengine.h"
 #include "platform/report/reportxml.h"
 #include "platform/sql.h"
 #include "registration/fenster/anmeldebereich.h"
@@ -38,6 +39,8 @@
 #include <QSpinBox>
 #include <QTableView>
 #include <QGroupBox>
+#include <QAbstractItemView>
+#include <QImage>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -611,6 +614,120 @@ TEST_F(MenueFixture, TemplateLibraryEditsATemplateInTheDesignerKeepingItsType)
     EXPECT_EQ(report::ReportFromXml(TVorlagenTabelle(k->Verbindung()).Report(id))->title, QStringLiteral("Rangliste Einzel neu"));
     EXPECT_EQ(v->type, QStringLiteral("Blattl")) << "from the main menu a template keeps its type";
     EXPECT_TRUE(dialoge.texts.isEmpty()) << dialoge.texts.join('|').toStdString();
+}
+
+namespace {
+
+// The columns of a band display's rows [oben, unten) in which black text is
+// drawn (selection frames, grid and band lines are coloured or grey).
+std::pair<int, int> SchwarzeSpalten(const QImage &bild, int oben, int unten, int von, int bis)
+{
+    int links = -1, rechts = -1;
+    for (int y = std::max(0, oben); y < std::min(bild.height(), unten); ++y)
+        for (int x = std::max(0, von); x < std::min(bild.width(), bis); ++x) {
+            const QColor c = bild.pixelColor(x, y);
+            if (c.red() < 110 && c.green() < 110 && c.blue() < 110) {
+                links = links < 0 ? x : std::min(links, x);
+                rechts = std::max(rechts, x);
+            }
+        }
+    return {links, rechts};
+}
+
+} // namespace
+
+// The template "Ergebnisliste Ringe" in the designer: an auto-size label is
+// drawn as wide as it prints (not cut at its element's box), and a double
+// click on the element list's panel in the status line opens the properties
+// of the selected element.
+TEST_F(MenueFixture, DesignerDrawsAutoSizeLabelsAsTheyPrintAndTheElementListOpensTheProperties)
+{
+    const auto id = TVorlagenTabelle(k->Verbindung()).IdMitTitel(QStringLiteral("Ergebnisliste Ringe"));
+    ASSERT_TRUE(id);
+    const QString text = QStringLiteral("Ergebnisliste Luftgewehr Auflage");
+    std::pair<int, int> gezeichnet{-1, -1};
+    double links = 0, gedruckt = 0, box = 0, zoom = 0;
+    QString dialogFuer, listeNachKlick;
+    bool listeOffen = false;
+    QTimer::singleShot(0, [&] {
+        auto *vorlagen = qobject_cast<TFReportvorlagen *>(QApplication::activeModalWidget());
+        ASSERT_TRUE(vorlagen);
+        vorlagen->Grid->setCurrentIndex(vorlagen->Modell()->index(vorlagen->Modell()->ZeileVon(*id), 0));
+        QTimer::singleShot(0, [&] {
+            TReportDesignerFormAl *d = OffenerDesigner();
+            ASSERT_TRUE(d);
+            // A new band below the others, a label in it with a long caption.
+            d->PaletteKnopf(2)->trigger();
+            const int band = static_cast<int>(d->Designer().Report().bands.size()) - 1;
+            const double oben = d->Designer().BandOben(band);
+            d->PaletteKnopf(3)->trigger();
+            KlickInFlaeche(*d, {100, oben + 8});
+            const QString name = d->Designer().Auswahl.value(0);
+            ASSERT_FALSE(name.isEmpty());
+            d->Elementtext->selectAll();
+            QTest::keyClicks(d->Elementtext, text);
+            const report::TReportElement *e = d->Designer().Element(name);
+            ASSERT_TRUE(e);
+            ASSERT_EQ(e->text, text);
+            ASSERT_TRUE(e->autoSize);
+            links = e->left;
+            box = e->width;
+            // What prints: the band through the engine (as a title band, without the design's data).
+            report::TReport probe = d->Designer().Report();
+            probe.dataset.clear();
+            probe.queries.clear();
+            probe.bands = {probe.bands.back()};
+            probe.bands.front().type = report::TBandType::Title;
+            report::TReportEngine engine;
+            engine.SetReport(probe);
+            EXPECT_TRUE(engine.Render().ok);
+            for (const report::TRenderedPage &seite : engine.Document().pages)
+                for (const report::TRenderItem &it : seite.items)
+                    if (it.elementName == name)
+                        gedruckt = it.rect.width();
+            // What the designer draws in the label's rows.
+            zoom = d->Designer().Zoom() / 100.0;
+            d->Flaeche->repaint();
+            const QImage bild = d->Flaeche->grab().toImage();
+            const QPoint a = d->Flaeche->ZuWidget({e->left, oben + e->top + 1}).toPoint();
+            const QPoint b = d->Flaeche->ZuWidget({e->left, oben + e->top + e->height - 1}).toPoint();
+            gezeichnet = SchwarzeSpalten(bild, a.y(), b.y(), a.x() - 2, bild.width());
+            gezeichnet.first -= a.x();
+            gezeichnet.second -= a.x();
+
+            // A single click opens the list, a double click the element's properties.
+            QTest::mouseClick(d->Elementliste, Qt::LeftButton);
+            QTest::qWait(QApplication::doubleClickInterval() + 100);
+            listeOffen = d->Elementliste->view()->isVisible();
+            d->Elementliste->hidePopup();
+            listeNachKlick = d->Elementliste->currentText();
+            QTimer::singleShot(0, [&] {
+                auto *dlg = qobject_cast<TElementEditForm *>(QApplication::activeModalWidget());
+                if (dlg) {
+                    dialogFuer = dlg->Name->text();
+                    dlg->Abbrechen->click();
+                } else if (QWidget *w = QApplication::activeModalWidget()) {
+                    w->close();
+                }
+            });
+            QTest::mouseDClick(d->Elementliste, Qt::LeftButton);
+            QTest::qWait(QApplication::doubleClickInterval() + 100);
+            EXPECT_FALSE(d->Elementliste->view()->isVisible()) << "the double click opens no list";
+            d->Elementliste->hidePopup();
+            dialoge.Answer(MsgResult::No);
+            d->DateiEnde->trigger();
+        });
+        vorlagen->EditReport->trigger();
+        vorlagen->Abbrechen->click();
+    });
+    emit k->Haupt->Tree()->itemClicked(k->Haupt->Item(knoten::Reportvorlagen), 0);
+    EXPECT_GT(gedruckt, box + 40) << "the label prints wider than its element";
+    EXPECT_GE(gezeichnet.first, -1);
+    EXPECT_LE(gezeichnet.first, 3);
+    EXPECT_NEAR(gezeichnet.second + 1, gedruckt * zoom, 4) << "drawn " << gezeichnet.first << ".." << gezeichnet.second;
+    EXPECT_TRUE(listeOffen);
+    EXPECT_FALSE(listeNachKlick.isEmpty());
+    EXPECT_EQ(dialogFuer, listeNachKlick) << "the properties of the selected element";
 }
 
 TEST_F(MenueFixture, DesignerEditsElementsWithMouseKeysAndPropertyBar)

@@ -321,7 +321,7 @@ TEST_F(DruckFixture, UnknownConfiguredPrinterFallsBackToTheDefaultToldOncePerRun
     drucker->namen.clear();
     drucker->standard.clear();
     EXPECT_EQ(printIt->PrintClubCard(false, Startnummer(1)), TDruckErgebnis::Fehler);
-    EXPECT_EQ(Fehler(), QStringList{orvo::TDruckerwahl::KeinDrucker()});
+    EXPECT_EQ(Fehler(), QStringList{orvo::TFormPrintIt::NichtGedruckt(QStringLiteral("Testliste"), orvo::TDruckerwahl::KeinDrucker())});
     EXPECT_EQ(drucker->jobs.size(), 2u);
 }
 

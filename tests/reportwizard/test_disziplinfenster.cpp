@@ -227,7 +227,7 @@ TEST_F(DisziplinDruckFenster, TemplateChoiceAsksBeforeReplacingADesign)
     Klicken(QStringLiteral("Ergebnislisten"));
     ASSERT_EQ(fenster->DruckGrid->rowCount(), 1);
 
-    for (MsgResult antwort : {MsgResult::Cancel, MsgResult::Ok}) {
+    const auto waehlen = [&](MsgResult antwort) {
         QString filter;
         Sobald<TFReportvorlagen>([&](TFReportvorlagen &v) {
             filter = v.SortTypeFilter;
@@ -239,12 +239,23 @@ TEST_F(DisziplinDruckFenster, TemplateChoiceAsksBeforeReplacingADesign)
         QTest::mouseClick(fenster->DruckVorlageKnopf, Qt::LeftButton);
         EXPECT_EQ(filter, QStringLiteral("Meister"));
         EXPECT_EQ(meldungen->texts, QStringList{QStringLiteral("Speichern?")});
-    }
+    };
+    waehlen(MsgResult::Cancel);
+    EXPECT_EQ(fenster->Editor().Druckdefinitionen.Zeilen()[0].report, QByteArray("<alt/>"));
+    waehlen(MsgResult::Ok);
+    // The delivered template's title fits the column and arrives whole.
     const TDruckdefinition &d = fenster->Editor().Druckdefinitionen.Zeilen()[0];
-    EXPECT_EQ(d.titel, QStringLiteral("Ergebnisliste Meiste")) << "cut to the 20 characters of the column";
-    const auto id = TVorlagenTabelle(db()).IdMitTitel(QStringLiteral("Ergebnisliste Meister"));
+    EXPECT_EQ(d.titel, QStringLiteral("Meisterschaftsliste"));
+    const auto id = TVorlagenTabelle(db()).IdMitTitel(QStringLiteral("Meisterschaftsliste"));
     ASSERT_TRUE(id.has_value());
     EXPECT_EQ(d.report, TVorlagenTabelle(db()).Report(*id));
+
+    // A title given in the library that is longer than the column is cut to
+    // its 20 characters.
+    TVorlagenTabelle(db()).TitelSetzen(*id, QStringLiteral("Ergebnisliste Meisterschaft"));
+    waehlen(MsgResult::Ok);
+    EXPECT_EQ(fenster->Editor().Druckdefinitionen.Zeilen()[0].titel, QStringLiteral("Ergebnisliste Meiste"))
+        << "cut to the 20 characters of the column";
 }
 
 // The prize grid: "Von" copied into an empty "Bis", amounts normalised, the

@@ -4,6 +4,7 @@
 #include "core/database/datamodules.h"
 #include "core/reports/ranglistendaten.h"
 #include "platform/report/reportengine.h"
+#include "platform/report/reportfit.h"
 #include "platform/report/reportxml.h"
 #include "shared/report/reportexpert.h"
 #include "support/wettkfixture.h"
@@ -600,5 +601,45 @@ TEST_F(GeneratedListFixture, TeamListGreysMembersBeyondTheCountingOnes)
         EXPECT_TRUE(t.contains(QStringLiteral("870,0"))) << t.join(u'|').toStdString();
         EXPECT_TRUE(t.contains(QStringLiteral("580,0"))) << t.join(u'|').toStdString();
         db::Ausfuehren(db(), QStringLiteral("DELETE FROM Wettb_def"));
+    }
+}
+
+// What the designer shows of a new list from the wizard (its band display
+// draws DesignBandItems): the title labels whole, every text within its
+// room, no two texts of a row over each other.
+TEST(ReportWizardRules, TheDesignerShowsANewListsTextsWholeAndApart)
+{
+    for (const char *typ : {"M", "L"}) {
+        SCOPED_TRACE(typ);
+        TReportExpert expert(Kontext(QStringLiteral("ringe"), QString::fromLatin1(typ)));
+        const TReport r = Erzeugen(expert);
+        for (const report::TReportBand &b : r.bands) {
+            const std::vector<report::TRenderItem> items = report::DesignBandItems(r, b);
+            ASSERT_EQ(items.size(), b.elements.size());
+            std::vector<std::pair<double, double>> tinte;
+            std::vector<QRectF> zeilen;
+            for (size_t i = 0; i < items.size(); ++i) {
+                const report::TRenderItem &it = items[i];
+                const TReportElement &e = b.elements[i];
+                if (it.kind != report::TRenderItem::Text || it.text.isEmpty())
+                    continue;
+                SCOPED_TRACE((b.name + u' ' + e.name + u' ' + it.text).toStdString());
+                const double w = report::TextWidth(it.font, it.text);
+                EXPECT_LE(w, it.rect.width() + 0.05);
+                if (e.kind == report::TElementKind::Label && e.autoSize) {
+                    EXPECT_EQ(it.text, e.text) << "a title label is shown whole";
+                }
+                const double links = it.alignment == report::TAlign::Right    ? it.rect.right() - w
+                                     : it.alignment == report::TAlign::Center ? it.rect.center().x() - w / 2
+                                                                              : it.rect.left();
+                for (size_t k = 0; k < tinte.size(); ++k) {
+                    const bool zeile = zeilen[k].top() < it.rect.bottom() - 0.5 && zeilen[k].bottom() > it.rect.top() + 0.5;
+                    EXPECT_FALSE(zeile && links < tinte[k].second - 0.05 && tinte[k].first < links + w - 0.05)
+                        << "over another text";
+                }
+                tinte.emplace_back(links, links + w);
+                zeilen.push_back(it.rect);
+            }
+        }
     }
 }

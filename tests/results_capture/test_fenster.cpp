@@ -330,7 +330,12 @@ protected:
 
     TSetupdat setupdat;
     tSetupdatausw setupdatausw;
-    TSkriptRueckfragen rueckfragen;
+    // Answers at once unless a test lets the messages stay open (offenMs).
+    lesetest::TModaleMeldungen<TSkriptRueckfragen> rueckfragen = [] {
+        lesetest::TModaleMeldungen<TSkriptRueckfragen> r;
+        r.offenMs = 0;
+        return r;
+    }();
     std::unique_ptr<TTreiberAmFake> maschine;
     std::unique_ptr<TFRMAnsteuerung> eigenerTreiber;
     TFRMAnsteuerung *treiberZeiger = nullptr;
@@ -649,26 +654,17 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<PtyFall> &info) { return std::string(info.param.name); });
 
 // The machine is unplugged after a reading and plugged in again: the
-// fake-machine ends and starts again on the same link. The next start finds
-// the port of the machine that went: it says to check the cable and closes
-// it; the start after that opens the port anew and reads as the first time.
+// fake-machine ends and starts again on the same link. The program notices
+// by itself that the line of the machine that went has hung up and closes
+// its port without a word (no reading was going on); the next start opens
+// the port anew and reads as the first time.
 class LesungNachNeustart : public Erfassungsfenster, public ::testing::WithParamInterface<PtyFall> {
 protected:
     // Starts the fake-machine program on the link with an example script (it ends with the script).
-    bool MaschineStarten(QProcess &proc, const QString &link, const char *beispiel)
+    bool MaschineStarten(QProcess &proc, const QString &link, const char *beispiel, bool beenden = true)
     {
-        proc.setProcessChannelMode(QProcess::SeparateChannels);
-        proc.start(QStringLiteral(FAKE_MACHINE_EXE),
-                   {QStringLiteral("--exit"), QStringLiteral("--link"), link,
-                    QStringLiteral(SUITE_SOURCE_DIR "/tools/fake-machine/beispiele/") + QString::fromLatin1(beispiel)});
-        QElapsedTimer zeit;
-        zeit.start();
-        while (zeit.elapsed() < 5000) {
-            proc.waitForReadyRead(20);
-            if (proc.readAllStandardOutput().contains("Gerät: "))
-                return QFileInfo(link).exists();
-        }
-        return false;
+        return lesetest::FakeMachineAmLink(proc, link, lesetest::Beispielskript(QString::fromLatin1(beispiel)), beenden)
+               && QFileInfo(link).exists();
     }
     // Clicks "Ringlesen" for the starter and waits until the run is over and
     // the machine has played its script (when one plays).
@@ -725,23 +721,17 @@ TEST_P(LesungNachNeustart, ZweiterStartOeffnetDieSchnittstelleNeu)
     EXPECT_TRUE(rueckfragen.log.isEmpty()) << rueckfragen.log.join('\n').toStdString();
     ASSERT_TRUE(ringlesen->isVisible());
 
-    // Plugged in again: the same link, a new device behind it.
+    // The line of the machine that went has hung up: the port is closed,
+    // without a message (nothing was read at the time).
+    EXPECT_TRUE(lesetest::RuhigWarten([&] { return !treiberZeiger->Comm1()->Connected(); }, 5000))
+        << "the port of the machine that went is closed";
+    EXPECT_TRUE(rueckfragen.log.isEmpty()) << rueckfragen.log.join('\n').toStdString();
+    EXPECT_FALSE(treiberZeiger->Gestartet()) << "the next start logs the machine on from the beginning";
+
+    // Plugged in again: the same link, a new device behind it. The next
+    // start opens the port anew and reads from the machine plugged in again.
     QProcess zweite;
     ASSERT_TRUE(MaschineStarten(zweite, link, fall.beispiel)) << zweite.readAllStandardError().toStdString();
-    Lesen(QStringLiteral("18"), nullptr);
-    EXPECT_FALSE(ringlesen->Logik().Laeuft());
-    const QString meldung = QStringLiteral("Fehler: Die Verbindung zum Ringlesegerät ist unterbrochen, an die "
-                                           "Schnittstelle %1 kann nicht geschrieben werden.\nBitte prüfen Sie das "
-                                           "Kabel (und den USB-Adapter) und starten Sie das Ringlesen dann noch "
-                                           "einmal: Die Schnittstelle wird dabei neu geöffnet.")
-                                .arg(link);
-    ASSERT_FALSE(rueckfragen.log.isEmpty());
-    EXPECT_TRUE(rueckfragen.log.first().endsWith(meldung)) << rueckfragen.log.join('\n').toStdString();
-    EXPECT_FALSE(treiberZeiger->Comm1()->Connected()) << "the port of the machine that went is closed";
-    EXPECT_EQ(Scheiben(18), 0) << rueckfragen.log.join(u'\n').toStdString();
-    rueckfragen.log.clear();
-
-    // The next start opens the port anew and reads from the machine plugged in again.
     Lesen(QStringLiteral("18"), &zweite);
     const QString protokoll = QString::fromUtf8(zweite.readAllStandardOutput());
     ringlesen->close();
@@ -750,6 +740,177 @@ TEST_P(LesungNachNeustart, ZweiterStartOeffnetDieSchnittstelleNeu)
     EXPECT_EQ(Scheiben(18), serien);
     EXPECT_TRUE(rueckfragen.log.isEmpty()) << rueckfragen.log.join('\n').toStdString();
 }
+
+// The machine's line goes away in the middle of a reading (the fake-machine
+// is killed after the first shots: its pseudo-terminal hangs up as a pulled
+// USB adapter does). The window says so within moments, one message after
+// the other; the program spends next to no processor time while the user
+// reads them; what was read is stored only when the user says so; and the
+// next reading, after the machine is back on the same link, works.
+struct LeitungWegFall {
+    const char *name;
+    const char *beispiel;
+    int geraetetyp;
+    std::vector<std::pair<int, int>> arten;   // ZehnerSerien and shots per series
+    int schuesse;                             // of the whole reading
+    const char *nach, *vor;                   // the script is cut at `vor` after `nach`
+    int gelesen;                              // shots read before the machine goes
+    bool ohneSpeichern;                       // "Ringlesen ohne speichern" (no save procedure)
+    bool speichern;                           // the answer to "Speichern ?"
+    int gespeicherteSerien;                   // rows of the starter after the answer (a cut reading stores its series)
+    const char *speicherMeldung;              // what the save procedure says of the cut reading, or nothing
+};
+
+void PrintTo(const LeitungWegFall &f, std::ostream *os) { *os << f.name; }
+
+class LeitungWegUeberPty : public Erfassungsfenster, public ::testing::WithParamInterface<LeitungWegFall> {
+protected:
+    qsizetype Scheiben(int startnr)
+    {
+        return Anzahl(QStringLiteral("SELECT count(DISTINCT s.Sch_id) FROM Scheiben s JOIN Zuordnung z ON z.Scheiben_id = "
+                                     "s.Sch_id JOIN Ergebnis e ON e.Erg_id = z.Erg_id WHERE e.Startnr = %1")
+                          .arg(startnr));
+    }
+    // Starts the reading of the starter (or, without saving, the reading window's own run).
+    void Starten(const LeitungWegFall &f, const QString &startnr)
+    {
+        if (f.ohneSpeichern) {
+            ringlesen->Logik().Geraeteeinstellung = Einstellung(f.schuesse, f.arten.front().second, 1);
+            ringlesen->Logik().SetNamenszeile(QStringLiteral("Ringlesen ohne speichern"));
+            ringlesen->RinglesenStarten({});
+            ringlesen->BitBtnUniv->click();
+        } else {
+            erfassung->MaskEditStartnr->setText(startnr);
+            erfassung->BitBtnRinglesen->click();
+        }
+    }
+};
+
+TEST_P(LeitungWegUeberPty, MeldungProzessorRuhigNaechsteLesungGeht)
+{
+    const LeitungWegFall &f = GetParam();
+    db::Ausfuehren(db(), QStringLiteral("DELETE FROM Wettk"));
+    db::Ausfuehren(db(), QStringLiteral("INSERT INTO Starter (Startnr, Nachname, Vorname, KLasse) VALUES "
+                                        "(18, 'Huber', 'Sepp', 'SK')"));
+    QList<int> ids;
+    int n = 0;
+    for (const auto &[zehner, schuss] : f.arten) {
+        ++n;
+        ids << Art(QStringLiteral("Art %1").arg(n), QStringLiteral("K%1").arg(n), zehner, schuss);
+    }
+    const QString ordner = testing_support::FreshFolder(QStringLiteral("leitungweg_") + QString::fromLatin1(f.name));
+    const QString link = ordner + QStringLiteral("/ringlesegeraet");
+    // The example's script up to the shots read before the machine goes; then it waits.
+    QFile beispiel(lesetest::Beispielskript(QString::fromLatin1(f.beispiel)));
+    ASSERT_TRUE(beispiel.open(QIODevice::ReadOnly));
+    const QByteArray ganz = beispiel.readAll();
+    const qsizetype schnitt = ganz.indexOf(f.vor, ganz.indexOf(f.nach));
+    ASSERT_GT(schnitt, 0);
+    const QString teil = ordner + QStringLiteral("/bis-zum-abbruch.txt");
+    {
+        QFile datei(teil);
+        ASSERT_TRUE(datei.open(QIODevice::WriteOnly));
+        datei.write(ganz.left(schnitt) + "wait 120000\n");
+    }
+
+    QProcess erste;
+    ASSERT_TRUE(lesetest::FakeMachineAmLink(erste, link, teil, false)) << erste.readAllStandardError().toStdString();
+    TRMFesteEinstellungen einstellungen({f.geraetetyp, link, false});
+    Bauen(std::make_unique<TFRMAnsteuerung>(einstellungen, rueckfragen));
+    wahl = ids;
+    erfassung->ActionSchiessart->trigger();
+    ASSERT_TRUE(erfassung->BitBtnRinglesen->isEnabled()) << rueckfragen.log.join('\n').toStdString();
+    rueckfragen.offenMs = 150;   // the user reads each message for a moment
+    rueckfragen.antworten = {f.speichern};
+
+    Starten(f, QStringLiteral("17"));
+    ASSERT_TRUE(ringlesen->isVisible());
+    const TZielscheibe &ziel = ringlesen->Scheibe1->Ziel();
+    ASSERT_TRUE(lesetest::RuhigWarten([&] { return ziel.GetSchuss(f.gelesen).Flags != 0; }, 90000))
+        << QString::fromUtf8(erste.readAllStandardOutput()).toStdString();
+    lesetest::Ruhen(300);
+    ASSERT_TRUE(ringlesen->Logik().Laeuft());
+    ASSERT_TRUE(rueckfragen.log.isEmpty()) << rueckfragen.log.join('\n').toStdString();
+
+    // The machine goes.
+    erste.kill();
+    ASSERT_TRUE(erste.waitForFinished(5000));
+    const double vorher = lesetest::Prozessorzeit();
+    QElapsedTimer uhr;
+    uhr.start();
+    const int erwartet = f.ohneSpeichern ? 1 : 2;
+    ASSERT_TRUE(lesetest::RuhigWarten(
+        [&] { return !ringlesen->Logik().Laeuft() && rueckfragen.log.size() >= erwartet; }, 20000))
+        << rueckfragen.log.join('\n').toStdString();
+    // The user reads on for a while; the program waits for him.
+    const double ruheVorher = lesetest::Prozessorzeit();
+    QElapsedTimer ruhe;
+    ruhe.start();
+    lesetest::Ruhen(1500);
+    const double ruheVerbraucht = lesetest::Prozessorzeit() - ruheVorher;
+    const double verbraucht = lesetest::Prozessorzeit() - vorher;
+    // A program that kept polling the hung-up line would take a core (as
+    // much of it as the machine gives it); this one sleeps.
+    EXPECT_LT(verbraucht, 0.1 * double(uhr.elapsed()))
+        << verbraucht << " ms of processor time in " << uhr.elapsed() << " ms since the machine went";
+    EXPECT_LT(ruheVerbraucht, 0.02 * double(ruhe.elapsed()))
+        << ruheVerbraucht << " ms of processor time in " << ruhe.elapsed() << " ms of waiting";
+
+    ASSERT_EQ(rueckfragen.log.size(), erwartet + (f.speicherMeldung ? 1 : 0)) << rueckfragen.log.join('\n').toStdString();
+    EXPECT_TRUE(rueckfragen.log[0].startsWith(QStringLiteral("Fehler: Fehler: Die Verbindung zum Ringlesegerät ist "
+                                                             "unterbrochen")))
+        << rueckfragen.log[0].toStdString();
+    EXPECT_TRUE(rueckfragen.log[0].contains(link)) << rueckfragen.log[0].toStdString();
+    EXPECT_TRUE(rueckfragen.log[0].contains(QStringLiteral("Bitte prüfen Sie das Kabel")));
+    if (!f.ohneSpeichern) {
+        EXPECT_EQ(rueckfragen.log[1], QStringLiteral("Frage: Speichern ?"));
+    }
+    if (f.speicherMeldung) {
+        // The save of a cut reading says so, after the question.
+        EXPECT_TRUE(rueckfragen.log[2].startsWith(QString::fromUtf8(f.speicherMeldung))) << rueckfragen.log[2].toStdString();
+    }
+    EXPECT_TRUE(rueckfragen.uebereinander.isEmpty()) << rueckfragen.uebereinander.join('\n').toStdString();
+    EXPECT_FALSE(treiberZeiger->Comm1()->Connected()) << "the port is closed";
+    EXPECT_EQ(Scheiben(17), f.gespeicherteSerien);
+    EXPECT_EQ(ringlesen->BitBtnUniv->text(), QStringLiteral("Ringlesen"));
+    rueckfragen.log.clear();
+
+    // The machine is back on the same link: the next reading works.
+    rueckfragen.offenMs = 0;
+    QProcess zweite;
+    ASSERT_TRUE(lesetest::FakeMachineAmLink(zweite, link, lesetest::Beispielskript(QString::fromLatin1(f.beispiel))))
+        << zweite.readAllStandardError().toStdString();
+    Starten(f, QStringLiteral("18"));
+    QElapsedTimer zeit;
+    zeit.start();
+    while (zeit.elapsed() < 90000 && (ringlesen->Logik().Laeuft() || zweite.state() != QProcess::NotRunning)) {
+        lesetest::RuhigWarten([] { return false; }, 20);
+        zweite.waitForFinished(5);
+    }
+    const QString protokoll = QString::fromUtf8(zweite.readAllStandardOutput());
+    ASSERT_EQ(zweite.state(), QProcess::NotRunning) << protokoll.toStdString();
+    EXPECT_EQ(zweite.exitCode(), 0) << protokoll.toStdString();
+    EXPECT_TRUE(rueckfragen.log.isEmpty()) << rueckfragen.log.join('\n').toStdString();
+    EXPECT_NE(ziel.GetSchuss(f.schuesse).Flags, 0) << "every shot of the reading came in";
+    if (!f.ohneSpeichern) {
+        EXPECT_EQ(Scheiben(18), f.schuesse / f.arten.front().second);
+    }
+    ringlesen->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Geraete, LeitungWegUeberPty,
+    ::testing::Values(
+        LeitungWegFall{"KalvoErfassung", "kalvo-zwei-serien.txt", gtKR30U, {{2, 10}, {1, 10}}, 20, "shot 2",
+                       "shot 3", 2, false, false, 0, nullptr},
+        LeitungWegFall{"KalvoOhneSpeichern", "kalvo-zwei-serien.txt", gtKR30U, {{2, 10}}, 20, "shot 2", "shot 3", 2,
+                       true, false, 0, nullptr},
+        LeitungWegFall{"TQ600Erfassung", "tq600-zwei-bloecke.txt", gtTQRika, {{2, 5}}, 10, "send frame(",
+                       "expect <ENQ>", 5, false, true, 2,
+                       "Warnung: Achtung! Vom Ringlesegerät wurden"},
+        LeitungWegFall{"RIKAErfassung", "rika-zwei-bloecke.txt", gtRika, {{2, 3}, {1, 3}}, 6, "send frame(",
+                       "protocol rika-soh", 3, false, false, 0, nullptr}),
+    [](const ::testing::TestParamInfo<LeitungWegFall> &info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Beispiele, LesungNachNeustart,

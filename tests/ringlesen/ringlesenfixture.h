@@ -49,9 +49,11 @@ inline QString Schuss(int n, const char *ring, const char *teiler, const char *w
 
 class LeseFixture : public TTreiberAmFake {
 public:
-    explicit LeseFixture(int geraetetyp = gtKR30U) : TTreiberAmFake(geraetetyp)
+    // `dialoge`: where the window and the driver ask the user (default: `nachrichten`).
+    explicit LeseFixture(int geraetetyp = gtKR30U, IUserDialogs *dialoge = nullptr)
+        : TTreiberAmFake(geraetetyp, dialoge)
     {
-        lauf = std::make_unique<TRinglesen>(*treiber, scheibe, nachrichten);
+        lauf = std::make_unique<TRinglesen>(*treiber, scheibe, dialoge ? *dialoge : nachrichten);
         QObject::connect(lauf.get(), &TRinglesen::Schliessen, [this](TFensterErgebnis e) { geschlossen = e; });
         QObject::connect(lauf.get(), &TRinglesen::ModalOK, [this] { ++modalOK; });
     }

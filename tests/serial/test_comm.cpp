@@ -1,3 +1,4 @@
+#include "kalvo/lesehilfen.h"
 #include "portfaelle.h"
 #include "ptypair.h"
 #include "shared/serial/comm.h"
@@ -382,4 +383,60 @@ TEST_F(CommOnPty, LineGoneIsReportedAsError)
     }
     ASSERT_TRUE(WaitFor([&] { return !errors.empty(); }));
     EXPECT_TRUE(errors.front() & ceIoError);
+}
+
+// The device goes away (a USB adapter pulled; here the other end of the
+// pseudo-terminal closes): the line hangs up, reads end at end of file and
+// poll reports POLLHUP for ever. What came before is delivered, the error
+// event follows, then the port closes itself and says so once; the process
+// spends next to no processor time afterwards (an open port would be
+// woken again and again).
+TEST_F(CommOnPty, HangUpClosesThePortAndSaysSoOnce)
+{
+    comm.SetMonitorEvents(evRxChar | evError);
+    TCommChannel kanal(comm);
+    QStringList folge;
+    QByteArray angekommen;
+    QObject::connect(&comm, &TComm::OnError, [&](unsigned bits) {
+        folge << ((bits & ceIoError) ? QStringLiteral("Fehler") : QStringLiteral("anderer Fehler"));
+    });
+    QObject::connect(&comm, &TComm::OnLeitungGetrennt, [&] { folge << QStringLiteral("getrennt"); });
+    QObject::connect(&kanal, &IByteChannel::LeitungGetrennt, [&] { folge << QStringLiteral("Kanal getrennt"); });
+    QObject::connect(&kanal, &IByteChannel::BytesArrived, [&](const QByteArray &b) { angekommen += b; });
+    comm.Open();
+    pty.writeMaster("WSC=10");
+    ASSERT_TRUE(lesetest::RuhigWarten([&] { return angekommen.size() == 6; }, 3000));
+    pty.closeMaster();
+    ASSERT_TRUE(lesetest::RuhigWarten([&] { return folge.contains(QStringLiteral("Kanal getrennt")); }, 3000))
+        << folge.join(u',').toStdString();
+    EXPECT_EQ(angekommen, QByteArray("WSC=10"));
+    // The error event first (the port may report the failure more than once
+    // before it is closed), then the end of the line, once.
+    ASSERT_FALSE(folge.isEmpty());
+    EXPECT_EQ(folge.first(), QStringLiteral("Fehler"));
+    EXPECT_EQ(folge.count(QStringLiteral("getrennt")), 1);
+    EXPECT_EQ(folge.count(QStringLiteral("Kanal getrennt")), 1);
+    EXPECT_LT(folge.lastIndexOf(QStringLiteral("Fehler")), folge.indexOf(QStringLiteral("getrennt")));
+    const qsizetype gemeldet = folge.size();
+    EXPECT_FALSE(comm.Connected());
+    EXPECT_FALSE(kanal.IsOpen());
+    EXPECT_EQ(kanal.Send("x"), -1);
+
+    const double vorher = lesetest::Prozessorzeit();
+    QElapsedTimer uhr;
+    uhr.start();
+    lesetest::Ruhen(1500);
+    const double verbraucht = lesetest::Prozessorzeit() - vorher;
+    EXPECT_LT(verbraucht, 0.02 * double(uhr.elapsed())) << verbraucht << " ms of " << uhr.elapsed() << " ms";
+    EXPECT_EQ(folge.size(), gemeldet) << "nothing more of the closed port";
+
+    // The next opening of a line that is there again works as ever.
+    PtyPair neu;
+    ASSERT_TRUE(neu.ok());
+    comm.SetDeviceName(neu.slavePath());
+    comm.Open();
+    neu.writeMaster("STA");
+    ASSERT_TRUE(lesetest::RuhigWarten([&] { return angekommen.endsWith("STA"); }, 3000));
+    EXPECT_EQ(kanal.Send("\x06"), 1);
+    EXPECT_EQ(neu.readMaster(1), QByteArray("\x06"));
 }

@@ -39,7 +39,8 @@ bool LieferDesignsVeraltet(const QSqlDatabase &db, TDesignAblage ablage);
 // Stores the current version over every out-of-date design, in one
 // transaction (the row keeps its id, so links to it stay; a row of qrdesigns
 // takes its title, group, type and description from the design, the other
-// tables keep theirs). Returns the files (below resources/reports) stored,
+// tables keep theirs, but a template's title in the library that is still the
+// former version's title becomes the current one's). Returns the files (below resources/reports) stored,
 // one per row. Throws db::TDatenbankFehler on failure.
 QStringList LieferDesignsErneuern(const QSqlDatabase &db, TDesignAblage ablage);
 

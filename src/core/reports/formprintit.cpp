@@ -300,11 +300,12 @@ TDruckErgebnis TFormPrintIt::Ausfuehren(TAuftrag a)
         if (dokument->PageCount() == 0) {
             ergebnis = TDruckErgebnis::Gedruckt;
         } else if (druck.printerName.isEmpty()) {
-            Fehler(TDruckerwahl::KeinDrucker());
+            // Each document of a run says that it stayed unprinted.
+            Fehler(NichtGedruckt(name, TDruckerwahl::KeinDrucker()));
         } else if (m_drucker.Drucker().Print(*dokument, druck, &fehler)) {
             ergebnis = TDruckErgebnis::Gedruckt;
         } else {
-            Fehler(QStringLiteral("Der Report \"%1\" kann nicht gedruckt werden: %2").arg(name, fehler));
+            Fehler(NichtGedruckt(name, fehler));
         }
         break;
     case TAusgabe::Rtf:

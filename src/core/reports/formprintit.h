@@ -113,6 +113,11 @@ public:
     static QString KeinBarcode() { return QStringLiteral("Keine Barcodevorlage!"); }
     static QString KeineVorlage(const QString &option) { return QStringLiteral("Keine Vorlage \"%1\"!").arg(option); }
     static QString KeinReport(int id) { return QStringLiteral("Der Report Nr. %1 ist nicht vorhanden!").arg(id); }
+    // A document that did not reach the printer, by its name, and why.
+    static QString NichtGedruckt(const QString &name, const QString &grund)
+    {
+        return QStringLiteral("Der Report \"%1\" kann nicht gedruckt werden: %2").arg(name, grund);
+    }
 
 private:
     enum class TAusgabe { Vorschau, Drucken, Rtf, Text };

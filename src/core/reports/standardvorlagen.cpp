@@ -20,7 +20,7 @@ struct TLieferVorlage {
 
 constexpr TLieferVorlage kVorlagen[] = {
     {"Ringe", "ringe", "L", "Ergebnisliste Ringe", "Rangliste nach Ringen mit drei Deckergebnissen"},
-    {"Meister", "m.ringe", "L", "Ergebnisliste Meister", "Meisterschaftsliste: Serien vor dem Gesamtergebnis"},
+    {"Meister", "m.ringe", "L", "Meisterschaftsliste", "Meisterschaftsliste: Serien vor dem Gesamtergebnis"},
     {"Blattl", "blattl", "L", "Ergebnisliste Blattl", "Rangliste nach Teilern"},
     {"Punkt", "punkt", "L", "Ergebnisliste Punkte", "Rangliste nach Punkten"},
     {"Ring/Blattl", "ring/blattl", "L", "Ergebnisliste R/T", "Rangliste nach Ringen und Teilern"},

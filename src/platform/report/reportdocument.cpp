@@ -164,10 +164,12 @@ void PaintRichText(QPainter &p, const TRenderItem &it)
         doc.setHtml(it.text);
     else
         doc.setPlainText(it.text);
-    doc.setTextWidth(it.rect.width());
+    const double scale = it.scale > 0 ? it.scale : 1.0;
+    doc.setTextWidth(it.rect.width() / scale);
     p.save();
     p.translate(it.rect.topLeft());
-    doc.drawContents(&p, QRectF(0, 0, it.rect.width(), it.rect.height()));
+    p.scale(scale, scale);
+    doc.drawContents(&p, QRectF(0, 0, it.rect.width() / scale, it.rect.height() / scale));
     p.restore();
 }
 

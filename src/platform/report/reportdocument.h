@@ -32,6 +32,7 @@ struct TRenderItem {
     TAlign alignment = TAlign::Left;
     bool wordWrap = false;
     bool clip = true;             // fixed-size fields cut their text at the border
+    double scale = 1.0;           // RichText: drawn smaller by this factor to fit its rect
     QColor background;
     TFrameSpec frame;
     // Shapes

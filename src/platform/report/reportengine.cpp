@@ -4,11 +4,11 @@
 #include "platform/german.h"
 #include "platform/paths.h"
 #include "platform/report/reportaddon.h"
+#include "platform/report/reportfit.h"
 #include "platform/report/reportxml.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QFontMetricsF>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlError>
@@ -23,22 +23,6 @@ namespace orvo::report {
 // ====================================================================== layout
 
 namespace {
-
-QPaintDevice *MeasureDevice()
-{
-    static QImage image = [] {
-        QImage img(1, 1, QImage::Format_RGB32);
-        img.setDotsPerMeterX(qRound(kDesignDpi / 0.0254));
-        img.setDotsPerMeterY(qRound(kDesignDpi / 0.0254));
-        return img;
-    }();
-    return &image;
-}
-
-QFont DesignFont(const TFontSpec &f)
-{
-    return ReportFont(f, kDesignDpi);
-}
 
 enum class Scope { Report, Group, Page };
 
@@ -138,6 +122,12 @@ private:
     BandState *StateOf(const TReportBand *b);
     void PrepareElement(BandState &bs, const TReportElement &e);
     bool BandPrints(BandState &bs);
+    bool ConditionHolds(BandState &bs);
+    // Heights as a band would print now (with its children), and of a whole
+    // group from its first row: for keeping a group together.
+    double BandHeight(BandState &bs);
+    double GroupHeight(size_t level, int first);
+    double FreshColumnHeight();
     void Accumulate(TReportDataset *driver, bool pageScope);
     void ResetAggregates(Scope scope, int group);
     bool PrintBand(BandState &bs, bool flows);
@@ -161,11 +151,11 @@ private:
         bool pageNumber = false;
         bool pageCount = false;
         QString prefix;
+        std::optional<TTextPlace> place;   // texts: how they are held to their element
     };
     void BuildItems(BandState &bs, bool flows, std::vector<Pending> &out, double &stretch);
     QString ElementText(ElementState &es, bool &ok);
     TChartSerie ChartSerie(const TReportElement &e);
-    QSizeF TextSize(const TFontSpec &font, const QString &text, double wrapWidth, bool wrap);
 
     TReportEngine &m_engine;
     TReport &m_rep;
@@ -202,7 +192,11 @@ private:
     int m_detailCount = 0;
     std::vector<std::pair<int, size_t>> m_pageCountItems;      // page, item index
     std::vector<QString> m_pageCountPrefixes;
-    std::vector<std::pair<TFontSpec, QFontMetricsF>> m_metrics;
+    std::vector<std::optional<TTextPlace>> m_pageCountPlaces;  // their room on the page
+    // group values of every row of the main dataset, per level
+    std::vector<std::vector<QString>> m_groupValues;
+    int m_rows = 0;
+    int FirstChange(int i, int j) const;                       // outermost level that differs
 };
 
 // ---------------------------------------------------------------- datasets
@@ -480,6 +474,11 @@ bool TLayout::BandPrints(BandState &bs)
     m_script.Run(bs.band->name, QStringLiteral("BeforePrint"), *this, &errors);
     for (const QString &e : errors)
         Message(e);
+    return ConditionHolds(bs);
+}
+
+bool TLayout::ConditionHolds(BandState &bs)
+{
     if (!bs.condition)
         return true;
     QString err;
@@ -513,21 +512,6 @@ void TLayout::ResetAggregates(Scope scope, int group)
     for (AggregateRef &a : m_aggregates)
         if (a.scope == scope && (scope != Scope::Group || a.group >= group))
             a.expr->ResetAggregates();
-}
-
-QSizeF TLayout::TextSize(const TFontSpec &font, const QString &text, double wrapWidth, bool wrap)
-{
-    QFontMetricsF *fm = nullptr;
-    for (auto &[spec, metrics] : m_metrics)
-        if (spec == font)
-            fm = &metrics;
-    if (!fm) {
-        m_metrics.emplace_back(font, QFontMetricsF(DesignFont(font), MeasureDevice()));
-        fm = &m_metrics.back().second;
-    }
-    if (wrap)
-        return fm->boundingRect(QRectF(0, 0, wrapWidth, 1e6), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text).size();
-    return fm->size(0, text);
 }
 
 QString TLayout::ElementText(ElementState &es, bool &ok)
@@ -636,7 +620,6 @@ TChartSerie TLayout::ChartSerie(const TReportElement &e)
 
 void TLayout::BuildItems(BandState &bs, bool flows, std::vector<Pending> &out, double &stretch)
 {
-    Q_UNUSED(flows);
     stretch = 0;
     for (ElementState &es : bs.elements) {
         const TReportElement &e = *es.e;
@@ -669,22 +652,12 @@ void TLayout::BuildItems(BandState &bs, bool flows, std::vector<Pending> &out, d
                 p.prefix = it.text;
             }
             it.clip = !e.autoSize;
-            if (e.autoSize && !p.pageNumber && !p.pageCount && !e.wordWrap) {
-                const double w = TextSize(it.font, it.text, 0, false).width();
-                if (e.alignment == TAlign::Right)
-                    it.rect.setLeft(it.rect.right() - w);
-                else if (e.alignment == TAlign::Center)
-                    it.rect = QRectF(it.rect.center().x() - w / 2, it.rect.top(), w, it.rect.height());
-                else
-                    it.rect.setWidth(w);
-            }
-            if (e.autoStretch && e.kind == TElementKind::Memo) {
-                const double h = TextSize(it.font, it.text, e.width, e.wordWrap).height();
-                if (h > e.height) {
-                    stretch = std::max(stretch, e.top + h - bs.band->height);
-                    it.rect.setHeight(h);
-                }
-            }
+            TTextPlace place;
+            place.freeHeight = e.autoStretch && e.kind == TElementKind::Memo;
+            place.autoSize = e.autoSize && !e.wordWrap && !place.freeHeight;
+            place.wrap = e.wordWrap || place.freeHeight;
+            place.later = p.pageNumber || p.pageCount;
+            p.place = place;
             break;
         }
         case TElementKind::RichText:
@@ -692,6 +665,15 @@ void TLayout::BuildItems(BandState &bs, bool flows, std::vector<Pending> &out, d
             bool ok = true;
             it.kind = TRenderItem::RichText;
             it.text = ElementText(es, ok);
+            if (e.autoStretch) {
+                const double h = RichTextHeight(it);
+                if (h > e.height) {
+                    stretch = std::max(stretch, e.top + h - bs.band->height);
+                    it.rect.setHeight(h);
+                }
+            } else {
+                FitRichText(it);
+            }
             break;
         }
         case TElementKind::Shape:
@@ -767,6 +749,28 @@ void TLayout::BuildItems(BandState &bs, bool flows, std::vector<Pending> &out, d
         }
         out.push_back(std::move(p));
     }
+    // Every text held to its element, auto-size ones up to their neighbours.
+    std::vector<TTextPlace> texts;
+    std::vector<QRectF> others;
+    for (Pending &p : out) {
+        if (p.place) {
+            p.place->item = &p.item;
+            texts.push_back(*p.place);
+        } else if (p.item.kind != TRenderItem::Shape) {
+            others.push_back(p.item.rect);
+        }
+    }
+    if (texts.empty())
+        return;
+    HoldBandTexts(texts, others, 0, flows ? m_rep.ColumnWidthPx() : m_rep.ContentWidthPx());
+    size_t k = 0;
+    for (Pending &p : out) {
+        if (!p.place)
+            continue;
+        p.place = texts[k++];
+        if (p.place->freeHeight)
+            stretch = std::max(stretch, p.item.rect.bottom() - bs.band->height);
+    }
 }
 
 double TLayout::ChildrenHeight(BandState &bs)
@@ -795,13 +799,24 @@ void TLayout::EmitBand(BandState &bs, bool flows, TReportDataset *pageTotalsOf)
     const int pageNo = static_cast<int>(m_doc.pages.size());
     auto &pageItems = m_doc.pages.back().items;
     for (Pending &p : items) {
-        p.item.rect.translate(x0, y0);
-        if (p.pageNumber)
+        if (p.pageNumber) {
             p.item.text = p.prefix + QString::number(pageNo);
+            if (p.place) {
+                p.place->item = &p.item;
+                FitIntoRoom(*p.place);
+            }
+        }
+        p.item.rect.translate(x0, y0);
         pageItems.push_back(std::move(p.item));
         if (p.pageCount) {
             m_pageCountItems.emplace_back(pageNo - 1, pageItems.size() - 1);
             m_pageCountPrefixes.push_back(p.prefix);
+            if (p.place) {
+                p.place->item = nullptr;
+                p.place->roomLeft += x0;
+                p.place->roomRight += x0;
+            }
+            m_pageCountPlaces.push_back(p.place);
         }
     }
     m_y += height;
@@ -822,6 +837,98 @@ bool TLayout::PrintBand(BandState &bs, bool flows)
     EmitBand(bs, flows);
     PrintChildren(bs, flows);
     return true;
+}
+
+// ---------------------------------------------------------------- keeping together
+
+int TLayout::FirstChange(int i, int j) const
+{
+    for (size_t g = 0; g < m_groupValues.size(); ++g)
+        if (m_groupValues[g][static_cast<size_t>(i)] != m_groupValues[g][static_cast<size_t>(j)])
+            return static_cast<int>(g);
+    return static_cast<int>(m_groupValues.size());
+}
+
+double TLayout::BandHeight(BandState &bs)
+{
+    double h = std::max(0.0, bs.band->height);
+    const bool stretches = std::any_of(bs.band->elements.begin(), bs.band->elements.end(),
+                                       [](const TReportElement &e) { return e.autoStretch && e.visible; });
+    if (stretches) {
+        std::vector<Pending> items;
+        double stretch = 0;
+        BuildItems(bs, true, items, stretch);
+        h += stretch;
+    }
+    for (BandState *c : bs.children)
+        if (ConditionHolds(*c))
+            h += BandHeight(*c);
+    return h;
+}
+
+// Measured without running the bands' scripts: print conditions are
+// evaluated on each row, heights as the bands would print.
+double TLayout::GroupHeight(size_t level, int first)
+{
+    const size_t levels = m_groupHeaders.size();
+    double h = BandHeight(*m_groupHeaders[level]);
+    for (int i = first; i < m_rows; ++i) {
+        if (i > first) {
+            const int change = FirstChange(i - 1, i);
+            if (change <= static_cast<int>(level))
+                break;
+            if (m_main && !SetRow(m_main, i))
+                break;
+            for (size_t g = static_cast<size_t>(change); g < levels; ++g)
+                if (ConditionHolds(*m_groupHeaders[g]))
+                    h += BandHeight(*m_groupHeaders[g]);
+        }
+        bool printed = m_details.empty();
+        for (BandState *d : m_details) {
+            if (!ConditionHolds(*d))
+                continue;
+            printed = true;
+            h += BandHeight(*d);
+        }
+        if (printed) {
+            for (BandState *sd : m_subDetails) {
+                TReportDataset *ds = m_datasets.value(sd->band->dataset.toLower());
+                if (!ds)
+                    continue;
+                if (ds->RowCount() == 0 && sd->band->printIfEmpty)
+                    h += BandHeight(*sd);
+                const int current = ds->CurrentRow();
+                for (int j = 0; j < ds->RowCount(); ++j) {
+                    ds->SetCurrentRow(j);
+                    if (ConditionHolds(*sd))
+                        h += BandHeight(*sd);
+                }
+                ds->SetCurrentRow(current);
+            }
+        }
+        const int to = i + 1 >= m_rows ? 0 : FirstChange(i, i + 1);
+        for (int g = static_cast<int>(levels) - 1; g >= std::max(to, static_cast<int>(level)); --g)
+            if (BandState *gf = m_groupFooters[static_cast<size_t>(g)])
+                if (ConditionHolds(*gf))
+                    h += BandHeight(*gf);
+    }
+    if (m_main && m_main->CurrentRow() != first)
+        SetRow(m_main, first);
+    return h;
+}
+
+// The room for flowing bands in the next column, or on a new page.
+double TLayout::FreshColumnHeight()
+{
+    double headers = 0;
+    for (BandState *b : m_columnHeaders)
+        headers += b->band->height + ChildrenHeight(*b);
+    if (m_inFlow && m_col + 1 < std::max(1, m_rep.page.columns))
+        return m_bottom - (m_columnsTop + headers);
+    double top = MmToPx(m_rep.page.topMargin) + headers;
+    for (BandState *b : m_pageHeaders)
+        top += b->band->height + ChildrenHeight(*b);
+    return m_bottom - top;
 }
 
 // ---------------------------------------------------------------- pages
@@ -923,7 +1030,9 @@ TRenderResult TLayout::Run()
 
     // Group values of every row of the main dataset, for the group breaks.
     const size_t levels = m_groupHeaders.size();
-    std::vector<std::vector<QString>> groupValues(levels, std::vector<QString>(static_cast<size_t>(std::max(rows, 0))));
+    m_rows = rows;
+    m_groupValues.assign(levels, std::vector<QString>(static_cast<size_t>(std::max(rows, 0))));
+    auto &groupValues = m_groupValues;
     for (size_t g = 0; g < levels; ++g) {
         const TReportBand &b = *m_groupHeaders[g]->band;
         QString err;
@@ -943,12 +1052,7 @@ TRenderResult TLayout::Run()
             groupValues[g][static_cast<size_t>(i)] = ValueToText(v);
         }
     }
-    auto firstChange = [&](int i, int j) -> int {   // outermost level whose value differs between rows i and j
-        for (size_t g = 0; g < levels; ++g)
-            if (groupValues[g][static_cast<size_t>(i)] != groupValues[g][static_cast<size_t>(j)])
-                return static_cast<int>(g);
-        return static_cast<int>(levels);
-    };
+    auto firstChange = [&](int i, int j) -> int { return FirstChange(i, j); };
 
     if (m_main && !SetRow(m_main, 0)) {
         restore();
@@ -976,10 +1080,17 @@ TRenderResult TLayout::Run()
             BandState &gh = *m_groupHeaders[g];
             if (!BandPrints(gh))
                 continue;
-            if (gh.band->keepTogether && !m_details.empty()) {
-                const double need = gh.band->height + ChildrenHeight(gh) + m_details.front()->band->height;
-                if (!Fits(need) && m_y > m_columnTop + 0.001)
+            if (gh.band->keepTogether && m_y > m_columnTop + 0.001) {
+                // The whole group on the next page (or column) when it does not
+                // fit here but fits there; else the header with its first detail.
+                const double whole = GroupHeight(g, i);
+                if (!Fits(whole) && whole <= FreshColumnHeight() + 0.001) {
                     NextColumnOrPage();
+                } else if (!m_details.empty()) {
+                    const double need = gh.band->height + ChildrenHeight(gh) + m_details.front()->band->height;
+                    if (!Fits(need))
+                        NextColumnOrPage();
+                }
             }
             EmitBand(gh, true);
             PrintChildren(gh, true);
@@ -1054,7 +1165,12 @@ TRenderResult TLayout::Run()
     const QString count = QString::number(m_doc.pages.size());
     for (size_t k = 0; k < m_pageCountItems.size(); ++k) {
         const auto &[page, idx] = m_pageCountItems[k];
-        m_doc.pages[static_cast<size_t>(page)].items[idx].text = m_pageCountPrefixes[k] + count;
+        TRenderItem &item = m_doc.pages[static_cast<size_t>(page)].items[idx];
+        item.text = m_pageCountPrefixes[k] + count;
+        if (std::optional<TTextPlace> &place = m_pageCountPlaces[k]) {
+            place->item = &item;
+            FitIntoRoom(*place);
+        }
     }
     if (m_engine.m_progress)
         m_engine.m_progress(static_cast<int>(m_doc.pages.size()), 100);

@@ -255,7 +255,7 @@ QString FormatValue(const QVariant &v, const QString &mask)
         else if (v.metaType().id() == QMetaType::QString)
             num = ParseNumberText(v.toString());
         if (num)
-            return FormatFloat(mask, *num);
+            return FormatFloat(mask, *num, kGermanSeparators, DecimalRounding::AsWritten);
         return ValueToText(v);
     }
     if (auto dt = ValueToDateTime(v))
@@ -856,7 +856,7 @@ struct Evaluator {
             return {};
         if (f == QLatin1String("FORMATNUMERIC") || f == QLatin1String("FORMATFLOAT")) {
             auto d = Num(v[1]);
-            return d ? QVariant(FormatFloat(ValueToText(v[0]), *d)) : QVariant();
+            return d ? QVariant(FormatFloat(ValueToText(v[0]), *d, kGermanSeparators, DecimalRounding::AsWritten)) : QVariant();
         }
         if (f == QLatin1String("STR"))
             return ValueToText(v[0]);

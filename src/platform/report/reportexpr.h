@@ -81,7 +81,9 @@ std::optional<double> ValueToNumber(const QVariant &value);
 bool IsNumeric(const QVariant &value);
 
 // Formats a value for display: numbers with the mask (FormatFloat, German
-// separators), dates with a date mask ("dd.mm.yyyy", "hh:nn"), dates stored
+// separators, rounded as the value is written: halves up, 88.05 with "##0.0"
+// is "88,1"; a '#' after the point is a decimal shown only when it is not a
+// trailing zero: "##0.#" prints 204 as "204" and 204.5 as "204,5"), dates with a date mask ("dd.mm.yyyy", "hh:nn"), dates stored
 // as ISO text as German dates when no mask is given, text unchanged.
 QString FormatValue(const QVariant &value, const QString &mask);
 

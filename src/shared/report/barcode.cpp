@@ -2,6 +2,7 @@
 
 #include "platform/report/reportaddon.h"
 #include "platform/report/reportdocument.h"
+#include "platform/report/reportfit.h"
 
 #include <QPolygonF>
 #include <QtMath>
@@ -602,8 +603,38 @@ QString BarcodeLabel(const TBarcodeEigenschaften &e, const QString &feldText)
     }
 }
 
+namespace {
+
+// A caption of the barcode in an element `breite` wide (unlimited without one).
+report::TFittedText BarcodeText(const QString &text, double punktgroesse, const QString &schrift, double breite)
+{
+    report::TFontSpec spec;
+    spec.family = schrift;
+    spec.size = punktgroesse;
+    if (breite <= 0) {
+        report::TFittedText t;
+        t.text = text;
+        t.size = punktgroesse;
+        t.width = report::TextWidth(spec, text);
+        return t;
+    }
+    return report::FitLine(spec, text, breite);
+}
+
+} // namespace
+
+QStringList BarcodeTexte(const TBarcodeEigenschaften &e, const QString &feldText, double breite)
+{
+    QStringList teile;
+    if (e.ShowText)
+        teile << BarcodeText(e.Text + feldText + e.NachText, e.FontSize / 2, e.FontName, breite).text;
+    if (e.ShowLabel)
+        teile << BarcodeText(BarcodeLabel(e, feldText), e.FontSize, e.FontName, breite).text;
+    return teile;
+}
+
 TBarcodeZeichnung BarcodeZeichnen(QPainter &p, const QPointF &oben, double hoehe, TBarcodeEigenschaften e,
-                                  const QString &feldText, double skala)
+                                  const QString &feldText, double skala, double breite)
 {
     TBarcodeZeichnung z;
     const QString daten = e.Text + feldText + e.NachText;
@@ -640,20 +671,33 @@ TBarcodeZeichnung BarcodeZeichnen(QPainter &p, const QPointF &oben, double hoehe
     // Sizes in points are turned into design pixels of the painter, so that
     // the text has the same size on screen, on paper and in a PDF.
     const double dpiY = p.device() ? p.device()->logicalDpiY() : report::kDesignDpi;
-    auto schreiben = [&p, dpiY](const QString &text, double punktgroesse, const QString &schrift, const QPointF &pos, bool mitte) {
+    auto schreiben = [&p, dpiY, &oben, breite](const QString &text, double punktgroesse, const QString &schrift, const QPointF &pos,
+                                             bool mitte) {
         if (text.isEmpty() || punktgroesse <= 0)
+            return;
+        const report::TFittedText t = BarcodeText(text, punktgroesse, schrift, breite);
+        if (t.text.isEmpty())
             return;
         report::TFontSpec spec;
         spec.family = schrift;
-        spec.size = punktgroesse;
+        spec.size = t.size;
         const QFont f = report::ReportFont(spec, dpiY);
         p.setFont(f);
         const QFontMetricsF fm(f, p.device());
-        QRectF r = fm.boundingRect(text);
+        QRectF r = fm.boundingRect(t.text);
+        r.setWidth(std::max(r.width(), t.width));
         r.moveTopLeft(mitte ? pos - QPointF(r.width() / 2, 0) : pos);
+        if (breite > 0) {
+            // Within the element: a centred caption moves in where it would stand out.
+            if (r.right() > oben.x() + breite)
+                r.moveRight(oben.x() + breite);
+            if (r.left() < oben.x())
+                r.moveLeft(oben.x());
+        }
+        const QString &gezeigt = t.text;
         p.fillRect(r, Qt::white);
         p.setPen(Qt::black);
-        p.drawText(r, Qt::AlignLeft | Qt::AlignTop, text);
+        p.drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, gezeigt);
         p.setPen(Qt::NoPen);
     };
     if (e.ShowText)
@@ -693,18 +737,12 @@ public:
             if (!BarcodeKodieren(e.Typ, e.Text + feld + e.NachText, e.Checksum).probleme.isEmpty())
                 feld = QStringLiteral("0123456789");
         }
-        const TBarcodeZeichnung z = BarcodeZeichnen(painter, rect.topLeft(), rect.height(), e, feld, info.deviceScale);
+        const TBarcodeZeichnung z = BarcodeZeichnen(painter, rect.topLeft(), rect.height(), e, feld, info.deviceScale, rect.width());
         return z.probleme.join(QLatin1Char(' '));
     }
     QString ExportText(const report::TReportElement &element, const report::TAddonData &data) const override
     {
-        const TBarcodeEigenschaften e = TBarcodeEigenschaften::Aus(element);
-        QStringList teile;
-        if (e.ShowText)
-            teile << e.Text + data.fieldText + e.NachText;
-        if (e.ShowLabel)
-            teile << BarcodeLabel(e, data.fieldText);
-        return teile.join(QLatin1Char(' '));
+        return BarcodeTexte(TBarcodeEigenschaften::Aus(element), data.fieldText, element.width).join(QLatin1Char(' '));
     }
     QString CheckData(const report::TReportElement &element, const report::TAddonData &data) const override
     {

@@ -114,13 +114,18 @@ QString BarcodeLabel(const TBarcodeEigenschaften &e, const QString &feldText);
 
 // Draws the barcode at `oben` (top left of the element) with `hoehe`;
 // `skala` is device pixels per painter unit (widths are rounded in device
-// pixels). Returns half the drawn width and the problems of the data.
+// pixels). With a `breite` (the element's width) its texts are held to that
+// width (smaller, then cut with "…", as every report text). Returns half the
+// drawn width and the problems of the data.
 struct TBarcodeZeichnung {
     double halbeBreite = 0;
     QStringList probleme;
 };
 TBarcodeZeichnung BarcodeZeichnen(QPainter &painter, const QPointF &oben, double hoehe, TBarcodeEigenschaften e,
-                                  const QString &feldText, double skala = 1.0);
+                                  const QString &feldText, double skala = 1.0, double breite = 0);
+// The texts the element shows (data text, label) as they are printed in an
+// element `breite` wide, for the text and RTF exports.
+QStringList BarcodeTexte(const TBarcodeEigenschaften &e, const QString &feldText, double breite);
 
 // The barcode element of the reports (kind 103), stored under its class name.
 void RegisterBarcodeAddon();

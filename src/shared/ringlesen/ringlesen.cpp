@@ -33,6 +33,7 @@ TRinglesen::TRinglesen(TFRMAnsteuerung &treiber, TZielscheibe &scheibe, IUserDia
     // Messages are taken outside the driver's receive step, in their order.
     connect(&m_treiber, &TFRMAnsteuerung::MeldungEmpfangen, this, &TRinglesen::MeldungEmpfangen,
             Qt::QueuedConnection);
+    connect(&m_treiber, &TFRMAnsteuerung::VerbindungUnterbrochen, this, &TRinglesen::LeitungWeg);
     m_gitter.Einrichten(Geraeteeinstellung.Gesamtschuss, Geraeteeinstellung.Zwischensumme, Zehntel());
 }
 
@@ -288,8 +289,15 @@ void TRinglesen::SchussanzahlSetzenIntern(int anzahl, bool senden)
 
 // --- Kalvo run ---------------------------------------------------------------------
 
+void TRinglesen::LaufBeginnt()
+{
+    m_vorDemLauf = m_scheibe.Schuesse();
+    m_laufSchuesse = 0;
+}
+
 void TRinglesen::KalvoStarten()
 {
+    LaufBeginnt();
     if (Fortsetzen) {
         FortsetzungBestimmen();
         m_schussversatz = 0;
@@ -436,6 +444,7 @@ void TRinglesen::SchussSchritt(const QString &meldung)
         if (ab > m_scheibe.von_Schussnr())
             m_scheibe.SchussNrBereich(ab, kLetzterSchuss);
         SchussAblegen(slot, schuss);
+        ++m_laufSchuesse;
         // A changed count was for the target just read.
         if (m_schussanzahl != Geraeteeinstellung.SchussProScheibe)
             SchussanzahlSetzenIntern(Geraeteeinstellung.SchussProScheibe, false);
@@ -456,11 +465,16 @@ void TRinglesen::AbbruchPruefen()
     switch (m_phase) {
     case Phase::WarteMeldung:
     case Phase::WarteStart:
-    case Phase::WarteNachWSC:
+    case Phase::WarteNachWSC: {
         // The machine stops its evaluation.
+        const quint64 lauf = m_laufNr;
         AbbruchSenden();
+        // The line went as "ABR" went out: the end of that takes over.
+        if (lauf != m_laufNr)
+            return;
         LaufBeenden(true);
         break;
+    }
     case Phase::Pruefung:
         LaufBeenden(true);
         break;
@@ -470,6 +484,40 @@ void TRinglesen::AbbruchPruefen()
     case Phase::Block:
         break;
     }
+}
+
+void TRinglesen::LeitungWeg()
+{
+    switch (m_phase) {
+    case Phase::WarteMeldung:
+    case Phase::WarteStart:
+    case Phase::WarteNachWSC:
+        break;
+    case Phase::Block:
+        // A block run ends through its block read, and says why; the window
+        // no longer offers to cancel what is over.
+        BitBtnClickAbbrechen(false);
+        return;
+    case Phase::Ruhe:       // nothing runs: the next start opens the port anew
+    case Phase::Start:      // the start fails, and the driver says why
+    case Phase::Pruefung:   // every shot is in; the user confirms them
+        return;
+    }
+    // Nothing waits for the machine any more, before the user is asked
+    // anything: no cancel is sent, no other end of the run comes, and the
+    // window behind the messages shows that the reading is over.
+    LaufAbschliessen();
+    BitBtnClickAbbrechen(false);
+    const QString meldung = m_treiber.LeitungsfehlerMeldungNehmen();
+    const quint64 lauf = m_laufNr;
+    // The user hears of it outside the driver's step.
+    QMetaObject::invokeMethod(
+        this,
+        [this, lauf, meldung] {
+            if (lauf == m_laufNr && !m_geschlossen)
+                AbgebrochenAbschliessen(true, meldung);
+        },
+        Qt::QueuedConnection);
 }
 
 void TRinglesen::Poll()
@@ -543,12 +591,25 @@ void TRinglesen::LaufFertig()
     BitBtnClickAbbrechen(false);
 }
 
-void TRinglesen::AbgebrochenAbschliessen()
+void TRinglesen::AbgebrochenAbschliessen(bool leitungWeg, const QString &meldung)
 {
     FormActivate();
-    if (const std::function<void()> speichern = m_onSpeichern) {
-        if (m_dialoge.MessageDlg(kTextSpeichernFrage, MsgType::Confirmation, mbOK | mbCancel) == MsgResult::Ok)
-            speichern();
+    if (!meldung.isEmpty())
+        m_dialoge.MessageDlg(meldung, MsgType::Error, mbOK);
+    // A run cut off by its line: the user decides about the shots read, if
+    // any, wherever they would go (the save procedure, or the caller that
+    // takes the target's shots); without an answer they are not kept.
+    const std::function<void()> speichern = m_onSpeichern;
+    const bool fragen = leitungWeg ? m_laufSchuesse > 0 && (speichern || Modal) : static_cast<bool>(speichern);
+    if (fragen) {
+        if (m_dialoge.MessageDlg(kTextSpeichernFrage, MsgType::Confirmation, mbOK | mbCancel) == MsgResult::Ok) {
+            if (speichern)
+                speichern();
+        } else if (leitungWeg && Modal) {
+            for (int n = kErsterSchuss; n <= kLetzterSchuss; ++n)
+                m_scheibe.SetSchuss(n, m_vorDemLauf[n]);
+            FormActivate();
+        }
     }
     BitBtnClickAbbrechen(false);
     m_wiederholenAktiv = false;
@@ -716,6 +777,7 @@ void TRinglesen::FortsetzungBestimmen()
 
 void TRinglesen::RIKABitBtnRinglesenClick()
 {
+    LaufBeginnt();
     ++m_laufNr;
     m_phase = Phase::Block;
     m_blockLaeuft = true;
@@ -744,6 +806,7 @@ void TRinglesen::Hinweis(const QString &text)
 void TRinglesen::SchussSpeichern(int slot, const TSchuss &schuss)
 {
     SchussAblegen(slot, schuss);
+    ++m_laufSchuesse;
 }
 
 int TRinglesen::ErsterGezeigterSchuss() const
@@ -767,7 +830,8 @@ void TRinglesen::LaufBeendet(TBlocklaufEnde ende)
     ++m_laufNr;
     switch (ende) {
     case TBlocklaufEnde::Abgebrochen:
-        AbgebrochenAbschliessen();
+        // The run told the user of a line that went before it ended.
+        AbgebrochenAbschliessen(m_treiber.Leitungsfehler());
         break;
     case TBlocklaufEnde::Fertig:
         LaufFertig();

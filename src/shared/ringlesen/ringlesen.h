@@ -17,6 +17,11 @@
 //   "K" or "U" asks for a check after the last shot (check step).
 //   TQ 600 and RIKA machines: the block run (TRMBlocklauf).
 //
+// A line that goes away in the middle of a run (the machine's cable or USB
+// adapter pulled) ends the run at once: the user is told to check the cable
+// (one message after the other, never on top of each other), and shots read
+// in the run are kept only when the user answers "Speichern ?" with OK.
+//
 // The window's callers (result capture, reading without saving, result
 // correction, league match) set Geraeteeinstellung, Punktemodus,
 // Punktefaktor and Fortsetzen, hand in a save procedure with
@@ -96,6 +101,9 @@ public:
     // League program: the team of the shooter being read (the shot sheet
     // prints it under the name line).
     QString Mannschaftsname;
+    // The window is shown modally: its caller takes the shots of the target
+    // when it closes (league match, result correction).
+    bool Modal = false;
     // What a machine's shot number n is increased by in a continued run:
     // (Fortsetzungsserie - 1) x the run's series length, 0 without series.
     int Fortsetzungsversatz() const;
@@ -222,6 +230,8 @@ private:
     void NachWscWarten();
     void SchussSchritt(const QString &meldung);
     void AbbruchPruefen();
+    // The driver lost the line.
+    void LeitungWeg();
     void LaufBeenden(bool abbruch);
     void LaufAbschliessen();
     void LaufFertig();
@@ -249,7 +259,12 @@ private:
 
     // Shots and display.
     void SchussAblegen(int slot, const TSchuss &schuss);
-    void AbgebrochenAbschliessen();
+    // The end of a run that was cancelled, or (`leitungWeg`) whose line went
+    // away: after the message `meldung` (if any) the user decides whether
+    // the shots read are kept.
+    void AbgebrochenAbschliessen(bool leitungWeg = false, const QString &meldung = {});
+    // A run begins: what the target holds now, and no shot read yet.
+    void LaufBeginnt();
     void SchussanzahlSetzenIntern(int anzahl, bool senden);
     void HauptknopfSetzen(THauptknopf knopf, bool aktiv);
     bool Zehntel() const { return Geraeteeinstellung.Ringauswertung == 1; }
@@ -299,6 +314,8 @@ private:
     int m_bearbeitungBis = 0;
     int m_bearbeitungAnzahl = 0;
     int m_letzterTyp = -1;         // the target type taken over last
+    int m_laufSchuesse = 0;        // shots the machine delivered in this run
+    TSchussArray m_vorDemLauf;     // the target's shots when the run began
 };
 
 } // namespace orvo

@@ -79,8 +79,8 @@ void TRMBlocklauf::StartBeendet(bool ok)
     if (!ok) {
         // A port that opened but takes no byte: the user hears why nothing runs.
         Beenden(m_benutzerAbbruch ? TBlocklaufEnde::Abgebrochen : TBlocklaufEnde::NichtGestartet,
-                !m_benutzerAbbruch && m_treiber.Schreibfehler() ? m_treiber.VerbindungUnterbrochenMeldung()
-                                                                : QString());
+                !m_benutzerAbbruch && m_treiber.Leitungsfehler() ? m_treiber.LeitungsfehlerMeldungNehmen()
+                                                                 : QString());
         return;
     }
     m_gestartet = true;
@@ -94,12 +94,14 @@ void TRMBlocklauf::BlockGelesen(bool ok)
     if (!m_laeuft || !m_gestartet)
         return;
     if (!ok || m_treiber.Abbruch()) {
-        // Not the user's cancel: the line failed under the run. Before the
-        // first block came in nothing of this run is there to keep (the
-        // machine went while the window waited for its next shooter).
-        const bool leitungWeg = !m_benutzerAbbruch && m_treiber.Schreibfehler();
+        // Not the user's cancel: the line failed under the run (a write
+        // failed, or the machine hung the line up in the middle of a block).
+        // Before the first block came in nothing of this run is there to
+        // keep (the machine went while the window waited for its next
+        // shooter).
+        const bool leitungWeg = !m_benutzerAbbruch && m_treiber.Leitungsfehler();
         Beenden(leitungWeg && m_a == m_ersterSlot ? TBlocklaufEnde::NichtGestartet : TBlocklaufEnde::Abgebrochen,
-                leitungWeg ? m_treiber.VerbindungUnterbrochenMeldung() : QString());
+                leitungWeg ? m_treiber.LeitungsfehlerMeldungNehmen() : QString());
         return;
     }
     TSchussArray schuesse;

@@ -28,6 +28,11 @@ const char *const kMeldungVerbindungUnterbrochen =
     "werden.\n"
     "Bitte prüfen Sie das Kabel (und den USB-Adapter) und starten Sie das Ringlesen dann noch einmal: Die "
     "Schnittstelle wird dabei neu geöffnet.";
+const char *const kMeldungLeitungGetrennt =
+    "Fehler: Die Verbindung zum Ringlesegerät ist unterbrochen, von der Schnittstelle %1 kommt nichts mehr an "
+    "(das Gerät hat die Leitung getrennt).\n"
+    "Bitte prüfen Sie das Kabel (und den USB-Adapter) und starten Sie das Ringlesen dann noch einmal: Die "
+    "Schnittstelle wird dabei neu geöffnet.";
 
 namespace {
 
@@ -81,6 +86,7 @@ TFRMAnsteuerung::TFRMAnsteuerung(const IRMEinstellungen &einstellungen, IRMPort 
 void TFRMAnsteuerung::init()
 {
     connect(&m_port->Kanal(), &IByteChannel::BytesArrived, this, &TFRMAnsteuerung::Empfangen);
+    connect(&m_port->Kanal(), &IByteChannel::LeitungGetrennt, this, &TFRMAnsteuerung::LeitungGetrennt);
     m_takt.setInterval(kTaktMs);
     connect(&m_takt, &QTimer::timeout, this, &TFRMAnsteuerung::Poll);
 }
@@ -123,6 +129,7 @@ bool TFRMAnsteuerung::PortOeffnen(TBaudrate baud)
     m_offenerComPort = schnittstelle;
     try {
         m_port->Oeffnen(schnittstelle, baud);
+        m_verbindung = Verbindung();
         return true;
     } catch (const ECommError &e) {
         QString liste;
@@ -148,15 +155,8 @@ bool TFRMAnsteuerung::RMSenden(const QByteArray &bytes)
     }
     // A write that does not leave within the write time-out is a failure.
     if (m_port->Kanal().Send(bytes) != bytes.size()) {
-        m_abbruch = true;
-        m_schreibfehler = true;
-        // The line is gone (the device or its USB adapter was unplugged): the
-        // port is closed, so that the next start or command opens it anew and
-        // finds the device plugged in again. A machine there may have been
-        // switched off meanwhile: its next start logs on from the beginning.
-        m_port->Schliessen();
-        m_gestartet = false;
-        m_tqGestartet = false;
+        // The line is gone (the device or its USB adapter was unplugged).
+        LeitungVerloren(true);
         return false;
     }
     m_port->AusgabeAbwarten(kAusgabeMs);
@@ -165,7 +165,75 @@ bool TFRMAnsteuerung::RMSenden(const QByteArray &bytes)
 
 QString TFRMAnsteuerung::VerbindungUnterbrochenMeldung() const
 {
-    return T(kMeldungVerbindungUnterbrochen).arg(TCommPort::Geraetename(m_offenerComPort));
+    return T(m_getrenntBeimLesen ? kMeldungLeitungGetrennt : kMeldungVerbindungUnterbrochen)
+        .arg(TCommPort::Geraetename(m_offenerComPort));
+}
+
+QString TFRMAnsteuerung::LeitungsfehlerMeldungNehmen()
+{
+    if (!m_leitungsfehler || m_meldungGenommen)
+        return QString();
+    m_meldungGenommen = true;
+    return VerbindungUnterbrochenMeldung();
+}
+
+void TFRMAnsteuerung::LeitungVerloren(bool beimSchreiben)
+{
+    m_abbruch = true;
+    m_leitungsfehler = true;
+    m_getrenntBeimLesen = !beimSchreiben;
+    m_meldungGenommen = false;
+    // The port is closed, so that the next start or command opens it anew
+    // and finds the device plugged in again. A machine there may have been
+    // switched off meanwhile: its next start logs on from the beginning.
+    m_roh = false;
+    if (m_port->Offen())
+        m_port->Schliessen();
+    m_gestartet = false;
+    m_tqGestartet = false;
+    if (!beimSchreiben)
+        emit OnStatus(QStringLiteral("Verbindung unterbrochen"));
+    emit VerbindungUnterbrochen();
+}
+
+void TFRMAnsteuerung::LeitungGetrennt()
+{
+    // Inside a step (a slot of a signal of it) the line is taken care of
+    // when the step is over.
+    if (m_inPoll) {
+        m_getrenntAusstehend = true;
+        return;
+    }
+    LeitungVerloren(false);
+    m_warteschlange.clear();
+    if (m_auftrag) {
+        // What waited for the machine ends now. A Kalvo command or log-on
+        // tells the user itself (as after a failed write), unless a reading
+        // run took the message when it heard of the line; a block read is
+        // told by its run.
+        const Art art = m_auftrag->art;
+        if (art == Art::Anmelden || art == Art::Kommando || art == Art::Pause) {
+            const QString text = LeitungsfehlerMeldungNehmen();
+            if (!text.isEmpty())
+                m_ausstehendeMeldung =
+                    m_ausstehendeMeldung.isEmpty() ? text : m_ausstehendeMeldung + QLatin1Char('\n') + text;
+        }
+        m_kmd = {};
+        AuftragBeenden(false);
+    }
+    TaktAnpassen();
+}
+
+void TFRMAnsteuerung::VerbindungPruefen()
+{
+    if (!m_verbindung || *m_verbindung == Verbindung())
+        return;
+    // Another port, speed or machine: the old port closes, the new one opens
+    // for this operation, and the machine on it is logged on from the beginning.
+    m_verbindung.reset();
+    PortSchliessen();
+    m_gestartet = false;
+    m_tqGestartet = false;
 }
 
 void TFRMAnsteuerung::Zeigen(const QString &text)
@@ -248,7 +316,8 @@ bool TFRMAnsteuerung::RMStart(const QString &kommando)
     m_rikaModus = IstRikaGeraet(v.Geraetetyp);
     // A new run: a cancel of the last one does not end this one.
     m_abbruch = false;
-    m_schreibfehler = false;
+    m_leitungsfehler = false;
+    m_meldungGenommen = false;
     const Art art = m_tqModus ? Art::TQAnmelden : m_rikaModus ? Art::RikaAnmelden : Art::Anmelden;
     Einreihen({art, kommando, 0});
     return true;
@@ -378,6 +447,8 @@ void TFRMAnsteuerung::Poll()
         Schritt();
     } while (m_nochmal);
     m_inPoll = false;
+    if (std::exchange(m_getrenntAusstehend, false))
+        LeitungGetrennt();
     TaktAnpassen();
     if (!m_ausstehendeMeldung.isEmpty()) {
         const QString text = std::exchange(m_ausstehendeMeldung, QString());
@@ -434,6 +505,7 @@ void TFRMAnsteuerung::Schritt()
 
 void TFRMAnsteuerung::AuftragBeginnen()
 {
+    VerbindungPruefen();
     switch (m_auftrag->art) {
     case Art::Kommando:
         m_phase = Phase::Kommando;
@@ -692,6 +764,7 @@ void TFRMAnsteuerung::AnmeldenSchritt()
         try {
             m_offenerComPort = schnittstelle;
             m_port->Oeffnen(schnittstelle, br2400);
+            m_verbindung = Verbindung();
         } catch (const ECommError &e) {
             m_roh = false;
             QString liste;
@@ -822,7 +895,7 @@ void TFRMAnsteuerung::EnqSenden()
     m_stx = false;
     if (!RMSenden(QByteArray(1, kENQ))) {
         KommandoEnde(false, QStringLiteral("Schreibfehler"),
-                     m_schreibfehler ? VerbindungUnterbrochenMeldung() : T(kMeldungComSchreibfehler));
+                     m_leitungsfehler ? LeitungsfehlerMeldungNehmen() : T(kMeldungComSchreibfehler));
         return;
     }
     m_meldung.clear();
@@ -836,7 +909,7 @@ void TFRMAnsteuerung::RahmenSenden()
     m_ack = false;
     if (!RMSenden(m_kmd.rahmen)) {
         KommandoEnde(false, QStringLiteral("Schreibfehler"),
-                     m_schreibfehler ? VerbindungUnterbrochenMeldung() : T(kMeldungSchreibfehler));
+                     m_leitungsfehler ? LeitungsfehlerMeldungNehmen() : T(kMeldungSchreibfehler));
         return;
     }
     m_kmd.frist2 = Jetzt() + kAckMs;

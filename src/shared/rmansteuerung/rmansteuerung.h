@@ -27,6 +27,15 @@
 // MeldungEmpfangen; shot messages also as SchussEmpfangen. Messages that
 // arrive while a start is running belong to the log-on: a reading run takes
 // messages from StartBeendet(true) on.
+//
+// The line: every operation uses the port and speed the settings name when
+// it begins. A port (or speed, or machine) changed since the port was
+// opened closes the old port; the new one opens for the operation, and the
+// machine on it is logged on as on a first start. A line that goes away
+// (the device hangs up, a read or a write fails) closes the port, sets
+// Abbruch, ends what runs and is reported with VerbindungUnterbrochen; the next
+// operation opens the port anew and the next start logs on from the
+// beginning.
 #include "platform/dialogs.h"
 #include "shared/rmansteuerung/blockprotokolle.h"
 #include "shared/rmansteuerung/kalvoprotokoll.h"
@@ -69,6 +78,7 @@ struct TRMVerbindung {
     int Geraetetyp = gtKR30U;
     QString Schnittstelle = QStringLiteral("2");   // port setting: number or device path
     bool LangsameUebertragung = false;
+    bool operator==(const TRMVerbindung &) const = default;
 };
 class IRMEinstellungen {
 public:
@@ -105,6 +115,7 @@ extern const char *const kMeldungVerfuegbareSchnittstellen;
 extern const char *const kMeldungRikaMeldetSichNicht;
 extern const char *const kMeldungRikaBlockUnlesbar;
 extern const char *const kMeldungVerbindungUnterbrochen;   // %1: the port (VerbindungUnterbrochenMeldung)
+extern const char *const kMeldungLeitungGetrennt;          // %1: the port (VerbindungUnterbrochenMeldung)
 extern const char *const kMeldungUnmoeglicherWert;
 
 class TFRMAnsteuerung : public QObject {
@@ -155,10 +166,10 @@ public:
     // Raw write of bytes: false (and Abbruch set) when the port is closed or
     // the bytes did not leave in time; then waits (bounded, 1000 ms) until the
     // output has left. A write that fails on the open port shows that the
-    // line is gone: Schreibfehler is set and the port closed, so that the next
-    // start or command opens it anew (the device may be plugged in again),
-    // and the next start logs on from the beginning (Gestartet, TQGestartet
-    // false).
+    // line is gone: Leitungsfehler is set and the port closed, so that the
+    // next start or command opens it anew (the device may be plugged in
+    // again), and the next start logs on from the beginning (Gestartet,
+    // TQGestartet false); the signal VerbindungUnterbrochen follows at once.
     bool RMSenden(const QByteArray &bytes);
     // Opens the configured port at a speed unless it is open under that
     // setting already (the open port keeps its speed). False when it cannot
@@ -198,11 +209,16 @@ public:
     bool MeldungDa() const { return m_meldungDa; }
     void SetMeldungDa(bool da) { m_meldungDa = da; }
     bool Abbruch() const { return m_abbruch; }
-    // A write to the open port failed since the last start (the line is gone).
-    bool Schreibfehler() const { return m_schreibfehler; }
+    // The line went away since the last start: a write to the open port
+    // failed, or the device hung the line up or a read failed.
+    bool Leitungsfehler() const { return m_leitungsfehler; }
     // What the user is told then: the line to the machine at the port is
     // interrupted; check the cable and start the reading again.
     QString VerbindungUnterbrochenMeldung() const;
+    // That text, once per line failure: the one who tells the user takes it
+    // (a reading window that ends its run, the driver for an operation that
+    // waited); empty when it was taken or nothing failed.
+    QString LeitungsfehlerMeldungNehmen();
     void SetAbbruch(bool abbruch) { m_abbruch = abbruch; }
     bool TQModus() const { return m_tqModus; }
     bool RikaModus() const { return m_rikaModus; }
@@ -237,6 +253,10 @@ signals:
     void SchussEmpfangen(int nummer, const orvo::TSchuss &schuss);
     // RMLesen is over: ok = a sound block is in Block().
     void BlockGelesen(bool ok);
+    // The line went away (see above): the port is closed and Abbruch set.
+    // Raised before the operation that ran ends with its signal; a slot
+    // must not wait for the user here (it may be inside a step).
+    void VerbindungUnterbrochen();
 
 private:
     IUserDialogs &m_dialoge;
@@ -261,6 +281,13 @@ private:
     };
 
     void init();
+    // The channel's line went away by itself.
+    void LeitungGetrennt();
+    // Closes the port after a failure of the line and forgets the log-on.
+    void LeitungVerloren(bool beimSchreiben);
+    // The port or speed of the settings changed since the port was opened:
+    // the old port closes and the next start logs on anew.
+    void VerbindungPruefen();
     void Einreihen(Auftrag auftrag);
     void Schritt();
     void AuftragBeginnen();
@@ -312,6 +339,7 @@ private:
     bool m_inPoll = false;
     bool m_nochmal = false;
     bool m_imEmpfang = false;
+    bool m_getrenntAusstehend = false;   // the line went during a step: handled after it
     QString m_ausstehendeMeldung;   // shown when the step is over
 
     TKalvoEmpfang m_empfang;
@@ -329,7 +357,12 @@ private:
     bool m_eot = false;
     bool m_meldungDa = false;
     bool m_abbruch = false;
-    bool m_schreibfehler = false;
+    bool m_leitungsfehler = false;
+    bool m_getrenntBeimLesen = false;    // the device hung up (else: a write failed)
+    bool m_meldungGenommen = false;      // the line failure's message was taken
+    // The settings under which the port was opened last (empty: never, or
+    // forgotten after a change).
+    std::optional<TRMVerbindung> m_verbindung;
     bool m_tqModus = false;
     bool m_rikaModus = false;
     bool m_gestartet = false;

@@ -46,6 +46,22 @@ void TMemoryChannel::deliver(const QByteArray &bytes)
     emit BytesArrived(bytes);
 }
 
+void TMemoryChannel::Auflegen()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    ++m_generation;
+    QPointer<TMemoryChannel> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self] {
+            if (self)
+                emit self->LeitungGetrennt();
+        },
+        Qt::QueuedConnection);
+}
+
 void TMemoryChannel::Close()
 {
     if (!m_open)

@@ -8,6 +8,9 @@
 //    event loop, never from inside Send: a protocol that sends in reaction to
 //    received bytes is never re-entered.
 //  - After Close returns no further BytesArrived is emitted.
+//  - A line that goes away on its own (the device hung the line up, a read
+//    failed) is closed by the channel, which then emits LeitungGetrennt once,
+//    from the event loop.
 #include <QByteArray>
 #include <QObject>
 
@@ -34,6 +37,8 @@ public:
 signals:
     void BytesArrived(const QByteArray &bytes);
     void Closed();
+    // The line went away by itself (see above); the channel is closed.
+    void LeitungGetrennt();
 };
 
 // One end of an in-memory line. Bytes sent on one end arrive at the other end
@@ -48,6 +53,10 @@ public:
     qint64 Send(const QByteArray &bytes) override;
     qint64 PendingOutput() const override { return 0; }
     void Close() override;
+    // The line of this end hangs up as a serial line does when its device
+    // goes away: the end is closed and LeitungGetrennt follows through the
+    // loop (tests).
+    void Auflegen();
 
     // Everything this end has sent so far (for checks in tests).
     const QByteArray &SentBytes() const { return m_sent; }

@@ -240,17 +240,28 @@ void TComm::Open()
 
 void TComm::PortError(int error)
 {
-    switch (error) {
-    case QSerialPort::ResourceError:
-    case QSerialPort::ReadError:
-    case QSerialPort::WriteError:
-        m_pendingErrors |= ceIoError;
-        break;
-    default:
-        m_pendingErrors |= ceIoError;
-        break;
-    }
+    m_pendingErrors |= ceIoError;
     NoteEvent(evError);
+    // A read that fails (a hung-up line reads as end of file, which the port
+    // counts as a read error) or a device that disappeared: the port's read
+    // notifier would fire again at once, for ever. The line is closed from
+    // the loop, after the error event; a write error is the writer's to
+    // handle (Write raises it).
+    if ((error == QSerialPort::ReadError || error == QSerialPort::ResourceError) && !m_leitungPruefen) {
+        m_leitungPruefen = true;
+        const quint64 generation = m_generation;
+        QMetaObject::invokeMethod(this, [this, generation] { LeitungPruefen(generation); }, Qt::QueuedConnection);
+    }
+}
+
+void TComm::LeitungPruefen(quint64 generation)
+{
+    if (generation != m_generation || !Connected())
+        return;
+    // What was received before the line went stays readable for a handler
+    // of OnRxChar queued before this check; after it the port is gone.
+    Close();
+    emit OnLeitungGetrennt();
 }
 
 void TComm::UpdateDataControlBlock()
@@ -324,6 +335,7 @@ void TComm::Close()
     m_pendingEvents = 0;
     m_pendingErrors = 0;
     m_dispatchQueued = false;
+    m_leitungPruefen = false;
     if (!m_port)
         return;
     QMutexLocker locker(&m_lock);

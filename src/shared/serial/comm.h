@@ -11,6 +11,13 @@
 // line without handshake. Read returns at once with what is waiting, so
 // ReadTimeout never elapses; Write waits up to WriteTimeout for its bytes to
 // reach the driver.
+//
+// A line that goes away (a USB adapter pulled, the other end of a
+// pseudo-terminal closed: the system hangs the line up, reads end at end of
+// file and poll reports POLLHUP) or that fails to read is not left open: the
+// port would report the same condition again and again and keep a core busy.
+// The component closes it itself, from the event loop, and then raises
+// OnLeitungGetrennt once (after the error event of that failure).
 #include <QByteArray>
 #include <QMutex>
 #include <QObject>
@@ -147,6 +154,9 @@ signals:
     void OnRxChar(int count);
     void OnRxFlag();
     void OnTxEmpty();
+    // The line went away or failed to read: the port has been closed (see
+    // above). Not one of the monitored events; always raised.
+    void OnLeitungGetrennt();
 
 protected:
     // Opens the device; virtual so that a test port can stand in.
@@ -158,6 +168,7 @@ private:
     void NoteEvent(unsigned event);
     void DispatchCommEvent(quint64 generation);
     void PortError(int error);
+    void LeitungPruefen(quint64 generation);
 
     std::unique_ptr<QSerialPort> m_port;
     mutable QMutex m_lock;
@@ -166,6 +177,7 @@ private:
     unsigned m_pendingEvents = 0;
     unsigned m_pendingErrors = 0;
     bool m_dispatchQueued = false;
+    bool m_leitungPruefen = false;   // a check of the line is queued for this opening
     bool m_isPty = false;
 
     QString m_deviceName = QStringLiteral("Com2");

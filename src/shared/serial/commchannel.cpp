@@ -5,6 +5,7 @@ namespace orvo {
 TCommChannel::TCommChannel(TComm &comm, QObject *parent) : IByteChannel(parent), m_comm(comm)
 {
     connect(&m_comm, &TComm::OnRxChar, this, &TCommChannel::Empfangen);
+    connect(&m_comm, &TComm::OnLeitungGetrennt, this, &IByteChannel::LeitungGetrennt);
 }
 
 qint64 TCommChannel::Send(const QByteArray &bytes)
@@ -38,7 +39,7 @@ void TCommChannel::Empfangen(int count)
         if (m_comm.Read(bytes, count) > 0)
             emit BytesArrived(bytes);
     } catch (const ECommError &) {
-        // the port went away; its error event tells the user
+        // the line failed: the port closes itself and says so (LeitungGetrennt)
     }
 }
 

@@ -3,6 +3,7 @@
 #include "platform/dialogs.h"
 #include "platform/report/fenster/reportdrucker.h"
 #include "platform/report/reportaddon.h"
+#include "platform/report/reportfit.h"
 #include "platform/report/reportxml.h"
 #include "platform/sql.h"
 #include "shared/fenster/report/tfelementdialoge.h"
@@ -30,6 +31,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
@@ -39,6 +41,7 @@
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -163,6 +166,12 @@ TReportDesignerFormAl::TReportDesignerFormAl(const QString &iniDatei, TDesignerU
         m_logik.Auswahl = QStringList{Elementliste->itemText(i)};
         Aktualisieren();
     });
+    // A double click on the element list's panel opens the selected
+    // element's properties; a single click opens the list as before.
+    m_listenKlick = new QTimer(this);
+    m_listenKlick->setSingleShot(true);
+    connect(m_listenKlick, &QTimer::timeout, Elementliste, &QComboBox::showPopup);
+    Elementliste->installEventFilter(this);
 
     // The window fits a 1366 x 768 screen.
     resize(1180, 700);
@@ -935,6 +944,21 @@ bool TReportDesignerFormAl::event(QEvent *event)
     return QDialog::event(event);
 }
 
+bool TReportDesignerFormAl::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Elementliste && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            m_listenKlick->start(QApplication::doubleClickInterval());
+        } else {
+            m_listenKlick->stop();
+            EigenschaftenBearbeiten();
+        }
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 void TReportDesignerFormAl::showEvent(QShowEvent *event)
 {
     if (const QScreen *s = screen()) {
@@ -1018,12 +1042,10 @@ void TDesignerFlaeche::paintEvent(QPaintEvent *)
         for (double y = oben; y < oben + b.height; y += 4 * TReportDesigner::kRaster)
             for (double x = 0; x < breite; x += 4 * TReportDesigner::kRaster)
                 p.drawPoint(QPointF(x, y));
-        std::vector<report::TRenderItem> items;
-        for (const TReportElement &e : b.elements) {
-            report::TRenderItem it = report::DesignItem(r, e);
+        // Texts as they print: fitted into their elements, auto-size ones as wide as their text.
+        std::vector<report::TRenderItem> items = report::DesignBandItems(r, b);
+        for (report::TRenderItem &it : items)
             it.rect.translate(0, oben);
-            items.push_back(std::move(it));
-        }
         p.save();
         p.setClipRect(QRectF(0, oben, breite, b.height));
         report::PaintItems(p, items, true);

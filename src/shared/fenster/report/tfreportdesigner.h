@@ -21,6 +21,7 @@ class QLineEdit;
 class QMenu;
 class QScrollArea;
 class QStatusBar;
+class QTimer;
 class QToolBar;
 
 namespace orvo {
@@ -96,6 +97,7 @@ public:
 
 protected:
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void reject() override;
 
@@ -121,6 +123,7 @@ private:
     QList<QAction *> m_historie;
     QAction *m_historieTrenner = nullptr;
     QActionGroup *m_paletteGruppe = nullptr;
+    QTimer *m_listenKlick = nullptr;   // a click on the element list opens it once it is no double click
     int m_einfuegeart = 0;
     bool m_einfuegenBleibt = false;
     bool m_rahmen = false;

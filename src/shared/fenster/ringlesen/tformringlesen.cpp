@@ -396,9 +396,11 @@ void TFormRinglesen::RinglesenStarten(std::function<void()> speichern)
 int TFormRinglesen::exec()
 {
     m_imExec = true;
+    m_logik->Modal = true;
     setWindowState(windowState() | Qt::WindowMaximized);
     const int r = QDialog::exec();
     m_imExec = false;
+    m_logik->Modal = false;
     return r;
 }
 
