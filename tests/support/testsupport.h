@@ -112,6 +112,13 @@ struct TSqlite3Lauf {
 };
 TSqlite3Lauf Sqlite3Werkzeug(const QString &pfad, const QString &sql);
 
+// Leaves the change `sql` unfinished in the database at `pfad`, as a program
+// killed in the middle of a write leaves it: the `sqlite3` command makes it
+// in a transaction with a small page cache (so that pages of the change reach
+// the file) and is killed (SIGKILL) before the commit. True when it died so
+// and the engine's journal lies beside the file.
+bool UnterbrocheneAenderung(const QString &pfad, const QString &sql);
+
 // Runs every object of the file's schema with the `sqlite3` command, which
 // knows only SQLite's own functions and collations: every index is rebuilt,
 // every view read, every trigger fired by an update and a deletion of its
