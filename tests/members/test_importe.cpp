@@ -21,6 +21,9 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <optional>
+#include <utility>
+
 using namespace orvo;
 using mgtest::MenueKlicken;
 
@@ -84,6 +87,15 @@ TEST(Importe, DosImportThatTheDiskRefusesLeavesTheDatabaseAsItWasAtOnce)
     ASSERT_TRUE(p.FensterZeigen([](const QSqlDatabase &db) { mgtest::Mitglied(db, 1, "Alt", "Anna"); }));
     const QString pfad = p.k.DM->Pfad();
     const qint64 vorher = QFileInfo(pfad).size();
+    // A small page cache: the engine writes the rows into the file while
+    // they come, as it does with the tens of thousands of a club's file.
+    db::Ausfuehren(p.k.DM->Verbindung(), "PRAGMA cache_size = 5");
+    // What lies on the disk while the user reads the message.
+    std::optional<std::pair<qint64, bool>> beiMeldung;
+    p.meldungen.beimZeigen = [&](const MessageRequest &m) {
+        if (m.text.contains("Es wurde nichts geändert."))
+            beiMeldung = std::pair{QFileInfo(pfad).size(), QFile::exists(pfad + "-journal")};
+    };
     EXPECT_TRUE(MenueKlicken(*p.k.FMG, "MenueExtras/MenueDatenImport", mgmenue::ImportDos, nullptr, [&](QWidget *w) {
         auto *f = qobject_cast<TFimport *>(w);
         ASSERT_TRUE(f);
@@ -94,9 +106,13 @@ TEST(Importe, DosImportThatTheDiskRefusesLeavesTheDatabaseAsItWasAtOnce)
         }
         ASSERT_FALSE(p.meldungen.texts.isEmpty());
         EXPECT_TRUE(p.meldungen.texts.back().endsWith("Es wurde nichts geändert.")) << p.meldungen.texts.back().toStdString();
+        ASSERT_TRUE(beiMeldung.has_value());
+        EXPECT_EQ(beiMeldung->first, vorher);
+        EXPECT_FALSE(beiMeldung->second) << "a journal beside the file while the message is open";
         EXPECT_EQ(QFileInfo(pfad).size(), vorher);
         EXPECT_FALSE(QFile::exists(pfad + "-journal"));
     }));
+    p.meldungen.beimZeigen = nullptr;
     EXPECT_EQ(QFileInfo(pfad).size(), vorher);
     EXPECT_FALSE(QFile::exists(pfad + "-journal"));
     TMitglieder &mg = p.k.DM->ADMg();

@@ -31,6 +31,8 @@ orvo::MsgResult ScriptedMessages::Show(const orvo::MessageRequest &request)
 {
     texts.append(request.text);
     requests.push_back(request);
+    if (beimZeigen)
+        beimZeigen(request);
     if (!answers.empty()) {
         const orvo::MsgResult r = answers.front();
         answers.pop_front();

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -43,6 +44,9 @@ public:
     void AnswerFiles(const QStringList &paths) { fileLists.push_back(paths); }
     // Forgets what was recorded and scripted (a fresh user for the next step).
     void Reset();
+    // Runs when a message is shown, before it is answered: the test looks
+    // at what the user sees while the message is open.
+    std::function<void(const orvo::MessageRequest &)> beimZeigen;
 
     QStringList texts;
     std::vector<orvo::MessageRequest> requests;
