@@ -22,6 +22,7 @@
 #include "registration/fenster/clubs/formverein.h"
 #include "registration/fenster/starter/anmeldedialoge.h"
 #include "registration/fenster/starter/formstarteredt.h"
+#include "registration/fenster/starter/formteiln.h"
 #include "results/fenster/erfassung/tfringles.h"
 #include "results/fenster/auswertung/tfsortieren.h"
 #include "results/fenster/ergebnisbereich.h"
@@ -461,6 +462,44 @@ TEST_F(Bereiche, TheLookUpWhileTheMemberProgramWritesSaysTheDatabaseIsInUse)
     EXPECT_EQ(anmeldung->EditName->text(), "Huber");
     anmeldung->SetModified(false);
     anmeldung->hide();
+}
+
+// "Mitgliederdatenbank übernehmen" of "Teilnehmerverwaltung" while the
+// member program holds its database's write lock: the members cannot be
+// read, so the starters stay; the user reads that the member database is in
+// use, not an empty take-over that deleted every starter.
+TEST_F(Bereiche, TheMemberTakeOverWhileTheMemberProgramWritesKeepsTheStarters)
+{
+    const QString mitglieder = Mitgliederquelle();
+    VereinAnlegen();
+    {
+        testing_support::TDirekt d(DefaultCompetitionDatabasePath());
+        db::Ausfuehren(d.db(), "INSERT INTO Starter (Startnr, Nachname, Vorname, Vereinsnr) "
+                               "VALUES (5, 'Starter', 'Eva', '999001')");
+    }
+    Starten();
+    auto *anmeldebereich = dynamic_cast<TAnmeldeBereich *>(bereiche[1].get());
+    ASSERT_TRUE(anmeldebereich && anmeldebereich->DamPass() && anmeldebereich->DamPass()->Verbunden());
+    anmeldebereich->DamPass()->SetzeSperrWartezeit(300);
+    kontext->Setupdat.EigeneVereinsnr = "999001";
+    kontext->Haupt->show();
+    kontext->Haupt->ClickNode(knoten::Teilnehmerverwaltung);
+    TFormTeiln &liste = anmeldebereich->FormTeiln();
+    ASSERT_TRUE(liste.isVisible());
+    ASSERT_TRUE(liste.ActMitglieder->isVisible() && liste.ActMitglieder->isEnabled());
+
+    testing_support::TDirekt sperre(mitglieder);
+    db::Ausfuehren(sperre.db(), "BEGIN EXCLUSIVE");
+    meldungen.Reset();
+    meldungen.Answer(MsgResult::Yes);
+    meldungen.Answer(MsgResult::Yes);
+    liste.ActMitglieder->trigger();
+    db::Ausfuehren(sperre.db(), "ROLLBACK");
+    ASSERT_EQ(meldungen.texts.size(), 3) << meldungen.texts.join(" | ").toStdString();
+    EXPECT_TRUE(meldungen.texts[2].contains("ist gerade von einem anderen Programm gesperrt")) << meldungen.texts[2].toStdString();
+    EXPECT_EQ(db::Wert(kontext->DMWK->Verbindung(), "SELECT group_concat(Nachname) FROM Starter")->toString(),
+              "Starter");
+    liste.hide();
 }
 
 // --- result capture: the reading window and the capture from the machine ---
