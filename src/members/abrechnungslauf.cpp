@@ -9,12 +9,17 @@
 #include "shared/bank/iban.h"
 #include "shared/bank/sepa.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QSqlRecord>
 
 #include <map>
+
+#include <cerrno>
+#include <cstdio>
 
 namespace orvo {
 
@@ -42,6 +47,210 @@ QString DateiFehltText(const TSchreibErgebnis &e, bool gebucht, int anzahl, qint
                                      "Abrechnungslauf erneut.")
                     : QStringLiteral("\nStarten Sie den Abrechnungslauf erneut.");
     return text;
+}
+
+// The notes of runs whose file is not yet known to be in place (one row per
+// run, made when the table is first needed).
+const QString kVermerke = QStringLiteral("LastschriftdateiOffen");
+
+void VermerkTabelleAnlegen(const QSqlDatabase &db)
+{
+    db::Ausfuehren(db, QStringLiteral("CREATE TABLE IF NOT EXISTS LastschriftdateiOffen ("
+                                      "Id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                      "Begonnen TEXT, "        // when the run was started
+                                      "Ziel TEXT NOT NULL, "   // the file for the bank
+                                      "Neu TEXT, "             // its new file beside it, once booked
+                                      "Pruefsumme TEXT, "      // SHA-256 of the new file
+                                      "Anzahl INTEGER, "       // debits in the file
+                                      "Summe INTEGER, "        // their total in cents
+                                      "Faellig TEXT, "         // the collection date
+                                      "Gebucht INTEGER)"));    // -1: the entries were booked as paid
+}
+
+QByteArray Pruefsumme(const QByteArray &daten)
+{
+    return QCryptographicHash::hash(daten, QCryptographicHash::Sha256).toHex();
+}
+
+// The note of one run: made (and committed) before the file is begun,
+// completed inside the transaction that books, removed when the run ends by
+// itself, whichever way. Only a run ended from outside leaves it behind.
+class TLaufVermerk {
+public:
+    TLaufVermerk(const QSqlDatabase &db, const QString &ziel, const QDateTime &begonnen) : m_db(db)
+    {
+        db::TTransaktion t(db);
+        VermerkTabelleAnlegen(db);
+        m_id = db::Ausfuehren(db,
+                              QStringLiteral("INSERT INTO LastschriftdateiOffen (Begonnen, Ziel) VALUES (:b, :z)"),
+                              {{QStringLiteral(":b"), IsoDateTime(begonnen)}, {QStringLiteral(":z"), ziel}})
+                   .lastInsertId()
+                   .toLongLong();
+        t.Commit();
+    }
+    ~TLaufVermerk()
+    {
+        try {
+            db::TTransaktion t(m_db);
+            db::Ausfuehren(m_db, QStringLiteral("DELETE FROM LastschriftdateiOffen WHERE Id = :id"),
+                           {{QStringLiteral(":id"), m_id}});
+            t.Commit();
+        } catch (const db::TDatenbankFehler &) {
+            // The note stays; the next start finds the file in place (or the
+            // run without booking) and removes it.
+        }
+    }
+    TLaufVermerk(const TLaufVermerk &) = delete;
+    TLaufVermerk &operator=(const TLaufVermerk &) = delete;
+
+    // Inside the booking transaction: the new file that must go to `ziel`.
+    // Throws when the note is gone (another start took the run for ended).
+    void Buchen(const TDateiSchreiber &datei, const QByteArray &pruefsumme, int anzahl, qint64 summe,
+                const QDate &faellig, bool gebucht)
+    {
+        const QSqlQuery q = db::Ausfuehren(
+            m_db,
+            QStringLiteral("UPDATE LastschriftdateiOffen SET Ziel = :z, Neu = :n, Pruefsumme = :p, Anzahl = :a, "
+                           "Summe = :s, Faellig = :f, Gebucht = :g WHERE Id = :id"),
+            {{QStringLiteral(":z"), datei.Pfad()},
+             {QStringLiteral(":n"), datei.Neuname()},
+             {QStringLiteral(":p"), QString::fromLatin1(pruefsumme)},
+             {QStringLiteral(":a"), anzahl},
+             {QStringLiteral(":s"), summe},
+             {QStringLiteral(":f"), IsoDate(faellig)},
+             {QStringLiteral(":g"), db::JaNeinWert(gebucht)},
+             {QStringLiteral(":id"), m_id}});
+        if (q.numRowsAffected() != 1)
+            throw db::TDatenbankFehler(QStringLiteral("Der Abrechnungslauf wurde in der Mitgliederdatenbank von einem "
+                                                      "anderen Start des Programms als abgebrochen vermerkt."));
+    }
+
+private:
+    QSqlDatabase m_db;
+    qint64 m_id = 0;
+};
+
+struct TVermerk {
+    qint64 Id = 0;
+    QDateTime Begonnen;
+    QString Ziel;
+    QString Neu;   // empty: the run never booked
+    QByteArray Pruefsumme;
+    int Anzahl = 0;
+    qint64 Summe = 0;
+    QDate Faellig;
+    bool Gebucht = false;
+};
+
+std::vector<TVermerk> VermerkeLesen(const QSqlDatabase &db)
+{
+    std::vector<TVermerk> vermerke;
+    for (const QSqlRecord &r :
+         db::Zeilen(db, QStringLiteral("SELECT Id, Begonnen, Ziel, Neu, Pruefsumme, Anzahl, Summe, Faellig, Gebucht "
+                                       "FROM LastschriftdateiOffen ORDER BY Id"))) {
+        TVermerk v;
+        v.Id = r.value(0).toLongLong();
+        v.Begonnen = FromIsoDateTime(r.value(1).toString()).value_or(QDateTime());
+        v.Ziel = r.value(2).toString();
+        v.Neu = r.value(3).toString();
+        v.Pruefsumme = r.value(4).toString().toLatin1();
+        v.Anzahl = r.value(5).toInt();
+        v.Summe = r.value(6).toLongLong();
+        v.Faellig = FromIsoDate(r.value(7).toString()).value_or(QDate());
+        v.Gebucht = db::JaNein(r.value(8));
+        vermerke.push_back(std::move(v));
+    }
+    return vermerke;
+}
+
+QString LaufText(const TVermerk &v)
+{
+    if (!v.Begonnen.isValid())
+        return QStringLiteral("Ein Abrechnungslauf");
+    return QStringLiteral("Der Abrechnungslauf vom %1 um %2 Uhr")
+        .arg(GermanDate(v.Begonnen.date()), v.Begonnen.time().toString(QStringLiteral("hh:mm")));
+}
+
+QString DateiBeschreibung(const TVermerk &v)
+{
+    return QStringLiteral("\"%1\" mit %2 Lastschrift(en) über %3 EUR, fällig am %4")
+        .arg(QDir::toNativeSeparators(v.Ziel))
+        .arg(v.Anzahl)
+        .arg(AllgemeinerBetrag(v.Summe), GermanDate(v.Faellig));
+}
+
+QString Unterbrochen(const TVermerk &v)
+{
+    return LaufText(v) +
+           (v.Gebucht ? QStringLiteral(" wurde unterbrochen, nachdem die Beiträge als bezahlt am %1 gebucht waren.")
+                            .arg(GermanDate(v.Faellig))
+                      : QStringLiteral(" wurde unterbrochen, bevor seine Datei für die Bank an ihrem Platz lag "
+                                       "(gebucht wurde nichts)."));
+}
+
+// Why the file cannot be put at `ziel` (errno of the rename or of a look at it).
+QString Hindernis(const QString &ziel, int fehlernummer)
+{
+    const TSchreibErgebnis e = SchreibFehlerAus(ziel, fehlernummer);
+    const QString ordner = QDir::toNativeSeparators(QFileInfo(ziel).absolutePath());
+    switch (e.Ursache) {
+    case TSchreibUrsache::OrdnerFehlt:
+        return QStringLiteral("Der Ordner \"%1\" ist nicht vorhanden (ist der Datenträger angeschlossen?).").arg(ordner);
+    case TSchreibUrsache::KeineBerechtigung:
+        return QStringLiteral("Der Ordner \"%1\" ist schreibgeschützt, oder es fehlt die Berechtigung, dort zu "
+                              "schreiben.")
+            .arg(ordner);
+    case TSchreibUrsache::DatentraegerVoll:
+    case TSchreibUrsache::ZuGross:
+        return QStringLiteral("Der Datenträger ist voll.");
+    default:
+        return QStringLiteral("Das System meldet: %1.").arg(e.Systemtext);
+    }
+}
+
+// What lies at the target of a booked run whose new file is gone.
+enum class TZiel { Gleich, Anders, Fehlt, Unlesbar };
+
+TZiel ZielPruefen(const TVermerk &v, int *fehlernummer)
+{
+    QFile f(v.Ziel);
+    if (!f.exists())
+        return TZiel::Fehlt;
+    errno = 0;
+    if (!f.open(QIODevice::ReadOnly)) {
+        *fehlernummer = errno ? errno : EACCES;
+        return TZiel::Unlesbar;
+    }
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    if (!h.addData(&f) || f.error() != QFileDevice::NoError) {
+        *fehlernummer = EIO;
+        return TZiel::Unlesbar;
+    }
+    return h.result().toHex() == v.Pruefsumme ? TZiel::Gleich : TZiel::Anders;
+}
+
+// Whether the file at `pfad` is the one with that checksum.
+bool DateiIstDa(const QString &pfad, const QByteArray &pruefsumme)
+{
+    TVermerk v;
+    v.Ziel = pfad;
+    v.Pruefsumme = pruefsumme;
+    int fehlernummer = 0;
+    return ZielPruefen(v, &fehlernummer) == TZiel::Gleich;
+}
+
+// The new files a run that never booked left beside its target (the
+// writer's ".<name>.neu-…"), except those a booked run still needs.
+void ResteEntfernen(const QString &ziel, const QSet<QString> &benannt)
+{
+    const QFileInfo info(ziel);
+    const QString anfang = u'.' + info.fileName() + QStringLiteral(".neu-");
+    const QDir ordner = info.absoluteDir();
+    for (const QString &name : ordner.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const QString pfad = ordner.absoluteFilePath(name);
+        if (name.startsWith(anfang) && !benannt.contains(pfad))
+            QFile::remove(pfad);
+    }
 }
 
 struct TMitgliedDebit {
@@ -162,6 +371,143 @@ QString GlaeubigerPruefen(const TGlaeubigerKonto &konto)
     return fehler.join(u'\n');
 }
 
+TNachholung AbrechnungslaufNachholen(const QSqlDatabase &db)
+{
+    TNachholung n;
+    std::optional<db::TTransaktion> t;
+    std::vector<TVermerk> vermerke;
+    try {
+        if (!db.isValid() || !db.isOpen() || !db::TabelleVorhanden(db, kVermerke) || VermerkeLesen(db).empty())
+            return n;
+        // Under the write lock no run of another program is between its
+        // note and its booking; without it (a database that cannot be written
+        // or that another program holds) the notes stay as they are.
+        if (!db::Schreibgeschuetzt(db)) {
+            try {
+                t.emplace(db, db::TTransaktion::Schreiben);
+            } catch (const db::TDatenbankFehler &) {
+            }
+        }
+        vermerke = VermerkeLesen(db);
+    } catch (const db::TDatenbankFehler &) {
+        return n;   // the database cannot be read: the next start looks again
+    }
+    const bool gesperrt = t.has_value();
+    QSet<QString> benannt;
+    for (const TVermerk &v : vermerke)
+        if (!v.Neu.isEmpty())
+            benannt.insert(v.Neu);
+
+    QStringList absaetze;
+    std::vector<qint64> erledigt;
+    for (const TVermerk &v : vermerke) {
+        if (v.Neu.isEmpty()) {
+            // Never booked: its new file goes, a former file stays.
+            if (!gesperrt) {
+                n.Offen = true;
+                continue;
+            }
+            ResteEntfernen(v.Ziel, benannt);
+            erledigt.push_back(v.Id);
+            absaetze << LaufText(v) +
+                            QStringLiteral(" wurde unterbrochen, bevor etwas gebucht war: Es ist nichts gebucht, und "
+                                           "die Datei \"%1\" wurde nicht geschrieben (eine frühere Datei dieses "
+                                           "Namens ist unverändert). Starten Sie den Abrechnungslauf erneut.")
+                                .arg(QDir::toNativeSeparators(v.Ziel));
+            continue;
+        }
+        const QString neuName = QFileInfo(v.Neu).fileName();
+        const auto offen = [&](const QString &grund) {
+            n.Offen = true;
+            n.Warnung = true;
+            n.OffeneZiele << v.Ziel;
+            absaetze << Unterbrochen(v) + u' ' +
+                            QStringLiteral("Seine Datei für die Bank konnte noch nicht an ihren Platz %1 gelegt "
+                                           "werden. %2 Die fertige Datei liegt unter dem Namen \"%3\" in diesem "
+                                           "Ordner; sobald er wieder beschrieben werden kann, legt der nächste Start "
+                                           "von Mitglieder sie an ihren Platz. Geben Sie bis dahin keine andere Datei "
+                                           "dieses Namens an die Bank.")
+                                .arg(DateiBeschreibung(v), grund, neuName);
+        };
+        const QByteArray neu = QFile::encodeName(v.Neu);
+        if (QFileInfo::exists(v.Neu)) {
+            if (std::rename(neu.constData(), QFile::encodeName(v.Ziel).constData()) != 0) {
+                offen(Hindernis(v.Ziel, errno));
+                continue;
+            }
+            OrdnerAufPlatte(QFileInfo(v.Ziel).absolutePath());
+            erledigt.push_back(v.Id);
+            absaetze << Unterbrochen(v) + u' ' +
+                            QStringLiteral("Seine Datei für die Bank wurde jetzt fertiggestellt: %1.").arg(DateiBeschreibung(v));
+            continue;
+        }
+        if (!QFileInfo(QFileInfo(v.Ziel).absolutePath()).isDir()) {
+            offen(Hindernis(v.Ziel, ENOENT));
+            continue;
+        }
+        int fehlernummer = 0;
+        switch (ZielPruefen(v, &fehlernummer)) {
+        case TZiel::Gleich:
+            // Put in place before the run ended: only the note was left.
+            erledigt.push_back(v.Id);
+            if (gesperrt)
+                absaetze << Unterbrochen(v) + u' ' +
+                                QStringLiteral("Seine Datei für die Bank liegt vollständig an ihrem Platz: %1.")
+                                    .arg(DateiBeschreibung(v));
+            break;
+        case TZiel::Unlesbar:
+            offen(Hindernis(v.Ziel, fehlernummer));
+            break;
+        case TZiel::Fehlt:
+        case TZiel::Anders: {
+            // Removed by hand: nothing can finish it.
+            erledigt.push_back(v.Id);
+            n.Warnung = true;
+            QString text = Unterbrochen(v) + u' ' +
+                           QStringLiteral("Seine Datei für die Bank ist nicht mehr vorhanden (weder %1 noch die "
+                                          "fertige Datei \"%2\" in diesem Ordner).")
+                               .arg(DateiBeschreibung(v), neuName);
+            if (QFileInfo::exists(v.Ziel))
+                text += QStringLiteral(" Die Datei, die dort liegt, ist nicht die dieses Laufs: geben Sie sie nicht an "
+                                       "die Bank.");
+            text += v.Gebucht ? QStringLiteral(" Damit die Beträge eingezogen werden, löschen Sie bei diesen Beiträgen "
+                                               "das Datum unter \"Bezahlt\" (Reiter \"Abrechnung\" der Mitglieder) "
+                                               "und starten Sie den Abrechnungslauf erneut.")
+                              : QStringLiteral(" Starten Sie den Abrechnungslauf erneut.");
+            absaetze << text;
+            break;
+        }
+        }
+    }
+    if (!erledigt.empty()) {
+        if (!gesperrt) {
+            n.Offen = true;
+        } else {
+            try {
+                for (qint64 id : erledigt)
+                    db::Ausfuehren(db, QStringLiteral("DELETE FROM LastschriftdateiOffen WHERE Id = :id"),
+                                   {{QStringLiteral(":id"), id}});
+                t->Commit();
+            } catch (const db::TDatenbankFehler &f) {
+                n.Offen = true;
+                n.Warnung = true;
+                absaetze << QStringLiteral("Der Vermerk dazu in der Mitgliederdatenbank konnte nicht gelöscht werden; "
+                                           "der nächste Start prüft ihn erneut.\n") +
+                                f.Text();
+            }
+        }
+    }
+    n.Text = absaetze.join(QStringLiteral("\n\n"));
+    return n;
+}
+
+void AbrechnungslaufNachholen(const QSqlDatabase &db, IUserDialogs &dialoge)
+{
+    const TNachholung n = AbrechnungslaufNachholen(db);
+    if (!n.Text.isEmpty())
+        dialoge.MessageDlg(n.Text, n.Warnung ? MsgType::Warning : MsgType::Information, mbOK);
+}
+
 TAbrechnungslauf::TAbrechnungslauf(std::function<QSqlDatabase()> verbindung, const tSetupdaten &setupdaten,
                                    IUserDialogs &dialoge)
     : Jetzt([] { return QDateTime::currentDateTime(); }), NeueId(&SepaNeueId), m_verbindung(std::move(verbindung)),
@@ -227,6 +573,24 @@ TLaufErgebnis TAbrechnungslauf::RunBilling(const TAbrechnungsAuftrag &auftrag)
     try {
         BankfunktionenAnmelden(db);
 
+        // A run ended from outside is finished first; the file of a booked
+        // run that still cannot be put in place is not replaced by this one.
+        const TNachholung nachgeholt = AbrechnungslaufNachholen(db);
+        if (!nachgeholt.Text.isEmpty()) {
+            for (const QString &zeile : nachgeholt.Text.split(u'\n'))
+                Hinweis(zeile);
+            m_dialoge.MessageDlg(nachgeholt.Text, nachgeholt.Warnung ? MsgType::Warning : MsgType::Information, mbOK);
+        }
+        const QString ziel = auftrag.Dateiname.trimmed();
+        const QString zielPfad = ziel.isEmpty() ? QString() : TDateiSchreiber(ziel).Pfad();
+        if (!zielPfad.isEmpty() && nachgeholt.OffeneZiele.contains(zielPfad)) {
+            Fehler(QStringLiteral("Die Datei \"%1\" eines früheren Abrechnungslaufs liegt noch nicht an ihrem Platz; "
+                                  "dieser Lauf ersetzt sie nicht.\n")
+                       .arg(QDir::toNativeSeparators(zielPfad)) +
+                   kNichtsGeschrieben);
+            return TLaufErgebnis::Fehler;
+        }
+
         // 1. The list of everything to be billed; the run goes on once the
         // user has closed it.
         if (auftrag.ListeDrucken && !DesignZeigen(kDesignAbrechnungsliste, true))
@@ -287,6 +651,12 @@ TLaufErgebnis TAbrechnungslauf::RunBilling(const TAbrechnungsAuftrag &auftrag)
                         : QStringLiteral("BIC-Nummern nicht überprüft: keine Bankleitzahlen geladen"));
             Log(Strichlinie());
         }
+
+        // The run is noted before its file is begun; the note goes when the
+        // run ends, unless it is ended from outside.
+        std::optional<TLaufVermerk> vermerk;
+        if (!zielPfad.isEmpty())
+            vermerk.emplace(db, zielPfad, Jetzt());
 
         // 4. The open entries of everyone who pays by direct debit, read and
         // booked under one write lock: the checks below, the file and the
@@ -367,24 +737,32 @@ TLaufErgebnis TAbrechnungslauf::RunBilling(const TAbrechnungsAuftrag &auftrag)
                                m.debit.IBAN, m.debit.Name, m.debit.BIC);
             }
 
-            // 8. The booking goes into the same transaction as the reading.
-            // The file's bytes are on disk before the commit and the file is
-            // put in place after it: a failed write books nothing, a failed
-            // commit leaves no file (a former one stays).
-            if (auftrag.AlsBezahltBuchen)
-                for (const TMitgliedDebit &m : debits)
-                    for (int beId : m.beIds)
-                        db::Ausfuehren(db, QStringLiteral("UPDATE Beitraege SET Bezahlt = :d WHERE Be_id = :id"),
-                                       {{QStringLiteral(":d"), IsoDate(*faelligkeit)}, {QStringLiteral(":id"), beId}});
-            const QString pfad = auftrag.Dateiname.trimmed();
+            // 8. The file's bytes are on disk beside the target before the
+            // booking, which goes into the same transaction as the reading,
+            // with the note of the new file; the file is put in place after
+            // the commit: a failed write books nothing, a failed commit leaves
+            // no file (a former one stays).
+            const QString pfad = ziel;
             TDateiSchreiber datei(pfad);
+            if (Schritt)
+                Schritt(TLaufSchritt::VorDerDatei);
             if (!SepaWriteDebitFooter(doc, datei)) {
                 t.reset();
                 fortschrittEntfernen();
                 Fehler(datei.Ergebnis().Text() + u'\n' + kNichtsGebucht);
                 return TLaufErgebnis::Fehler;
             }
+            if (Schritt)
+                Schritt(TLaufSchritt::DateiBereit);
+            const QByteArray pruefsumme = Pruefsumme(SepaDateiInhalt(doc.Zeilen));
+            if (auftrag.AlsBezahltBuchen)
+                for (const TMitgliedDebit &m : debits)
+                    for (int beId : m.beIds)
+                        db::Ausfuehren(db, QStringLiteral("UPDATE Beitraege SET Bezahlt = :d WHERE Be_id = :id"),
+                                       {{QStringLiteral(":d"), IsoDate(*faelligkeit)}, {QStringLiteral(":id"), beId}});
             try {
+                if (vermerk)
+                    vermerk->Buchen(datei, pruefsumme, n, gesamt, *faelligkeit, auftrag.AlsBezahltBuchen);
                 t->Commit();
             } catch (const db::TDatenbankFehler &f) {
                 datei.Verwerfen();
@@ -398,11 +776,17 @@ TLaufErgebnis TAbrechnungslauf::RunBilling(const TAbrechnungsAuftrag &auftrag)
                 return TLaufErgebnis::Fehler;
             }
             t.reset();
-            if (!datei.Einsetzen()) {
+            if (Schritt)
+                Schritt(TLaufSchritt::Gebucht);
+            // A start of the program in the meantime may have put the file in
+            // place already.
+            if (!datei.Einsetzen() && !DateiIstDa(datei.Pfad(), pruefsumme)) {
                 fortschrittEntfernen();
                 Fehler(DateiFehltText(datei.Ergebnis(), auftrag.AlsBezahltBuchen, n, gesamt, *faelligkeit));
                 return TLaufErgebnis::Fehler;
             }
+            if (Schritt)
+                Schritt(TLaufSchritt::DateiEingesetzt);
             m_protokoll[m_protokoll.size() - 2] =
                 QStringLiteral("%1 Einzugsermächtigung(en) wurden erfolgreich auf %2 geschrieben").arg(n).arg(pfad);
             m_protokoll.last() = summe;

@@ -12,6 +12,15 @@
 // (a former file of that name stays). Nothing is written before the checks
 // and the creditor's account have passed. Every refusal and failure is shown
 // and written to the log.
+//
+// A run ended from outside (killed, a crash, a power cut) leaves the two in
+// agreement too: before the file is begun the run notes its target in the
+// member database (table LastschriftdateiOffen), the transaction that books
+// adds the name and checksum of the new file, and the note goes once the file
+// is in place. AbrechnungslaufNachholen, called at the program's start and at
+// the start of every run, finishes what such a note names: the file of a run
+// that booked is put in place, the new file of a run that did not is removed
+// (a former file stays), and the user is told.
 #include "members/setupdaten.h"
 #include "platform/dialogs.h"
 #include "shared/bank/sepalastschrift.h"
@@ -77,6 +86,41 @@ QString KeineBankleitzahlenMeldung();
 // missing or not valid, empty when all is well.
 QString GlaeubigerPruefen(const TGlaeubigerKonto &konto);
 
+// The points of a run between which it can be ended from outside.
+enum class TLaufSchritt {
+    VorDerDatei,       // the run is noted, its file not yet begun
+    DateiBereit,       // the file's bytes on disk beside the target, nothing booked
+    Gebucht,           // the bookings committed, the file not yet in place
+    DateiEingesetzt,   // the file in place, the note not yet removed
+};
+
+// What AbrechnungslaufNachholen found and did.
+struct TNachholung {
+    // German for the user, one paragraph per run: what was finished, what
+    // is still open and what to do. Empty when no run was left unfinished.
+    QString Text;
+    // Something could not be finished (a folder missing or write-protected,
+    // the database not writable): a later start tries again.
+    bool Offen = false;
+    // Something is open or lost that the user must see to (shown as a warning).
+    bool Warnung = false;
+    // The files of booked runs that are still not in place: a new run does
+    // not replace them.
+    QStringList OffeneZiele;
+};
+
+// Finishes the runs that were ended from outside (see above): a file whose
+// bookings were committed goes in place (or its note is removed when the file
+// there is already that one), the new file of a run that never booked is
+// removed. A note whose file cannot be put in place (folder gone or
+// write-protected, disk full) stays, so that a later start finishes it; with a
+// database that cannot be written (or that another program holds locked) the
+// files are put in place and every note stays. Nothing is reported done that
+// is not.
+TNachholung AbrechnungslaufNachholen(const QSqlDatabase &db);
+// The same at the program's start: the text, if any, shown through `dialoge`.
+void AbrechnungslaufNachholen(const QSqlDatabase &db, IUserDialogs &dialoge);
+
 class TAbrechnungslauf {
 public:
     TAbrechnungslauf(std::function<QSqlDatabase()> verbindung, const tSetupdaten &setupdaten, IUserDialogs &dialoge);
@@ -92,6 +136,8 @@ public:
     // Clock and ids of the file (tests fix them).
     std::function<QDateTime()> Jetzt;
     std::function<QString()> NeueId;
+    // Called at each point of TLaufSchritt (tests end the run there).
+    std::function<void(TLaufSchritt)> Schritt;
 
     // "Start Abrechnungslauf".
     TLaufErgebnis RunBilling(const TAbrechnungsAuftrag &auftrag);

@@ -103,6 +103,10 @@ public:
     void Verwerfen();
 
     const QString &Pfad() const { return m_pfad; }
+    // The new file beside the target from Oeffnen() until it is put in place
+    // or removed (empty before and after): a caller that must finish the
+    // rename after a restart notes this name.
+    const QString &Neuname() const { return m_temp; }
     const TSchreibErgebnis &Ergebnis() const { return m_ergebnis; }
     bool isSequential() const override { return true; }
 

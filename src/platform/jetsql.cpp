@@ -552,6 +552,11 @@ QStringList ProgrammFunktionsnamen()
     return JetFunktionsnamen() << QLatin1String(kSortiertextFunktion);
 }
 
+QStringList NurInAnweisungenFunktionsnamen()
+{
+    return {QLatin1String(kSortiertextFunktion)};
+}
+
 sqlite3 *SqliteHandle(const QSqlDatabase &db)
 {
     if (!db.isOpen() || !db.driver())

@@ -68,6 +68,11 @@ QStringList JetFunktionsnamen();
 // generated column, trigger) must not, or no other SQLite tool can write the
 // table any more.
 QStringList ProgrammFunktionsnamen();
+// Those of them that SQLite runs only when a statement calls them itself,
+// never from a view, a trigger or any other part of the schema (it answers
+// "unsafe use of ..." there, also in the programs): the sort key Sortiertext.
+// The others run in a view the programs read.
+QStringList NurInAnweisungenFunktionsnamen();
 // Registers them on a QSQLITE connection; false when it is none (or not open).
 bool JetFunktionenAnmelden(const QSqlDatabase &db);
 // The SQLite handle of an open QSQLITE connection, nullptr otherwise.

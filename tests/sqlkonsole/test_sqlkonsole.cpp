@@ -3,11 +3,15 @@
 #include "core/sqlkonsole/sqlkonsole.h"
 
 #include "../database/dbfixture.h"
+#include "platform/jetsql.h"
 #include "platform/legacytext.h"
 #include "support/vollerdatentraeger.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
 
 #include <iostream>
 #include <optional>
@@ -194,9 +198,15 @@ TEST_F(SqlKonsole, ProgrammfunktionenKommenNichtInDenAufbau)
          "Sortiertext", " (Trigger \"Verein_sortiert\")"},
         {"create trigger Verein_instr after insert on Verein when InStr(new.Name, 'x', 1) > 0 begin\n"
          "  delete from Verein where Vereinsnr = new.Vereinsnr;\nend",
-         "JetInStr", " (Trigger \"Verein_instr\")"},
+         "InStr", " (Trigger \"Verein_instr\")"},
+        {"create trigger Verein_ucase after insert on Verein when ucase(new.Name) = 'X' begin\n"
+         "  delete from Verein where Vereinsnr = new.Vereinsnr;\nend",
+         "ucase", " (Trigger \"Verein_ucase\")"},
+        {"create trigger Verein_instr3 after insert on Verein when instr(1, new.Name, 'x') > 0 begin\n"
+         "  delete from Verein where Vereinsnr = new.Vereinsnr;\nend",
+         "instr", " (Trigger \"Verein_instr3\")"},
         // Allowed: read only, SQLite's own, quoted text, names.
-        {"create view Verein_nach_name as select Name from Verein order by Sortiertext(Name)", nullptr, ""},
+        {"create view Verein_nach_name as select UCase(Name) as Name from Verein", nullptr, ""},
         {"create trigger Verein_gross after insert on Verein when instr(new.Name, 'x') > 0 begin\n"
          "  update Verein set Suchname = upper(new.Name) where Vereinsnr = new.Vereinsnr;\nend",
          nullptr, ""},
@@ -225,9 +235,13 @@ TEST_F(SqlKonsole, ProgrammfunktionenKommenNichtInDenAufbau)
                                  "Datenbank schreiben%2.\nDiese Funktionen kennen nur die Programme, nicht SQLite selbst. "
                                  "In einem Vorgabewert (DEFAULT), einer Prüfung (CHECK), einem Index, einer berechneten "
                                  "Spalte oder einem Trigger ließen sie jedes Schreiben in die Tabelle scheitern, sobald "
-                                 "ein anderes SQLite-Werkzeug (etwa sqlite3) die Datei bearbeitet.\nVerwenden Sie sie "
-                                 "nur in Abfragen oder in einer Sicht (CREATE VIEW). Es wurde nichts geändert.")
-                      .arg(QString::fromUtf8(f.funktion), QString::fromUtf8(f.objekt)));
+                                 "ein anderes SQLite-Werkzeug (etwa sqlite3) die Datei bearbeitet.\n%3 Es wurde nichts "
+                                 "geändert.")
+                      .arg(QString::fromUtf8(f.funktion), QString::fromUtf8(f.objekt),
+                           QString::fromUtf8(f.funktion) == QLatin1String("Sortiertext")
+                               ? QStringLiteral("Verwenden Sie sie nur in Abfragen.")
+                               : QStringLiteral("Verwenden Sie sie nur in Abfragen oder in einer Sicht (CREATE VIEW), "
+                                                "die kein Trigger liest.")));
     }
     // The programs still write every table, the triggers that are left fire.
     db::Ausfuehren(db(), "INSERT INTO Verein (Vereinsnr, Name) VALUES ('101002', 'SV xaver')");
@@ -245,6 +259,254 @@ TEST_F(SqlKonsole, ProgrammfunktionenKommenNichtInDenAufbau)
                              "SELECT x || '|' || y FROM l LIMIT 1;\nSELECT \"Now\" FROM Len;\n"));
     EXPECT_EQ(lauf.Code, 0) << lauf.Fehler.toStdString();
     EXPECT_EQ(lauf.Ausgabe, QStringLiteral("SG X\nSortiertext(|Len(x)\na\n"));
+}
+
+// The refusal of a part of the schema that runs on writes, as the console
+// words it: `objekt` in brackets, the advice true for every function named.
+QString Verweigerung(const QString &funktion, const QString &objekt)
+{
+    return QStringLiteral("Die SQL-Anweisung wurde nicht ausgeführt: Sie würde die Funktion %1 in den Aufbau der "
+                          "Datenbank schreiben (%2).\nDiese Funktionen kennen nur die Programme, nicht SQLite selbst. "
+                          "In einem Vorgabewert (DEFAULT), einer Prüfung (CHECK), einem Index, einer berechneten "
+                          "Spalte oder einem Trigger ließen sie jedes Schreiben in die Tabelle scheitern, sobald "
+                          "ein anderes SQLite-Werkzeug (etwa sqlite3) die Datei bearbeitet.\nVerwenden Sie sie "
+                          "nur in Abfragen oder in einer Sicht (CREATE VIEW), die kein Trigger liest. Es wurde "
+                          "nichts geändert.")
+        .arg(funktion, objekt);
+}
+
+QString SichtVerweigerung(const QString &sicht, const QString &ueber = QString())
+{
+    return QStringLiteral("Die SQL-Anweisung wurde nicht ausgeführt: Die Sicht \"%1\" würde die Funktion Sortiertext "
+                          "aufrufen%2.\nDiese Funktion führt die Datenbank nur aus, wenn eine Abfrage sie selbst "
+                          "aufruft, nicht in einer Sicht: jedes Lesen der Sicht würde scheitern.\nVerwenden Sie sie nur in "
+                          "Abfragen (etwa SELECT Name FROM Verein ORDER BY Sortiertext(Name)). Es wurde nichts "
+                          "geändert.")
+        .arg(sicht, ueber.isEmpty() ? QString() : QStringLiteral(" (über die Sicht \"%1\")").arg(ueber));
+}
+
+// The schemas of the main and every attached database, one line per object.
+QStringList SchemaAlle(const QSqlDatabase &db)
+{
+    QStringList zeilen;
+    for (const QSqlRecord &d : db::Zeilen(db, QStringLiteral("PRAGMA database_list")))
+        if (d.value(1).toString() != QLatin1String("temp"))
+            for (const QSqlRecord &r : db::Zeilen(db, QStringLiteral("SELECT type, name, sql FROM \"%1\".sqlite_master "
+                                                                     "ORDER BY type, name")
+                                                          .arg(d.value(1).toString())))
+                zeilen << d.value(1).toString() + u'|' + r.value(0).toString() + u'|' + r.value(1).toString() + u'|'
+                              + r.value(2).toString();
+    return zeilen;
+}
+
+// One statement typed into the console after the ones before it, and the
+// refusal it gets (empty: it runs).
+struct TSchritt {
+    const char *sql;
+    QString verweigerung;
+};
+
+// Runs the steps in order: each that runs changes the schema, each refused
+// one changes nothing and is told once with exactly its text.
+void Schritte(TSqlKonsole &konsole, testing_support::ScriptedMessages &dialoge, const QSqlDatabase &db,
+              const std::vector<TSchritt> &schritte)
+{
+    for (const TSchritt &s : schritte) {
+        SCOPED_TRACE(s.sql);
+        dialoge.requests.clear();
+        dialoge.texts.clear();
+        const QStringList vorher = SchemaAlle(db);
+        const bool ok = konsole.Ausfuehren(QString::fromUtf8(s.sql));
+        if (s.verweigerung.isEmpty()) {
+            EXPECT_TRUE(ok) << dialoge.texts.join(u'|').toStdString();
+            EXPECT_TRUE(dialoge.texts.isEmpty());
+            continue;
+        }
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(SchemaAlle(db), vorher) << "nothing changed";
+        EXPECT_EQ(dialoge.texts, QStringList{s.verweigerung});
+    }
+}
+
+// A view may call Access's functions: the programs read it, and it runs on
+// no write. A trigger that reads such a view (also through another view,
+// also when the view comes after the trigger) would let every write into its
+// table fail in the sqlite3 tool, and is refused like a trigger that calls
+// the function itself. The sort key runs in no view at all: such a view is
+// refused. Afterwards the programs and sqlite3 write every table.
+TEST_F(SqlKonsole, SichtenUndDieTriggerDieSieLesen)
+{
+    db::Ausfuehren(db(), "INSERT INTO Verein (Vereinsnr, Name) VALUES ('101001', 'SG Weiß')");
+    Schritte(*konsole, dialoge, db(),
+             {
+                 {"CREATE TABLE w(x text)", {}},
+                 {"CREATE TABLE wlog(s text)", {}},
+                 {"CREATE VIEW wv AS SELECT UCase('abc') AS s", {}},
+                 {"CREATE TRIGGER w_ins AFTER INSERT ON w BEGIN INSERT INTO wlog SELECT s FROM wv; END",
+                  Verweigerung("UCase", "Trigger \"w_ins\" liest die Sicht \"wv\", die sie aufruft")},
+                 {"create view v1 as select Sortiertext(Name) from Verein", SichtVerweigerung("v1")},
+                 {"create view Verein_sortiert as select Name from Verein order by sortiertext(Name) desc",
+                  SichtVerweigerung("Verein_sortiert").replace("Funktion Sortiertext aufrufen",
+                                                              "Funktion sortiertext aufrufen")},
+                 // Through a second view, named with its database.
+                 {"create view wv2 as select s || '!' as s from wv", {}},
+                 {"create trigger w_ins2 after insert on w begin\n  insert into wlog select s from main.wv2;\nend",
+                  Verweigerung("UCase", "Trigger \"w_ins2\" liest die Sicht \"wv2\", die sie aufruft")},
+                 {"create trigger w_wenn after insert on w when (select count(*) from [wv2]) > 0 begin\n"
+                  "  delete from wlog;\nend",
+                  Verweigerung("UCase", "Trigger \"w_wenn\" liest die Sicht \"wv2\", die sie aufruft")},
+                 // The view comes after the trigger that reads it; InStr as written.
+                 {"create trigger w_spaet after insert on w begin insert into wlog select s from wspaet; end", {}},
+                 {"create view wspaet as select InStr('abc', 'B') as s",
+                  Verweigerung("InStr", "Trigger \"w_spaet\" liest die Sicht \"wspaet\", die sie aufruft")},
+                 {"create view wspaet as select Right('abc', 1) as s",
+                  Verweigerung("Right", "Trigger \"w_spaet\" liest die Sicht \"wspaet\", die sie aufruft")},
+                 {"create view wspaet as select instr('abc', 'b') as s", {}},
+                 // An INSTEAD OF trigger writes its view, reads no other.
+                 {"create trigger wv_statt instead of insert on wv begin insert into wlog values (new.s); end", {}},
+                 {"create trigger w_gut after insert on w begin insert into wlog select upper(x) from w; end", {}},
+             });
+    // The view with Access's function is read by the programs.
+    ASSERT_TRUE(konsole->Ausfuehren(QStringLiteral("select * from wv2")));
+    ASSERT_EQ(konsole->Ergebnis().Zeilen.size(), 1u);
+    EXPECT_EQ(konsole->Ergebnis().Zeilen[0].value(0).toString(), QStringLiteral("ABC!"));
+    db::Ausfuehren(db(), "INSERT INTO w VALUES ('x')");
+    EXPECT_EQ(db::Wert(db(), "SELECT group_concat(s, ',') FROM (SELECT s FROM wlog ORDER BY s)")->toString(),
+              QStringLiteral("2,X"));
+    dmwk.reset();
+    const auto lauf = testing_support::Sqlite3Werkzeug(
+        pfad, QStringLiteral("INSERT INTO w VALUES ('y');\nSELECT count(*) FROM wlog;\n"));
+    EXPECT_EQ(lauf.Code, 0) << lauf.Fehler.toStdString();
+    EXPECT_EQ(lauf.Ausgabe, QStringLiteral("5\n"));
+}
+
+// Objects made in an attached database are checked as those of the
+// competition database; the attached file stays writable by sqlite3.
+TEST_F(SqlKonsole, AngehaengteDatenbankWirdGenausoGeprueft)
+{
+    const QString neben = FreshFolder(QStringLiteral("sqlkonsole_neben")) + QStringLiteral("/neben.mdb");
+    const QString anhaengen = QStringLiteral("attach database '%1' as x").arg(neben);
+    Schritte(*konsole, dialoge, db(),
+             {
+                 {anhaengen.toUtf8().constData(), {}},
+                 {"create table x.d(y text default (UCase('a')))", Verweigerung("UCase", "Tabelle \"x.d\"")},
+                 {"create table x.w(a text)", {}},
+                 {"create table x.wlog(s text)", {}},
+                 {"create index x.w_len on w (Len(a))", Verweigerung("Len", "Index \"x.w_len\"")},
+                 {"create trigger x.w_neu after insert on w begin insert into wlog values (LCase(new.a)); end",
+                  Verweigerung("LCase", "Trigger \"x.w_neu\"")},
+                 {"alter table x.w add column b text generated always as (Mid(a, 2)) virtual",
+                  Verweigerung("Mid", "Tabelle \"x.w\"")},
+                 {"create view x.wv as select LCase('A') as s", {}},
+                 {"create trigger x.w_ins after insert on w begin insert into wlog select s from wv; end",
+                  Verweigerung("LCase", "Trigger \"x.w_ins\" liest die Sicht \"wv\", die sie aufruft")},
+                 {"create view x.ws as select Sortiertext(a) from w", SichtVerweigerung("x.ws")},
+                 {"drop view x.wv", {}},
+                 {"detach database x", {}},
+             });
+    EXPECT_EQ(testing_support::SchemaOhneProgrammfunktionen(neben), QString());
+    const auto lauf = testing_support::Sqlite3Werkzeug(
+        neben, QStringLiteral("INSERT INTO w VALUES ('q');\nSELECT count(*) FROM w;\n"));
+    EXPECT_EQ(lauf.Code, 0) << lauf.Fehler.toStdString();
+    EXPECT_EQ(lauf.Ausgabe, QStringLiteral("1\n"));
+}
+
+// A write the engine refuses because of the file, the disk or another
+// program is told in German as the database layer tells it, with the
+// engine's text beside it and without the sentence on SQLite's SQL (which
+// does not apply); nothing is stored. Also for a schema statement, which
+// runs in a transaction of the console's own.
+TEST_F(SqlKonsole, VerweigerterSchreibzugriffAufDeutsch)
+{
+    db::Ausfuehren(db(), "INSERT INTO Verein (Vereinsnr, Name) VALUES ('101001', 'SG Musterdorf')");
+    db::Ausfuehren(db(), "CREATE TABLE Notiz (t TEXT)");
+    enum class Art { Schreibschutz, Sperre, Voll };
+    const struct {
+        const char *name;
+        Art art;
+        const char *sql;
+        QStringList deutsch;   // one of them in the message
+        QStringList engine;    // one of them beside it
+    } faelle[] = {
+        {"schreibgeschuetzt", Art::Schreibschutz, "update Verein set Name = 'SV Neu' where Vereinsnr = '101001'",
+         {"ist schreibgeschützt"}, {"attempt to write a readonly database"}},
+        {"schreibgeschuetzt, Aufbau", Art::Schreibschutz, "create table Neu (x text)", {"ist schreibgeschützt"},
+         {"attempt to write a readonly database"}},
+        {"gesperrt", Art::Sperre, "insert into Verein (Vereinsnr, Name) values ('101002', 'SV Tal')",
+         {"gerade von einem anderen Programm gesperrt"}, {"database is locked"}},
+        {"gesperrt, Aufbau", Art::Sperre, "create table Neu (x text)", {"gerade von einem anderen Programm gesperrt"},
+         {"database is locked"}},
+        {"voll", Art::Voll, "insert into Notiz select hex(randomblob(400000))",
+         {"kein Platz mehr frei", "Datenträger hat den Zugriff verweigert"}, {"database or disk is full", "disk I/O error"}},
+    };
+    for (const auto &f : faelle) {
+        SCOPED_TRACE(f.name);
+        dialoge.requests.clear();
+        dialoge.texts.clear();
+        const QStringList schemaVorher = Schema(db());
+        bool ok = true;
+        if (f.art == Art::Schreibschutz) {
+            // The engine opens a file it may not write read-only.
+            dbtest::TDirekt nurLesen(pfad);
+            QSqlDatabase ro = nurLesen.db();
+            ro.close();
+            ro.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+            ASSERT_TRUE(ro.open());
+            TSqlKonsole k([&] { return ro; }, setupdat, dialoge);
+            ok = k.Ausfuehren(QString::fromUtf8(f.sql));
+        } else if (f.art == Art::Sperre) {
+            dbtest::TDirekt halter(pfad);
+            db::Ausfuehren(halter.db(), "BEGIN IMMEDIATE");
+            db::Ausfuehren(db(), "PRAGMA busy_timeout = 50");
+            ok = konsole->Ausfuehren(QString::fromUtf8(f.sql));
+            db::Ausfuehren(halter.db(), "ROLLBACK");
+        } else {
+            testing_support::TDateiGrenze grenze(QFileInfo(pfad).size());
+            ok = konsole->Ausfuehren(QString::fromUtf8(f.sql));
+        }
+        EXPECT_FALSE(ok);
+        ASSERT_EQ(dialoge.texts.size(), 1);
+        const QString text = dialoge.texts[0];
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Die SQL-Anweisung konnte nicht ausgeführt werden:\n")))
+            << text.toStdString();
+        EXPECT_TRUE(std::any_of(f.deutsch.begin(), f.deutsch.end(), [&](const QString &t) { return text.contains(t); }))
+            << text.toStdString();
+        EXPECT_TRUE(std::any_of(f.engine.begin(), f.engine.end(),
+                                [&](const QString &t) { return text.contains(QStringLiteral("Meldung der Datenbank: ") + t); }))
+            << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("SQL-Sprache"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(pfad)) << "names the file: " << text.toStdString();
+        EXPECT_EQ(Schema(db()), schemaVorher);
+        EXPECT_EQ(db::Wert(db(), "SELECT Name FROM Verein WHERE Vereinsnr = '101001'")->toString(), "SG Musterdorf");
+        EXPECT_EQ(Anzahl(QStringLiteral("Verein")), 1);
+        EXPECT_EQ(Anzahl(QStringLiteral("Notiz")), 0);
+    }
+    // A mistake in the statement itself still gets the sentence on SQLite's SQL.
+    dialoge.texts.clear();
+    EXPECT_FALSE(konsole->Ausfuehren(QStringLiteral("select DateDiff('d', 1, 2)")));
+    ASSERT_EQ(dialoge.texts.size(), 1);
+    EXPECT_TRUE(dialoge.texts[0].contains(QStringLiteral("no such function: DateDiff")));
+    EXPECT_TRUE(dialoge.texts[0].contains(db::SqliteSprachHinweis()));
+}
+
+// A disk that fills up inside a transaction the user began: the message says
+// whether the engine took the whole transaction back, and it is true.
+TEST_F(SqlKonsole, VollerDatentraegerInEinerBegonnenenTransaktion)
+{
+    db::Ausfuehren(db(), "CREATE TABLE Notiz (t TEXT)");
+    // A small page cache: the engine writes the file before the commit.
+    db::Ausfuehren(db(), "PRAGMA cache_size = 20");
+    ASSERT_TRUE(konsole->Ausfuehren(QStringLiteral("begin")));
+    ASSERT_TRUE(konsole->Ausfuehren(QStringLiteral("insert into Verein (Vereinsnr, Name) values ('101001', 'SG A')")));
+    {
+        testing_support::TDateiGrenze grenze(QFileInfo(pfad).size());
+        EXPECT_FALSE(konsole->Ausfuehren(QStringLiteral("insert into Notiz select hex(randomblob(400000))")));
+    }
+    ASSERT_EQ(dialoge.texts.size(), 1);
+    const bool zurueckgenommen = dialoge.texts[0].contains(QStringLiteral("begonnene Transaktion ganz zurückgenommen"));
+    EXPECT_EQ(konsole->Ausfuehren(QStringLiteral("commit")), !zurueckgenommen) << dialoge.texts.join(u'|').toStdString();
+    EXPECT_EQ(Anzahl(QStringLiteral("Verein")), zurueckgenommen ? 0 : 1) << dialoge.texts[0].toStdString();
+    EXPECT_EQ(Anzahl(QStringLiteral("Notiz")), 0);
 }
 
 // Inside a transaction the user began, a refused statement takes back only

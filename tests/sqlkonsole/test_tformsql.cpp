@@ -308,3 +308,110 @@ TEST_F(SqlFenster, SortiertextKommtNichtInsSchema)
     k.DMWK.reset();
     EXPECT_EQ(testing_support::SchemaOhneProgrammfunktionen(pfad), QString());
 }
+
+namespace {
+
+// Types the statement into the memo as the user does and presses F9.
+void Tippen(TFormSQL &f, const QString &sql)
+{
+    f.Memo1->clear();
+    f.Memo1->setFocus();
+    QTest::keyClicks(f.Memo1, sql);
+    QTest::keyClick(f.Memo1, Qt::Key_F9);
+}
+
+} // namespace
+
+// A view may call Access's functions and shows its rows in the grid; a
+// trigger that reads such a view, and a view with the German name order, are
+// refused with a message that names the function as typed and gives advice
+// that holds for it. The sqlite3 tool then writes every table.
+TEST_F(SqlFenster, SichtenUndTriggerDieSieLesen)
+{
+    QStringList texte;
+    QString zelle, memo;
+    ASSERT_TRUE(Konsole([&](TFormSQL &f) {
+        f.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
+        for (const char *sql : {"CREATE TABLE w(x text)", "CREATE TABLE wlog(s text)",
+                                "CREATE VIEW wv AS SELECT UCase('abc') AS s",
+                                "CREATE TRIGGER w_ins AFTER INSERT ON w BEGIN INSERT INTO wlog SELECT s FROM wv; END",
+                                "create view v1 as select Sortiertext(Name) from Verein",
+                                "create index Verein_instr on Verein (InStr(Name, 'x'))"})
+            Tippen(f, QString::fromUtf8(sql));
+        memo = f.Memo1->toPlainText();
+        Tippen(f, QStringLiteral("select * from wv"));
+        const QAbstractItemModel *m = f.DBGrid1->model();
+        zelle = m->rowCount() > 0 ? m->data(m->index(0, 0), Qt::DisplayRole).toString() : QString();
+        texte = dialoge.texts;
+    }));
+    EXPECT_EQ(zelle, QStringLiteral("ABC"));
+    EXPECT_EQ(memo, QStringLiteral("create index Verein_instr on Verein (InStr(Name, 'x'))"));
+    ASSERT_EQ(texte.size(), 3) << texte.join(u'\n').toStdString();
+    EXPECT_TRUE(texte[0].startsWith(QStringLiteral(
+        "Die SQL-Anweisung wurde nicht ausgeführt: Sie würde die Funktion UCase in den Aufbau der Datenbank schreiben "
+        "(Trigger \"w_ins\" liest die Sicht \"wv\", die sie aufruft).\n")))
+        << texte[0].toStdString();
+    EXPECT_TRUE(texte[0].endsWith(QStringLiteral("Verwenden Sie sie nur in Abfragen oder in einer Sicht (CREATE VIEW), "
+                                                 "die kein Trigger liest. Es wurde nichts geändert.")))
+        << texte[0].toStdString();
+    EXPECT_TRUE(texte[1].startsWith(QStringLiteral("Die SQL-Anweisung wurde nicht ausgeführt: Die Sicht \"v1\" würde die "
+                                                   "Funktion Sortiertext aufrufen.\n")))
+        << texte[1].toStdString();
+    EXPECT_TRUE(texte[1].contains(QStringLiteral("Verwenden Sie sie nur in Abfragen")));
+    EXPECT_FALSE(texte[1].contains(QStringLiteral("in einer Sicht (CREATE VIEW)")));
+    EXPECT_TRUE(texte[2].startsWith(QStringLiteral("Die SQL-Anweisung wurde nicht ausgeführt: Sie würde die Funktion "
+                                                   "InStr in den Aufbau der Datenbank schreiben (Index \"Verein_instr\").\n")))
+        << texte[2].toStdString();
+    for (const char *name : {"w_ins", "v1", "Verein_instr"})
+        EXPECT_EQ(db::Wert(k.Verbindung(), "SELECT count(*) FROM sqlite_master WHERE name = :n", {{":n", name}})->toInt(), 0)
+            << name;
+    k.DMWK.reset();
+    const auto lauf = testing_support::Sqlite3Werkzeug(
+        pfad, QStringLiteral("INSERT INTO w VALUES ('x');\nINSERT INTO Verein (Vereinsnr, Name) VALUES ('101003', 'x');\n"
+                             "SELECT count(*) FROM wlog;\n"));
+    EXPECT_EQ(lauf.Code, 0) << lauf.Fehler.toStdString();
+    EXPECT_EQ(lauf.Ausgabe, QStringLiteral("0\n"));
+}
+
+// A write that another program's lock or a write-protected file refuses is
+// told in German, with the engine's text beside it and without the sentence
+// on SQLite's SQL; the memo keeps the statement and nothing is stored.
+TEST_F(SqlFenster, GesperrteUndSchreibgeschuetzteDatenbankAufDeutsch)
+{
+    const QString update = QStringLiteral("update Verein set Name = 'SV Berg' where Vereinsnr = '101002'");
+    const auto pruefen = [&](const QString &deutsch, const QString &engine) {
+        QString memo;
+        dialoge.Reset();
+        ASSERT_TRUE(Konsole([&](TFormSQL &f) {
+            f.activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
+            Tippen(f, update);
+            memo = f.Memo1->toPlainText();
+        }));
+        EXPECT_EQ(memo, update);
+        ASSERT_EQ(dialoge.texts.size(), 1) << dialoge.texts.join(u'\n').toStdString();
+        const QString text = dialoge.texts[0];
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Die SQL-Anweisung konnte nicht ausgeführt werden:\n")))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Die Datenbank \"%1\" ").arg(pfad) + deutsch)) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Meldung der Datenbank: ") + engine)) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("SQL-Sprache"))) << text.toStdString();
+        EXPECT_EQ(db::Wert(k.Verbindung(), "SELECT Name FROM Verein WHERE Vereinsnr = '101002'")->toString(),
+                  QStringLiteral("SV Tal"));
+    };
+    {
+        dbtest::TDirekt halter(pfad);
+        db::Ausfuehren(halter.db(), "BEGIN IMMEDIATE");
+        db::Ausfuehren(k.Verbindung(), "PRAGMA busy_timeout = 50");
+        pruefen(QStringLiteral("ist gerade von einem anderen Programm gesperrt"), QStringLiteral("database is locked"));
+        db::Ausfuehren(halter.db(), "ROLLBACK");
+    }
+    k.DMWK.reset();
+    const testing_support::TUnveraenderlich schutz(pfad);
+    if (!schutz.Gesetzt())
+        GTEST_SKIP() << "chattr +i is not allowed here";
+    k.DMWK = std::make_unique<TDMWK>(dialoge);
+    ASSERT_TRUE(k.DMWK->DatenbankOeffnen(pfad, true)) << k.DMWK->LetzterFehler().toStdString();
+    pruefen(QStringLiteral("ist schreibgeschützt"), QStringLiteral("attempt to write a readonly database"));
+}

@@ -18,6 +18,9 @@
 #include <QSqlRecord>
 #include <QStringDecoder>
 
+#include <sqlite3.h>
+
+#include <algorithm>
 #include <map>
 
 namespace orvo {
@@ -257,18 +260,45 @@ QString ExportWert(const QVariant &wert)
     return Zitiert(text);
 }
 
-QString FehlerText(const QSqlQuery &q)
+// Why a statement did not run: the text for the user, and whether the
+// sentence on SQLite's SQL belongs to it (only where the statement itself may
+// be at fault, not where the disk or another program refused the write).
+struct TAusfuehrFehler {
+    QString Text;
+    bool Sprache = false;
+};
+
+// The engine's failure as the database layer tells it: a write that the file,
+// the disk or another program refused in German, with the engine's own text
+// beside it; any other failure (syntax, a missing table) in the engine's
+// words, which the sentence on SQLite's SQL then explains.
+TAusfuehrFehler FehlerVon(const QSqlDatabase &db, const QSqlError &e, const QString &sql)
 {
-    return q.lastError().databaseText().isEmpty() ? q.lastError().text() : q.lastError().databaseText();
+    const QString engine = (e.databaseText().isEmpty() ? e.text() : e.databaseText()).trimmed();
+    const db::TDatenbankFehler f = db::Fehler(db, e, sql);
+    if (f.Art() == db::TFehlerArt::Sonstiger)
+        return {engine, true};
+    if (engine.isEmpty() || f.Text().contains(engine))
+        return {f.Text(), false};
+    return {f.Text() + QStringLiteral("\n\nMeldung der Datenbank: ") + engine, false};
 }
 
-// Runs one statement; a result set goes into `erg`. False with the engine's text.
-bool AnweisungAusfuehren(const QSqlDatabase &db, const QString &sql, TSqlErgebnis &erg, QString *fehler)
+// A failure of the console's own steps around a schema statement (its
+// transaction, the look at the schema).
+TAusfuehrFehler FehlerVon(const db::TDatenbankFehler &e)
+{
+    if (e.Art() == db::TFehlerArt::Sonstiger || e.Einzelheiten().isEmpty())
+        return {e.Text(), false};
+    return {e.Text() + QStringLiteral("\n\n") + e.Einzelheiten(), false};
+}
+
+// Runs one statement; a result set goes into `erg`. False with the failure.
+bool AnweisungAusfuehren(const QSqlDatabase &db, const QString &sql, TSqlErgebnis &erg, TAusfuehrFehler *fehler)
 {
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.exec(sql)) {
-        *fehler = FehlerText(q);
+        *fehler = FehlerVon(db, q.lastError(), sql);
         return false;
     }
     if (q.isSelect()) {
@@ -284,7 +314,7 @@ bool AnweisungAusfuehren(const QSqlDatabase &db, const QString &sql, TSqlErgebni
             erg.Zeilen.push_back(std::move(zeile));
         }
         if (q.lastError().isValid()) {
-            *fehler = FehlerText(q);
+            *fehler = FehlerVon(db, q.lastError(), sql);
             return false;
         }
     } else {
@@ -293,88 +323,324 @@ bool AnweisungAusfuehren(const QSqlDatabase &db, const QString &sql, TSqlErgebni
     return true;
 }
 
-// A table, index or trigger of the database's schema as SQLite keeps it.
+// A table, index, trigger or view of a database's schema as SQLite keeps it.
 struct TSchemaObjekt {
+    QString Datenbank;   // "main" or the name of an attached database
     QString Typ;
     QString Name;
     QString Sql;
     QString Beschreibung() const
     {
-        const QString art = Typ == QLatin1String("table") ? QStringLiteral("Tabelle")
+        const QString art = Typ == QLatin1String("table")   ? QStringLiteral("Tabelle")
                             : Typ == QLatin1String("index") ? QStringLiteral("Index")
+                            : Typ == QLatin1String("view")  ? QStringLiteral("Sicht")
                                                             : QStringLiteral("Trigger");
-        return art + QStringLiteral(" \"") + Name + u'"';
+        return art + u' ' + NameImText();
+    }
+    QString NameImText() const
+    {
+        const bool haupt = Datenbank.compare(QLatin1String("main"), Qt::CaseInsensitive) == 0;
+        return u'"' + (haupt ? QString() : Datenbank + u'.') + Name + u'"';
     }
 };
+using TSchema = std::map<QString, TSchemaObjekt>;
 
-// The tables, indexes and triggers of the main schema by type and name. (A
-// temporary object lives only in this connection, no other tool sees it.)
-std::map<QString, TSchemaObjekt> SchemaStand(const QSqlDatabase &db)
+QString Schluessel(const QString &datenbank, const QString &typ, const QString &name)
 {
-    std::map<QString, TSchemaObjekt> stand;
-    for (const QSqlRecord &r : db::Zeilen(db, QStringLiteral("SELECT type, name, sql FROM main.sqlite_master "
-                                                             "WHERE type IN ('table', 'index', 'trigger') "
-                                                             "AND sql IS NOT NULL"))) {
-        TSchemaObjekt o{r.value(0).toString(), r.value(1).toString(), r.value(2).toString()};
-        stand[o.Typ + u'\n' + o.Name.toLower()] = std::move(o);
+    return datenbank.toLower() + u'\n' + typ + u'\n' + name.toLower();
+}
+
+// The tables, indexes, triggers and views of the main database and of every
+// attached one, by database, type and name. (A temporary object lives only
+// in this connection, no other tool sees it.)
+TSchema SchemaStand(const QSqlDatabase &db)
+{
+    TSchema stand;
+    for (const QSqlRecord &d : db::Zeilen(db, QStringLiteral("PRAGMA database_list"))) {
+        const QString datenbank = d.value(1).toString();
+        if (datenbank.compare(QLatin1String("temp"), Qt::CaseInsensitive) == 0)
+            continue;
+        QString zitiert = datenbank;
+        zitiert.replace(u'"', QStringLiteral("\"\""));
+        for (const QSqlRecord &r : db::Zeilen(db, QStringLiteral("SELECT type, name, sql FROM \"%1\".sqlite_master "
+                                                                 "WHERE type IN ('table', 'index', 'trigger', 'view') "
+                                                                 "AND sql IS NOT NULL")
+                                                      .arg(zitiert))) {
+            TSchemaObjekt o{datenbank, r.value(0).toString(), r.value(1).toString(), r.value(2).toString()};
+            stand[Schluessel(datenbank, o.Typ, o.Name)] = std::move(o);
+        }
     }
     return stand;
 }
 
-QString Verweigerung(const QStringList &funktionen, const QString &objekt)
+// Where the text of a view's query or of a trigger's condition and body
+// begins: after "AS" of CREATE VIEW, after the table of "ON" of CREATE
+// TRIGGER (the view of an INSTEAD OF trigger is written, not read by it).
+std::size_t RumpfAnfang(const std::vector<TSqlToken> &t, bool sicht)
 {
-    const QString welche = funktionen.size() == 1 ? QStringLiteral("die Funktion ") + funktionen.first()
-                                                   : QStringLiteral("die Funktionen ") + funktionen.join(QStringLiteral(", "));
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        if (t[i].tiefe != 0)
+            continue;
+        if (sicht && IstWort(t[i], "AS"))
+            return i + 1;
+        if (!sicht && IstWort(t[i], "ON")) {
+            std::size_t j = i + 2;   // the table
+            if (j < t.size() && t[j].art == TSqlToken::Zeichen && t[j].text == u'.')
+                j += 2;              // schema.table
+            return std::min(j, t.size());
+        }
+    }
+    return t.size();
+}
+
+// The functions `namen` that the query of a view calls (as SchemaFunktionsaufrufe).
+QStringList SichtFunktionsaufrufe(const QString &sql, const QStringList &namen)
+{
+    const std::vector<TSqlToken> t = SqlTokens(sql);
+    QStringList aufrufe;
+    for (std::size_t i = RumpfAnfang(t, true); i + 1 < t.size(); ++i) {
+        if (t[i].art != TSqlToken::Name || t[i + 1].art != TSqlToken::Zeichen || t[i + 1].text != u'(')
+            continue;
+        // "schema.name(", "FROM name(": a table-valued function or a table, no call of ours.
+        if (i > 0 && ((t[i - 1].art == TSqlToken::Zeichen && t[i - 1].text == u'.') || IstWort(t[i - 1], "FROM")
+                      || IstWort(t[i - 1], "JOIN")))
+            continue;
+        for (const QString &name : namen)
+            if (t[i].text.compare(name, Qt::CaseInsensitive) == 0 && !aufrufe.contains(name))
+                aufrufe << name;
+    }
+    return aufrufe;
+}
+
+// The views of database `datenbank` that a view's query or a trigger's
+// condition and body name (lower case). A name counts wherever it stands
+// outside quoted text, as a table or as a column: a column that happens to
+// bear a view's name makes the check stricter, never laxer.
+QStringList GelesenSichten(const TSchemaObjekt &o, const TSchema &schema)
+{
+    const std::vector<TSqlToken> t = SqlTokens(o.Sql);
+    QStringList sichten;
+    for (std::size_t i = RumpfAnfang(t, o.Typ == QLatin1String("view")); i < t.size(); ++i) {
+        if (t[i].art != TSqlToken::Name)
+            continue;
+        if (i + 1 < t.size() && t[i + 1].art == TSqlToken::Zeichen && t[i + 1].text == u'(' && !t[i].zitiert)
+            continue;   // a function
+        if (i >= 2 && t[i - 1].art == TSqlToken::Zeichen && t[i - 1].text == u'.'
+            && t[i - 2].text.compare(o.Datenbank, Qt::CaseInsensitive) != 0
+            && t[i - 2].text.compare(QLatin1String("main"), Qt::CaseInsensitive) != 0)
+            continue;   // a column of a table ("new.x"), or an object of another database
+        const QString name = t[i].text.toLower();
+        if (!sichten.contains(name) && schema.count(Schluessel(o.Datenbank, QStringLiteral("view"), name)))
+            sichten << name;
+    }
+    return sichten;
+}
+
+// A function of the programs that an object runs, and the views through
+// which it reaches it (empty: its own text calls it).
+struct TAufruf {
+    QString Funktion;
+    QStringList Sichten;   // names, the first is the one the object names
+};
+
+// What the objects of a schema run of the functions `namen`.
+class TAufrufe {
+public:
+    TAufrufe(const TSchema &schema, const QStringList &namen) : m_schema(schema), m_namen(namen) {}
+
+    // A table or an index: its DEFAULT, CHECK, generated columns, its index
+    // expressions. A trigger: its own calls and those of every view it reads.
+    // A view: its calls and those of the views it reads.
+    std::vector<TAufruf> Von(const TSchemaObjekt &o)
+    {
+        std::vector<TAufruf> aufrufe;
+        if (o.Typ == QLatin1String("view"))
+            return Sicht(o, {});
+        for (const QString &f : SchemaFunktionsaufrufe(o.Sql, m_namen))
+            aufrufe.push_back({f, {}});
+        if (o.Typ == QLatin1String("trigger"))
+            for (const QString &sicht : GelesenSichten(o, m_schema))
+                for (TAufruf a : Sicht(m_schema.at(Schluessel(o.Datenbank, QStringLiteral("view"), sicht)), {})) {
+                    a.Sichten.prepend(m_schema.at(Schluessel(o.Datenbank, QStringLiteral("view"), sicht)).Name);
+                    aufrufe.push_back(std::move(a));
+                }
+        return aufrufe;
+    }
+
+private:
+    std::vector<TAufruf> Sicht(const TSchemaObjekt &v, QStringList besucht)
+    {
+        std::vector<TAufruf> aufrufe;
+        besucht << v.Name.toLower();
+        for (const QString &f : SichtFunktionsaufrufe(v.Sql, m_namen))
+            aufrufe.push_back({f, {}});
+        for (const QString &sicht : GelesenSichten(v, m_schema)) {
+            if (besucht.contains(sicht))
+                continue;
+            const TSchemaObjekt &w = m_schema.at(Schluessel(v.Datenbank, QStringLiteral("view"), sicht));
+            for (TAufruf a : Sicht(w, besucht)) {
+                a.Sichten.prepend(w.Name);
+                aufrufe.push_back(std::move(a));
+            }
+        }
+        return aufrufe;
+    }
+
+    const TSchema &m_schema;
+    const QStringList &m_namen;
+};
+
+// How the call of `funktion` is written in the first of `texte` that calls
+// it: the refusal names it as the user typed it. Access's InStr runs under
+// the name JetInStr (see db::JetSqlUmschreiben); the user wrote InStr.
+QString Schreibweise(const QString &funktion, const QStringList &texte)
+{
+    const bool inStr = funktion.compare(QLatin1String("JetInStr"), Qt::CaseInsensitive) == 0;
+    for (const QString &text : texte) {
+        const std::vector<TSqlToken> t = SqlTokens(text);
+        for (std::size_t i = 0; i + 1 < t.size(); ++i) {
+            // A quoted name is a call too: the rewrite quotes Left and Right ("[Left](").
+            if (t[i].art != TSqlToken::Name || t[i + 1].art != TSqlToken::Zeichen || t[i + 1].text != u'(')
+                continue;
+            if (t[i].text.compare(funktion, Qt::CaseInsensitive) == 0 && !inStr)
+                return t[i].text;
+            if (inStr && t[i].text.compare(QLatin1String("InStr"), Qt::CaseInsensitive) == 0)
+                return t[i].text;
+        }
+    }
+    return inStr ? QStringLiteral("InStr") : funktion;
+}
+
+QString Funktionen(const QStringList &funktionen)
+{
+    return funktionen.size() == 1 ? QStringLiteral("die Funktion ") + funktionen.first()
+                                  : QStringLiteral("die Funktionen ") + funktionen.join(QStringLiteral(", "));
+}
+
+// A refused part of the schema that runs on writes. `nurAnweisungen`: those
+// of `funktionen` that SQLite does not run in a view either.
+QString Verweigerung(const QStringList &funktionen, const QString &objekt, const QStringList &nurAnweisungen)
+{
+    QString rat;
+    if (nurAnweisungen.size() == funktionen.size())
+        rat = QStringLiteral("Verwenden Sie sie nur in Abfragen.");
+    else if (nurAnweisungen.isEmpty())
+        rat = QStringLiteral("Verwenden Sie sie nur in Abfragen oder in einer Sicht (CREATE VIEW), die kein Trigger "
+                             "liest.");
+    else
+        rat = QStringLiteral("Verwenden Sie sie nur in Abfragen oder in einer Sicht (CREATE VIEW), die kein Trigger "
+                             "liest, %1 nur in Abfragen.")
+                  .arg(nurAnweisungen.join(QStringLiteral(", ")));
     return QStringLiteral("Die SQL-Anweisung wurde nicht ausgeführt: Sie würde %1 in den Aufbau der Datenbank "
                           "schreiben%2.\n"
                           "Diese Funktionen kennen nur die Programme, nicht SQLite selbst. In einem Vorgabewert "
                           "(DEFAULT), einer Prüfung (CHECK), einem Index, einer berechneten Spalte oder einem Trigger "
                           "ließen sie jedes Schreiben in die Tabelle scheitern, sobald ein anderes SQLite-Werkzeug "
                           "(etwa sqlite3) die Datei bearbeitet.\n"
-                          "Verwenden Sie sie nur in Abfragen oder in einer Sicht (CREATE VIEW). Es wurde nichts geändert.")
-        .arg(welche, objekt.isEmpty() ? QString() : QStringLiteral(" (") + objekt + u')');
+                          "%3 Es wurde nichts geändert.")
+        .arg(Funktionen(funktionen), objekt.isEmpty() ? QString() : QStringLiteral(" (") + objekt + u')', rat);
+}
+
+// A refused view: it calls a function that SQLite runs only in a statement.
+QString SichtVerweigerung(const QStringList &funktionen, const TSchemaObjekt &sicht, const QStringList &ueber)
+{
+    return QStringLiteral("Die SQL-Anweisung wurde nicht ausgeführt: Die Sicht %1 würde %2 aufrufen%3.\n"
+                          "Diese Funktion führt die Datenbank nur aus, wenn eine Abfrage sie selbst aufruft, nicht in "
+                          "einer Sicht: jedes Lesen der Sicht würde scheitern.\n"
+                          "Verwenden Sie sie nur in Abfragen (etwa SELECT Name FROM Verein ORDER BY Sortiertext(Name)). "
+                          "Es wurde nichts geändert.")
+        .arg(sicht.NameImText(), Funktionen(funktionen),
+             ueber.isEmpty() ? QString() : QStringLiteral(" (über die Sicht \"%1\")").arg(ueber.first()));
+}
+
+// The first object of `nachher` that runs a function of the programs that it
+// did not run in `vorher` where SQLite or another tool cannot run it: the
+// refusal, or empty. `getippt`: the statement as the user typed it.
+QString NeueProgrammfunktion(const TSchema &vorher, const TSchema &nachher, const QString &getippt)
+{
+    const QStringList namen = db::ProgrammFunktionsnamen();
+    const QStringList nurAnweisungen = db::NurInAnweisungenFunktionsnamen();
+    TAufrufe alt(vorher, namen);
+    TAufrufe neu(nachher, namen);
+    for (const auto &[schluessel, objekt] : nachher) {
+        const bool sicht = objekt.Typ == QLatin1String("view");
+        std::vector<TAufruf> aufrufe = neu.Von(objekt);
+        // A view may call every function but those SQLite runs only in statements.
+        if (sicht)
+            std::erase_if(aufrufe, [&](const TAufruf &a) { return !nurAnweisungen.contains(a.Funktion); });
+        if (aufrufe.empty())
+            continue;
+        // A call the object had before stays the object's.
+        if (const auto it = vorher.find(schluessel); it != vorher.end())
+            for (const TAufruf &a : alt.Von(it->second))
+                std::erase_if(aufrufe, [&](const TAufruf &b) { return b.Funktion == a.Funktion; });
+        if (aufrufe.empty())
+            continue;
+
+        QStringList funktionen, nurHier;
+        QStringList texte{getippt, objekt.Sql};
+        bool direkt = false;
+        for (const TAufruf &a : aufrufe) {
+            for (const QString &s : a.Sichten)
+                if (const auto w = nachher.find(Schluessel(objekt.Datenbank, QStringLiteral("view"), s)); w != nachher.end())
+                    texte << w->second.Sql;
+            direkt = direkt || a.Sichten.isEmpty();
+        }
+        for (const TAufruf &a : aufrufe) {
+            const QString name = Schreibweise(a.Funktion, texte);
+            if (funktionen.contains(name))
+                continue;
+            funktionen << name;
+            if (nurAnweisungen.contains(a.Funktion))
+                nurHier << name;
+        }
+        if (sicht)
+            return SichtVerweigerung(funktionen, objekt, direkt ? QStringList() : aufrufe.front().Sichten);
+        QString beschreibung = objekt.Beschreibung();
+        if (!direkt)
+            beschreibung += QStringLiteral(" liest die Sicht \"%1\", die sie aufruft").arg(aufrufe.front().Sichten.first());
+        return Verweigerung(funktionen, beschreibung, nurHier);
+    }
+    return QString();
 }
 
 // A CREATE or ALTER statement in a transaction of its own (see Ausfuehren).
-// False with the engine's text in `fehler` or the refusal in `verweigert`.
-bool SchemaAnweisungAusfuehren(QSqlDatabase &db, const QString &sql, TSqlErgebnis &erg, QString *fehler,
-                               QString *verweigert)
+// False with the failure in `fehler` or the refusal in `verweigert`.
+bool SchemaAnweisungAusfuehren(QSqlDatabase &db, const QString &sql, const QString &getippt, TSqlErgebnis &erg,
+                               TAusfuehrFehler *fehler, QString *verweigert)
 {
-    const QStringList namen = db::ProgrammFunktionsnamen();
     try {
-        const std::map<QString, TSchemaObjekt> vorher = SchemaStand(db);
+        const TSchema vorher = SchemaStand(db);
         db::TTransaktion t(db);
         if (!AnweisungAusfuehren(db, sql, erg, fehler)) {
             // The engine refused it (SQLite refuses some of these calls
             // itself, in English): the same German answer for all of them.
-            const QStringList aufrufe = SchemaFunktionsaufrufe(sql, namen);
-            if (!aufrufe.isEmpty()) {
-                fehler->clear();
-                *verweigert = Verweigerung(aufrufe, QString());
+            const QStringList aufrufe = SchemaFunktionsaufrufe(sql, db::ProgrammFunktionsnamen());
+            if (!aufrufe.isEmpty() && fehler->Sprache) {
+                const QStringList nurAnweisungen = db::NurInAnweisungenFunktionsnamen();
+                QStringList funktionen, nurHier;
+                for (const QString &f : aufrufe) {
+                    funktionen << Schreibweise(f, {getippt, sql});
+                    if (nurAnweisungen.contains(f))
+                        nurHier << funktionen.last();
+                }
+                *fehler = {};
+                *verweigert = Verweigerung(funktionen, QString(), nurHier);
             }
             return false;
         }
-        // What the statement made or changed: a call it brought in is refused
-        // (one the object had before stays the object's).
-        for (const auto &[schluessel, objekt] : SchemaStand(db)) {
-            QStringList neu = SchemaFunktionsaufrufe(objekt.Sql, namen);
-            if (neu.isEmpty())
-                continue;
-            if (const auto alt = vorher.find(schluessel); alt != vorher.end()) {
-                const QStringList schon = SchemaFunktionsaufrufe(alt->second.Sql, namen);
-                neu.removeIf([&](const QString &name) { return schon.contains(name); });
-            }
-            if (!neu.isEmpty()) {
-                erg = {};
-                *verweigert = Verweigerung(neu, objekt.Beschreibung());
-                return false;   // the transaction rolls back
-            }
+        // What the statement made or changed, and what now reads what it
+        // made: a call it brought in is refused.
+        *verweigert = NeueProgrammfunktion(vorher, SchemaStand(db), getippt);
+        if (!verweigert->isEmpty()) {
+            erg = {};
+            return false;   // the transaction rolls back
         }
         t.Commit();
         return true;
     } catch (const db::TDatenbankFehler &e) {
         erg = {};
-        *fehler = e.Text();
+        *fehler = FehlerVon(e);
         return false;
     }
 }
@@ -487,28 +753,38 @@ bool TSqlKonsole::Ausfuehren(const QString &memo)
     }
 
     TSqlErgebnis erg;
-    QString fehler;
+    TAusfuehrFehler fehler;
     QString verweigert;
+    bool ok = false;
+    // A transaction the user began with BEGIN: when the engine takes it back
+    // as a whole after a failure (a full disk), the user is told.
+    sqlite3 *roh = db::SqliteHandle(db);
+    const bool transaktionOffen = roh && sqlite3_get_autocommit(roh) == 0;
     {
         TSanduhr sanduhr;
         // Access's date literals and Left/Right as SQLite reads them.
         const QString sql = db::JetSqlUmschreiben(anweisungen.first());
         const QString wort = ErstesWort(sql);
         if (wort == QLatin1String("CREATE") || wort == QLatin1String("ALTER"))
-            SchemaAnweisungAusfuehren(db, sql, erg, &fehler, &verweigert);
+            ok = SchemaAnweisungAusfuehren(db, sql, anweisungen.first(), erg, &fehler, &verweigert);
         else
-            AnweisungAusfuehren(db, sql, erg, &fehler);
+            ok = AnweisungAusfuehren(db, sql, erg, &fehler);
     }
+    const bool transaktionVerloren = !ok && transaktionOffen && sqlite3_get_autocommit(roh) != 0;
     // Whatever the statement did to it, the relations are enforced again.
     QSqlQuery(db).exec(QStringLiteral("PRAGMA foreign_keys = ON"));
     if (!verweigert.isEmpty()) {
         m_dialoge.MessageDlg(verweigert, MsgType::Error, mbOK);
         return false;
     }
-    if (!fehler.isEmpty()) {
-        m_dialoge.MessageDlg(QStringLiteral("Die SQL-Anweisung konnte nicht ausgeführt werden:\n") + fehler
-                                 + QStringLiteral("\n\n") + db::SqliteSprachHinweis(),
-                             MsgType::Error, mbOK);
+    if (!ok) {
+        QString text = QStringLiteral("Die SQL-Anweisung konnte nicht ausgeführt werden:\n") + fehler.Text;
+        if (fehler.Sprache)
+            text += QStringLiteral("\n\n") + db::SqliteSprachHinweis();
+        if (transaktionVerloren)
+            text += QStringLiteral("\n\nDie Datenbank hat dabei die mit BEGIN begonnene Transaktion ganz "
+                                   "zurückgenommen: keine ihrer Änderungen ist gespeichert.");
+        m_dialoge.MessageDlg(text, MsgType::Error, mbOK);
         return false;
     }
     m_ergebnis = std::move(erg);

@@ -57,15 +57,23 @@ public:
     // Access's date literals and Left/Right read as SQLite reads them
     // (db::JetSqlUmschreiben). A result set is kept for the grid; other
     // statements leave it empty. Several statements in one text are refused.
-    // Foreign keys are on again afterwards. False on any error, with a
-    // message that names the engine's text and says that the database speaks
-    // SQLite's SQL; nothing is kept.
+    // Foreign keys are on again afterwards. False on any error; nothing is
+    // kept. A write that the file, the disk or another program refused
+    // (write-protected, locked, full) is told in German as the database layer
+    // tells it (db::TDatenbankFehler), with the engine's text beside it; any
+    // other failure with the engine's text and that the database speaks
+    // SQLite's SQL. When the engine took back a transaction the user began,
+    // the message says so.
     // A CREATE or ALTER statement runs in a transaction of its own (a
-    // savepoint inside one the user began): when a table, index or trigger it
-    // made or changed calls a function that only the programs carry
-    // (db::ProgrammFunktionsnamen) in a part that runs on writes, it is rolled
-    // back and refused with a message that names the function; the file stays
-    // writable by every SQLite tool. A view may call them (it is only read).
+    // savepoint inside one the user began), in the main database or in an
+    // attached one: when a table, index or trigger it made or changed calls a
+    // function that only the programs carry (db::ProgrammFunktionsnamen) in a
+    // part that runs on writes, also through a view the trigger reads, or a
+    // view calls one that SQLite runs only in statements
+    // (db::NurInAnweisungenFunktionsnamen), it is rolled back and refused with
+    // a message that names the function as the user wrote it; the file stays
+    // writable by every SQLite tool. Otherwise a view may call them (it is
+    // only read; the sqlite3 tool cannot read it).
     bool Ausfuehren(const QString &memo);
     const TSqlErgebnis &Ergebnis() const { return m_ergebnis; }
     // Forgets the result set.

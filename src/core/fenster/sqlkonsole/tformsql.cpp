@@ -214,6 +214,9 @@ void TFormSQL::ErgebnisZeigen()
 bool TFormSQL::SqlAusfuehren()
 {
     m_modell->Setzen(nullptr);
+    // Nothing of the statement before stays on show while this one runs or
+    // its failure is told.
+    LabelFortschritt->clear();
     const bool ok = m_konsole.Ausfuehren(Memo1->toPlainText());
     ErgebnisZeigen();
     if (ok && !m_konsole.Ergebnis().Abfrage)

@@ -31,6 +31,12 @@ void TAbrechnungsBereich::Registrieren(TMitgliederKontext &k)
             return;
         Abrechnungslauf().exec();
     });
+    // A billing run ended from outside (killed, a power cut) is finished
+    // before anything else, and the user is told what was done.
+    k.BeimErstenZeigen.insert(k.BeimErstenZeigen.begin(), [this] {
+        AbrechnungslaufNachholen(m_k->Verbindung(), m_k->Dialoge);
+        return false;
+    });
     k.SetzeMenueHandler(mgmenue::Umbuchen, [this] { Umbuchen(); });
     k.SetzeMenueHandler(mgmenue::DisketteEinlesen, [this] { DisketteEinlesen(); });
 }
