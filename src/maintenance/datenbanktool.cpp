@@ -9,6 +9,7 @@
 #include "platform/inifile.h"
 #include "platform/paths.h"
 #include "platform/registrystore.h"
+#include "platform/sql.h"
 #include "shared/accessdatei.h"
 #include "shared/erststart.h"
 
@@ -188,8 +189,10 @@ bool DiskettenName(const QString &archiv)
            (n.at(0).toUpper() == QLatin1Char('A') || n.at(0).toUpper() == QLatin1Char('B'));
 }
 
-bool TestConnection(const QString &pfad, TDatenbankArt art)
+bool TestConnection(const QString &pfad, TDatenbankArt art, QString *grund)
 {
+    if (grund)
+        grund->clear();
     if (pfad.trimmed().isEmpty() || !QFileInfo(pfad).isFile())
         return false;
     const TDateiArt dateiArt = DateiArtPruefen(pfad);
@@ -203,6 +206,10 @@ bool TestConnection(const QString &pfad, TDatenbankArt art)
         return datei.Offen() && EineVon(datei.Tabellen(), mitgliederTabellen, false);
     }
     if (dateiArt != TDateiArt::SQLite)
+        return false;
+    // The test reads read-only, which a file with an unfinished change does
+    // not allow until a connection that may write has taken it back.
+    if (!db::UnterbrocheneAenderungZuruecknehmen(pfad, grund))
         return false;
     const auto tabellen = SqliteTabellen(pfad);
     if (!tabellen)
@@ -263,11 +270,14 @@ QStringList TDatenbankTool::PfadePruefen() const
     QStringList meldungen;
     if (m_art != TToolArt::Sorvik)
         return meldungen;
-    if (!TestConnection(Datenbankpfad(), TDatenbankArt::Wettkampf))
-        meldungen << QStringLiteral("Eingestellte Schieß-Datenbank nicht gefunden");
+    // A file that is there but has an unfinished change it cannot take back
+    // here is not "not found": its message says how to mend it.
+    QString grund;
+    if (!TestConnection(Datenbankpfad(), TDatenbankArt::Wettkampf, &grund))
+        meldungen << (grund.isEmpty() ? QStringLiteral("Eingestellte Schieß-Datenbank nicht gefunden") : grund);
     // An empty member path means: no member source.
-    if (!Mitgliederpfad().isEmpty() && !TestConnection(Mitgliederpfad(), TDatenbankArt::Mitglieder))
-        meldungen << QStringLiteral("Mitgliederdatenbank nicht gefunden");
+    if (!Mitgliederpfad().isEmpty() && !TestConnection(Mitgliederpfad(), TDatenbankArt::Mitglieder, &grund))
+        meldungen << (grund.isEmpty() ? QStringLiteral("Mitgliederdatenbank nicht gefunden") : grund);
     return meldungen;
 }
 
@@ -277,8 +287,10 @@ void TDatenbankTool::PfadeUebernehmen(const QString &wettkampf, const QString &m
     auto uebernehmen = [&](const QString &pfad, TDatenbankArt art, const QString &frage, const QString &schluessel,
                            const QString &bestaetigung) {
         const bool keineQuelle = art == TDatenbankArt::Mitglieder && pfad.trimmed().isEmpty();
-        if (!keineQuelle && !TestConnection(pfad, art) &&
-            m_dialoge.MessageDlg(frage, MsgType::Error, mbYes | mbNo) != MsgResult::Yes)
+        QString grund;
+        if (!keineQuelle && !TestConnection(pfad, art, &grund) &&
+            m_dialoge.MessageDlg(grund.isEmpty() ? frage : grund + QStringLiteral("\nTrotzdem übernehmen?"),
+                                 MsgType::Error, mbYes | mbNo) != MsgResult::Yes)
             return;
         if (!setup.WriteString(kFilenames, schluessel, QDir::toNativeSeparators(pfad))) {
             m_dialoge.MessageDlg(setup.LetzterFehler().Text(), MsgType::Error, mbOK);

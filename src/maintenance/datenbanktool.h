@@ -46,8 +46,12 @@ enum class TDatenbankArt { Wettkampf, Mitglieder };
 
 // The file exists and opens read-only as a database of its kind (a
 // competition database; a member source: the member program's database or
-// the federation's member file). Nothing is created or changed.
-bool TestConnection(const QString &pfad, TDatenbankArt art);
+// the federation's member file). Nothing is created or changed, except that
+// a change a program left unfinished in the file is taken back first (as
+// every program that opens it does). A file whose unfinished change cannot
+// be taken back (it cannot be written) does not open; `grund` then gets the
+// message that says how to mend it.
+bool TestConnection(const QString &pfad, TDatenbankArt art, QString *grund = nullptr);
 
 class TDatenbankTool {
 public:

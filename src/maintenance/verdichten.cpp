@@ -4,6 +4,7 @@
 #include "platform/dateischreiber.h"
 #include "platform/datenbanksperre.h"
 #include "platform/jetsql.h"
+#include "platform/sql.h"
 
 #include <QDir>
 #include <QFile>
@@ -382,7 +383,11 @@ bool CompactAccessDatabase(const QString &pfad, QString *fehler, TVerdichtung *b
         return scheitern(QStringLiteral("Die Datei \"%1\" kann nicht gelöscht werden.").arg(QDir::toNativeSeparators(temp)));
     b.GroesseVorher = QFileInfo(pfad).size();
 
+    // A change a program left unfinished: taken back first (the file is not
+    // damaged); a file that cannot be written keeps it, and is not rebuilt.
     QString grund;
+    if (!db::UnterbrocheneAenderungZuruecknehmen(pfad, &grund))
+        return scheitern(grund);
     bool repariert = false;
     {
         TRoh quelle;
@@ -477,6 +482,12 @@ bool DatenbankKopieren(const QString &pfad, const QString &ziel, QString *fehler
     const TDateiArt art = DateiArtPruefen(pfad);
     if (art != TDateiArt::SQLite)
         return scheitern(DateiArtMeldung(art, pfad, QStringLiteral("Datenbank")));
+    // The copy reads read-only: a change a program left unfinished is taken
+    // back first, so that the copy holds the data as they stand and a file
+    // that cannot be written is not called damaged.
+    QString unterbrochen;
+    if (!db::UnterbrocheneAenderungZuruecknehmen(pfad, &unterbrochen))
+        return scheitern(unterbrochen);
     QFile::remove(ziel);
     QString grund;
     {

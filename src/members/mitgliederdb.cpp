@@ -108,6 +108,12 @@ QString MitgliederdateiPruefen(const QString &path)
     const TDateiArt art = DateiArtPruefen(path);
     if (art != TDateiArt::SQLite)
         return DateiArtMeldung(art, path, QStringLiteral("Mitgliederdatenbank"));
+    // The check reads through a read-only connection, which cannot read a
+    // file with an unfinished change: the program that opens it to write
+    // takes the change back first.
+    QString unterbrochen;
+    if (!db::UnterbrocheneAenderungZuruecknehmen(path, &unterbrochen))
+        return unterbrochen;
 
     const QString verbindung = QStringLiteral("orvo_mg_pruefen_") + QUuid::createUuid().toString(QUuid::Id128);
     QString fehlt;

@@ -37,7 +37,9 @@ const QStringList &MitgliederTabellen();
 // Checks that the file at `path` is a member database: an SQLite file (an
 // Access file or any other file is refused) with the member tables. Returns
 // an empty text when it is, else the German message naming the file.
-// Nothing is written.
+// Nothing is written, except that the change a program left unfinished in
+// the file is taken back first (db::UnterbrocheneAenderungZuruecknehmen):
+// the check comes before the program opens the file to write.
 QString MitgliederdateiPruefen(const QString &path);
 
 // Brings an open member database up to date: the columns BIC, IBAN,

@@ -86,6 +86,35 @@ void Protokollieren(const TDatenbankFehler &f)
     qCWarning(lcDatenbank).noquote() << f.Text() + u'\n' + f.Einzelheiten();
 }
 
+// Whether the engine's journal lies beside the file of the connection.
+bool JournalDa(const char *datei)
+{
+    if (!datei || !*datei)
+        return false;
+    const QByteArray journal = QByteArray(datei) + "-journal";
+    return ::access(journal.constData(), F_OK) == 0;
+}
+
+// A write the engine refused with a full disk or an I/O error ends its
+// transaction (the engine rolls it back by itself), but the pages of the
+// failed change stay in the file and its journal beside it until the
+// connection reads again: the file stays grown while the program runs on,
+// and a program that ends now leaves the change for the next open to take
+// back. One read of the connection takes it back now. Nothing is done while
+// a transaction is open (its owner rolls it back) or when no journal lies
+// beside the file.
+void AbgebrocheneAenderungBeenden(sqlite3 *h)
+{
+    if (!h || sqlite3_get_autocommit(h) == 0 || !JournalDa(sqlite3_db_filename(h, "main")))
+        return;
+    sqlite3_exec(h, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+}
+
+bool SchreibFehlschlag(TFehlerArt art)
+{
+    return art == TFehlerArt::Voll || art == TFehlerArt::EinAusgabe;
+}
+
 TDatenbankFehler Zurueckgenommen(const QSqlDatabase &db)
 {
     TDatenbankFehler f(
@@ -230,7 +259,10 @@ TDatenbankFehler Fehler(const QSqlDatabase &db, const QSqlError &fehler, const Q
         engineText = fehler.text().trimmed();
     bool codeOk = false;
     const int code = fehler.nativeErrorCode().toInt(&codeOk);
-    return Fehler(DateiVon(db), codeOk ? code : 0, engineText, sql);
+    TDatenbankFehler f = Fehler(DateiVon(db), codeOk ? code : 0, engineText, sql);
+    if (SchreibFehlschlag(f.Art()))
+        AbgebrocheneAenderungBeenden(SqliteHandle(db));
+    return f;
 }
 
 TDatenbankFehler Fehler(const QString &datei, int code, const QString &engineText, const QString &sql)
@@ -239,7 +271,13 @@ TDatenbankFehler Fehler(const QString &datei, int code, const QString &engineTex
     const QString einzelheiten = QStringLiteral("Meldung der Datenbank: %1%2\nAnweisung: %3")
                                      .arg(engineText, code > 0 ? QStringLiteral(" (Code %1)").arg(code) : QString(),
                                           sql.simplified());
-    TDatenbankFehler f(MeldungFuer(art, QDir::toNativeSeparators(datei), engineText, sql), art, einzelheiten);
+    // A connection that cannot write meets the journal of an unfinished
+    // change: the file is not write-protected as such, the change must be
+    // taken back first.
+    const QString meldung = code == SQLITE_READONLY_ROLLBACK
+                                ? UnterbrocheneAenderungHinweis(datei)
+                                : MeldungFuer(art, QDir::toNativeSeparators(datei), engineText, sql);
+    TDatenbankFehler f(meldung, art, einzelheiten);
     // The message keeps the engine's text only for the other failures; the
     // log has it for these.
     if (art != TFehlerArt::Sonstiger && art != TFehlerArt::Schluessel && art != TFehlerArt::Bedingung)
@@ -269,6 +307,49 @@ QString SchreibschutzHinweis(const QString &pfad)
                           "Schreibschutz der Datei und ihres Ordners auf (oder kopieren Sie die Datenbank in einen "
                           "Ordner, in dem Sie schreiben dürfen) und öffnen Sie die Datenbank erneut.")
         .arg(QDir::toNativeSeparators(pfad));
+}
+
+QString UnterbrocheneAenderungHinweis(const QString &pfad)
+{
+    return QStringLiteral("%1 enthält eine unterbrochene Änderung (ein Programm wurde beim Schreiben beendet, oder "
+                          "der Datenträger war voll). Sie muss erst zurückgenommen werden; das geschieht von selbst, "
+                          "sobald die Datenbank einmal mit Schreibrecht geöffnet wird. Öffnen Sie sie dazu einmal in "
+                          "einem Programm, das in die Datei und ihren Ordner schreiben darf (heben Sie den "
+                          "Schreibschutz auf oder melden Sie sich mit Schreibrecht an); danach lässt sie sich wieder "
+                          "öffnen.")
+        .arg(Datenbank(QDir::toNativeSeparators(pfad)));
+}
+
+bool UnterbrocheneAenderungZuruecknehmen(const QString &pfad, QString *fehler, int wartezeitMs)
+{
+    const QByteArray datei = QFile::encodeName(pfad);
+    if (!JournalDa(datei.constData()))
+        return true;
+    // The engine decides whether the journal is one of an unfinished change
+    // (no program holds the file's write lock, the journal holds pages) and
+    // takes the change back at the first read of a connection that may
+    // write; a journal of a change another program is making stays.
+    sqlite3 *h = nullptr;
+    if (sqlite3_open_v2(datei.constData(), &h, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(h);
+        return true;
+    }
+    sqlite3_extended_result_codes(h, 1);
+    sqlite3_busy_timeout(h, wartezeitMs);
+    const int rc = sqlite3_exec(h, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(h);
+    // A file the engine could only open read-only, or a folder that does not
+    // take the journal away: the change stays.
+    const bool bleibt = rc == SQLITE_READONLY_ROLLBACK || (rc & 0xff) == SQLITE_IOERR || (rc & 0xff) == SQLITE_CANTOPEN ||
+                        (rc & 0xff) == SQLITE_READONLY;
+    if (!bleibt)
+        return true;
+    qCWarning(lcDatenbank).noquote() << QStringLiteral("Unterbrochene Änderung in \"%1\" nicht zurückgenommen (Code %2)")
+                                            .arg(QDir::toNativeSeparators(pfad))
+                                            .arg(rc);
+    if (fehler)
+        *fehler = UnterbrocheneAenderungHinweis(pfad);
+    return false;
 }
 
 QSqlQuery Ausfuehren(const QSqlDatabase &db, const QString &sql, const TParameter &parameter)
@@ -393,6 +474,10 @@ TTransaktion::~TTransaktion()
             query.exec(QStringLiteral("RELEASE ") + m_savepoint);
         }
     }
+    // A transaction the engine ended after a refused write: the file is
+    // back to what it was before the program goes on.
+    if (m_savepoint.isEmpty())
+        AbgebrocheneAenderungBeenden(SqliteHandle(m_db));
     Schliessen();
 }
 

@@ -96,6 +96,26 @@ bool Schreibgeschuetzt(const QSqlDatabase &db);
 // The notice a program shows once when it opened such a database.
 QString SchreibschutzHinweis(const QString &pfad);
 
+// A change that a program left unfinished (it ended in the middle of a
+// write, or the disk refused a write and the program ended before the
+// connection read again) leaves the engine's journal beside the database
+// ("<datei>-journal"). A connection that may write takes the change back
+// before it reads; a read-only connection cannot read the file at all until
+// then. Every open that may write therefore calls this first: a short
+// connection of its own lets the engine take the change back (its own
+// recovery, which leaves alone the journal of a change that another program
+// is still making, and which touches no other connection). Costs one look
+// at the folder when there is no journal.
+// True when nothing is left to take back. False with the German text of
+// UnterbrocheneAenderungHinweis in `fehler` when the change is there and
+// cannot be taken back here (the file or its folder cannot be written).
+// Other failures (a lock held longer than `wartezeitMs`, a file that does not
+// open) give true: the open that follows reports them as it does.
+bool UnterbrocheneAenderungZuruecknehmen(const QString &pfad, QString *fehler = nullptr, int wartezeitMs = 5000);
+// What the user reads about a database whose unfinished change cannot be
+// taken back: it must be opened once with write access.
+QString UnterbrocheneAenderungHinweis(const QString &pfad);
+
 // Prepares the statement, binds the parameters and runs it. Throws
 // TDatenbankFehler on any error. The returned query is positioned before
 // the first row.
@@ -141,6 +161,11 @@ QStringList SkriptAnweisungen(const QString &skript);
 // transaction does not begin, an inner or outer Commit() throws and every
 // statement of Ausfuehren/Zeilen/Wert throws (TFehlerArt::Zurueckgenommen),
 // so that nothing runs on outside a transaction and is stored on its own.
+// The file is back as it was as soon as the failure is thrown: the engine
+// leaves the pages of the failed change in the file and its journal beside
+// it until the connection reads again, so the error of such a write
+// (TFehlerArt::Voll, EinAusgabe; db::Fehler of a connection) and the end of
+// the transaction make it read once at once.
 class TTransaktion {
 public:
     enum TModus { Normal, Schreiben };

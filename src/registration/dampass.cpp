@@ -1,11 +1,13 @@
 #include "registration/dampass.h"
 
 #include "core/database/competitiondb.h"
+#include "core/database/dmwk.h"
 #include "platform/german.h"
 #include "platform/jetsql.h"
 #include "platform/paths.h"
 #include "platform/sanduhr.h"
 #include "platform/sortiertext.h"
+#include "platform/sql.h"
 #include "platform/suchtext.h"
 #include "shared/accessdatei.h"
 
@@ -19,7 +21,10 @@ namespace orvo {
 
 TDamPass::TDamPass(IUserDialogs &dialoge, QObject *parent)
     : QObject(parent), m_dialoge(dialoge),
-      m_verbindung(QStringLiteral("orvo_dampass_") + QUuid::createUuid().toString(QUuid::Id128))
+      m_verbindung(QStringLiteral("orvo_dampass_") + QUuid::createUuid().toString(QUuid::Id128)),
+      // A search waits for the member program's write as the competition
+      // database's statements wait for another program's.
+      m_sperrWartezeit(TDMWK::kSperrWartezeit)
 {
 }
 
@@ -60,6 +65,7 @@ void TDamPass::Schliessen()
 {
     m_treffer.clear();
     m_zeile = -1;
+    m_sucheFehlgeschlagen = false;
     m_verbunden = false;
     m_quelle = LayoutBeschreibung(TMitgliederLayout::Keins);
     if (QSqlDatabase::contains(m_verbindung)) {
@@ -69,6 +75,13 @@ void TDamPass::Schliessen()
         }
         QSqlDatabase::removeDatabase(m_verbindung);
     }
+}
+
+void TDamPass::SetzeSperrWartezeit(int ms)
+{
+    m_sperrWartezeit = ms;
+    if (m_verbunden)
+        QSqlQuery(Verbindung()).exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(ms));
 }
 
 void TDamPass::SuchIndizesSichern(const QString &sqlitePfad, const TMitgliederQuelle &quelle)
@@ -82,7 +95,7 @@ void TDamPass::SuchIndizesSichern(const QString &sqlitePfad, const TMitgliederQu
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(sqlitePfad);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(m_sperrWartezeit));
         if (db.open()) {
             TSanduhr cursor;
             for (const QString &spalte : {QStringLiteral("Ort"), quelle.NameFeld, QStringLiteral("Vorname")})
@@ -116,21 +129,28 @@ bool TDamPass::Oeffnen(const QString &mitgliederdatei, bool melden)
     default:
         break;
     }
+    // The search reads through a read-only connection, which cannot read a
+    // file with a change a program left unfinished: Kestrion also writes in
+    // it (the search indexes) when it may, and takes such a change back
+    // first. (The cache of the federation's file is a copy without journal.)
+    if (sqlitePfad == pfad && !db::UnterbrocheneAenderungZuruecknehmen(pfad, &grund, m_sperrWartezeit))
+        sqlitePfad.clear();
     if (!sqlitePfad.isEmpty()) {
         // The search orders the members it finds in German name order (SQL).
         SortiertextAnmelden();
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_verbindung);
         db.setDatabaseName(sqlitePfad);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
+        db.setConnectOptions(
+            QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1").arg(m_sperrWartezeit));
         if (db.open()) {
             db::JetFunktionenAnmelden(db);
             for (TMitgliederLayout l : {TMitgliederLayout::VerbandZentral, TMitgliederLayout::VerbandMitglieder,
                                         TMitgliederLayout::Mitgliederprogramm})
-                if (probe(l)) {
-                    m_verbunden = true;
+                if (probe(l, &grund) || !grund.isEmpty()) {
+                    m_verbunden = grund.isEmpty();
                     break;
                 }
-            if (!m_verbunden)
+            if (!m_verbunden && grund.isEmpty())
                 grund = QStringLiteral("Sie enthält keine Mitgliedertabelle.");
         } else {
             grund = db.lastError().text();
@@ -148,7 +168,7 @@ bool TDamPass::Oeffnen(const QString &mitgliederdatei, bool melden)
     return true;
 }
 
-bool TDamPass::probe(TMitgliederLayout layout)
+bool TDamPass::probe(TMitgliederLayout layout, QString *fehler)
 {
     const TMitgliederQuelle q = LayoutBeschreibung(layout);
     TSuchkriterien k;
@@ -156,12 +176,21 @@ bool TDamPass::probe(TMitgliederLayout layout)
     const TSuchAbfrage a = BuildMemberSearch(q, k);
     QSqlQuery query(Verbindung());
     query.setForwardOnly(true);
-    if (!query.prepare(a.Sql))
+    bool ok = query.prepare(a.Sql);
+    if (ok) {
+        for (const auto &[name, wert] : a.Parameter)
+            query.bindValue(name, wert);
+        ok = query.exec();
+    }
+    if (!ok) {
+        // A table or column of the layout that is missing is the engine's
+        // plain error; a file that is locked, damaged or cannot be read says
+        // so instead of "no member table".
+        const db::TDatenbankFehler f = db::Fehler(Verbindung(), query.lastError(), a.Sql);
+        if (f.Art() != db::TFehlerArt::Sonstiger && fehler)
+            *fehler = f.Text();
         return false;
-    for (const auto &[name, wert] : a.Parameter)
-        query.bindValue(name, wert);
-    if (!query.exec())
-        return false;
+    }
     const QSqlRecord rec = query.record();
     m_quelle = q;
     QStringList gewuenscht = MitgliederSpalten();
@@ -204,6 +233,7 @@ bool TDamPass::Suchen(const TSuchkriterien &kriterien, bool immer)
 {
     m_treffer.clear();
     m_zeile = -1;
+    m_sucheFehlgeschlagen = false;
     if (!m_verbunden) {
         emit SucheGeaendert();
         return false;
@@ -227,9 +257,14 @@ bool TDamPass::Suchen(const TSuchkriterien &kriterien, bool immer)
         ok = query.exec();
     }
     if (!ok) {
+        // Locked by the member program's write (after the wait), or a file
+        // that cannot be read: the German reason; any other error as the
+        // engine tells it.
+        const db::TDatenbankFehler f = db::Fehler(Verbindung(), query.lastError(), a.Sql);
+        m_sucheFehlgeschlagen = true;
         m_dialoge.MessageDlg(QStringLiteral("Die Suche in der Mitgliederdatenbank ist fehlgeschlagen:\n") +
-                       query.lastError().text(),
-                   MsgType::Error, mbOK);
+                                 (f.Art() == db::TFehlerArt::Sonstiger ? query.lastError().text() : f.Text()),
+                             MsgType::Error, mbOK);
         emit SucheGeaendert();
         return false;
     }

@@ -42,8 +42,14 @@ public:
     // table, in this order. The layout found is Quelle().
     // When the file cannot be opened or holds none of the tables: the
     // message (when `melden`), false, and the layout of "nothing open".
+    // A change a program left unfinished in the file is taken back first
+    // (the connection can then read it); a file where that cannot be done,
+    // or that another program holds locked, is reported with its reason.
     bool Oeffnen(const QString &mitgliederdatei, bool melden = true);
     void Schliessen();
+    // How long a search waits for the member program's write lock before it
+    // reports the database as in use (ms); also for the open source.
+    void SetzeSperrWartezeit(int ms);
 
     bool Verbunden() const;
     // The source as configured (for messages).
@@ -64,8 +70,13 @@ public:
     // --- The member search ---------------------------------------------
     // Builds the search from the criteria and runs it when a condition was
     // built (or always when `immer`). A database error or a criterion that
-    // is refused is shown; false then and the search stays empty.
+    // is refused is shown; false then and the search stays empty, and
+    // SucheFehlgeschlagen() is true until the next search.
     bool Suchen(const TSuchkriterien &kriterien, bool immer = false);
+    // The last search could not be done (the database is in use by another
+    // program, or refused the search) and the user was told why: that it
+    // found nothing says nothing about the member.
+    bool SucheFehlgeschlagen() const { return m_sucheFehlgeschlagen; }
     void SucheSchliessen();
     // The search of the search window (action "Filtern"): refuses a search
     // of too little precision outside member-number mode (pass number, or
@@ -103,7 +114,9 @@ signals:
 
 private:
     IUserDialogs &m_dialoge;
-    bool probe(TMitgliederLayout layout);
+    // Whether the source has the table of the layout; a failure other than
+    // a missing table or column goes to `fehler`.
+    bool probe(TMitgliederLayout layout, QString *fehler);
     void SuchIndizesSichern(const QString &sqlitePfad, const TMitgliederQuelle &quelle);
     QVariant wert(const QString &spalte) const;
 
@@ -115,6 +128,8 @@ private:
     bool m_hatKontonr = false;
     std::vector<QSqlRecord> m_treffer;
     int m_zeile = -1;
+    bool m_sucheFehlgeschlagen = false;
+    int m_sperrWartezeit;
 };
 
 } // namespace orvo

@@ -14,11 +14,16 @@
 #include "kalvo/lesehilfen.h"
 #include "core/mainmenu/menuknoten.h"
 #include "core/mainmenu/menutable.h"
+#include "members/mitgliederdb.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"
 #include "platform/sql.h"
+#include "registration/dampass.h"
 #include "registration/fenster/anmeldebereich.h"
 #include "registration/fenster/clubs/formverein.h"
+#include "registration/fenster/starter/anmeldedialoge.h"
+#include "registration/fenster/starter/formstarteredt.h"
+#include "registration/fenster/starter/formteiln.h"
 #include "results/fenster/erfassung/tfringles.h"
 #include "results/fenster/auswertung/tfsortieren.h"
 #include "results/fenster/ergebnisbereich.h"
@@ -35,9 +40,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -59,6 +68,7 @@ protected:
     {
         QFile::remove(SetupIniPath());
         QFile::remove(DefaultCompetitionDatabasePath());
+        QFile::remove(DefaultCompetitionDatabasePath() + "-journal");
         QString fehler;
         ASSERT_TRUE(CreateCompetitionDatabase(DefaultCompetitionDatabasePath(), &fehler)) << fehler.toStdString();
         kontext = std::make_unique<TKestrionKontext>(meldungen);
@@ -290,6 +300,207 @@ TEST_F(Bereiche, AWriteProtectedDatabaseIsToldOnceAndAClubDeletedIsRefusedInGerm
     EXPECT_TRUE(meldung.contains("Heben Sie den Schreibschutz auf")) << meldung.toStdString();
     EXPECT_FALSE(meldung.contains("readonly") || meldung.contains("DELETE")) << meldung.toStdString();
     EXPECT_EQ(db::Wert(kontext->DMWK->Verbindung(), "SELECT count(*) FROM Verein WHERE Vereinsnr = '999001'")->toInt(), 1);
+}
+
+// --- databases left with an unfinished change, a member database in use ---
+
+namespace {
+
+// A member database of the member program with the member 2, named in the
+// settings as the member source.
+QString Mitgliederquelle()
+{
+    const QString pfad = SuiteFile(QStringLiteral("daten/Mitgliederverwaltung.mdb"));
+    QFile::remove(pfad);
+    QFile::remove(pfad + "-journal");
+    QString fehler;
+    EXPECT_TRUE(CreateMemberDatabase(pfad, &fehler)) << fehler.toStdString();
+    {
+        testing_support::TDirekt d(pfad);
+        db::Ausfuehren(d.db(), "INSERT INTO Mitglieder (MG_Nr, MName, Vorname, Geburtsdatum, Geschlecht) "
+                               "VALUES (2, 'Huber', 'Anna', '1980-05-01', 'w')");
+    }
+    EXPECT_TRUE(TIniFile(SetupIniPath()).WriteString("FILENAMES", "MITGLPFAD", "daten/Mitgliederverwaltung.mdb"));
+    return pfad;
+}
+
+// A change of many rows that a program killed in the middle of it left
+// unfinished in each database.
+const char *const kVereineWeg = "DELETE FROM Verein; INSERT INTO Verein (Vereinsnr, Name) SELECT printf('%06d', i), "
+                                "hex(randomblob(100)) FROM (WITH RECURSIVE r(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                                "FROM r WHERE i < 5000) SELECT i FROM r)";
+const char *const kMitgliederWeg = "DELETE FROM Mitglieder; INSERT INTO Mitglieder (MG_Nr, MName) SELECT i + 10, "
+                                   "hex(randomblob(200)) FROM (WITH RECURSIVE r(i) AS (SELECT 1 UNION ALL SELECT "
+                                   "i + 1 FROM r WHERE i < 3000) SELECT i FROM r)";
+
+void VereinAnlegen()
+{
+    testing_support::TDirekt d(DefaultCompetitionDatabasePath());
+    db::Ausfuehren(d.db(), "INSERT INTO Verein (Vereinsnr, Name, KurzName, Suchname) "
+                           "VALUES ('999001', 'SV Weg', 'SV Weg', 'Weg')");
+}
+
+// "Neuanmeldung" with a number typed into its pass-number dialog and
+// "Weiter"; a dialog still open after that is left with "Abbrechen".
+// Whether the dialog came.
+bool Neuanmeldung(TFHaupt &haupt, const QString &nummer)
+{
+    int schritt = 0;
+    QTimer eingabe;
+    eingabe.setInterval(20);
+    QObject::connect(&eingabe, &QTimer::timeout, [&] {
+        auto *d = qobject_cast<TFormPassnr *>(QApplication::activeModalWidget());
+        if (!d)
+            return;
+        if (schritt == 0) {
+            schritt = 1;
+            d->Edit1->setText(nummer);
+            d->BtnWeiter->click();
+        } else if (schritt == 1) {
+            schritt = 2;
+            d->BtnAbbrechen->click();
+        }
+    });
+    eingabe.start();
+    haupt.ClickNode(knoten::Neuanmeldung);
+    eingabe.stop();
+    return schritt >= 1;
+}
+
+} // namespace
+
+// The program killed in the middle of a write leaves its change unfinished
+// in the competition database and in the member database (Mitglieder killed
+// during an import): the next start opens both with their rows as before
+// the change and says nothing; the look-up of "Neuanmeldung" finds the member.
+TEST_F(Bereiche, DatabasesLeftWithAnUnfinishedChangeOpenWithTheirRowsBeforeIt)
+{
+    const QString wettkampf = DefaultCompetitionDatabasePath();
+    VereinAnlegen();
+    const QString mitglieder = Mitgliederquelle();
+    ASSERT_TRUE(testing_support::UnterbrocheneAenderung(wettkampf, kVereineWeg));
+    ASSERT_TRUE(testing_support::UnterbrocheneAenderung(mitglieder, kMitgliederWeg));
+
+    Starten();
+    ASSERT_TRUE(kontext->DMWK->Verbunden());
+    EXPECT_TRUE(meldungen.texts.isEmpty()) << meldungen.texts.join(" | ").toStdString();
+    EXPECT_EQ(db::Wert(kontext->DMWK->Verbindung(), "SELECT group_concat(Vereinsnr) FROM Verein")->toString(),
+              "999001");
+    for (const QString &pfad : {wettkampf, mitglieder})
+        EXPECT_FALSE(QFile::exists(pfad + "-journal")) << pfad.toStdString();
+
+    kontext->Haupt->show();
+    EXPECT_TRUE(Neuanmeldung(*kontext->Haupt, "2"));
+    EXPECT_TRUE(meldungen.texts.filter("nicht gefunden").isEmpty() && meldungen.texts.filter("Mitgliederdatenbank").isEmpty())
+        << meldungen.texts.join(" | ").toStdString();
+    auto *anmeldung = testing_support::OffenesFenster<TFormStarteredt>();
+    ASSERT_NE(anmeldung, nullptr);
+    EXPECT_EQ(anmeldung->EditName->text(), "Huber");
+    anmeldung->SetModified(false);
+    anmeldung->hide();
+}
+
+// Where a file cannot be written, its unfinished change cannot be taken
+// back: the start says so and how to mend it, not that the competition
+// database is write-protected or that the member database holds no member
+// table.
+TEST_F(Bereiche, AnUnfinishedChangeInAFileThatCannotBeWrittenIsToldHowToMend)
+{
+    const QString wettkampf = DefaultCompetitionDatabasePath();
+    VereinAnlegen();
+    const QString mitglieder = Mitgliederquelle();
+    ASSERT_TRUE(testing_support::UnterbrocheneAenderung(wettkampf, kVereineWeg));
+    ASSERT_TRUE(testing_support::UnterbrocheneAenderung(mitglieder, kMitgliederWeg));
+    const testing_support::TUnveraenderlich schutzWettkampf(wettkampf);
+    const testing_support::TUnveraenderlich schutzMitglieder(mitglieder);
+    if (!schutzWettkampf.Gesetzt() || !schutzMitglieder.Gesetzt())
+        GTEST_SKIP() << "chattr +i is not allowed here";
+    Starten();
+    EXPECT_FALSE(kontext->DMWK->Verbunden());
+    const QString alles = meldungen.texts.join(" | ");
+    EXPECT_FALSE(meldungen.texts.filter(db::UnterbrocheneAenderungHinweis(wettkampf)).isEmpty()) << alles.toStdString();
+    EXPECT_FALSE(meldungen.texts.filter(db::UnterbrocheneAenderungHinweis(mitglieder)).isEmpty()) << alles.toStdString();
+    EXPECT_FALSE(alles.contains("schreibgeschützt") || alles.contains("keine Mitgliedertabelle")) << alles.toStdString();
+}
+
+// The look-up at registration while the member program holds its
+// database's write lock waits as other writes wait, then says in German that
+// the member database is in use and to try again; never that the member
+// does not exist. After the lock the next try finds the member.
+TEST_F(Bereiche, TheLookUpWhileTheMemberProgramWritesSaysTheDatabaseIsInUse)
+{
+    const QString mitglieder = Mitgliederquelle();
+    Starten();
+    auto *anmeldebereich = dynamic_cast<TAnmeldeBereich *>(bereiche[1].get());
+    ASSERT_TRUE(anmeldebereich && anmeldebereich->DamPass() && anmeldebereich->DamPass()->Verbunden())
+        << meldungen.texts.join(" | ").toStdString();
+    anmeldebereich->DamPass()->SetzeSperrWartezeit(300);
+    kontext->Haupt->show();
+
+    auto sperre = std::make_unique<testing_support::TDirekt>(mitglieder);
+    db::Ausfuehren(sperre->db(), "BEGIN EXCLUSIVE");
+    meldungen.Reset();
+    QElapsedTimer uhr;
+    uhr.start();
+    EXPECT_TRUE(Neuanmeldung(*kontext->Haupt, "2"));
+    EXPECT_GE(uhr.elapsed(), 300) << "the look-up waited for the lock";
+    ASSERT_EQ(meldungen.texts.size(), 1) << meldungen.texts.join(" | ").toStdString();
+    const QString &text = meldungen.texts.front();
+    EXPECT_TRUE(text.contains(QStringLiteral("Die Datenbank \"%1\" ist gerade von einem anderen Programm gesperrt")
+                                  .arg(QDir::toNativeSeparators(mitglieder))) &&
+                text.contains("Versuchen Sie es in einem Augenblick noch einmal"))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains("nicht gefunden") || text.contains("database is locked")) << text.toStdString();
+    EXPECT_EQ(testing_support::OffenesFenster<TFormStarteredt>(), nullptr);
+
+    db::Ausfuehren(sperre->db(), "ROLLBACK");
+    sperre.reset();
+    meldungen.Reset();
+    EXPECT_TRUE(Neuanmeldung(*kontext->Haupt, "2"));
+    EXPECT_TRUE(meldungen.texts.filter("nicht gefunden").isEmpty()) << meldungen.texts.join(" | ").toStdString();
+    auto *anmeldung = testing_support::OffenesFenster<TFormStarteredt>();
+    ASSERT_NE(anmeldung, nullptr);
+    EXPECT_EQ(anmeldung->EditName->text(), "Huber");
+    anmeldung->SetModified(false);
+    anmeldung->hide();
+}
+
+// "Mitgliederdatenbank übernehmen" of "Teilnehmerverwaltung" while the
+// member program holds its database's write lock: the members cannot be
+// read, so the starters stay; the user reads that the member database is in
+// use, not an empty take-over that deleted every starter.
+TEST_F(Bereiche, TheMemberTakeOverWhileTheMemberProgramWritesKeepsTheStarters)
+{
+    const QString mitglieder = Mitgliederquelle();
+    VereinAnlegen();
+    {
+        testing_support::TDirekt d(DefaultCompetitionDatabasePath());
+        db::Ausfuehren(d.db(), "INSERT INTO Starter (Startnr, Nachname, Vorname, Vereinsnr) "
+                               "VALUES (5, 'Starter', 'Eva', '999001')");
+    }
+    Starten();
+    auto *anmeldebereich = dynamic_cast<TAnmeldeBereich *>(bereiche[1].get());
+    ASSERT_TRUE(anmeldebereich && anmeldebereich->DamPass() && anmeldebereich->DamPass()->Verbunden());
+    anmeldebereich->DamPass()->SetzeSperrWartezeit(300);
+    kontext->Setupdat.EigeneVereinsnr = "999001";
+    kontext->Haupt->show();
+    kontext->Haupt->ClickNode(knoten::Teilnehmerverwaltung);
+    TFormTeiln &liste = anmeldebereich->FormTeiln();
+    ASSERT_TRUE(liste.isVisible());
+    ASSERT_TRUE(liste.ActMitglieder->isVisible() && liste.ActMitglieder->isEnabled());
+
+    testing_support::TDirekt sperre(mitglieder);
+    db::Ausfuehren(sperre.db(), "BEGIN EXCLUSIVE");
+    meldungen.Reset();
+    meldungen.Answer(MsgResult::Yes);
+    meldungen.Answer(MsgResult::Yes);
+    liste.ActMitglieder->trigger();
+    db::Ausfuehren(sperre.db(), "ROLLBACK");
+    ASSERT_EQ(meldungen.texts.size(), 3) << meldungen.texts.join(" | ").toStdString();
+    EXPECT_TRUE(meldungen.texts[2].contains("ist gerade von einem anderen Programm gesperrt")) << meldungen.texts[2].toStdString();
+    EXPECT_EQ(db::Wert(kontext->DMWK->Verbindung(), "SELECT group_concat(Nachname) FROM Starter")->toString(),
+              "Starter");
+    liste.hide();
 }
 
 // --- result capture: the reading window and the capture from the machine ---

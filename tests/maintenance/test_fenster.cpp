@@ -40,6 +40,7 @@
 #include <QToolButton>
 
 #include <functional>
+#include <optional>
 #include <thread>
 
 using namespace orvo;
@@ -332,6 +333,68 @@ TEST(Form1, ABackupOntoADiskThatRefusesKeepsSetupIniAndTheFormerArchive)
                                                       QDir::toNativeSeparators(ordner + "/backup.bak") + "\""));
             EXPECT_TRUE(meldungen.texts[1].contains("Der Datenträger ist voll")) << meldungen.texts[1].toStdString();
         }
+    }
+}
+
+// A competition database that a program killed in the middle of a write
+// left with an unfinished change is found by Sorvik's start and backed up
+// with its rows as before the change. Where the file cannot be written, the
+// start and the backup say that the change must be taken back by opening
+// the file once with write access: not that the database was not found or
+// is damaged.
+TEST(Form1, ADatabaseLeftWithAnUnfinishedChangeIsFoundAndBackedUp)
+{
+    const QString aenderung = "DELETE FROM Verein; INSERT INTO Verein (Vereinsnr, Name) SELECT printf('%06d', i), "
+                              "hex(randomblob(100)) FROM (WITH RECURSIVE r(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                              "FROM r WHERE i < 5000) SELECT i FROM r)";
+    for (const bool schreibbar : {true, false}) {
+        SCOPED_TRACE(schreibbar ? "the file may be written" : "the file cannot be written");
+        Fenster f(TToolArt::Sorvik, schreibbar ? "form_unterbrochen" : "form_unterbrochen_fest");
+        const QString pfad = f.ordner + "/daten/sport.mdb";
+        QString fehler;
+        ASSERT_TRUE(CreateCompetitionDatabase(pfad, &fehler)) << fehler.toStdString();
+        {
+            testing_support::TDirekt d(pfad);
+            db::Ausfuehren(d.db(), "INSERT INTO Verein (Vereinsnr, Name) VALUES ('999001', 'SV Weg')");
+        }
+        const QStringList vorher = pflege::Inhalt(pfad);
+        ASSERT_TRUE(TIniFile(f.ordner + "/setup.ini").WriteString("FILENAMES", "DATENPFAD", pfad));
+        ASSERT_TRUE(testing_support::UnterbrocheneAenderung(pfad, aenderung));
+        std::optional<testing_support::TUnveraenderlich> schutz;
+        if (!schreibbar) {
+            schutz.emplace(pfad);
+            if (!schutz->Gesetzt()) {
+                GTEST_SKIP() << "chattr +i is not allowed here";
+            }
+        }
+        const QString hinweis = db::UnterbrocheneAenderungHinweis(pfad);
+
+        f.form.show();
+        EXPECT_EQ(f.meldungen.texts, schreibbar ? QStringList() : QStringList{hinweis});
+        EXPECT_EQ(QDir::fromNativeSeparators(f.form.FilenameEdit1->text()), pfad);
+
+        // Left unfinished again while the window is open: the backup alone
+        // (without the compaction before it) meets it.
+        if (schreibbar) {
+            ASSERT_TRUE(testing_support::UnterbrocheneAenderung(pfad, aenderung));
+        }
+        f.form.VorherKomprimieren->setChecked(false);
+        f.form.EditSicherung->setText(f.ordner + "/sicher.bak");
+        f.meldungen.Reset();
+        QTest::mouseClick(f.form.StartSicherung, Qt::LeftButton);
+        if (!schreibbar) {
+            EXPECT_EQ(f.meldungen.texts, QStringList{hinweis});
+            EXPECT_FALSE(QFile::exists(f.ordner + "/sicher.bak"));
+            continue;
+        }
+        EXPECT_EQ(f.form.DateiSicherung->text(), "Datensicherung ist komplett");
+        EXPECT_TRUE(f.meldungen.texts.isEmpty()) << f.meldungen.texts.join('\n').toStdString();
+        EXPECT_FALSE(QFile::exists(pfad + "-journal"));
+        EXPECT_EQ(pflege::Inhalt(pfad), vorher);
+        QString zurueck;
+        ASSERT_EQ(f.tool.Wiederherstellen(f.ordner + "/sicher.bak", f.ordner + "/zurueck", {}, &zurueck),
+                  TLaufErgebnis::Komplett);
+        EXPECT_EQ(pflege::Inhalt(zurueck), vorher);
     }
 }
 

@@ -15,11 +15,15 @@
 #include "shared/help.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTextBrowser>
 #include <QTest>
 #include <QTimer>
+
+#include <memory>
 
 using namespace orvo;
 using mgtest::MenueKlicken;
@@ -131,6 +135,78 @@ TEST(MitgliederProgramm, AWriteProtectedDatabaseIsToldOnceAndAChangeIsRefusedInG
     schutz.reset();
     testing_support::TDirekt d(pfad);
     EXPECT_EQ(db::Wert(d.db(), "SELECT MName FROM Mitglieder WHERE MG_Nr = 1")->toString(), "Alt");
+    mgtest::RegistryLeeren();
+}
+
+namespace {
+
+// A change of many members that a program killed in the middle of it left
+// unfinished: every member deleted and thousands written.
+const QString kAbgebrocheneAenderung = QStringLiteral(
+    "DELETE FROM Mitglieder; INSERT INTO Mitglieder (MG_Nr, MName, Vorname) SELECT i + 10, hex(randomblob(200)), 'X' "
+    "FROM (WITH RECURSIVE r(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM r WHERE i < 3000) SELECT i FROM r)");
+
+} // namespace
+
+// A member database left with an unfinished change (an import killed half
+// way) opens at the next start with the members as before the change; the
+// start says nothing, and no journal of the change is left.
+TEST(MitgliederProgramm, ADatabaseLeftWithAnUnfinishedChangeOpensWithItsFormerMembers)
+{
+    Programm p;
+    qint64 vorher = 0;
+    const QString pfad = p.MitDatenbankStarten([&vorher](const QSqlDatabase &d) {
+        mgtest::Mitglied(d, 1, "Alt", "Anna");
+        mgtest::Mitglied(d, 2, "Bauer", "Eva");
+        vorher = QFileInfo(d.databaseName()).size();
+        EXPECT_TRUE(testing_support::UnterbrocheneAenderung(d.databaseName(), kAbgebrocheneAenderung));
+    });
+    ASSERT_TRUE(p.k.DM->Verbunden()) << p.k.DM->Fehler().toStdString();
+    EXPECT_TRUE(p.meldungen.texts.isEmpty()) << p.meldungen.texts.join('\n').toStdString();
+    EXPECT_FALSE(p.k.DM->Schreibgeschuetzt());
+    TMitglieder &mg = p.k.DM->ADMg();
+    ASSERT_EQ(mg.Anzahl(), 2);
+    EXPECT_EQ(mg.Text("MName"), "Alt");
+    EXPECT_FALSE(QFile::exists(pfad + "-journal"));
+    EXPECT_EQ(QFileInfo(pfad).size(), vorher);
+    mgtest::RegistryLeeren();
+}
+
+// Where the file cannot be written, the change cannot be taken back: the
+// start says so and how to mend it, not that the file is write-protected.
+TEST(MitgliederProgramm, AnUnfinishedChangeInAFileThatCannotBeWrittenIsToldHowToMend)
+{
+    mgtest::RegistryLeeren();
+    const QString pfad = mgtest::NeueDatenbank("unterbrochen");
+    {
+        mgtest::TDirekt d(pfad);
+        mgtest::Mitglied(d.db(), 1, "Alt", "Anna");
+    }
+    ASSERT_TRUE(testing_support::UnterbrocheneAenderung(pfad, kAbgebrocheneAenderung));
+    auto schutz = std::make_unique<testing_support::TUnveraenderlich>(pfad);
+    if (!schutz->Gesetzt()) {
+        mgtest::RegistryLeeren();
+        GTEST_SKIP() << "chattr +i is not allowed here";
+    }
+    TRegistryStore reg;
+    ASSERT_TRUE(reg.OpenKey(kProductKey, true));
+    reg.WriteString(kMGPfadDaten, pfad);
+    {
+        Programm p;
+        p.Starten();
+        EXPECT_FALSE(p.k.DM->Verbunden());
+        ASSERT_EQ(p.meldungen.texts.size(), 1) << p.meldungen.texts.join('\n').toStdString();
+        const QString &text = p.meldungen.texts.front();
+        EXPECT_TRUE(text.contains(db::UnterbrocheneAenderungHinweis(pfad))) << text.toStdString();
+        EXPECT_FALSE(text.contains("ist schreibgeschützt")) << text.toStdString();
+    }
+    // Once the file may be written, the next start takes the change back.
+    schutz.reset();
+    Programm p;
+    p.Starten();
+    ASSERT_TRUE(p.k.DM->Verbunden()) << p.k.DM->Fehler().toStdString();
+    ASSERT_EQ(p.k.DM->ADMg().Anzahl(), 1);
+    EXPECT_EQ(p.k.DM->ADMg().Text("MName"), "Alt");
     mgtest::RegistryLeeren();
 }
 

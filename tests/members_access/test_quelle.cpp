@@ -96,6 +96,30 @@ TEST(Layoutprobe, MissingOrForeignSourcesAreReportedAndLeaveTheInitialLayout)
     EXPECT_TRUE(meldungen.texts.isEmpty());
 }
 
+// A member database that the member program holds locked while it writes
+// (past the wait) is reported as in use, not as a file without a member
+// table, and the layout stays that of "nothing open".
+TEST(Layoutprobe, ASourceLockedByAWriterIsToldAsInUse)
+{
+    const QString pfad = mgtest::MitgliederprogrammQuelle("gesperrt");
+    mgtest::TDirekt schreiber(pfad);
+    db::Ausfuehren(schreiber.db(), "BEGIN EXCLUSIVE");
+    testing_support::ScriptedMessages meldungen;
+    TDamPass pass(meldungen);
+    pass.SetzeSperrWartezeit(100);
+    EXPECT_FALSE(pass.Oeffnen(pfad));
+    ASSERT_EQ(meldungen.texts.size(), 1);
+    const QString &text = meldungen.texts.front();
+    EXPECT_TRUE(text.startsWith("Mitgliederdatenbank " + pfad + " konnte nicht geöffnet werden\nDie Datenbank \"" +
+                                pfad + "\" ist gerade von einem anderen Programm gesperrt"))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains("keine Mitgliedertabelle")) << text.toStdString();
+    EXPECT_EQ(pass.Quelle().Layout, TMitgliederLayout::Keins);
+    db::Ausfuehren(schreiber.db(), "ROLLBACK");
+    EXPECT_TRUE(pass.Oeffnen(pfad));
+    EXPECT_EQ(pass.Quelle().Layout, TMitgliederLayout::Mitgliederprogramm);
+}
+
 TEST(Layoutprobe, ClubTableOfTheFederationFile)
 {
     testing_support::ScriptedMessages meldungen;

@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <iostream>
+#include <memory>
 
 using namespace orvo;
 
@@ -329,6 +330,196 @@ TEST(Datenbankfehler, AWriteTheEngineRefusesIsToldInGerman)
         << f.Text().toStdString();
     EXPECT_TRUE(f.Einzelheiten().contains("database is locked"));
     db::Ausfuehren(halter.db(), "ROLLBACK");
+}
+
+namespace {
+
+qint64 Groesse(const QString &pfad)
+{
+    return QFileInfo(pfad).size();
+}
+
+bool JournalDa(const QString &pfad)
+{
+    return QFile::exists(pfad + "-journal");
+}
+
+// Many rows of 2000 bytes: with a small page cache the engine writes them
+// into the file while they come.
+void VieleZeilen(const QSqlDatabase &d)
+{
+    for (int i = 0; i < 2000; ++i)
+        db::Ausfuehren(d, "INSERT INTO t VALUES (randomblob(2000))");
+}
+
+} // namespace
+
+// A write the disk refuses (here a file-size limit, which the engine meets
+// as an I/O error, as a full disk) ends its transaction at once: the engine
+// rolls it back, and the file is back to its size with no journal beside it
+// when the failure is thrown, while the program runs on, not only at the
+// next read or the next start. Whatever encloses the write.
+TEST(Transaktion, AWriteTheDiskRefusesLeavesTheFileAsItWasAtOnce)
+{
+    struct Fall {
+        const char *name;
+        int seiten;   // page cache of the connection
+        std::function<void(const QSqlDatabase &)> schreiben;
+    };
+    const Fall faelle[] = {
+        {"in a transaction", 5,
+         [](const QSqlDatabase &d) {
+             db::TTransaktion t(d, db::TTransaktion::Schreiben);
+             VieleZeilen(d);
+             t.Commit();
+         }},
+        {"in an inner transaction", 5,
+         [](const QSqlDatabase &d) {
+             db::TTransaktion aussen(d);
+             db::Ausfuehren(d, "DELETE FROM t");
+             db::TTransaktion innen(d);
+             VieleZeilen(d);
+             innen.Commit();
+             aussen.Commit();
+         }},
+        {"at the commit", 100000,
+         [](const QSqlDatabase &d) {
+             db::TTransaktion t(d);
+             VieleZeilen(d);
+             t.Commit();
+         }},
+        {"a statement of its own", 5,
+         [](const QSqlDatabase &d) {
+             db::Ausfuehren(d, "INSERT INTO t SELECT randomblob(2000) FROM "
+                               "(WITH RECURSIVE r(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM r WHERE i < 2000) "
+                               "SELECT i FROM r)");
+         }},
+    };
+    for (const Fall &fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        const QString pfad = NeueDatei("volleplatte");
+        Verbindung v(pfad);
+        db::Ausfuehren(v.db(), "INSERT INTO t VALUES (1), (2)");
+        db::Ausfuehren(v.db(), QStringLiteral("PRAGMA cache_size = %1").arg(fall.seiten));
+        const qint64 vorher = Groesse(pfad);
+        bool gescheitert = false;
+        {
+            const testing_support::TDateiGrenze grenze(vorher + 65536);
+            try {
+                fall.schreiben(v.db());
+            } catch (const db::TDatenbankFehler &f) {
+                gescheitert = true;
+                EXPECT_EQ(f.Art(), db::TFehlerArt::EinAusgabe) << f.Text().toStdString();
+                // Where the program tells the user, the file is as before.
+                EXPECT_EQ(Groesse(pfad), vorher);
+                EXPECT_FALSE(JournalDa(pfad));
+            }
+        }
+        EXPECT_TRUE(gescheitert);
+        EXPECT_EQ(Groesse(pfad), vorher);
+        EXPECT_FALSE(JournalDa(pfad));
+        Verbindung andere(pfad);
+        EXPECT_EQ(Inhalt(andere), "1,2");
+        // The connection goes on writing.
+        db::Ausfuehren(v.db(), "INSERT INTO t VALUES (3)");
+        EXPECT_EQ(Inhalt(andere), "1,2,3");
+    }
+}
+
+// A program killed in the middle of a write leaves its change unfinished,
+// with the engine's journal beside the file. A read-only connection cannot
+// read such a file; the open of a program that may write takes the change
+// back first, and the rows are those before the write. Where the file or
+// its folder cannot be written, the user is told that the change must be
+// taken back by opening the file once with write access, not that it is
+// write-protected or damaged.
+TEST(UnterbrocheneAenderung, IsTakenBackFirstOrToldHowToMendIt)
+{
+    const QString pfad = NeueDatei("unterbrochen");
+    {
+        Verbindung v(pfad);
+        db::Ausfuehren(v.db(), "INSERT INTO t VALUES (1), (2)");
+    }
+    const qint64 vorher = Groesse(pfad);
+    const QString aenderung = "DELETE FROM t; INSERT INTO t SELECT randomblob(2000) FROM "
+                              "(WITH RECURSIVE r(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM r WHERE i < 500) "
+                              "SELECT i FROM r)";
+    const QString hinweis = db::UnterbrocheneAenderungHinweis(pfad);
+    EXPECT_TRUE(hinweis.contains(QStringLiteral("Die Datenbank \"%1\" enthält eine unterbrochene Änderung")
+                                     .arg(QDir::toNativeSeparators(pfad))))
+        << hinweis.toStdString();
+    EXPECT_TRUE(hinweis.contains("einmal mit Schreibrecht geöffnet")) << hinweis.toStdString();
+
+    // What a read-only connection meets.
+    ASSERT_TRUE(testing_support::UnterbrocheneAenderung(pfad, aenderung));
+    EXPECT_GT(Groesse(pfad), vorher) << "pages of the change reached the file";
+    {
+        Verbindung nurLesen(pfad, 100, "QSQLITE_OPEN_READONLY");
+        try {
+            db::Wert(nurLesen.db(), "SELECT count(*) FROM t");
+            ADD_FAILURE() << "a read-only connection reads the file";
+        } catch (const db::TDatenbankFehler &f) {
+            EXPECT_EQ(f.Text(), hinweis);
+            EXPECT_FALSE(f.Text().contains("ist schreibgeschützt"));
+        }
+    }
+
+    struct Fall {
+        const char *name;
+        QString gesperrt;   // made immutable meanwhile; empty: nothing
+    };
+    const Fall faelle[] = {
+        {"the file cannot be written", pfad},
+        {"the folder cannot be written", QFileInfo(pfad).absolutePath()},
+    };
+    for (const Fall &fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        auto schutz = std::make_unique<testing_support::TUnveraenderlich>(fall.gesperrt);
+        if (!schutz->Gesetzt()) {
+            std::cerr << "chattr +i is not allowed here: " << fall.name << " is not tried\n";
+            continue;
+        }
+        QString fehler;
+        EXPECT_FALSE(db::UnterbrocheneAenderungZuruecknehmen(pfad, &fehler, 100));
+        EXPECT_EQ(fehler, hinweis);
+        EXPECT_TRUE(JournalDa(pfad));
+        schutz.reset();
+    }
+
+    QString fehler;
+    EXPECT_TRUE(db::UnterbrocheneAenderungZuruecknehmen(pfad, &fehler)) << fehler.toStdString();
+    EXPECT_TRUE(fehler.isEmpty());
+    EXPECT_FALSE(JournalDa(pfad));
+    EXPECT_EQ(Groesse(pfad), vorher);
+    Verbindung nurLesen(pfad, 100, "QSQLITE_OPEN_READONLY");
+    EXPECT_EQ(Inhalt(nurLesen), "1,2");
+    // Nothing left: nothing to do, nothing said.
+    EXPECT_TRUE(db::UnterbrocheneAenderungZuruecknehmen(pfad, &fehler));
+    EXPECT_TRUE(fehler.isEmpty());
+}
+
+// The journal of a change that another program is still making is no
+// unfinished change: it is left alone, and that program's commit stores
+// what it meant to store.
+TEST(UnterbrocheneAenderung, AChangeAnotherProgramMakesIsLeftAlone)
+{
+    const QString pfad = NeueDatei("laufend");
+    Verbindung schreiber(pfad);
+    db::Ausfuehren(schreiber.db(), "INSERT INTO t VALUES (1)");
+    db::Ausfuehren(schreiber.db(), "PRAGMA cache_size = 5");
+    db::TTransaktion t(schreiber.db());
+    db::Ausfuehren(schreiber.db(), "DELETE FROM t");
+    for (int i = 0; i < 200; ++i)
+        db::Ausfuehren(schreiber.db(), "INSERT INTO t VALUES (randomblob(2000))");
+    ASSERT_TRUE(JournalDa(pfad));
+    QString fehler;
+    EXPECT_TRUE(db::UnterbrocheneAenderungZuruecknehmen(pfad, &fehler, 50)) << fehler.toStdString();
+    EXPECT_TRUE(JournalDa(pfad));
+    db::Ausfuehren(schreiber.db(), "DELETE FROM t");
+    db::Ausfuehren(schreiber.db(), "INSERT INTO t VALUES (7)");
+    t.Commit();
+    Verbindung andere(pfad);
+    EXPECT_EQ(Inhalt(andere), "7");
 }
 
 TEST(SqliteDatei, BuildsAtomically)

@@ -31,6 +31,8 @@ orvo::MsgResult ScriptedMessages::Show(const orvo::MessageRequest &request)
 {
     texts.append(request.text);
     requests.push_back(request);
+    if (beimZeigen)
+        beimZeigen(request);
     if (!answers.empty()) {
         const orvo::MsgResult r = answers.front();
         answers.pop_front();
@@ -169,6 +171,23 @@ TSqlite3Lauf Sqlite3Werkzeug(const QString &pfad, const QString &sql)
     }
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
             QString::fromUtf8(p.readAllStandardError())};
+}
+
+bool UnterbrocheneAenderung(const QString &pfad, const QString &sql)
+{
+    QProcess p;
+    p.start(QStringLiteral("sqlite3"), {QStringLiteral("-bail"), pfad});
+    if (!p.waitForStarted(10000))
+        return false;
+    // The shell that ".shell" starts is a child of sqlite3: $PPID is sqlite3.
+    p.write(QStringLiteral("PRAGMA cache_size = 5;\nBEGIN;\n%1;\n.shell kill -9 $PPID\nCOMMIT;\n").arg(sql).toUtf8());
+    p.closeWriteChannel();
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        p.waitForFinished();
+        return false;
+    }
+    return p.exitStatus() == QProcess::CrashExit && QFile::exists(pfad + QStringLiteral("-journal"));
 }
 
 QString SchemaOhneProgrammfunktionen(const QString &pfad)

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -43,6 +44,9 @@ public:
     void AnswerFiles(const QStringList &paths) { fileLists.push_back(paths); }
     // Forgets what was recorded and scripted (a fresh user for the next step).
     void Reset();
+    // Runs when a message is shown, before it is answered: the test looks
+    // at what the user sees while the message is open.
+    std::function<void(const orvo::MessageRequest &)> beimZeigen;
 
     QStringList texts;
     std::vector<orvo::MessageRequest> requests;
@@ -111,6 +115,13 @@ struct TSqlite3Lauf {
     QString Fehler;
 };
 TSqlite3Lauf Sqlite3Werkzeug(const QString &pfad, const QString &sql);
+
+// Leaves the change `sql` unfinished in the database at `pfad`, as a program
+// killed in the middle of a write leaves it: the `sqlite3` command makes it
+// in a transaction with a small page cache (so that pages of the change reach
+// the file) and is killed (SIGKILL) before the commit. True when it died so
+// and the engine's journal lies beside the file.
+bool UnterbrocheneAenderung(const QString &pfad, const QString &sql);
 
 // Runs every object of the file's schema with the `sqlite3` command, which
 // knows only SQLite's own functions and collations: every index is rebuilt,

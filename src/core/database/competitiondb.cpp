@@ -299,6 +299,10 @@ QSqlDatabase VerbindungOeffnen(const QString &path, const QString &verbindungsNa
             *error = sperrFehler;
         return {};
     }
+    // A change a program left unfinished is taken back before anything
+    // reads the file; where that cannot be done, the user is told how.
+    if (!db::UnterbrocheneAenderungZuruecknehmen(path, error, sperrWartezeitMs))
+        return {};
     // The connection carries the SQL function of German name order.
     SortiertextAnmelden();
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), verbindungsName);

@@ -32,7 +32,9 @@ QString DateiArtMeldung(TDateiArt art, const QString &path,
 // Opens an SQLite connection with the name `verbindungsName` to an existing
 // SQLite file: foreign keys on, a busy timeout. Returns an open database or
 // an invalid one with `error` set. The file is checked first: an Access file
-// or any other file is refused and not touched.
+// or any other file is refused and not touched. A change a program left
+// unfinished in the file is taken back first; a file where that cannot be
+// done (it cannot be written) is refused with the message that says how.
 // `sperrWartezeitMs`: how long a statement waits for a lock held by another
 // program before it fails.
 QSqlDatabase VerbindungOeffnen(const QString &path, const QString &verbindungsName, QString *error,

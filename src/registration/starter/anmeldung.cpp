@@ -104,7 +104,10 @@ TPassnrEntscheidung TAnmeldung::PassnrPruefen(const QString &eingabe, bool passl
     if (!ausStarterliste && (quelle.MitgliedsnummerModus || text.size() >= quelle.PassnummerLaenge)) {
         const auto mitglied = zugriff ? zugriff->MitgliedSuchen(text, QString()) : std::nullopt;
         if (!mitglied) {
-            m_dialoge.MessageDlg(NichtGefunden(quelle.PassnummerBezeichnung, text), MsgType::Information, mbOK);
+            // A search that could not look has said why; the dialog stays
+            // open for another try.
+            if (!zugriff || !zugriff->SucheFehlgeschlagen())
+                m_dialoge.MessageDlg(NichtGefunden(quelle.PassnummerBezeichnung, text), MsgType::Information, mbOK);
             return e;
         }
         e.Schliessen = true;

@@ -60,6 +60,11 @@ std::optional<TMitglied> TDamPassZugriff::MitgliedSuchen(const QString &nummer, 
     return AktuellesMitglied(&m_pass, gefunden);
 }
 
+bool TDamPassZugriff::SucheFehlgeschlagen() const
+{
+    return m_pass.SucheFehlgeschlagen();
+}
+
 std::vector<TMitglied> TDamPassZugriff::AlleMitglieder()
 {
     std::vector<TMitglied> alle;

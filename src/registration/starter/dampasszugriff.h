@@ -20,6 +20,7 @@ public:
     bool Offen() const override;
     TMitgliederQuelle Quelle() const override;
     std::optional<TMitglied> MitgliedSuchen(const QString &nummer, const QString &vereinsnr) override;
+    bool SucheFehlgeschlagen() const override;
     std::optional<TMitgliederVerein> VereinSuchen(int verein) override;
     std::vector<TMitgliederVerein> AlleVereine() override;
     std::vector<TMitglied> AlleMitglieder() override;

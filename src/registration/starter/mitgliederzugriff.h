@@ -50,6 +50,11 @@ public:
     // that club). Shows the connection message itself when the member
     // database is not open.
     virtual std::optional<TMitglied> MitgliedSuchen(const QString &nummer, const QString &vereinsnr) = 0;
+    // The last MitgliedSuchen or AlleMitglieder could not look (the member
+    // database is in use by another program, or refused the search) and told
+    // the user why: its nullopt or empty list does not mean that there is no
+    // such member.
+    virtual bool SucheFehlgeschlagen() const { return false; }
     // The club of the member database's club table with this number.
     virtual std::optional<TMitgliederVerein> VereinSuchen(int verein) = 0;
     // Every club of the member database's club table.

@@ -637,6 +637,11 @@ std::optional<TMitgliederUebernahme> TStarterListe::MitgliederUebernehmen(TMitgl
                 return std::nullopt;
         }
         const std::vector<TMitglied> mitglieder = zugriff.AlleMitglieder();
+        // Members that could not be read (the member program holds its
+        // database locked) are no empty member list: nothing is deleted, the
+        // user was told why.
+        if (zugriff.SucheFehlgeschlagen())
+            return std::nullopt;
         const bool bank = m_dialoge.MessageDlg(FrageBank(), MsgType::Confirmation, mbYes | mbNo) == MsgResult::Yes;
         const QString jetzt = IsoDateTime(QDateTime::currentDateTime());
 

@@ -472,7 +472,7 @@ bool TFormStarteredt::PrepareRegistration(bool bearbeiten, bool passlos, const Q
             } else if (!passlos && !passnr.isEmpty()) {
                 if (LoadFromMemberDatabase(passnr))
                     EditVnr->setFocus();
-                else
+                else if (!m_zugriff || !m_zugriff->SucheFehlgeschlagen())
                     m_dialoge.MessageDlg(TAnmeldung::NichtGefunden(QuelleVon(m_zugriff).PassnummerBezeichnung, passnr), MsgType::Information, mbOK);
             }
             EditStartnr->setText(kNeu);
@@ -798,10 +798,12 @@ void TFormStarteredt::PassNeuLesen()
     const QString passnr = EditPass->text().trimmed();
     if (m_passless || passnr.isEmpty())
         return;
-    if (!LoadFromMemberDatabase(passnr))
-        m_dialoge.MessageDlg(TAnmeldung::NichtGefunden(QuelleVon(m_zugriff).PassnummerBezeichnung, passnr), MsgType::Information, mbOK);
-    else
+    if (!LoadFromMemberDatabase(passnr)) {
+        if (!m_zugriff || !m_zugriff->SucheFehlgeschlagen())
+            m_dialoge.MessageDlg(TAnmeldung::NichtGefunden(QuelleVon(m_zugriff).PassnummerBezeichnung, passnr), MsgType::Information, mbOK);
+    } else {
         SetModified(true);
+    }
 }
 
 void TFormStarteredt::Verwerfen()
@@ -903,7 +905,11 @@ void TFormStarteredt::vereinsnrVerlassen()
     const QString passnr = EditPass->text().trimmed();
     if (m_zugriff && !passnr.isEmpty() && !passnr.startsWith(u'F', Qt::CaseInsensitive) && nr != m_entryValue &&
         !m_zugriff->MitgliedSuchen(passnr, nr)) {
-        if (m_dialoge.MessageDlg(QStringLiteral("Schütze nicht startberechtigt für diesen Verein! Trotzdem übernehmen?"),
+        // A look-up that could not be done (the member database in use) has
+        // said so: no unchecked club is taken, the number goes back to what
+        // it was, and leaving the field again tries again.
+        if (m_zugriff->SucheFehlgeschlagen() ||
+            m_dialoge.MessageDlg(QStringLiteral("Schütze nicht startberechtigt für diesen Verein! Trotzdem übernehmen?"),
                        MsgType::Warning, mbYes | mbNo) != MsgResult::Yes) {
             EditVnr->setText(m_entryValue);
             EditVName->setText(m_entryValue.isEmpty() ? QString() : m_vereine.ClubName(m_entryValue));
