@@ -682,6 +682,44 @@ TEST_F(FormStarteredt, ClassAndClubFollowTheInputsWhenLeft)
     EXPECT_EQ(form.EditVnr->text(), "123001");
 }
 
+// A click anywhere into the empty or half-filled birth date and typing
+// fills the date from its first open place; a click onto a digit already
+// there puts the cursor on it, to correct it.
+TEST_F(FormStarteredt, ABirthDateTypedAfterAClickIntoTheFieldIsTaken)
+{
+    orvo::TAnmeldeSteuerung st([this] { return db(); }, setupdat, *meldungen);
+    orvo::TFormStarteredt &form = st.Form();
+    form.PrepareRegistration(false, true, QString(), "NEU", QString());
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    QLineEdit *geb = form.EditGeb;
+    const int y = geb->height() / 2;
+    struct Fall {
+        const char *vorher;
+        int x;   // where the click lands: a fraction of the field's width
+        const char *getippt;
+        const char *nachher;
+    };
+    for (const Fall &f : {Fall{"", 50, "01051980", "01.05.1980"}, Fall{"", 95, "01051980", "01.05.1980"},
+                          Fall{"0105", 80, "1980", "01.05.1980"}}) {
+        geb->setText(QString::fromLatin1(f.vorher));
+        form.EditName->setFocus();
+        QTest::mouseClick(geb, Qt::LeftButton, Qt::NoModifier, QPoint(geb->width() * f.x / 100, y));
+        ASSERT_EQ(QApplication::focusWidget(), geb);
+        QTest::keyClicks(geb, QString::fromLatin1(f.getippt));
+        EXPECT_EQ(geb->text(), QString::fromLatin1(f.nachher)) << "clicked at " << f.x << "% into \"" << f.vorher << '"';
+    }
+    // A digit already there: the click leaves the cursor in front of it.
+    geb->setText("01051980");
+    geb->setCursorPosition(6);
+    const int vorDemJahr = geb->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+    geb->setCursorPosition(10);
+    QTest::mouseClick(geb, Qt::LeftButton, Qt::NoModifier, QPoint(vorDemJahr, y));
+    EXPECT_EQ(geb->cursorPosition(), 6);
+    form.hide();
+}
+
 // The club picker closed with OK but no club chosen (an empty list) leaves
 // the club number as it was; a chosen club replaces it.
 TEST_F(FormStarteredt, ClubPickerWithoutChoiceKeepsTheNumber)

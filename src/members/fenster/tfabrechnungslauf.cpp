@@ -3,6 +3,7 @@
 #include "members/fenster/arbeitsfenster.h"
 #include "platform/sanduhr.h"
 #include "shared/help.h"
+#include "platform/fenster/eingabemaske.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -38,7 +39,7 @@ TFAbrechnungslauf::TFAbrechnungslauf(TAbrechnungslauf &lauf, const QString &date
 
     Faelligkeit = new QLineEdit;
     Faelligkeit->setObjectName(QStringLiteral("Faelligkeit"));
-    Faelligkeit->setInputMask(QStringLiteral("99.99.9999;_"));
+    EingabemaskeSetzen(Faelligkeit, QStringLiteral("99.99.9999;_"));
     Faelligkeit->installEventFilter(this);
     Dateiname = new QLineEdit(dateiVorgabe);
     Dateiname->setObjectName(QStringLiteral("Dateiname"));

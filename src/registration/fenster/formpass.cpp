@@ -2,6 +2,7 @@
 
 #include "platform/german.h"
 #include "registration/txt055import.h"
+#include "platform/fenster/eingabemaske.h"
 
 #include <QAction>
 #include <QFormLayout>
@@ -114,7 +115,7 @@ TFormPass::TFormPass(TDamPass &pass, std::function<QSqlDatabase()> wettkampf, TS
     EditVorname = eingabe(QStringLiteral("EditVorname"));
     EditOrt = eingabe(QStringLiteral("EditOrt"));
     EditGeburt = eingabe(QStringLiteral("EditGeburt"));
-    EditGeburt->setInputMask(QStringLiteral("99.99.99;_"));
+    EingabemaskeSetzen(EditGeburt, QStringLiteral("99.99.99;_"));
     m_labelMgNr = new QLabel(QStringLiteral("Mgl.-Nr."), this);
     formular->addRow(m_labelMgNr, EditMgNr);
     formular->addRow(QStringLiteral("Passnummer"), EditPass);

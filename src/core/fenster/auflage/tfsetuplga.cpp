@@ -1,4 +1,5 @@
 #include "core/fenster/auflage/tfsetuplga.h"
+#include "platform/fenster/eingabemaske.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -39,7 +40,7 @@ TFSetupLGA::TFSetupLGA(TAuflageSetup &setup, IUserDialogs &, QWidget *parent) : 
     auto *faktorLabel = new QLabel(QStringLiteral("Ausgleichs&faktor"), this);
     Faktor = new QLineEdit(this);
     Faktor->setObjectName(QStringLiteral("Faktor"));
-    Faktor->setInputMask(QStringLiteral("9,9;_"));
+    EingabemaskeSetzen(Faktor, QStringLiteral("9,9;_"));
     Faktor->setFixedWidth(Faktor->fontMetrics().horizontalAdvance(QStringLiteral("00,00")) + 16);
     faktorLabel->setBuddy(Faktor);
     faktorZeile->addWidget(faktorLabel);

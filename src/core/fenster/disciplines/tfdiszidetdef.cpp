@@ -12,6 +12,7 @@
 #include "shared/fenster/textzellen.h"
 #include "platform/sanduhr.h"
 #include "shared/help.h"
+#include "platform/fenster/eingabemaske.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -179,7 +180,7 @@ void TFDisziDetDef::aufbauen()
         reihe(Finale, Finalisten);
         LpBlattl = new QCheckBox(QStringLiteral("LP-Blattl teilen "), w);
         LpBlattlTeiler = zahlFeld(w);
-        LpBlattlTeiler->setInputMask(QStringLiteral("9,9;_"));
+        EingabemaskeSetzen(LpBlattlTeiler, QStringLiteral("9,9;_"));
         reihe(LpBlattl, LpBlattlTeiler);
         Auflage = new QCheckBox(QStringLiteral("Auflage-Ausgleichsfaktor berücksichtigen"), w);
         reihe(Auflage);

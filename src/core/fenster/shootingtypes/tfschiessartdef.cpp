@@ -9,6 +9,7 @@
 #include "platform/german.h"
 #include "shared/help.h"
 #include "shared/targets/scheibenmasse.h"
+#include "platform/fenster/eingabemaske.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -362,7 +363,7 @@ bool TFSchiessartDef::Laden(int dpId)
     } catch (const db::TDatenbankFehler &) {
         // The list is only a help for typing.
     }
-    Kennbuchstaben->setInputMask(m_setupdat.KennbuchstabenAnzahl == 1 ? QStringLiteral(">A;_")
+    EingabemaskeSetzen(Kennbuchstaben, m_setupdat.KennbuchstabenAnzahl == 1 ? QStringLiteral(">A;_")
                                                                      : QStringLiteral(">AA;_"));
     m_binden = false;
     inSteuerelemente();

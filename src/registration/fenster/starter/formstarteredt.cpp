@@ -8,6 +8,7 @@
 #include "shared/fenster/bank/tfblz.h"
 #include "shared/help.h"
 #include "shared/kirmotools.h"
+#include "platform/fenster/eingabemaske.h"
 
 #include <QAction>
 #include <QApplication>
@@ -174,7 +175,7 @@ void TFormStarteredt::aufbauen()
     EditAnsch = NeueEingabe(mitte, "EditAnsch", 40);
     person->addRow(QStringLiteral("Anschrift"), EditAnsch);
     EditGeb = NeueEingabe(mitte, "EditGeb", 0);
-    EditGeb->setInputMask(QStringLiteral("99.99.9999;_"));
+    EingabemaskeSetzen(EditGeb, QStringLiteral("99.99.9999;_"));
     person->addRow(QStringLiteral("Geburtsdatum"), EditGeb);
     ComboBox1 = new QComboBox(mitte);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));

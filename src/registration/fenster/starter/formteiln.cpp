@@ -4,6 +4,7 @@
 #include "registration/fenster/teilnehmerimport/tfimport.h"
 #include "registration/fenster/starter/tformfilnam.h"
 #include "platform/sanduhr.h"
+#include "platform/fenster/eingabemaske.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -137,12 +138,12 @@ void TFormTeiln::aufbauen()
         return EditStartnr->fontMetrics().horizontalAdvance(muster) + 16;
     };
     for (QLineEdit *d : {EditVonDatum, EditBisDatum}) {
-        d->setInputMask(QStringLiteral("99.99.9999;_"));
+        EingabemaskeSetzen(d, QStringLiteral("99.99.9999;_"));
         d->setMinimumWidth(breiteFuer(QStringLiteral("00.00.0000")));
         d->setMaximumWidth(std::max(110, d->minimumWidth()));
     }
     for (QLineEdit *z : {EditVonZeit, EditBisZeit}) {
-        z->setInputMask(QStringLiteral("99.99;_"));
+        EingabemaskeSetzen(z, QStringLiteral("99.99;_"));
         z->setMinimumWidth(breiteFuer(QStringLiteral("00.00")));
         z->setMaximumWidth(std::max(60, z->minimumWidth()));
     }

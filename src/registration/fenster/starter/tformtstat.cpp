@@ -1,4 +1,5 @@
 #include "registration/fenster/starter/tformtstat.h"
+#include "platform/fenster/eingabemaske.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -23,9 +24,9 @@ TFormTstat::TFormTstat(QWidget *parent) : QDialog(parent)
     EditBisDatum = new QLineEdit(this);
     EditBisZeit = new QLineEdit(this);
     for (QLineEdit *d : {EditVonDatum, EditBisDatum})
-        d->setInputMask(QStringLiteral("99.99.9999;_"));
+        EingabemaskeSetzen(d, QStringLiteral("99.99.9999;_"));
     for (QLineEdit *z : {EditVonZeit, EditBisZeit})
-        z->setInputMask(QStringLiteral("99.99;_"));
+        EingabemaskeSetzen(z, QStringLiteral("99.99;_"));
     raster->addWidget(new QLabel(QStringLiteral("Von:"), this), 0, 0);
     raster->addWidget(EditVonDatum, 0, 1);
     raster->addWidget(EditVonZeit, 0, 2);

@@ -1,6 +1,7 @@
 #include "results/fenster/auswertung/tfdatumfilter.h"
 
 #include "results/auswertung/sortierliste.h"
+#include "platform/fenster/eingabemaske.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -35,7 +36,7 @@ TFdatumfilter::TFdatumfilter(IUserDialogs &dialoge, QWidget *parent) : QDialog(p
     DatumBis = new QLineEdit(this);
     DatumBis->setObjectName(QStringLiteral("DatumBis"));
     for (QLineEdit *e : {DatumVon, DatumBis}) {
-        e->setInputMask(kMaske);
+        EingabemaskeSetzen(e, kMaske);
         e->setToolTip(QStringLiteral("Datum als TT.MM.JJJJ"));
     }
     auto *labelVon = new QLabel(QStringLiteral("Datum von:"), this);

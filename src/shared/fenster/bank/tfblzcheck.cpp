@@ -4,6 +4,7 @@
 #include "shared/fenster/textliste.h"
 #include "platform/german.h"
 #include "platform/sanduhr.h"
+#include "platform/fenster/eingabemaske.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -45,7 +46,7 @@ TFBlzCheck::TFBlzCheck(std::function<QSqlDatabase()> verbindung,
     fuss->addWidget(datumLabel);
     MaskEdit1 = new QLineEdit(this);
     MaskEdit1->setObjectName(QStringLiteral("MaskEdit1"));
-    MaskEdit1->setInputMask(QStringLiteral("09.09.9999;_"));
+    EingabemaskeSetzen(MaskEdit1, QStringLiteral("09.09.9999;_"));
     MaskEdit1->setFixedWidth(MaskEdit1->fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) + 12);
     datumLabel->setBuddy(MaskEdit1);
     fuss->addWidget(MaskEdit1);
