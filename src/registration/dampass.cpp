@@ -19,6 +19,20 @@
 
 namespace orvo {
 
+namespace {
+
+// The member search with its values bound; false when it cannot run.
+bool SucheAusfuehren(QSqlQuery &query, const TSuchAbfrage &a)
+{
+    if (!query.prepare(a.Sql))
+        return false;
+    for (const auto &[name, wert] : a.Parameter)
+        query.bindValue(name, wert);
+    return query.exec();
+}
+
+} // namespace
+
 TDamPass::TDamPass(IUserDialogs &dialoge, QObject *parent)
     : QObject(parent), m_dialoge(dialoge),
       m_verbindung(QStringLiteral("orvo_dampass_") + QUuid::createUuid().toString(QUuid::Id128)),
@@ -176,13 +190,7 @@ bool TDamPass::probe(TMitgliederLayout layout, QString *fehler)
     const TSuchAbfrage a = BuildMemberSearch(q, k);
     QSqlQuery query(Verbindung());
     query.setForwardOnly(true);
-    bool ok = query.prepare(a.Sql);
-    if (ok) {
-        for (const auto &[name, wert] : a.Parameter)
-            query.bindValue(name, wert);
-        ok = query.exec();
-    }
-    if (!ok) {
+    if (!SucheAusfuehren(query, a)) {
         // A table or column of the layout that is missing is the engine's
         // plain error; a file that is locked, damaged or cannot be read says
         // so instead of "no member table".
@@ -250,13 +258,7 @@ bool TDamPass::Suchen(const TSuchkriterien &kriterien, bool immer)
     }
     QSqlQuery query(Verbindung());
     query.setForwardOnly(true);
-    bool ok = query.prepare(a.Sql);
-    if (ok) {
-        for (const auto &[name, wert] : a.Parameter)
-            query.bindValue(name, wert);
-        ok = query.exec();
-    }
-    if (!ok) {
+    if (!SucheAusfuehren(query, a)) {
         // Locked by the member program's write (after the wait), or a file
         // that cannot be read: the German reason; any other error as the
         // engine tells it.

@@ -35,6 +35,7 @@
 #include "shared/fenster/ringlesen/tformringlesen.h"
 #include "shared/rmansteuerung/rmansteuerung.h"
 #include "support/modalfenster.h"
+#include "neuanmeldung.h"
 #include "support/testsupport.h"
 
 #include <QAction>
@@ -340,31 +341,10 @@ void VereinAnlegen()
                            "VALUES ('999001', 'SV Weg', 'SV Weg', 'Weg')");
 }
 
-// "Neuanmeldung" with a number typed into its pass-number dialog and
-// "Weiter"; a dialog still open after that is left with "Abbrechen".
-// Whether the dialog came.
+// "Neuanmeldung" with `nummer` typed and "Weiter"; whether the dialog came.
 bool Neuanmeldung(TFHaupt &haupt, const QString &nummer)
 {
-    int schritt = 0;
-    QTimer eingabe;
-    eingabe.setInterval(20);
-    QObject::connect(&eingabe, &QTimer::timeout, [&] {
-        auto *d = qobject_cast<TFormPassnr *>(QApplication::activeModalWidget());
-        if (!d)
-            return;
-        if (schritt == 0) {
-            schritt = 1;
-            d->Edit1->setText(nummer);
-            d->BtnWeiter->click();
-        } else if (schritt == 1) {
-            schritt = 2;
-            d->BtnAbbrechen->click();
-        }
-    });
-    eingabe.start();
-    haupt.ClickNode(knoten::Neuanmeldung);
-    eingabe.stop();
-    return schritt >= 1;
+    return NeuanmeldungMitNummer([&haupt] { haupt.ClickNode(knoten::Neuanmeldung); }, nummer);
 }
 
 } // namespace

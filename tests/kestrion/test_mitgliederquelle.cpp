@@ -16,6 +16,7 @@
 #include "registration/fenster/starter/anmeldedialoge.h"
 #include "registration/fenster/starter/formstarteredt.h"
 #include "registration/fenster/starter/formteiln.h"
+#include "neuanmeldung.h"
 #include "support/modalfenster.h"
 #include "support/testsupport.h"
 #include "support/vollerdatentraeger.h"
@@ -83,30 +84,10 @@ protected:
         QTest::mouseClick(baum->viewport(), Qt::LeftButton, {}, baum->visualItemRect(item).center());
     }
 
-    // "Neuanmeldung" with a number typed into its pass-number dialog and
-    // "Weiter"; a dialog still open after that is left with "Abbrechen".
     void Neuanmeldung(const QString &nummer)
     {
-        int schritt = 0;
-        QTimer eingabe;
-        eingabe.setInterval(20);
-        QObject::connect(&eingabe, &QTimer::timeout, [&] {
-            auto *d = qobject_cast<TFormPassnr *>(QApplication::activeModalWidget());
-            if (!d)
-                return;
-            if (schritt == 0) {
-                schritt = 1;
-                d->Edit1->setText(nummer);
-                d->BtnWeiter->click();
-            } else if (schritt == 1) {
-                schritt = 2;
-                d->BtnAbbrechen->click();
-            }
-        });
-        eingabe.start();
-        Klicken(knoten::Neuanmeldung);
-        eingabe.stop();
-        EXPECT_GE(schritt, 1) << "the pass-number dialog did not open";
+        EXPECT_TRUE(NeuanmeldungMitNummer([this] { Klicken(knoten::Neuanmeldung); }, nummer))
+            << "the pass-number dialog did not open";
     }
 
     testing_support::ScriptedMessages meldungen;

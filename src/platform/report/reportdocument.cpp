@@ -2,6 +2,7 @@
 
 #include "platform/dateischreiber.h"
 #include "platform/legacytext.h"
+#include "platform/report/reportfit.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
@@ -73,18 +74,6 @@ int AlignFlags(TAlign a)
     case TAlign::Right: return Qt::AlignRight;
     }
     return Qt::AlignLeft;
-}
-
-// A paint device of the design resolution, on which rich text is laid out.
-QPaintDevice *DesignDevice()
-{
-    static QImage image = [] {
-        QImage img(1, 1, QImage::Format_RGB32);
-        img.setDotsPerMeterX(qRound(kDesignDpi / 0.0254));
-        img.setDotsPerMeterY(qRound(kDesignDpi / 0.0254));
-        return img;
-    }();
-    return &image;
 }
 
 void PaintFrame(QPainter &p, const QRectF &r, const TFrameSpec &f)

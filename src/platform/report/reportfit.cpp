@@ -15,11 +15,7 @@
 
 namespace orvo::report {
 
-namespace {
-
-constexpr double kTolerance = 0.01;   // design pixels
-
-QPaintDevice *MeasureDevice()
+QPaintDevice *DesignDevice()
 {
     static QImage image = [] {
         QImage img(1, 1, QImage::Format_RGB32);
@@ -29,6 +25,10 @@ QPaintDevice *MeasureDevice()
     }();
     return &image;
 }
+
+namespace {
+
+constexpr double kTolerance = 0.01;   // design pixels
 
 // Fonts measured so far (their colour does not matter), the last used first.
 struct Measured {
@@ -63,7 +63,7 @@ Measured &MeasuredFont(const TFontSpec &f)
     m->underline = f.underline;
     m->strikeOut = f.strikeOut;
     m->font = ReportFont(f, kDesignDpi);
-    m->metrics = std::make_unique<QFontMetricsF>(m->font, MeasureDevice());
+    m->metrics = std::make_unique<QFontMetricsF>(m->font, DesignDevice());
     if (cache.size() >= 48)
         cache.pop_back();
     cache.insert(cache.begin(), std::move(m));
@@ -170,7 +170,7 @@ QStringList WrapLines(const Measured &m, const QString &text, double width)
             out.append(QString());
             continue;
         }
-        QTextLayout layout(para, m.font, MeasureDevice());
+        QTextLayout layout(para, m.font, DesignDevice());
         QTextOption option;
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         layout.setTextOption(option);
@@ -511,7 +511,7 @@ namespace {
 
 void SetUp(QTextDocument &doc, const TRenderItem &item, const QString &text)
 {
-    doc.documentLayout()->setPaintDevice(MeasureDevice());
+    doc.documentLayout()->setPaintDevice(DesignDevice());
     doc.setDocumentMargin(0);
     doc.setDefaultFont(ReportFont(item.font, kDesignDpi));
     if (Qt::mightBeRichText(text))

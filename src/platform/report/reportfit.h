@@ -16,7 +16,13 @@
 
 #include <vector>
 
+class QPaintDevice;
+
 namespace orvo::report {
+
+// A paint device of the design resolution, on which texts are measured and
+// rich text is laid out.
+QPaintDevice *DesignDevice();
 
 // The smallest size a text is shrunk to: 70 % of its design size, but not
 // below 6 pt (a font of 6 pt or less keeps its size).
