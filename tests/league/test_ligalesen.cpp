@@ -429,6 +429,52 @@ TEST(LigaLesen, LineGoneInTheMiddleOfAReading)
     EXPECT_NEAR(t.Serie[0], 99.6, 1e-4);
 }
 
+// The line goes away in the middle of a later reading of the same program
+// run (the machine logged on and read a first shooter; the next reading
+// sends only the settings): the window says so, asks about the shots read,
+// and without the user's word the shooter keeps what he had.
+TEST(LigaLesen, LineGoneInTheMiddleOfALaterReading)
+{
+    const QString ordner = testing_support::FreshFolder(QStringLiteral("ligaleitung2"));
+    QFile beispiel(lesetest::Beispielskript(QStringLiteral("kalvo-zehn-schuss.txt")));
+    ASSERT_TRUE(beispiel.open(QIODevice::ReadOnly));
+    QByteArray skript = beispiel.readAll();
+    skript.truncate(skript.lastIndexOf("end"));
+    skript += "# The next reading: the settings string, a target, three shots, then silence.\n"
+              "expect <ENQ>\nsend <STX>\nexpect <CR>\nsend <ACK>\n"
+              "send frame(\"WSC=10\")\nexpect <ACK>\nwait 300\nsend frame(\"STA\")\nexpect <ACK>\nwait 300\n"
+              "shot 1 10.1 202.5 60.0 G\nexpect <ACK>\nwait 300\nshot 2 9.7 302.5 120.0 G\nexpect <ACK>\n"
+              "wait 300\nshot 3 10.4 127.5 180.0 G\nexpect <ACK>\nwait 120000\n";
+    const QString pfad = ordner + QStringLiteral("/zwei-lesungen.txt");
+    liga_test::Schreiben(pfad, skript);
+    const QString link = ordner + QStringLiteral("/ringlesegeraet");
+    TSpieltag tag;
+    ASSERT_TRUE(lesetest::FakeMachineAmLink(tag.proc, link, pfad, false)) << tag.proc.readAllStandardError().toStdString();
+    ASSERT_TRUE(tag.ProgrammStarten(link, QStringLiteral("ligaleitung2-programm"), kEinSchuetze, MsgResult::Yes));
+    tag.Erfassen([](TFormRinglesen *f) { TSpieltag::Lesen(f); });
+    const TYTeilnehmer &t = tag.k->Wettkampf().Heim.Platz(1);
+    ASSERT_NEAR(t.Serie[0], 99.6, 1e-4);
+    const TSchussArray gelesen = t.Schuesse;
+    const QStringList vorher = tag.dialoge.texts;
+
+    tag.Erfassen([&](TFormRinglesen *f) {
+        f->BitBtnUniv->click();
+        ASSERT_TRUE(lesetest::RuhigWarten([&] { return f->Logik().Laeuft() && f->Scheibe1->Ziel().GetSchuss(12).Flags != 0; }, 90000));
+        lesetest::Ruhen(300);
+        tag.dialoge.Answer(MsgResult::Ok);       // the message about the line
+        tag.dialoge.Answer(MsgResult::Cancel);   // "Speichern ?"
+        tag.proc.kill();
+        ASSERT_TRUE(tag.proc.waitForFinished(5000));
+        EXPECT_TRUE(lesetest::RuhigWarten([&] { return !f->isVisible(); }, 20000)) << "the window closes";
+    });
+    const QStringList texte = tag.dialoge.texts.mid(vorher.size());
+    ASSERT_EQ(texte.size(), 2) << texte.join('\n').toStdString();
+    EXPECT_TRUE(texte[0].startsWith(QStringLiteral("Fehler: Die Verbindung zum Ringlesegerät ist unterbrochen")))
+        << texte[0].toStdString();
+    EXPECT_EQ(texte[1], QStringLiteral("Speichern ?"));
+    EXPECT_EQ(t.Schuesse, gelesen) << "nothing half-read without the user's word";
+}
+
 // A second machine on another port: after a reading from the first one,
 // the port is changed in "Optionen" and the next reading goes to the second
 // machine, which is logged on from the beginning (its script begins with

@@ -291,6 +291,10 @@ void TRinglesen::SchussanzahlSetzenIntern(int anzahl, bool senden)
 
 void TRinglesen::LaufBeginnt()
 {
+    // A run starts in the open window, however it was opened (the league
+    // program shows it without RinglesenStarten): what the end of the run
+    // tells the user is told.
+    m_geschlossen = false;
     m_vorDemLauf = m_scheibe.Schuesse();
     m_laufSchuesse = 0;
 }
