@@ -331,8 +331,11 @@ struct TMatch {
 
 const QString kLiga = QStringLiteral("Bezirksliga Mittelfranken-Süd Luftgewehr");
 const QString kKlasse = QStringLiteral("Sportpistole Kleinkaliber Auflage Senior");
-const QString kHeim = QStringLiteral("Königlich priv. FSG Weißenburg-Gunzenh 1");
-const QString kGast = QStringLiteral("SG Edelweiß Großhadern-Waldfriedhof 2 eV");
+// A team's name as the match holds it: the club's name and the team's
+// (the home team: the club of the settings and the team of the home teams).
+const QString kHeim =
+    QStringLiteral("Königlich privilegierte Feuerschützengesellschaft Weißenburg Erste Luftgewehrmannschaft Weißenbg.-Ost");
+const QString kGast = QStringLiteral("SG Edelweiß Großhadern Zweite Luftgewehrmannschaft Waldfriedhof");
 
 // The ring of shot n (1-based) of shooter i: 9,1 to 10,9, whole rings in the
 // whole-ring format.
