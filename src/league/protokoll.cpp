@@ -48,6 +48,12 @@ QStringList EinzelschussZeilen(const TyMannschaft &m, const TWettkampf &w)
 {
     QStringList zeilen;
     const int proSerie = std::max(0, w.Schussanzahl_Serie);
+    // The lines print in a font of one width: every shot takes the room of
+    // a ring of 10 and every series result that of 100, so the columns stay
+    // in line whatever the rings (9,5 to 9,9 round to 10 but print as three
+    // characters; "%3.0f" pads a 9 by itself).
+    const qsizetype schussBreite = AnzeigeWert(10.0, w.Anzeigeformat).size();
+    const qsizetype serienBreite = AnzeigeWert(100.0, w.Anzeigeformat).size();
     for (int platz = 1; platz <= w.Plaetze(); ++platz) {
         const TYTeilnehmer &t = m.Platz(platz);
         zeilen << t.Name;
@@ -57,12 +63,9 @@ QStringList EinzelschussZeilen(const TyMannschaft &m, const TWettkampf &w)
                 continue;
             QString zeile(5, QLatin1Char(' '));
             for (int n = (k - 1) * proSerie + 1; n <= std::min(k * proSerie, kLetzterSchuss); ++n) {
-                const double ring = t.Schuesse[n].Ring;
-                if (DelphiRound(ring) < 10)
-                    zeile += QLatin1Char(' ');
-                zeile += AnzeigeWert(ring, w.Anzeigeformat) + QLatin1Char(' ');
+                zeile += AnzeigeWert(t.Schuesse[n].Ring, w.Anzeigeformat).rightJustified(schussBreite) + QLatin1Char(' ');
             }
-            zeilen << zeile + QStringLiteral("   ") + AnzeigeWert(serie, w.Anzeigeformat);
+            zeilen << zeile + QStringLiteral("   ") + AnzeigeWert(serie, w.Anzeigeformat).rightJustified(serienBreite);
         }
     }
     return zeilen;

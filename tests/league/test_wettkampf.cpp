@@ -615,12 +615,24 @@ TEST(Protokoll, SingleShotLines)
     SerienBerechnen(m.Platz(1), w.Schussanzahl, w.Schussanzahl_Serie);
     m.Platz(2).Name = "Huber, Eva";   // no series: her name only
 
+    // In a font of one width the shots and the series stand in columns,
+    // also 9,5 to 9,9 (which round to 10) and series of 100 and more.
     w.Anzeigeformat = kZehntelFormat;
-    EXPECT_EQ(EinzelschussZeilen(m, w), (QStringList{"Meier, Hans", "     9,8 10,0  8,0    27,8",
-                                                     "     10,4  9,0  7,5    26,9", "Huber, Eva"}));
+    EXPECT_EQ(EinzelschussZeilen(m, w), (QStringList{"Meier, Hans", "      9,8 10,0  8,0     27,8",
+                                                     "     10,4  9,0  7,5     26,9", "Huber, Eva"}));
     w.Anzeigeformat = kGanzFormat;
-    EXPECT_EQ(EinzelschussZeilen(m, w), (QStringList{"Meier, Hans", "      10  10    8     28",
-                                                     "      10    9    8     27", "Huber, Eva"}));
+    EXPECT_EQ(EinzelschussZeilen(m, w), (QStringList{"Meier, Hans", "      10  10   8     28",
+                                                     "      10   9   8     27", "Huber, Eva"}));
+    w.Anzeigeformat = kZehntelFormat;
+    w.Schussanzahl = 20;
+    w.Schussanzahl_Serie = 10;
+    for (int n = 1; n <= 20; ++n)
+        m.Platz(1).Schuesse[n] = Schuss(n <= 10 ? 10.5f : 9.6f, 1, 1);
+    SerienBerechnen(m.Platz(1), w.Schussanzahl, w.Schussanzahl_Serie);
+    const QStringList zeilen = EinzelschussZeilen(m, w);
+    ASSERT_EQ(zeilen.size(), 4);
+    EXPECT_EQ(zeilen[1].size(), zeilen[2].size()) << zeilen.join('|').toStdString();
+    EXPECT_TRUE(zeilen[1].endsWith(" 105,0") && zeilen[2].endsWith("  96,0")) << zeilen.join('|').toStdString();
 }
 
 TEST(Protokoll, BothProtocolsRenderOnePageEach)
