@@ -157,8 +157,12 @@ TSchusseingabeModell::TSerienPruefung TSchusseingabeModell::SerienZellenUeberneh
     for (int r = 0; r < Zeilen; ++r) {
         const QString text = r < zellen.size() ? zellen.at(r).trimmed() : QString();
         m_serienZellen[size_t(r)] = text;
-        if (text.isEmpty())
-            continue;   // an emptied cell keeps its series
+        if (text.isEmpty()) {
+            // An emptied cell clears its series, as the total beside it
+            // shows: what the user deleted does not come back on OK.
+            Serie[size_t(r)] = 0.0;
+            continue;
+        }
         const std::optional<double> wert = SerienwertLesen(text);
         if (!wert) {
             ergebnis.fehlerZeile = r;

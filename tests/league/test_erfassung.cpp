@@ -182,6 +182,21 @@ TEST_F(Erfassung, SeriesModeTakesTypedSeriesBack)
     EXPECT_EQ(k->Wettkampf().Heim.Platz(1).Serie[0], 99.0);
     EXPECT_EQ(k->Wettkampf().Heim.Platz(1).Serie[1], 96.0);
     EXPECT_EQ(k->StringGrid1->item(2, 2)->text(), "195");
+
+    // A series deleted with the Delete key is gone after OK, as the total
+    // in the form showed.
+    dialoge.Reset();
+    HandleKlicken(k->StringGrid1, 1, [](TFSchusseingabe *e) {
+        ASSERT_NE(e, nullptr);
+        e->StringGrid2->setCurrentCell(1, 0);
+        QTest::keyClick(e->StringGrid2, Qt::Key_Delete);
+        EXPECT_EQ(e->StringGrid2->item(1, 0)->text(), "");
+        EXPECT_EQ(e->LabelSumme->text(), "99 ");
+        e->BitBtnOK->click();
+    });
+    EXPECT_EQ(k->Wettkampf().Heim.Platz(1).Serie[0], 99.0);
+    EXPECT_EQ(k->Wettkampf().Heim.Platz(1).Serie[1], 0.0);
+    EXPECT_EQ(k->StringGrid1->item(2, 2)->text(), " 99");
 }
 
 TEST_F(Erfassung, SingleShotModeTypesShotsAndRecomputesTheSeries)

@@ -171,7 +171,7 @@ TEST(Schusseingabe, SeriesCellsAboveTheLimitOrNotANumberAreRefused)
         {"9x", 88.0, false, true},
         {"9,5,1", 88.0, false, true},
         {"-5", 88.0, false, true},
-        {"", 88.0, false, false},   // an emptied cell keeps its series
+        {"", 0.0, false, false},    // an emptied cell clears its series, as the total shows
     };
     for (const Fall &f : faelle) {
         TSchusseingabeModell m;
@@ -194,6 +194,9 @@ TEST(Schusseingabe, SeriesCellsAboveTheLimitOrNotANumberAreRefused)
             EXPECT_EQ(m.Summe(), "178,0");   // the total keeps its text
         } else {
             EXPECT_EQ(m.Serie[2], 92.0);
+            // The total shown is the total taken on OK.
+            const double summe = m.Serie[0] + m.Serie[1] + m.Serie[2];
+            EXPECT_DOUBLE_EQ(m.Summe().trimmed().replace(',', '.').toDouble(), summe) << m.Summe().toStdString();
         }
     }
 }
