@@ -102,6 +102,10 @@ TEST(KopfdatenDialog, EditHeaderDataTakesTheTextsBackHoweverItCloses)
         EXPECT_EQ(k->windowTitle(), "Wettkampf-Daten");
         EXPECT_EQ(k->StringGrid1->item(6, 0)->text(), "Gast.Vereinsnr:");
         EXPECT_EQ(k->Werte[2]->text(), "Kreisliga");
+        // A league of 40 characters shows whole.
+        const QString liga = QStringLiteral("Bezirksoberliga Mittelfranken-Süd Gruppe");
+        EXPECT_GE(k->Werte[2]->width(), k->Werte[2]->fontMetrics().horizontalAdvance(liga) + 4);
+        EXPECT_LE(k->width(), 1366);
         EXPECT_EQ(k->RadioGroup1->title(), "Ergebniserfassung");
         EXPECT_TRUE(k->Erfassung->button(1)->isChecked()) << "\"S\": series by hand";
         k->Erfassung->button(2)->click();

@@ -32,7 +32,8 @@ TFormKopfdaten::TFormKopfdaten(QWidget *parent) : QDialog(parent)
         StringGrid1->setCellWidget(r, 1, Werte[r]);
     }
     StringGrid1->setMinimumHeight(StringGrid1->verticalHeader()->length() + 4);
-    StringGrid1->setMinimumWidth(380);
+    // League, class and group names of 40 characters show whole.
+    StringGrid1->setMinimumWidth(130 + fontMetrics().averageCharWidth() * 44 + 8);
 
     RadioGroup1 = new QGroupBox(QStringLiteral("Ergebniserfassung"), this);
     RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
