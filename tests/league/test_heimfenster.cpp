@@ -191,13 +191,18 @@ TEST_F(Heimfenster, OpenTeamKeepsRemarksWholeAndDeviceTextsParse)
         EXPECT_EQ(gezeigt.Ringauswertung, 1);
         EXPECT_FALSE(e.Editor().Geaendert) << "the text did not change";
 
-        // Saving again keeps the remark whole.
+        // Saving again keeps the remark whole; a class of 40 characters, as
+        // a match takes it, is taken whole.
+        const QString klasse = QStringLiteral("Luftgewehr Auflage Seniorenklasse Männer");
+        e.EditKlasse->setText(klasse);
+        EXPECT_EQ(e.EditKlasse->text(), klasse);
         e.EditLiga->setText("Kreisliga");
         e.Speichern1->trigger();
         EXPECT_TRUE(meldungen.texts.isEmpty()) << meldungen.texts.join("|").toStdString();
     });
     EXPECT_TRUE(Inhalt().contains("T2=Maier, J\xf6rg;222;Ersatzsch\xfctze ab M\xe4rz 2027\r\n"));
     EXPECT_TRUE(Inhalt().contains("Liga=Kreisliga\r\n"));
+    EXPECT_TRUE(Inhalt().contains("Klasse=Luftgewehr Auflage Seniorenklasse M\xe4nner\r\n"));
 }
 
 TEST_F(Heimfenster, BadDeviceTextIsReported)

@@ -96,7 +96,7 @@ TFEinstellung::TFEinstellung(const THeimmannschaften &dateien, const QString &ve
     EditIdent = edit("EditIdent", 20);
     raster->addWidget(new QLabel(QStringLiteral("Mannschafts-Ident.-Nr."), Felder), 1, 0);
     raster->addWidget(EditIdent, 1, 1);
-    EditKlasse = edit("EditKlasse", 30);
+    EditKlasse = edit("EditKlasse", 40);   // as the match takes it
     EditGruppe = edit("EditGruppe", 30);
     EditLiga = edit("EditLiga", 40);
     raster->addWidget(new QLabel(QStringLiteral("Klasse"), Felder), 2, 0);
