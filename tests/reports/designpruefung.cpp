@@ -1,9 +1,14 @@
 #include "designpruefung.h"
 
+#include "platform/report/reportxml.h"
+
+#include <QFile>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
 #include <QRegularExpression>
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
@@ -342,6 +347,35 @@ QStringList Zeile(const TRenderedDocument &dokument, const QString &zeile)
             texte << it->text;
     });
     return texte;
+}
+
+QByteArray Datei(const QString &relativ)
+{
+    QFile f(QStringLiteral(SUITE_SOURCE_DIR "/resources/reports/") + relativ);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << relativ.toStdString();
+    return f.readAll();
+}
+
+std::optional<orvo::report::TReport> GedrucktPruefen(const TRenderedDocument &dokument, const QByteArray &design,
+                                                     const QString &datei, const QStringList &hinweise,
+                                                     const QStringList &meldungen, const QStringList &erwartet)
+{
+    EXPECT_TRUE(design == Datei(datei)) << "the program printed another design than the delivered file";
+    EXPECT_TRUE(hinweise.isEmpty()) << hinweise.join(u'\n').toStdString();
+    EXPECT_TRUE(meldungen.isEmpty()) << meldungen.join(u'|').toStdString();
+    EXPECT_GE(dokument.PageCount(), 1);
+    const auto befunde = DokumentPruefen(dokument, datei);
+    EXPECT_TRUE(befunde.empty()) << befunde.size() << " Befunde:\n" << Meldung(befunde).toStdString();
+    auto report = orvo::report::ReportFromXml(design);
+    EXPECT_TRUE(report.has_value());
+    if (report) {
+        // The design gives each text its room: the engine need not set any smaller.
+        const auto kleiner = Verkleinert(dokument, *report, datei);
+        EXPECT_TRUE(kleiner.empty()) << Meldung(kleiner).toStdString();
+    }
+    const QStringList fehlend = FehlendeTexte(dokument, erwartet);
+    EXPECT_TRUE(fehlend.isEmpty()) << "not printed whole: " << fehlend.join(QStringLiteral(" | ")).toStdString();
+    return report;
 }
 
 } // namespace designpruefung

@@ -13,11 +13,13 @@
 #include "platform/report/reportdocument.h"
 #include "platform/report/reportmodel.h"
 
+#include <QByteArray>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 namespace designpruefung {
@@ -62,6 +64,21 @@ std::vector<TBefund> DokumentPruefen(const orvo::report::TRenderedDocument &doku
 // has none). `report` is the design the document was rendered from.
 std::vector<TBefund> Verkleinert(const orvo::report::TRenderedDocument &dokument, const orvo::report::TReport &report,
                                  const QString &datei);
+
+// The bytes of a delivered design file (a path below resources/reports/).
+QByteArray Datei(const QString &relativ);
+
+// The checks every delivered design passes as the program printed it from
+// `design` (the bytes it used): they are the delivered file's, the program
+// told nothing (`hinweise` of the printing module, `meldungen` of the
+// dialogs), there is a page, every text is whole and in place
+// (DokumentPruefen), none is set smaller (Verkleinert), and the `erwartet`
+// texts print whole. The design read back for checks of its own; nullopt
+// when it does not read.
+std::optional<orvo::report::TReport> GedrucktPruefen(const orvo::report::TRenderedDocument &dokument,
+                                                     const QByteArray &design, const QString &datei,
+                                                     const QStringList &hinweise, const QStringList &meldungen,
+                                                     const QStringList &erwartet);
 
 // The expected texts no item of the document shows whole (each must be
 // part of one item's text; blanks and line breaks do not count, so a text

@@ -37,13 +37,6 @@ namespace {
 
 using orvo::report::TRenderedDocument;
 
-QByteArray Datei(const QString &relativ)
-{
-    QFile f(QStringLiteral(SUITE_SOURCE_DIR "/resources/reports/") + relativ);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << relativ.toStdString();
-    return f.readAll();
-}
-
 // A printer that keeps what it was given.
 class TDokumentDrucker : public orvo::report::TPrinterAccess {
 public:
@@ -370,13 +363,7 @@ TEST_F(AlleDesignsTabelle, EveryDesignPrintsItsTextsWholeAndInPlace)
         dialoge.Reset();
         const auto [dokument, design] = f.drucken(*this);
         ASSERT_TRUE(dokument);
-        EXPECT_TRUE(design == Datei(f.datei)) << "the program printed another design than the delivered file";
-        EXPECT_TRUE(printIt->LetzteHinweise().isEmpty()) << printIt->LetzteHinweise().join(u'\n').toStdString();
-        EXPECT_TRUE(dialoge.texts.isEmpty()) << dialoge.texts.join(u'|').toStdString();
-        EXPECT_GE(dokument->PageCount(), 1);
-        const auto befunde = DokumentPruefen(*dokument, f.datei);
-        EXPECT_TRUE(befunde.empty()) << befunde.size() << " Befunde:\n" << Meldung(befunde).toStdString();
-        const auto report = orvo::report::ReportFromXml(design);
+        const auto report = GedrucktPruefen(*dokument, design, f.datei, printIt->LetzteHinweise(), dialoge.texts, f.erwartet);
         ASSERT_TRUE(report.has_value());
         // Its title fits where the program keeps it: the design list's title
         // (qrdesigns.Bez), a print definition's title for a template.
@@ -385,11 +372,6 @@ TEST_F(AlleDesignsTabelle, EveryDesignPrintsItsTextsWholeAndInPlace)
                                     : orvo::db::TextBreite(db(), QStringLiteral("qrdesigns"), QStringLiteral("Bez"));
         EXPECT_GT(titelBreite, 0);
         EXPECT_LE(report->title.size(), titelBreite) << report->title.toStdString();
-        // The design gives each text its room: the engine need not set any smaller.
-        const auto kleiner = Verkleinert(*dokument, *report, f.datei);
-        EXPECT_TRUE(kleiner.empty()) << Meldung(kleiner).toStdString();
-        const QStringList fehlend = FehlendeTexte(*dokument, f.erwartet);
-        EXPECT_TRUE(fehlend.isEmpty()) << "not printed whole: " << fehlend.join(QStringLiteral(" | ")).toStdString();
     }
 }
 

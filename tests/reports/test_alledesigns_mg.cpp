@@ -41,13 +41,6 @@ QString U(const char *text)
     return QString::fromUtf8(text);
 }
 
-QByteArray Datei(const QString &relativ)
-{
-    QFile f(QStringLiteral(SUITE_SOURCE_DIR "/resources/reports/") + relativ);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << relativ.toStdString();
-    return f.readAll();
-}
-
 // "Name, Vorname" of member n (1-based), as the lists print it.
 QString NameVorname(int n)
 {
@@ -303,26 +296,15 @@ TEST_F(MitgliederDesignsTabelle, EveryDesignPrintsItsTextsWholeAndInPlace)
         dialoge.Reset();
         const auto [dokument, design] = Zeigen(f.design(*this));
         ASSERT_TRUE(dokument);
-        EXPECT_TRUE(design == Datei(f.datei)) << "the program printed another design than the delivered file";
-        EXPECT_TRUE(printIt->LetzteHinweise().isEmpty()) << printIt->LetzteHinweise().join(u'\n').toStdString();
-        EXPECT_TRUE(dialoge.texts.isEmpty()) << dialoge.texts.join(u'|').toStdString();
-        EXPECT_GE(dokument->PageCount(), 1);
-        const auto befunde = DokumentPruefen(*dokument, f.datei);
-        EXPECT_TRUE(befunde.empty()) << befunde.size() << " Befunde:\n" << Meldung(befunde).toStdString();
-        const auto report = orvo::report::ReportFromXml(design);
-        ASSERT_TRUE(report.has_value());
-        const auto kleiner = Verkleinert(*dokument, *report, f.datei);
-        EXPECT_TRUE(kleiner.empty()) << Meldung(kleiner).toStdString();
-        const QStringList fehlend = FehlendeTexte(*dokument, f.erwartet + f.betraege);
-        EXPECT_TRUE(fehlend.isEmpty()) << "not printed whole: " << fehlend.join(QStringLiteral(" | ")).toStdString();
+        GedrucktPruefen(*dokument, design, f.datei, printIt->LetzteHinweise(), dialoge.texts, f.erwartet + f.betraege);
     }
 }
 
 namespace {
 
-// A league match as its file holds it: league, class and both team names of
-// 40 characters, shooters with long names, pass numbers and remarks, series
-// with tenths (or whole rings) and their shots.
+// A league match as its file holds it: league and class of 40 characters,
+// both teams named by their club and team, shooters with long names, pass
+// numbers and remarks, series with tenths (or whole rings) and their shots.
 struct TMatch {
     QString format = orvo::liga::kZehntelFormat;
     int schussProSerie = 10;
