@@ -191,6 +191,17 @@ struct TSpieltag {
         EXPECT_FALSE(f->Logik().Laeuft());
     }
 
+    // A reading, and then the wait until `maschine` has played its script
+    // to the end (its last answers come after the reading).
+    static void LesenBisZumEnde(TFormRinglesen *f, QProcess &maschine)
+    {
+        Lesen(f);
+        QElapsedTimer zeit;
+        zeit.start();
+        while (maschine.state() != QProcess::NotRunning && zeit.elapsed() < 60000)
+            lesetest::RuhigWarten([&] { return maschine.state() == QProcess::NotRunning; }, 100);
+    }
+
     // The machine's script ends after its last answer; on a busy machine (the
     // whole suite at once) that can take well over its own pace.
     void MaschineAbwarten()
@@ -414,11 +425,7 @@ TEST(LigaLesen, LineGoneInTheMiddleOfAReading)
         << zweite.readAllStandardError().toStdString();
     const qsizetype vorherZweite = tag.dialoge.texts.size();
     tag.Erfassen([&](TFormRinglesen *f) {
-        TSpieltag::Lesen(f);
-        QElapsedTimer zeit;
-        zeit.start();
-        while (zweite.state() != QProcess::NotRunning && zeit.elapsed() < 60000)
-            lesetest::RuhigWarten([&] { return zweite.state() == QProcess::NotRunning; }, 100);
+        TSpieltag::LesenBisZumEnde(f, zweite);
     });
     const QString protokoll = QString::fromUtf8(zweite.readAllStandardOutput());
     ASSERT_EQ(zweite.state(), QProcess::NotRunning) << protokoll.toStdString();
@@ -518,11 +525,7 @@ TEST(LigaLesen, AChangedPortIsUsedAtTheNextReading)
 
     // The second reading continues the shooter: slots 11 to 20.
     tag.Erfassen([&](TFormRinglesen *f) {
-        TSpieltag::Lesen(f);
-        QElapsedTimer zeit;
-        zeit.start();
-        while (zweite.state() != QProcess::NotRunning && zeit.elapsed() < 60000)
-            lesetest::RuhigWarten([&] { return zweite.state() == QProcess::NotRunning; }, 100);
+        TSpieltag::LesenBisZumEnde(f, zweite);
     });
     const QString protokoll = QString::fromUtf8(zweite.readAllStandardOutput());
     ASSERT_EQ(zweite.state(), QProcess::NotRunning) << protokoll.toStdString();
